@@ -1,0 +1,39 @@
+# Shared steps of ./run.sh and ./test.sh: install what is missing, configure and build.
+# Sourced, not run. Expects ROOT to be the source folder.
+
+ORVEK_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql poppler-utils antiword fonts-dejavu-core xdg-utils
+)
+
+orvek_install_packages() {
+  local missing=()
+  local p
+  for p in "${ORVEK_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+      echo "apt-get install failed" >&2
+      return 1
+    }
+  else
+    echo "These Debian packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+orvek_build() {
+  local build="$ROOT/build"
+  cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  cmake --build "$build" --parallel "$(nproc)" "$@"
+}
