@@ -1,0 +1,171 @@
+#include "data/decimal.h"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+using orvek::data::Decimal;
+using orvek::data::Rounding;
+
+namespace {
+
+Decimal D(const char* text) {
+  auto d = Decimal::fromString(std::string_view(text));
+  if (!d) throw std::invalid_argument(text);
+  return *d;
+}
+
+TEST(Decimal, DutyOnDiscountedBaseIsExact) {
+  const Decimal result = (Decimal(100) - D("33.33")) * Decimal(15) * D("0.01");
+  EXPECT_EQ(result, D("10.0005"));
+  EXPECT_EQ(result.toString(), "10.0005");
+  EXPECT_EQ(result.toString(4), "10.0005");
+  EXPECT_EQ(result.toString(3), "10.001");
+  EXPECT_EQ(result.toString(2), "10.00");
+}
+
+TEST(Decimal, ParsesAndRejects) {
+  struct Case {
+    const char* text;
+    const char* expected;  // nullptr = rejected
+  } cases[] = {
+      {"0", "0"},
+      {"-12.50", "-12.5"},
+      {"+3", "3"},
+      {".5", "0.5"},
+      {"7.", "7"},
+      {"  42.125  ", "42.125"},
+      {"-0", "0"},
+      {"000123.000000001", "123.000000001"},
+      {"999999999999999999999.999999999", "999999999999999999999.999999999"},
+      {"", nullptr},
+      {"   ", nullptr},
+      {"-", nullptr},
+      {".", nullptr},
+      {"1,5", nullptr},
+      {"1.2.3", nullptr},
+      {"1e5", nullptr},
+      {"0.0000000001", nullptr},              // ten places
+      {"1000000000000000000000", nullptr},    // 22 integer digits
+      {"--1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto d = Decimal::fromString(std::string_view(c.text));
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(d.has_value()) << c.text;
+    } else {
+      ASSERT_TRUE(d.has_value()) << c.text;
+      EXPECT_EQ(d->toString(), c.expected) << c.text;
+      EXPECT_EQ(Decimal::fromString(QString::fromLatin1(c.text)), d) << c.text;
+    }
+  }
+  EXPECT_EQ(Decimal::fromStringOr0(u"  "), Decimal());
+  EXPECT_EQ(Decimal::fromStringOr0(u"abc"), Decimal());
+}
+
+TEST(Decimal, RoundsInEveryMode) {
+  struct Case {
+    const char* value;
+    int places;
+    Rounding mode;
+    const char* expected;
+  } cases[] = {
+      {"2.5", 0, Rounding::HalfAwayFromZero, "3"},
+      {"-2.5", 0, Rounding::HalfAwayFromZero, "-3"},
+      {"2.4999", 0, Rounding::HalfAwayFromZero, "2"},
+      {"1.005", 2, Rounding::HalfAwayFromZero, "1.01"},
+      {"-1.005", 2, Rounding::HalfAwayFromZero, "-1.01"},
+      {"1.004999999", 2, Rounding::HalfAwayFromZero, "1"},
+      {"2.9", 0, Rounding::TowardZero, "2"},
+      {"-2.9", 0, Rounding::TowardZero, "-2"},
+      {"2.1", 0, Rounding::AwayFromZero, "3"},
+      {"-2.1", 0, Rounding::AwayFromZero, "-3"},
+      {"-2.1", 0, Rounding::Floor, "-3"},
+      {"2.1", 0, Rounding::Floor, "2"},
+      {"-2.1", 0, Rounding::Ceiling, "-2"},
+      {"2.1", 0, Rounding::Ceiling, "3"},
+      {"3", 0, Rounding::AwayFromZero, "3"},
+      {"0.000000001", 8, Rounding::HalfAwayFromZero, "0"},
+      {"0.000000005", 8, Rounding::HalfAwayFromZero, "0.00000001"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(D(c.value).rounded(c.places, c.mode).toString(), c.expected) << c.value << " @" << c.places;
+}
+
+TEST(Decimal, FormatsWithGivenPlaces) {
+  struct Case {
+    const char* value;
+    int places;
+    const char* expected;
+  } cases[] = {
+      {"0", 2, "0.00"},       {"-0.004", 2, "0.00"}, {"-0.005", 2, "-0.01"}, {"1234.5", 0, "1235"},
+      {"0.05", 1, "0.1"},     {"12", 3, "12.000"},   {"-7.25", 1, "-7.3"},   {"0.000000001", 9, "0.000000001"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(D(c.value).toString(c.places), c.expected) << c.value;
+}
+
+TEST(Decimal, ArithmeticAndComparison) {
+  EXPECT_EQ(D("0.1") + D("0.2"), D("0.3"));
+  EXPECT_EQ(D("1") - D("1.000000001"), D("-0.000000001"));
+  EXPECT_EQ(-D("5.5"), D("-5.5"));
+  EXPECT_EQ(D("-1.5") * D("-2"), Decimal(3));
+  EXPECT_EQ(D("0.00001") * D("0.00001"), D("0"));           // 1e-10 rounds to zero at 9 places
+  EXPECT_EQ(D("0.00005") * D("0.00001"), D("0.000000001"));  // 5e-10 rounds half away
+  EXPECT_EQ(D("-0.00005") * D("0.00001"), D("-0.000000001"));
+  EXPECT_EQ(D("123456789012.5").multipliedBy(D("1000000"), 0), D("123456789012500000"));
+  EXPECT_EQ(D("2.345").multipliedBy(D("3"), 2), D("7.04"));  // 7.035
+  EXPECT_EQ(D("2.345").multipliedBy(D("3"), 2, Rounding::TowardZero), D("7.03"));
+  EXPECT_LT(D("-1"), D("0.5"));
+  EXPECT_GT(D("10.0005"), D("10.0004"));
+  EXPECT_EQ(D("3.50"), D("3.5"));
+  Decimal acc;
+  acc += D("1.25");
+  acc -= D("0.5");
+  acc *= Decimal(4);
+  EXPECT_EQ(acc, Decimal(3));
+  EXPECT_EQ(D("-3.2").abs(), D("3.2"));
+  EXPECT_EQ(D("12.3400").scale(), 2);
+}
+
+TEST(Decimal, DividesWithExplicitRounding) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int places;
+    Rounding mode;
+    const char* expected;
+  } cases[] = {
+      {"1", "3", 4, Rounding::HalfAwayFromZero, "0.3333"},
+      {"2", "3", 4, Rounding::HalfAwayFromZero, "0.6667"},
+      {"-2", "3", 4, Rounding::HalfAwayFromZero, "-0.6667"},
+      {"2", "-3", 4, Rounding::TowardZero, "-0.6666"},
+      {"10", "4", 0, Rounding::HalfAwayFromZero, "3"},
+      {"-10", "4", 0, Rounding::HalfAwayFromZero, "-3"},
+      {"10", "4", 0, Rounding::TowardZero, "2"},
+      {"100", "0.125", 2, Rounding::HalfAwayFromZero, "800"},
+      {"999999999999999999999", "0.5", 0, Rounding::TowardZero, nullptr},  // overflow
+  };
+  for (const Case& c : cases) {
+    if (c.expected == nullptr) {
+      EXPECT_THROW((void)D(c.a).dividedBy(D(c.b), c.places, c.mode), std::overflow_error);
+      continue;
+    }
+    const auto q = D(c.a).dividedBy(D(c.b), c.places, c.mode);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(q->toString(), c.expected) << c.a << "/" << c.b;
+  }
+  EXPECT_FALSE(D("1").dividedBy(Decimal(), 2).has_value());
+}
+
+TEST(Decimal, ConvertsToIntegerAndGuardsRange) {
+  EXPECT_EQ(D("7.9").toInt(), 7);
+  EXPECT_EQ(D("-7.9").toInt(), -7);
+  EXPECT_EQ(D("7.5").toInt(Rounding::HalfAwayFromZero), 8);
+  EXPECT_EQ(Decimal(-9223372036854775807LL).toInt(), -9223372036854775807LL);
+  EXPECT_THROW((void)D("100000000000000000000").toInt(), std::overflow_error);
+  EXPECT_THROW((void)(D("999999999999999999999") + Decimal(1)), std::overflow_error);
+  EXPECT_THROW((void)(D("99999999999") * D("99999999999")), std::overflow_error);
+  EXPECT_THROW((void)D("1").toString(10), std::invalid_argument);
+}
+
+}  // namespace
