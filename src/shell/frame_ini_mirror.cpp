@@ -1,0 +1,45 @@
+#include "shell/frame_ini_mirror.h"
+
+namespace orvek::shell {
+
+namespace {
+
+QString rtrim(const QString& s) {
+  int n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  return s.left(n);
+}
+
+}  // namespace
+
+std::vector<IniWrite> versionWrites(const QString& fileVersion) {
+  return {
+      {QStringLiteral("Orvek.ini"), QStringLiteral("VERSION"), QStringLiteral("Orvek"), rtrim(fileVersion)},
+      {QStringLiteral("Actualizar.ini"), QStringLiteral("Orvek"), QStringLiteral("VersionOrvek"), fileVersion},
+  };
+}
+
+std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QString& workingFolder,
+                                           QString (*protect)(const QString&)) {
+  const QString vivu = QStringLiteral("VivuZaz.ini");
+  const QString orvek = QStringLiteral("Orvek.ini");
+  const QString section = QStringLiteral("ACTUALIZACION");
+  const QString password = s.passwordFtp.isEmpty() || !protect ? s.passwordFtp : protect(s.passwordFtp);
+  return {
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("LocalPath"), workingFolder},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("NetPath"), rtrim(s.rutaFile) + QStringLiteral("\\Ultima Version")},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("Ruta"), rtrim(s.rutaServidor)},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("RutaFile"), rtrim(s.rutaFile)},
+      {orvek, section, QStringLiteral("servidor_ftp"), s.servidorFtp},
+      {orvek, section, QStringLiteral("directorio_ftp"), s.directorioFtp},
+      {orvek, section, QStringLiteral("usuario_ftp"), s.usuarioFtp},
+      {orvek, section, QStringLiteral("password_ftp"), password},
+      {orvek, section, QStringLiteral("transferencia_binaria"), QString::number(s.transferenciaBinaria)},
+      {orvek, section, QStringLiteral("sitio_http"), s.paginaHttp},
+      {orvek, section, QStringLiteral("tipo_conexion"), s.tipoActualizacion.leftJustified(20, QLatin1Char(' '), true)},
+      {orvek, section, QStringLiteral("directorio_manual"), s.pathManual},
+      {orvek, section, QStringLiteral("fecha_actualizacion"), QString::number(s.fechaUltimaAct)},
+  };
+}
+
+}  // namespace orvek::shell
