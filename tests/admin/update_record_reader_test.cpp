@@ -1,0 +1,163 @@
+#include "admin/update_record_reader.h"
+#include "admin/update_tables.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace orvek::admin {
+namespace {
+
+using Pairs = std::vector<std::pair<QString, QString>>;
+
+QStringList readAll(const QStringList& lines, int* dropped = nullptr, bool* open = nullptr) {
+  UpdateRecordReader reader;
+  QStringList out;
+  int drops = 0;
+  for (const QString& line : lines) {
+    for (const QString& r : reader.addLine(line)) out << r;
+    drops += reader.takeDroppedRecords();
+  }
+  if (dropped) *dropped = drops;
+  if (open) *open = reader.hasOpenRecord();
+  return out;
+}
+
+struct SplitCase {
+  const char* name;
+  QStringList lines;
+  QStringList records;
+};
+
+TEST(UpdateRecordReader, CutsRecordsOutOfLines) {
+  const SplitCase cases[] = {
+      {"one per line", {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>"},
+       {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>"}},
+      {"three on one line, text between ignored",
+       {"junk<\\delete><t><1><delete/> x <\\delete><t><2><delete/><\\delete><t><3><delete/>tail"},
+       {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>", "<\\delete><t><3><delete/>"}},
+      {"split over three lines, joined without separator",
+       {"<\\insert><sfracciones><7><FRACCION>", "<0101><DESCRIPCION><Caballos", "   >   ", "<insert/>"},
+       {"<\\insert><sfracciones><7><FRACCION><0101><DESCRIPCION><Caballos   ><insert/>"}},
+      {"trailing blanks of each line removed", {"<\\edit><t><1><a><x   ", " y><edit/>  "},
+       {"<\\edit><t><1><a><x y><edit/>"}},
+      {"start mark split across lines", {"<", "\\delete><t><1><delete/>"}, {"<\\delete><t><1><delete/>"}},
+      {"end mark split across lines", {"<\\delete><t><1><delete/", ">"}, {"<\\delete><t><1><delete/>"}},
+      {"lines without records", {"hello", "", "world"}, {}},
+  };
+  for (const SplitCase& c : cases)
+    EXPECT_EQ(readAll(c.lines).join(u'\n').toStdString(), c.records.join(u'\n').toStdString()) << c.name;
+}
+
+TEST(UpdateRecordReader, ReportsRecordsTooLongAndRecordsLeftOpen) {
+  int dropped = 0;
+  bool open = false;
+  const QString big(kUpdatePendingLimit, QLatin1Char('x'));
+  // A record that never closes within the limit is dropped; the next one is read.
+  QStringList got = readAll({"<\\insert><t><1><a><" + big, "more", "<\\delete><t><2><delete/>"}, &dropped, &open);
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(got, QStringList{"<\\delete><t><2><delete/>"});
+  EXPECT_FALSE(open);
+  // A closed record longer than the limit is dropped as well.
+  got = readAll({"<\\insert><t><1><a><" + big + "><insert/>"}, &dropped, &open);
+  EXPECT_EQ(dropped, 1);
+  EXPECT_TRUE(got.isEmpty());
+  // A record still open at the end of the input.
+  got = readAll({"<\\delete><t><1><delete/>", "<\\insert><t><2><a><b>"}, &dropped, &open);
+  EXPECT_EQ(got.size(), 1);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_TRUE(open);
+}
+
+struct ParseCase {
+  const char* name;
+  QString record;
+  UpdateOperation operation;
+  QString table;
+  QString key;
+  Pairs pairs;
+};
+
+TEST(ParseUpdateRecord, ReadsOperationTableKeyAndPairs) {
+  const ParseCase cases[] = {
+      {"insert with pairs, names lower-cased, values as written",
+       "<\\insert><SFRACCIONES><12><FRACCION><01012101><NIVEL><5><insert/>", UpdateOperation::Insert,
+       "SFRACCIONES", "12", {{"fraccion", "01012101"}, {"nivel", "5"}}},
+      {"edit with an empty value and blanks between items",
+       "<\\edit><gpaises><MEX> <DESC_E><> <ClaveGrupo><A1><edit/>", UpdateOperation::Edit, "gpaises", "MEX",
+       {{"desc_e", ""}, {"clavegrupo", "A1"}}},
+      {"a pair whose value item never closes ends the reading",
+       "<\\insert><t><1><a><x><b><y<insert/>", UpdateOperation::Insert, "t", "1", {{"a", "x"}}},
+      {"delete reads nothing after the key", "<\\delete><t><5><a><b><delete/>", UpdateOperation::Delete, "t",
+       "5", {}},
+      {"empty key", "<\\insert><t><><a><1><insert/>", UpdateOperation::Insert, "t", "", {{"a", "1"}}},
+      {"upper-case operation is another word", "<\\INSERT><t><1><a><1><INSERT/>", UpdateOperation::Other, "t",
+       "1", {}},
+      {"unknown word", "<\\borrar><t><1><borrar/>", UpdateOperation::Other, "t", "1", {}},
+      {"quote and semicolon kept literally",
+       "<\\insert><stlcs><3><notas><x'); DROP TABLE sTLCS;--><insert/>", UpdateOperation::Insert, "stlcs", "3",
+       {{"notas", "x'); DROP TABLE sTLCS;--"}}},
+  };
+  for (const ParseCase& c : cases) {
+    const UpdateRecord r = parseUpdateRecord(c.record);
+    EXPECT_EQ(r.operation, c.operation) << c.name;
+    EXPECT_EQ(r.table, c.table) << c.name;
+    EXPECT_EQ(r.key, c.key) << c.name;
+    EXPECT_EQ(r.pairs, c.pairs) << c.name;
+  }
+}
+
+TEST(ParseUpdateRecord, CutsItemsToTheirWidths) {
+  const QString longName(60, QLatin1Char('N'));
+  const UpdateRecord r = parseUpdateRecord("<\\insert><" + QString(60, 'T') + "><" + QString(30, '9') + "><" +
+                                           longName + "><v><insert/>");
+  EXPECT_EQ(r.table.size(), kUpdateTableWidth);
+  EXPECT_EQ(r.key.size(), kUpdateKeyWidth);
+  ASSERT_EQ(r.pairs.size(), 1u);
+  EXPECT_EQ(r.pairs[0].first, QString(kUpdateColumnWidth, QLatin1Char('n')));
+}
+
+TEST(ParseUpdateRecord, ReadsStatementsAndBulkLoads) {
+  UpdateRecord r = parseUpdateRecord("<\\sentenciasql>UPDATE t SET a = 1 WHERE b < 2 AND c > 0   <sentenciasql/>");
+  EXPECT_EQ(r.operation, UpdateOperation::Statement);
+  EXPECT_EQ(r.statement, "UPDATE t SET a = 1 WHERE b < 2 AND c > 0");
+
+  r = parseUpdateRecord("<\\sentenciasql><sentenciasql/>");
+  EXPECT_EQ(r.operation, UpdateOperation::Statement);
+  EXPECT_TRUE(r.statement.isEmpty());
+
+  r = parseUpdateRecord(
+      "<\\bulk insert sql><tabla><sFracciones><datos><fracc.dat><formato><fracc.fmt><bulk insert sql/>");
+  EXPECT_EQ(r.operation, UpdateOperation::BulkInsert);
+  EXPECT_EQ(r.bulkTable, "sFracciones");
+  EXPECT_EQ(r.bulkDataFile, "fracc.dat");
+  EXPECT_EQ(r.bulkFormatFile, "fracc.fmt");
+  EXPECT_EQ(r.table, "tabla");
+  EXPECT_EQ(r.key, "sFracciones");
+}
+
+TEST(UpdateTargets, AcceptsTheFiftySevenTablesInLowerCase) {
+  EXPECT_EQ(updateTargets().size(), 57u);
+  struct Case {
+    const char* item;
+    const char* table;  // nullptr: refused
+  } const cases[] = {
+      {"sfracciones", "sFracciones"}, {"SFRACCIONES", "sFracciones"}, {"sl_permis", "sI_permis"},
+      {"SL_PERMIS", "sI_permis"},     {"si_permis", nullptr},         {"sFracciones_USA", "sFracciones_USA"},
+      {"sconfiguracion", "sConfiguracion"}, {"gaccesos", nullptr},    {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const UpdateTarget* t = findUpdateTarget(QString::fromUtf8(c.item));
+    if (!c.table) {
+      EXPECT_EQ(t, nullptr) << c.item;
+    } else {
+      ASSERT_NE(t, nullptr) << c.item;
+      EXPECT_EQ(t->table, QString::fromUtf8(c.table)) << c.item;
+    }
+  }
+  EXPECT_EQ(findUpdateTarget("sabreviaturasusa")->otherKeyColumn, "TIPO");
+  EXPECT_EQ(findUpdateTarget("gpaisesgrupo")->otherKeyColumn, "PAIS");
+}
+
+}  // namespace
+}  // namespace orvek::admin
