@@ -1,0 +1,583 @@
+#include "measures/rtf_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTextTableFormat>
+
+namespace orvek::measures {
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five unassigned bytes keep their C1 code, as Windows does.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QChar fromCp1252(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return QChar(kCp1252High[b - 0x80]);
+  return QChar(static_cast<char16_t>(b));
+}
+
+constexpr QChar kLineSeparator(0x2028);  // a line break inside a paragraph for QTextDocument
+
+struct CharProps {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  bool hidden = false;
+  int vertical = 0;  // 1 superscript, -1 subscript
+  int halfPoints = 24;
+  bool operator==(const CharProps&) const = default;
+};
+
+struct ParaProps {
+  Qt::Alignment align = Qt::AlignLeft;
+  int leftTwips = 0;
+  int rightTwips = 0;
+  int firstTwips = 0;
+  int beforeTwips = 0;
+  int afterTwips = 0;
+  bool inTable = false;
+};
+
+struct GroupState {
+  CharProps chr;
+  ParaProps para;
+  int unicodeSkip = 1;  // \ucN: characters that stand in for each \uN
+  bool skip = false;    // inside a destination whose text is not shown
+};
+
+struct Run {
+  QString text;
+  CharProps props;
+};
+
+struct Para {
+  std::vector<Run> runs;
+  ParaProps props;
+  bool empty() const { return runs.empty(); }
+};
+
+struct Cell {
+  std::vector<Para> paras;
+};
+
+struct Row {
+  std::vector<Cell> cells;
+  std::vector<int> cellRightTwips;  // \cellx of the row definition, in order
+};
+
+QTextCharFormat charFormat(const CharProps& p) {
+  QTextCharFormat f;
+  f.setFontWeight(p.bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(p.italic);
+  f.setFontUnderline(p.underline);
+  f.setFontStrikeOut(p.strike);
+  if (p.halfPoints > 0) f.setFontPointSize(p.halfPoints / 2.0);
+  if (p.vertical > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  if (p.vertical < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  return f;
+}
+
+QTextBlockFormat blockFormat(const ParaProps& p) {
+  QTextBlockFormat f;
+  f.setAlignment(p.align);
+  // Twips are 1/20 point; the document lays out in points on screen.
+  f.setLeftMargin(p.leftTwips / 20.0);
+  f.setRightMargin(p.rightTwips / 20.0);
+  f.setTextIndent(p.firstTwips / 20.0);
+  f.setTopMargin(p.beforeTwips / 20.0);
+  f.setBottomMargin(p.afterTwips / 20.0);
+  return f;
+}
+
+// Collects paragraphs and table rows and writes them into the document in order.
+class Builder {
+ public:
+  Builder(QTextDocument& doc, RtfReader::TableMode mode) : cursor_(&doc), mode_(mode) {
+    cursor_.movePosition(QTextCursor::Start);
+  }
+
+  void text(QChar c, const CharProps& props) {
+    if (props.hidden) return;
+    if (para_.runs.empty() || !(para_.runs.back().props == props)) para_.runs.push_back(Run{{}, props});
+    para_.runs.back().text.append(c);
+  }
+
+  void endParagraph(const ParaProps& props) {
+    para_.props = props;
+    if (props.inTable) {
+      cell_.paras.push_back(std::move(para_));
+    } else {
+      flushTable();
+      emitParagraph(para_);
+    }
+    para_ = Para{};
+  }
+
+  void endCell(const ParaProps& props) {
+    para_.props = props;
+    cell_.paras.push_back(std::move(para_));
+    para_ = Para{};
+    row_.cells.push_back(std::move(cell_));
+    cell_ = Cell{};
+  }
+
+  void endRow() {
+    if (!cell_.paras.empty() || !para_.empty()) endCell(para_.props);
+    if (row_.cellRightTwips.empty()) row_.cellRightTwips = rowDefinition_;
+    rows_.push_back(std::move(row_));
+    row_ = Row{};
+  }
+
+  void rowDefinitionStart() { rowDefinition_.clear(); }
+  void cellRight(int twips) {
+    rowDefinition_.push_back(twips);
+    row_.cellRightTwips = rowDefinition_;
+  }
+
+  void finish(const ParaProps& props) {
+    if (!para_.empty()) {
+      if (props.inTable) {
+        endCell(props);
+      } else {
+        flushTable();
+        para_.props = props;
+        emitParagraph(para_);
+        para_ = Para{};
+      }
+    }
+    if (!row_.cells.empty()) endRow();
+    flushTable();
+  }
+
+ private:
+  void emitParagraph(const Para& para) {
+    if (fresh_) {
+      cursor_.setBlockFormat(blockFormat(para.props));
+      fresh_ = false;
+    } else {
+      cursor_.insertBlock(blockFormat(para.props));
+    }
+    for (const Run& r : para.runs) cursor_.insertText(r.text, charFormat(r.props));
+  }
+
+  void flushTable() {
+    if (rows_.empty()) return;
+    if (mode_ == RtfReader::TableMode::AsTabSeparated) {
+      for (const Row& row : rows_) emitParagraph(flattenRow(row));
+    } else {
+      emitTable();
+    }
+    rows_.clear();
+  }
+
+  static Para flattenRow(const Row& row) {
+    Para out;
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      if (c > 0) out.runs.push_back(Run{QStringLiteral("\t"), {}});
+      bool firstPara = true;
+      for (const Para& p : row.cells[c].paras) {
+        if (p.empty()) continue;
+        if (!firstPara) out.runs.push_back(Run{QString(QLatin1Char(' ')), p.runs.front().props});
+        firstPara = false;
+        out.runs.insert(out.runs.end(), p.runs.begin(), p.runs.end());
+      }
+    }
+    return out;
+  }
+
+  void emitTable() {
+    int columns = 0;
+    for (const Row& row : rows_) columns = std::max<int>(columns, static_cast<int>(row.cells.size()));
+    if (columns == 0) return;
+    if (!fresh_) cursor_.insertBlock();
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    const std::vector<int>& widths = rows_.front().cellRightTwips;
+    if (static_cast<int>(widths.size()) == columns && widths.back() > 0) {
+      QVector<QTextLength> constraints;
+      int left = 0;
+      for (int w : widths) {
+        constraints.append(QTextLength(QTextLength::PercentageLength,
+                                       100.0 * std::max(0, w - left) / widths.back()));
+        left = w;
+      }
+      format.setColumnWidthConstraints(constraints);
+    }
+    QTextTable* table = cursor_.insertTable(static_cast<int>(rows_.size()), columns, format);
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+      const Row& row = rows_[r];
+      for (int c = 0; c < static_cast<int>(row.cells.size()); ++c) {
+        QTextCursor cc = table->cellAt(r, c).firstCursorPosition();
+        bool first = true;
+        for (const Para& p : row.cells[c].paras) {
+          ParaProps props = p.props;
+          props.leftTwips = props.rightTwips = props.firstTwips = 0;
+          if (first) {
+            cc.setBlockFormat(blockFormat(props));
+            first = false;
+          } else {
+            cc.insertBlock(blockFormat(props));
+          }
+          for (const Run& run : p.runs) cc.insertText(run.text, charFormat(run.props));
+        }
+      }
+    }
+    cursor_ = table->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    fresh_ = true;  // the block after a table is empty and takes the next paragraph
+  }
+
+  QTextCursor cursor_;
+  RtfReader::TableMode mode_;
+  bool fresh_ = true;  // the cursor's block is still the empty one it started with
+  Para para_;
+  Cell cell_;
+  Row row_;
+  std::vector<Row> rows_;
+  std::vector<int> rowDefinition_;
+};
+
+bool isSkippedDestination(const QByteArray& word) {
+  static const char* const kSkipped[] = {
+      "fonttbl",   "colortbl",   "stylesheet", "info",        "pict",        "object",     "objdata",
+      "header",    "headerl",    "headerr",    "headerf",     "footer",      "footerl",    "footerr",
+      "footerf",   "footnote",   "fldinst",    "listtable",   "listoverridetable",         "rsidtbl",
+      "generator", "xmlnstbl",   "themedata",  "colorschememapping",         "latentstyles",
+      "datastore", "filetbl",    "revtbl",     "pgdsctbl",    "nonshppict",  "shpinst",    "bkmkstart",
+      "bkmkend",   "xe",         "tc",         "template",    "userprops",   "docvar",     "ftnsep",
+      "ftnsepc",   "ftncn",      "aftnsep",    "aftnsepc",    "aftncn",      "annotation", "atnid",
+      "atnauthor", "pn",         "pnseclvl",   "nonesttables", "background", "fchars",     "lchars",
+      "mmathpr",   "wgrffmtfilter",            "falt",        "panose",      "blipuid",    "private",
+      "operator",  "author",     "title",      "subject",     "keywords",    "comment",    "doccomm",
+      "company",   "category",   "manager",    "hlinkbase",   "printim",     "revtim",     "creatim",
+      "buptim",    "passwordhash", "protusertbl", "ud",         "upr"};
+  for (const char* s : kSkipped) {
+    if (word == s) return true;
+  }
+  return false;
+}
+
+class Parser {
+ public:
+  Parser(const QByteArray& bytes, Builder& out, const RtfReader::Progress& progress)
+      : p_(bytes.constData()), begin_(p_), end_(p_ + bytes.size()), out_(out), progress_(progress) {
+    stack_.push_back(GroupState{});
+  }
+
+  void run() {
+    qint64 nextReport = kReportStep;
+    while (p_ < end_) {
+      if (progress_ && p_ - begin_ >= nextReport) {
+        progress_(p_ - begin_, end_ - begin_);
+        nextReport += kReportStep;
+      }
+      const char c = *p_;
+      if (c == '{') {
+        ++p_;
+        pendingSkip_ = 0;
+        stack_.push_back(stack_.back());
+      } else if (c == '}') {
+        ++p_;
+        pendingSkip_ = 0;
+        if (stack_.size() > 1) stack_.pop_back();
+      } else if (c == '\\') {
+        ++p_;
+        controlSequence();
+      } else {
+        ++p_;
+        if (c == '\r' || c == '\n') continue;
+        if (consumeSkipped()) continue;
+        if (c == '\t') {
+          put(QChar('\t'));
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
+          put(fromCp1252(static_cast<unsigned char>(c)));
+        }
+      }
+    }
+    out_.finish(state().para);
+    if (progress_) progress_(end_ - begin_, end_ - begin_);
+  }
+
+ private:
+  static constexpr qint64 kReportStep = 64 * 1024;
+
+  GroupState& state() { return stack_.back(); }
+
+  // After \uN the next N characters are the fallback for readers without Unicode: drop them.
+  bool consumeSkipped() {
+    if (pendingSkip_ <= 0) return false;
+    --pendingSkip_;
+    return true;
+  }
+
+  void put(QChar c) {
+    if (state().skip) return;
+    out_.text(c, state().chr);
+  }
+
+  static int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  void controlSequence() {
+    if (p_ >= end_) return;
+    const char c = *p_;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter) {
+      ++p_;
+      controlSymbol(c);
+      return;
+    }
+    const char* wordStart = p_;
+    while (p_ < end_ && p_ - wordStart < 32 && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z'))) ++p_;
+    const QByteArray word(wordStart, static_cast<int>(p_ - wordStart));
+    bool hasParam = false;
+    bool negative = false;
+    long long param = 0;
+    if (p_ < end_ && *p_ == '-' && p_ + 1 < end_ && p_[1] >= '0' && p_[1] <= '9') {
+      negative = true;
+      ++p_;
+    }
+    const char* digits = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9' && p_ - digits < 10) {
+      param = param * 10 + (*p_ - '0');
+      hasParam = true;
+      ++p_;
+    }
+    if (negative) param = -param;
+    if (p_ < end_ && *p_ == ' ') ++p_;
+    controlWord(word, hasParam, static_cast<int>(std::clamp<long long>(param, INT_MIN, INT_MAX)));
+  }
+
+  void controlSymbol(char c) {
+    switch (c) {
+      case '\'': {
+        if (end_ - p_ >= 2 && hexValue(p_[0]) >= 0 && hexValue(p_[1]) >= 0) {
+          const unsigned char b = static_cast<unsigned char>(hexValue(p_[0]) * 16 + hexValue(p_[1]));
+          p_ += 2;
+          if (consumeSkipped()) return;
+          put(fromCp1252(b));
+        }
+        return;
+      }
+      case '*':
+        state().skip = true;  // an ignorable destination: none carries text this reader shows
+        return;
+      case '\\':
+      case '{':
+      case '}':
+        if (consumeSkipped()) return;
+        put(QChar(c));
+        return;
+      case '~':
+        if (consumeSkipped()) return;
+        put(QChar(0x00A0));
+        return;
+      case '_':
+        if (consumeSkipped()) return;
+        put(QChar(0x2011));
+        return;
+      case '-':  // optional hyphen: dropped so that searches find the whole word
+        consumeSkipped();
+        return;
+      case '\r':
+      case '\n':
+        paragraph();
+        return;
+      case '\t':
+        put(QChar('\t'));
+        return;
+      default:  // \: \| and unknown symbols carry nothing
+        consumeSkipped();
+        return;
+    }
+  }
+
+  void paragraph() {
+    if (state().skip) return;
+    out_.endParagraph(state().para);
+  }
+
+  void controlWord(const QByteArray& w, bool hasParam, int n) {
+    if (w == "bin") {  // raw binary data of the given length follows
+      p_ = (hasParam && n > 0 && n < end_ - p_) ? p_ + n : (hasParam && n > 0 ? end_ : p_);
+      return;
+    }
+    if (pendingSkip_ > 0) {
+      --pendingSkip_;
+      return;
+    }
+    GroupState& s = state();
+    const bool on = !hasParam || n != 0;
+    if (isSkippedDestination(w)) {
+      s.skip = true;
+      return;
+    }
+    if (w == "u") {
+      if (!hasParam) return;
+      const int code = n < 0 ? n + 65536 : n;
+      put(QChar(static_cast<char16_t>(code & 0xFFFF)));
+      pendingSkip_ = s.unicodeSkip;
+      return;
+    }
+    if (w == "uc") {
+      s.unicodeSkip = std::max(0, n);
+      return;
+    }
+    if (w == "par" || w == "page" || w == "sect") {
+      paragraph();
+      return;
+    }
+    if (w == "line") {
+      put(kLineSeparator);
+      return;
+    }
+    if (w == "tab") {
+      put(QChar('\t'));
+      return;
+    }
+    if (w == "cell") {
+      if (!s.skip) out_.endCell(s.para);
+      return;
+    }
+    if (w == "row") {
+      if (!s.skip) out_.endRow();
+      return;
+    }
+    if (w == "nestcell") {
+      put(QChar('\t'));
+      return;
+    }
+    if (w == "nestrow") {
+      put(kLineSeparator);
+      return;
+    }
+    if (w == "trowd") {
+      if (!s.skip) out_.rowDefinitionStart();
+      return;
+    }
+    if (w == "cellx") {
+      if (!s.skip) out_.cellRight(n);
+      return;
+    }
+    if (w == "intbl") {
+      s.para.inTable = true;
+      return;
+    }
+    if (w == "pard") {
+      s.para = ParaProps{};
+      return;
+    }
+    if (w == "plain") {
+      s.chr = CharProps{};
+      return;
+    }
+    if (w == "b") {
+      s.chr.bold = on;
+    } else if (w == "i") {
+      s.chr.italic = on;
+    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" ||
+               w == "ulwave" || w == "uldashd" || w == "uldashdd" || w == "ulhwave" || w == "ulldash") {
+      s.chr.underline = on;
+    } else if (w == "ulnone") {
+      s.chr.underline = false;
+    } else if (w == "strike" || w == "striked") {
+      s.chr.strike = on;
+    } else if (w == "v") {
+      s.chr.hidden = on;
+    } else if (w == "fs") {
+      if (hasParam && n > 0) s.chr.halfPoints = n;
+    } else if (w == "super") {
+      s.chr.vertical = 1;
+    } else if (w == "sub") {
+      s.chr.vertical = -1;
+    } else if (w == "nosupersub") {
+      s.chr.vertical = 0;
+    } else if (w == "ql") {
+      s.para.align = Qt::AlignLeft;
+    } else if (w == "qc") {
+      s.para.align = Qt::AlignHCenter;
+    } else if (w == "qr") {
+      s.para.align = Qt::AlignRight;
+    } else if (w == "qj") {
+      s.para.align = Qt::AlignJustify;
+    } else if (w == "li") {
+      s.para.leftTwips = n;
+    } else if (w == "ri") {
+      s.para.rightTwips = n;
+    } else if (w == "fi") {
+      s.para.firstTwips = n;
+    } else if (w == "sb") {
+      s.para.beforeTwips = n;
+    } else if (w == "sa") {
+      s.para.afterTwips = n;
+    } else if (w == "emdash") {
+      put(QChar(0x2014));
+    } else if (w == "endash") {
+      put(QChar(0x2013));
+    } else if (w == "bullet") {
+      put(QChar(0x2022));
+    } else if (w == "lquote") {
+      put(QChar(0x2018));
+    } else if (w == "rquote") {
+      put(QChar(0x2019));
+    } else if (w == "ldblquote") {
+      put(QChar(0x201C));
+    } else if (w == "rdblquote") {
+      put(QChar(0x201D));
+    } else if (w == "emspace") {
+      put(QChar(0x2003));
+    } else if (w == "enspace") {
+      put(QChar(0x2002));
+    } else if (w == "qmspace") {
+      put(QChar(0x2005));
+    }
+    // Every other word (fonts, colours, borders, section and document settings) changes nothing shown here.
+  }
+
+  const char* p_;
+  const char* begin_;
+  const char* end_;
+  Builder& out_;
+  const RtfReader::Progress& progress_;
+  std::vector<GroupState> stack_;
+  int pendingSkip_ = 0;
+};
+
+}  // namespace
+
+bool RtfReader::looksLikeRtf(const QByteArray& bytes) {
+  int i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t')) ++i;
+  return bytes.mid(i, 5) == "{\\rtf";
+}
+
+Status RtfReader::read(const QByteArray& rtf, QTextDocument& document, const Progress& progress) const {
+  document.clear();
+  if (!looksLikeRtf(rtf)) return Error{QStringLiteral("el archivo no tiene formato RTF"), {}};
+  document.setUndoRedoEnabled(false);
+  Builder builder(document, options_.tables);
+  Parser parser(rtf, builder, progress);
+  parser.run();
+  return {};
+}
+
+}  // namespace orvek::measures
