@@ -1,0 +1,73 @@
+// orvek_tariff_updates: writes the data-update files of the demo database from
+// the public tariff data.
+//
+//   orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]
+//
+// --data is the folder that holds mx-tigie-2014-siicex-xml/ and
+// us-hts-2013-delimited/ (default: shared/data beside the source tree). The files
+// are named as data packages of the given date, sequences 001 to 005, so that
+// applying them in name order advances the update counters. Prints what it
+// dropped or repaired and why; exit status 0 on success.
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <cstdio>
+
+#include "tariff_conversion.h"
+
+using namespace orvek::tools;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  QString dataFolder = QStringLiteral(ORVEK_DEFAULT_DATA_DIR);
+  QString outFolder;
+  QString date = QStringLiteral("20141231");
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args.at(i);
+    if (a == QLatin1String("--data") && i + 1 < args.size()) {
+      dataFolder = args.at(++i);
+    } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
+      outFolder = args.at(++i);
+    } else if (a == QLatin1String("--date") && i + 1 < args.size()) {
+      date = args.at(++i);
+    } else {
+      err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]\n";
+      return 2;
+    }
+  }
+  if (outFolder.isEmpty() || date.size() != 8) {
+    err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]\n";
+    return 2;
+  }
+  if (!QDir().mkpath(outFolder)) {
+    err << "Cannot create " << outFolder << "\n";
+    return 1;
+  }
+
+  ConversionReport report;
+  MexicanTariff mx;
+  UsTariff us;
+  const QDir data(dataFolder);
+  const bool ok = convertMexicanTariff(data.filePath(QStringLiteral("mx-tigie-2014-siicex-xml")), date, &mx, &report) &&
+                  convertUsTariff(data.filePath(QStringLiteral("us-hts-2013-delimited/1300_HTS_delimited.txt")), date,
+                                  mx.sectionOfChapter, &us, &report);
+  for (const QString& note : report.notes) out << "  " << note << "\n";
+  if (!ok) {
+    err << "Conversion failed; nothing written.\n";
+    return 1;
+  }
+  out << "Mexican tariff: " << mx.liveLines << " live lines, " << mx.repealedLines << " repealed lines\n";
+  for (const auto& [table, count] : report.records) out << "  " << table << ": " << count << " records\n";
+  for (const UpdateFileContent* f : {&mx.units, &mx.chapters, &mx.nodes, &us.chapters, &us.lines}) {
+    QString error;
+    if (!writeUpdateFile(outFolder, *f, &error)) {
+      err << "Cannot write " << f->name << ": " << error << "\n";
+      return 1;
+    }
+    out << "Wrote " << QDir(outFolder).filePath(f->name) << " (" << f->records.size() << " records)\n";
+  }
+  return 0;
+}
