@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "tariff/statement_runner.h"
+#include "tariff/tariff_sql.h"
+#include "tariff/tariff_tabs.h"
+
+namespace orvek::tariff {
+
+// The fields of an sFracciones row that the refresh works on.
+struct LineRow {
+  int sysId = 0;
+  QString fraccion;       // code without dots, trailing blanks removed
+  QString fraccionPunto;
+  QString nico;           // trailing blanks removed
+  QString descripcion;
+  int nivel = 0;
+};
+
+// Everything the refresh rebuilds for one row. A list or tab absent from the
+// value is one the refresh leaves as it was.
+struct LineDetails {
+  QString leyenda;
+  QString informacionGeneral;
+  std::map<Tab, bool> tabEnabled;
+  std::optional<TextRows> nationalNotes;
+  std::optional<TextRows> prosecLines;
+  std::optional<TextRows> prosecSectors;  // for the first PROSEC line
+  std::optional<TextRows> treatyGrounds;
+  std::optional<TextRows> tipatGrounds;
+  std::optional<TextRows> aladiAgreements;
+  std::optional<TextRows> aladiCountries;  // for the first agreement
+  std::optional<TextRows> regulations;
+  std::optional<TextRows> noms;
+  bool picturesApply = false;  // 8-digit rows
+  long long pictureCount = 0;
+  QString firstPicture;  // RUTA of the first picture, empty when none
+  // Messages for the user, in the order the failures happened: a fixed
+  // Spanish prefix followed by the driver's text.
+  QStringList errors;
+};
+
+// Builds the details of the current row of the tariff browse from the
+// database. Belongs to the thread of its runner.
+class LineDetailsLoader {
+ public:
+  LineDetailsLoader(StatementRunner& runner, SqlForms forms);
+
+  LineDetails load(const LineRow& row);
+
+  // The pieces the window runs on its own.
+  TextRows prosecSectors(const QString& code, QStringList& errors);
+  TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
+  // Picture count and paths of a line, in key order; count -1 on failure.
+  long long pictureCount(const QString& code, QStringList& errors);
+  QString picturePath(const QString& code, int index, QStringList& errors);  // index from 1
+  // The rows of a measure tab's list for the line.
+  TextRows childRows(const ChildListSpec& spec, const LineRow& row, QStringList& errors);
+
+  const SqlForms& forms() const { return forms_; }
+
+ private:
+  // Runs a statement; on failure records prefix + driver text and returns no rows.
+  TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
+  void buildLegend(const LineRow& row, LineDetails& details);
+  void buildGeneralInformation(const LineRow& row, LineDetails& details);
+  void countMeasures(const LineRow& row, LineDetails& details);
+
+  StatementRunner& runner_;
+  SqlForms forms_;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "platform/result.h"
+#include "tariff/tariff_sql.h"
+
+namespace orvek::tariff {
+
+// Rows of a result, each as text columns in select-list order (NULL reads as
+// an empty text; decimals keep their exact digits).
+using TextRows = std::vector<QStringList>;
+
+// Runs a statement and returns its rows; a rejected statement gives an Error
+// whose detail is the driver's text.
+class StatementRunner {
+ public:
+  virtual ~StatementRunner() = default;
+  virtual Result<TextRows> run(const Statement& statement) = 0;
+};
+
+// Runs statements on one open connection. Belongs to the thread that opened
+// the connection.
+class SqlStatementRunner : public StatementRunner {
+ public:
+  explicit SqlStatementRunner(QSqlDatabase db);
+  Result<TextRows> run(const Statement& statement) override;
+  const QSqlDatabase& database() const { return db_; }
+
+ private:
+  QSqlDatabase db_;
+};
+
+// The first column of the first row read as a whole number; 0 when there is
+// no row or the text is not a number.
+long long firstNumber(const TextRows& rows);
+
+}  // namespace orvek::tariff

@@ -1,0 +1,410 @@
+#include "tariff/tariff_sql.h"
+
+#include <QRegularExpression>
+
+namespace orvek::tariff {
+
+namespace {
+
+Statement make(const SqlForms& forms, const QString& pattern,
+               std::vector<std::pair<QString, QVariant>> binds = {}) {
+  return Statement{forms.render(pattern), std::move(binds)};
+}
+
+QString selectList(const SqlForms& forms, const std::vector<ColumnDef>& columns) {
+  QStringList parts;
+  for (const ColumnDef& c : columns) parts << forms.render(c.expression);
+  return parts.join(QLatin1Char(','));
+}
+
+// A LIKE pattern matching every text that begins with `prefix`.
+QString prefixPattern(const QString& prefix) {
+  QString escaped = prefix;
+  escaped.replace(QLatin1Char('%'), QString()).replace(QLatin1Char('_'), QString());
+  return escaped + QLatin1Char('%');
+}
+
+}  // namespace
+
+QVariant Statement::bind(const QString& name) const {
+  for (const auto& [n, v] : binds) {
+    if (n == name) return v;
+  }
+  return {};
+}
+
+SqlForms::SqlForms(Flavor flavor, QString schemaPrefix) : flavor_(flavor), prefix_(std::move(schemaPrefix)) {}
+
+SqlForms SqlForms::forDriver(const QString& driverName, const QString& schemaPrefix) {
+  if (driverName.startsWith(QLatin1String("QPSQL"))) return SqlForms(Flavor::PostgreSql, schemaPrefix);
+  if (driverName.startsWith(QLatin1String("QODBC")) || driverName.startsWith(QLatin1String("QTDS")))
+    return SqlForms(Flavor::SqlServer, schemaPrefix);
+  return SqlForms(Flavor::Sqlite, schemaPrefix);
+}
+
+QString SqlForms::table(const QString& label) const { return prefix_ + label; }
+
+QString SqlForms::length(const QString& expression) const {
+  return flavor_ == Flavor::SqlServer ? QStringLiteral("Len(%1)").arg(expression)
+                                      : QStringLiteral("length(%1)").arg(expression);
+}
+
+QString SqlForms::castToText(const QString& expression) const {
+  switch (flavor_) {
+    case Flavor::SqlServer: return QStringLiteral("CAST(%1 AS varchar(max))").arg(expression);
+    case Flavor::PostgreSql: return QStringLiteral("CAST(%1 AS text)").arg(expression);
+    case Flavor::Sqlite: return QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
+  }
+  return expression;
+}
+
+QString SqlForms::render(const QString& pattern) const {
+  static const QRegularExpression names(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"));
+  QString out;
+  qsizetype last = 0;
+  auto it = names.globalMatch(pattern);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    out += pattern.mid(last, m.capturedStart() - last);
+    const QString name = m.captured(1);
+    out += name.at(0).isLower() ? table(name) : name;
+    last = m.capturedEnd();
+  }
+  out += pattern.mid(last);
+  return out;
+}
+
+const std::vector<ColumnDef>& mainListColumns() {
+  static const std::vector<ColumnDef> columns = {
+      {QStringLiteral("Sys ID"), QStringLiteral("SYSID"), true},
+      {QStringLiteral("Fraccion"), QStringLiteral("FRACCION"), true},
+      {QStringLiteral("Fracción"), QStringLiteral("FRACCIONPUNTO")},
+      {QStringLiteral("Sub"), QStringLiteral("NICO")},
+      {QStringLiteral("Descripción"), QStringLiteral("DESCRIPCION")},
+      {QStringLiteral("Clave"), QStringLiteral("UMCLAVE"), true},
+      {QStringLiteral("UM"), QStringLiteral("UMABREVIACION")},
+      {QStringLiteral("Impo"), QStringLiteral("ADVIMPOTXT")},
+      {QStringLiteral("Adv Impo Num"), QStringLiteral("ADVIMPONUM"), true},
+      {QStringLiteral("Expo"), QStringLiteral("ADVEXPOTXT")},
+      {QStringLiteral("DOF"), QStringLiteral("DOF")},
+      {QStringLiteral("Nivel"), QStringLiteral("NIVEL"), true},
+      {QStringLiteral("Notas"), QStringLiteral("NOTAS"), true},
+      {QStringLiteral("Historico"), QStringLiteral("HISTORICO"), true},
+      {QStringLiteral("Arancel Especifico"), QStringLiteral("ARANCELESPECIFICO"), true},
+      {QStringLiteral("Tipo Vehiculo"), QStringLiteral("TIPOVEHICULO"), true},
+      {QStringLiteral("Aplica ISAN"), QStringLiteral("APLICAISAN"), true},
+      {QStringLiteral("Aplica IEPS"), QStringLiteral("APLICAIEPS"), true},
+  };
+  return columns;
+}
+
+Statement mainListStatement(const SqlForms& forms) {
+  return make(forms, QStringLiteral("SELECT ") + selectList(forms, mainListColumns()) +
+                         QStringLiteral(" FROM {sFracciones} ORDER BY FRACCION,SYSID"));
+}
+
+const std::vector<ColumnDef>& pickerColumns() {
+  static const std::vector<ColumnDef> columns = {
+      {QStringLiteral("Sys ID"), QStringLiteral("SYSID"), true},
+      {QStringLiteral("Fraccion"), QStringLiteral("FRACCION"), true},
+      {QStringLiteral("Fracción"), QStringLiteral("FRACCIONPUNTO")},
+      {QStringLiteral("Descripcion"), QStringLiteral("DESCRIPCION")},
+      {QStringLiteral("Clave"), QStringLiteral("UMCLAVE"), true},
+      {QStringLiteral("UM"), QStringLiteral("UMABREVIACION")},
+      {QStringLiteral("Adv Impo"), QStringLiteral("ADVIMPOTXT")},
+      {QStringLiteral("Adv Impo Num"), QStringLiteral("ADVIMPONUM"), true},
+      {QStringLiteral("Clave"), QStringLiteral("TIPOTASAADVIMPO"), true},
+      {QStringLiteral("Adv Expo Txt"), QStringLiteral("ADVEXPOTXT")},
+  };
+  return columns;
+}
+
+Statement pickerStatement(const SqlForms& forms) {
+  return make(forms, QStringLiteral("SELECT ") + selectList(forms, pickerColumns()) +
+                         QStringLiteral(" FROM {sFracciones} WHERE NIVEL=:nivel ORDER BY FRACCION,SYSID"),
+              {{QStringLiteral(":nivel"), 5}});
+}
+
+Statement correlationStatement(const SqlForms& forms) {
+  return make(forms, QStringLiteral("SELECT SYSID,FRACCIONACTUAL,FRACCIONANTERIOR FROM {sFraccionesAnteriores} "
+                                    "ORDER BY SYSID"));
+}
+
+Statement quickSearchStatement(const SqlForms& forms) {
+  return make(forms, QStringLiteral("SELECT FRACCION,DECRIPCIONCORTA,CONSECUTIVO,DESCRIPCIONLARGA FROM "
+                                    "{sFraccionesCortas} ORDER BY DECRIPCIONCORTA,CONSECUTIVO"));
+}
+
+Statement lineExistsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms, QStringLiteral("SELECT COUNT(*) FROM {sFracciones} WHERE FRACCION=:code"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
+                                const QString& nico) {
+  QString text = QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE %2=:code").arg(count.table, count.lineColumn);
+  std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
+  if (count.byNico) {
+    text += QStringLiteral(" AND NICO=:nico");
+    binds.emplace_back(QStringLiteral(":nico"), nico);
+  }
+  return make(forms, text, std::move(binds));
+}
+
+Statement chapterStatement(const SqlForms& forms, int chapter) {
+  return make(forms, QStringLiteral("SELECT SECCION,SECCIONNOMBRE,CAPITULONOMBRE FROM {sCapituloSeccion} "
+                                    "WHERE CAPITULO=:capitulo"),
+              {{QStringLiteral(":capitulo"), chapter}});
+}
+
+Statement notesCountStatement(const SqlForms& forms, const QString& heading) {
+  return make(forms,
+              QStringLiteral("SELECT count(*) FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
+                  .arg(forms.length(QStringLiteral("FRACCION"))),
+              {{QStringLiteral(":pattern"), prefixPattern(heading)}});
+}
+
+Statement notesListStatement(const SqlForms& forms, const QString& heading) {
+  return make(forms,
+              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE "
+                             ":pattern ORDER BY FRACCION,SYSID")
+                  .arg(forms.length(QStringLiteral("FRACCION"))),
+              {{QStringLiteral(":pattern"), prefixPattern(heading)}});
+}
+
+Statement headingStatement(const SqlForms& forms, const QString& heading) {
+  return make(forms, QStringLiteral("SELECT DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+              {{QStringLiteral(":code"), heading}});
+}
+
+Statement subheadingStatement(const SqlForms& forms, const QString& subheading) {
+  return make(forms,
+              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+              {{QStringLiteral(":code"), subheading}});
+}
+
+Statement lineStatement(const SqlForms& forms, const QString& code) {
+  return make(forms,
+              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+  return make(forms,
+              QStringLiteral("SELECT FRACCIONPUNTO,NICO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code AND "
+                             "NICO=:nico ORDER BY SYSID"),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+}
+
+Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
+                               int tipoOperacion) {
+  const QString columns = tipoOperacion == 3 ? QStringLiteral("OBSERVACIONES,NOTAOBSERVACIONES")
+                                             : QStringLiteral("LEYENDA,NOTA");
+  return make(forms,
+              QStringLiteral("SELECT %1 FROM {sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND "
+                             "TIPOOPERACION=:tipo ORDER BY ORDEN,SYSID")
+                  .arg(columns),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}, {QStringLiteral(":tipo"), tipoOperacion}});
+}
+
+Statement imageCountStatement(const SqlForms& forms, const QString& code) {
+  return make(forms, QStringLiteral("SELECT count(*) FROM {sImagenes} WHERE FRACCION=:code"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement imagePathsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms, QStringLiteral("SELECT RUTA FROM {sImagenes} WHERE FRACCION=:code ORDER BY FRACCION,CONSECUTIVO"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement prosecLinesStatement(const SqlForms& forms, const QString& code) {
+  return make(forms,
+              QStringLiteral("SELECT FRACCION,FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION IN "
+                             "(SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE :pattern ORDER BY FRACCION,SYSID"),
+              {{QStringLiteral(":pattern"), prefixPattern(code)}});
+}
+
+Statement prosecSectorsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms,
+              QStringLiteral("SELECT A.ARTICULO,A.SECTOR,B.DESCRIPCION,A.TASATXT,A.DOF,A.OBSERVACION FROM {sProsec} A "
+                             "LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code "
+                             "ORDER BY A.FRACCION,A.ARTICULO,A.SECTOR"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement treatyGroundsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms,
+              QStringLiteral("SELECT A.SYSID,A.FRACCION,A.PAIS,A.TASATXT,A.TASATXT,A.DOF,A.NOTAS FROM "
+                             "{sFundamentosTLC} A WHERE A.FRACCION=:code AND A.DOF<>:dof ORDER BY A.SYSID"),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":dof"), QStringLiteral("30/11/18")}});
+}
+
+Statement tipatGroundsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms,
+              QStringLiteral("SELECT A.SYSID,A.FRACCION,A.PAIS,A.TASATXT,A.TASATXT,A.DOF,A.NOTAS FROM "
+                             "{sFundamentosTLC} A WHERE A.FRACCION=:code AND %1=:fundamento ORDER BY A.SYSID")
+                  .arg(forms.castToText(QStringLiteral("A.FUNDAMENTO2"))),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":fundamento"), QStringLiteral("TIPAT")}});
+}
+
+Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code) {
+  return make(forms, QStringLiteral("SELECT DISTINCT ACUERDO FROM {sAladi2} WHERE FRACCION=:code ORDER BY ACUERDO"),
+              {{QStringLiteral(":code"), code}});
+}
+
+Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo) {
+  return make(forms,
+              QStringLiteral("SELECT A.SYSID,A.PAIS,B.DESC_E,A.TASATXT,A.DOF,A.OBSERVACIONES FROM {sAladi2} A "
+                             "INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
+                             "A.ACUERDO=:acuerdo ORDER BY A.SYSID"),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}});
+}
+
+Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+  return make(forms,
+              QStringLiteral("SELECT PERMISO,ACUERDO,CONDICION,FUNDAMENTO,DOF,FORMATONOM,INSTRUCCIONES,CRITERIO,"
+                             "COMPLEMENTO,NICO,SYSID FROM {sRegulaciones} WHERE FRACCION=:code AND NICO=:nico "
+                             "ORDER BY SYSID"),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+}
+
+Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+  return make(forms,
+              QStringLiteral("SELECT ACUERDO,COMPLEMENTO,CONDICION,FUNDAMENTO,DOF,SYSID FROM {sNoms} WHERE "
+                             "FRACCION=:code AND NICO=:nico ORDER BY SYSID"),
+              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+}
+
+const std::vector<ChildListSpec>& childLists() {
+  auto col = [](const char* heading, const char* expr, bool hidden = false, int places = -1,
+                const char* group = "") {
+    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places, QString::fromUtf8(group)};
+  };
+  static const std::vector<ChildListSpec> lists = {
+      {Tab::Tlc, QStringLiteral("sTLCS"), QStringLiteral("{sTLCS} A LEFT JOIN {gPaises} B ON A.PAIS=B.CLAVEM3"),
+       QStringLiteral("A.FRACCION"), false, QStringLiteral("A.FRACCION,A.ORDEN"),
+       {col("Fracción", "A.FRACCION", true), col("Pais", "A.PAIS"), col("", "B.DESC_E"), col("Tasa", "A.TASATXT"),
+        col("DOF", "A.DOF"), col("Notas", "A.NOTAS"), col("Sys ID", "A.SYSID", true)},
+       0},
+      {Tab::Cupos, QStringLiteral("sCupos"), QStringLiteral("{sCupos} A"), QStringLiteral("A.FRACCION"), true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Adv Impo", "A.ADVIMPO"), col("Adv Expo", "A.ADVEXPO"), col("DOF", "A.DOF"),
+        col("Condición", "A.CONDICION"), col("Vigencia", "A.VIGENCIA"), col("Fraccion", "A.FRACCION", true),
+        col("Numero", "A.NUMEROCUPO", true), col("Sys ID", "A.SYSID", true)},
+       2},
+      {Tab::PreciosEst, QStringLiteral("sPreciosEstimados2"),
+       QStringLiteral("{sPreciosEstimados2} A LEFT JOIN {gUMTarifa} B ON A.CLAVEUM=CAST(B.CLAVE AS varchar(3))"),
+       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Descripción", "A.DESCRIPCION"), col("UM", "B.ABREAVIACION"), col("Precio Dlls", "A.PRECIOESTIMADODLLS"),
+        col("DOF", "A.DOF"), col("Observaciones", "A.OBSERVACION1"), col("Fraccion", "A.FRACCION", true),
+        col("Clave", "A.CLAVEUM", true), col("Sys ID", "A.SYSID", true)},
+       3},
+      {Tab::FracAnterior, QStringLiteral("sFraccionesAnteriores"), QStringLiteral("{sFraccionesAnteriores} A"),
+       QStringLiteral("A.FRACCIONACTUAL"), false, QStringLiteral("A.FRACCIONACTUAL,A.FRACCIONANTERIOR"),
+       {col("Anterior", "A.FRACCIONANTERIOR", false, -1, "Fracción"),
+        col("Actual", "A.FRACCIONACTUAL", false, -1, "Fracción"), col("Sys ID", "A.SYSID", true)},
+       0},
+      {Tab::ReqPrevio, QStringLiteral("sRequisitoPrevio"), QStringLiteral("{sRequisitoPrevio} A"),
+       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Descripción", "A.DESCRIPCION"), col("Observación", "A.OBSERVACION"), col("DOF", "A.DOF"),
+        col("Nota", "A.NOTA"), col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       4},
+      {Tab::Rcg, QStringLiteral("sRCG2"), QStringLiteral("{sRCG2} A"), QStringLiteral("A.FRACCION"), true,
+       QStringLiteral("A.FRACCION,A.ANEXO,A.SYSID"),
+       {col("Anexo", "A.ANEXO"), col("Sector", "A.SECTOR"), col("Condición", "A.CONDICION"), col("DOF", "A.DOF"),
+        col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       5},
+      {Tab::Cuotas, QStringLiteral("sCuotas2"), QStringLiteral("{sCuotas2} A"), QStringLiteral("A.FRACCION"), true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Producto", "A.PRODUCTO"), col("País", "A.PAIS"), col("Empresa", "A.EMPRESA"),
+        col("Dolares", "A.DOLARES", false, 9), col("DOF", "A.DOF"), col("Porcentaje", "A.PORCENTAJE", false, 9),
+        col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       6},
+      {Tab::Immex, QStringLiteral("sREIT"), QStringLiteral("{sREIT} A"), QStringLiteral("A.FRACCION"), true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Acuerdo", "A.ACUERDO"), col("Artículo", "A.ARTICULO"), col("Fundamento", "A.FUNDAMENTO"),
+        col("IMMEX", "A.TEMPORALIDAD", false, -1, "Temp. en Meses"),
+        col("Servicio", "A.TEMPORALIDADSERVICIO", false, -1, "Temp. en Meses"),
+        col("Certificada", "A.TEMPORALIDADCERTIFICADA", false, -1, "Temp. en Meses"), col("DOF", "A.DOF"),
+        col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       7},
+      {Tab::ReglasOrigen, QStringLiteral("sReglasOrigen"), QStringLiteral("{sReglasOrigen} A"),
+       QStringLiteral("A.FRACCION"), false, QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Rango", "A.RANGO"), col("Regla Aplicable", "A.REGLAAPLICABLE"), col("Notas", "A.NOTAS"),
+        col("DOF", "A.DOF"), col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       8},
+      {Tab::EmpComercial, QStringLiteral("sComercializadora"), QStringLiteral("{sComercializadora} A"),
+       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Fraccion", "A.FRACCION"), col("Artículo", "A.ARTICULO"), col("Inciso", "A.INCISO"),
+        col("Tasa Región Fronteriza", "A.TASA", false, 4), col("Tasa Franja Fronteriza", "A.TASAFF", false, 4),
+        col("Vigencia", "A.VIGENCIA"), col("DOF", "A.DOF"), col("Sys ID", "A.SYSID", true)},
+       9},
+  };
+  return lists;
+}
+
+const ChildListSpec* childList(Tab tab) {
+  for (const ChildListSpec& s : childLists()) {
+    if (s.tab == tab) return &s;
+  }
+  return nullptr;
+}
+
+Statement childListStatement(const SqlForms& forms, const ChildListSpec& spec, const QString& code,
+                             const QString& nico) {
+  QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") + spec.from +
+                 QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
+  std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
+  if (spec.byNico) {
+    text += QStringLiteral(" AND A.NICO=:nico");
+    binds.emplace_back(QStringLiteral(":nico"), nico);
+  }
+  text += QStringLiteral(" ORDER BY ") + spec.orderBy;
+  return make(forms, text, std::move(binds));
+}
+
+const std::vector<StatementColumn>& statementListColumns(StatementList list) {
+  auto c = [](const char* h, int s, const char* g = "") {
+    return StatementColumn{QString::fromUtf8(h), s, QString::fromUtf8(g)};
+  };
+  static const std::vector<StatementColumn> prosecLines = {c("Fracción", 1), c("Descripción", 2)};
+  static const std::vector<StatementColumn> prosecSectors = {c("Art.", 0), c("Sector", 1), c("", 2),
+                                                             c("Tasa", 3), c("DOF", 4), c("Observación", 5)};
+  static const std::vector<StatementColumn> grounds = {c("País", 2, "FUNDAMENTOS"), c("Tasa", 4, "FUNDAMENTOS"),
+                                                       c("DOF", 5, "FUNDAMENTOS"), c("Notas", 6, "FUNDAMENTOS")};
+  static const std::vector<StatementColumn> tipat = {c("Pais", 2, "TIPAT"), c("Tasa", 4, "TIPAT"),
+                                                     c("DOF", 5, "TIPAT"), c("NOTAS", 6, "TIPAT")};
+  static const std::vector<StatementColumn> agreements = {c("Acuerdo", 0)};
+  static const std::vector<StatementColumn> countries = {c("Pais", 2), c("Tasa", 3), c("DOF", 4),
+                                                         c("Observaciones", 5)};
+  static const std::vector<StatementColumn> regulations = {c("Acuerdo", 1), c("Complemento", 8),
+                                                           c("Condicion", 2), c("Fundamento", 3), c("DOF", 4)};
+  static const std::vector<StatementColumn> noms = {c("Acuerdo", 0), c("Complemento", 1), c("Condicion", 2),
+                                                    c("Fundamento", 3), c("DOF", 4)};
+  static const std::vector<StatementColumn> notes = {c("Fracción", 0), c("Descripción", 1)};
+  switch (list) {
+    case StatementList::ProsecLines: return prosecLines;
+    case StatementList::ProsecSectors: return prosecSectors;
+    case StatementList::TreatyGrounds: return grounds;
+    case StatementList::TipatGrounds: return tipat;
+    case StatementList::AladiAgreements: return agreements;
+    case StatementList::AladiCountries: return countries;
+    case StatementList::Regulations: return regulations;
+    case StatementList::Noms: return noms;
+    case StatementList::NationalNotes: return notes;
+  }
+  return notes;
+}
+
+int statementListSysIdSource(StatementList list) {
+  switch (list) {
+    case StatementList::TreatyGrounds:
+    case StatementList::TipatGrounds:
+    case StatementList::AladiCountries: return 0;
+    case StatementList::Regulations: return 10;
+    case StatementList::Noms: return 5;
+    default: return -1;
+  }
+}
+
+}  // namespace orvek::tariff

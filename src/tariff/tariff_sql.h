@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+#include "tariff/tariff_tabs.h"
+
+// Statements of the tariff windows as values: text with `:name` placeholders
+// and the values bound to them. Identifiers come from the builders below;
+// every value from a row or from the user is bound.
+namespace orvek::tariff {
+
+struct Statement {
+  QString text;
+  std::vector<std::pair<QString, QVariant>> binds;
+
+  QVariant bind(const QString& name) const;  // invalid when not bound
+  bool operator==(const Statement&) const = default;
+};
+
+// The backend-specific forms the tariff statements use: how a table is named,
+// the length of a text and a text comparison on a long text column.
+class SqlForms {
+ public:
+  enum class Flavor { SqlServer, PostgreSql, Sqlite };
+
+  explicit SqlForms(Flavor flavor = Flavor::Sqlite, QString schemaPrefix = {});
+  // The forms for a Qt driver name ("QODBC" is SQL Server).
+  static SqlForms forDriver(const QString& driverName, const QString& schemaPrefix = {});
+
+  Flavor flavor() const { return flavor_; }
+  QString table(const QString& label) const;  // schema prefix + label
+  QString length(const QString& expression) const;
+  QString castToText(const QString& expression) const;
+  // Expands {label} (lower-case first letter: a table) and {FIELD} (a column).
+  QString render(const QString& pattern) const;
+
+ private:
+  Flavor flavor_;
+  QString prefix_;
+};
+
+// One column of a list: its heading, the select-list expression, whether it
+// is hidden, the decimal places it is shown with (-1: as read) and the group
+// heading it stands under (empty: none).
+struct ColumnDef {
+  QString heading;
+  QString expression;
+  bool hidden = false;
+  int places = -1;
+  QString group;
+};
+
+// Main list of the tariff browse: every sFracciones row in key order.
+enum class MainColumn {
+  SysId,
+  Fraccion,
+  FraccionPunto,
+  Nico,
+  Descripcion,
+  UmClave,
+  UmAbreviacion,
+  AdvImpoTxt,
+  AdvImpoNum,
+  AdvExpoTxt,
+  Dof,
+  Nivel,
+  Notas,
+  Historico,
+  ArancelEspecifico,
+  TipoVehiculo,
+  AplicaIsan,
+  AplicaIeps,
+};
+const std::vector<ColumnDef>& mainListColumns();  // indexed by MainColumn
+Statement mainListStatement(const SqlForms& forms);
+// The picker's list: 8-digit lines only (level 5), same columns plus the
+// import rate type.
+enum class PickerColumn {
+  SysId,
+  Fraccion,
+  FraccionPunto,
+  Descripcion,
+  UmClave,
+  UmAbreviacion,
+  AdvImpoTxt,
+  AdvImpoNum,
+  TipoTasaAdvImpo,
+  AdvExpoTxt,
+};
+const std::vector<ColumnDef>& pickerColumns();
+Statement pickerStatement(const SqlForms& forms);
+// Correlation of current and former lines in stored order: SYSID, current, former.
+Statement correlationStatement(const SqlForms& forms);
+// Quick-search list by short description: FRACCION, DECRIPCIONCORTA, CONSECUTIVO, DESCRIPCIONLARGA.
+Statement quickSearchStatement(const SqlForms& forms);
+// How many sFracciones rows hold the code.
+Statement lineExistsStatement(const SqlForms& forms, const QString& code);
+
+// The statements of the refresh, for the current row's code (trailing blanks
+// removed) and NICO.
+Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
+                                const QString& nico);
+Statement chapterStatement(const SqlForms& forms, int chapter);  // SECCION, SECCIONNOMBRE, CAPITULONOMBRE
+Statement notesCountStatement(const SqlForms& forms, const QString& heading);
+Statement notesListStatement(const SqlForms& forms, const QString& heading);
+Statement headingStatement(const SqlForms& forms, const QString& heading);
+Statement subheadingStatement(const SqlForms& forms, const QString& subheading);
+Statement lineStatement(const SqlForms& forms, const QString& code);
+Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico);
+// tipoOperacion 1 import, 2 export (LEYENDA, NOTA), 3 observations (OBSERVACIONES, NOTAOBSERVACIONES).
+Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
+                               int tipoOperacion);
+Statement imageCountStatement(const SqlForms& forms, const QString& code);
+Statement imagePathsStatement(const SqlForms& forms, const QString& code);  // RUTA in key order
+
+Statement prosecLinesStatement(const SqlForms& forms, const QString& code);
+Statement prosecSectorsStatement(const SqlForms& forms, const QString& code);
+Statement treatyGroundsStatement(const SqlForms& forms, const QString& code);
+Statement tipatGroundsStatement(const SqlForms& forms, const QString& code);
+Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code);
+Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo);
+Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico);
+Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico);
+
+// A measure tab's list that follows the current line by itself.
+struct ChildListSpec {
+  Tab tab;
+  QString table;
+  QString from;      // FROM clause pattern (with joins)
+  QString lineColumn;
+  bool byNico;
+  QString orderBy;   // ORDER BY pattern (key order)
+  std::vector<ColumnDef> columns;  // the last one is the row's SYSID (hidden)
+  int formNumber;    // update procedure number of its form; 0 = none
+};
+const std::vector<ChildListSpec>& childLists();
+const ChildListSpec* childList(Tab tab);
+Statement childListStatement(const SqlForms& forms, const ChildListSpec& spec, const QString& code,
+                             const QString& nico);
+
+// A list filled by the refresh's statements: its columns refer to the result
+// columns by position.
+struct StatementColumn {
+  QString heading;
+  int source;  // 0-based position in the statement's row
+  QString group;
+};
+enum class StatementList {
+  ProsecLines,
+  ProsecSectors,
+  TreatyGrounds,
+  TipatGrounds,
+  AladiAgreements,
+  AladiCountries,
+  Regulations,
+  Noms,
+  NationalNotes,
+};
+const std::vector<StatementColumn>& statementListColumns(StatementList list);
+// The position of the row's SYSID in the statement's row, or -1.
+int statementListSysIdSource(StatementList list);
+
+}  // namespace orvek::tariff

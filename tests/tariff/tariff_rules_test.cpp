@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "tariff/tariff_sql.h"
+#include "tariff/tariff_tabs.h"
+
+namespace orvek::tariff {
+namespace {
+
+TEST(RefreshPlan, DependsOnLevelAndCodeLength) {
+  struct Case {
+    int nivel;
+    const char* code;
+    bool details, generalInformation, countMeasures;
+    size_t disabled;
+  };
+  const std::vector<Case> cases = {
+      {0, "01012101", false, false, false, 15},  // every tab but FRACCIONES
+      {1, "I", true, false, false, 13},
+      {2, "01", true, false, false, 13},
+      {3, "0101", true, false, true, 0},
+      {4, "010121", true, false, true, 0},
+      {5, "01012101", true, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    const RefreshPlan p = refreshPlan(c.nivel, QString::fromLatin1(c.code));
+    EXPECT_EQ(p.details, c.details) << c.nivel;
+    EXPECT_EQ(p.generalInformation, c.generalInformation) << c.nivel;
+    EXPECT_EQ(p.countMeasures, c.countMeasures) << c.nivel;
+    EXPECT_EQ(p.disable.size(), c.disabled) << c.nivel;
+  }
+  const RefreshPlan chapter = refreshPlan(2, QStringLiteral("01"));
+  for (Tab kept : {Tab::Fracciones, Tab::NotasNacionales, Tab::Prosec}) {
+    EXPECT_EQ(std::count(chapter.disable.begin(), chapter.disable.end(), kept), 0) << tabTitle(kept).toStdString();
+  }
+}
+
+TEST(NotesCount, AppliesToCodesOfFourToEightCharacters) {
+  EXPECT_FALSE(notesCountApplies(QStringLiteral("010")));
+  EXPECT_TRUE(notesCountApplies(QStringLiteral("0101")));
+  EXPECT_TRUE(notesCountApplies(QStringLiteral("01012101")));
+  EXPECT_FALSE(notesCountApplies(QStringLiteral("010121010")));
+}
+
+TEST(MeasureCounts, FilterByNicoExactlyWhereTheTabsDo) {
+  const std::vector<Tab> withoutNico = {Tab::Prosec, Tab::Tlc, Tab::Aladi, Tab::FracAnterior, Tab::ReglasOrigen};
+  ASSERT_EQ(measureCounts().size(), 14u);
+  for (const MeasureCount& c : measureCounts()) {
+    const bool expectNico = std::find(withoutNico.begin(), withoutNico.end(), c.tab) == withoutNico.end();
+    EXPECT_EQ(c.byNico, expectNico) << c.table.toStdString();
+    const Statement s = measureCountStatement(SqlForms(), c, QStringLiteral("01012101"), QStringLiteral("00"));
+    EXPECT_EQ(s.bind(QStringLiteral(":code")).toString(), QStringLiteral("01012101"));
+    EXPECT_EQ(s.bind(QStringLiteral(":nico")).isValid(), expectNico) << c.table.toStdString();
+    EXPECT_TRUE(s.text.contains(c.table));
+    EXPECT_FALSE(s.text.contains(QStringLiteral("0101"))) << "values are bound, never inlined";
+  }
+  for (const ChildListSpec& spec : childLists()) {
+    const auto count = std::find_if(measureCounts().begin(), measureCounts().end(),
+                                    [&](const MeasureCount& c) { return c.tab == spec.tab; });
+    ASSERT_NE(count, measureCounts().end());
+    EXPECT_EQ(spec.byNico, count->byNico) << spec.table.toStdString();
+  }
+}
+
+TEST(SqlForms, UseEachBackendsForms) {
+  struct Case {
+    SqlForms forms;
+    const char* notes;
+    const char* tipat;
+  };
+  const std::vector<Case> cases = {
+      {SqlForms(SqlForms::Flavor::SqlServer, QStringLiteral("dbo.")), "Len(FRACCION)=8 AND FRACCION LIKE :pattern",
+       "CAST(A.FUNDAMENTO2 AS varchar(max))=:fundamento"},
+      {SqlForms(SqlForms::Flavor::PostgreSql), "length(FRACCION)=8", "CAST(A.FUNDAMENTO2 AS text)=:fundamento"},
+      {SqlForms(SqlForms::Flavor::Sqlite), "length(FRACCION)=8", "CAST(A.FUNDAMENTO2 AS TEXT)=:fundamento"},
+  };
+  for (const Case& c : cases) {
+    const Statement notes = notesCountStatement(c.forms, QStringLiteral("0101"));
+    EXPECT_TRUE(notes.text.contains(QLatin1String(c.notes))) << notes.text.toStdString();
+    EXPECT_EQ(notes.bind(QStringLiteral(":pattern")).toString(), QStringLiteral("0101%"));
+    const Statement tipat = tipatGroundsStatement(c.forms, QStringLiteral("01012101"));
+    EXPECT_TRUE(tipat.text.contains(QLatin1String(c.tipat))) << tipat.text.toStdString();
+    EXPECT_EQ(tipat.bind(QStringLiteral(":fundamento")).toString(), QStringLiteral("TIPAT"));
+  }
+  EXPECT_TRUE(mainListStatement(SqlForms(SqlForms::Flavor::SqlServer, QStringLiteral("dbo.")))
+                  .text.contains(QStringLiteral("FROM dbo.sFracciones ORDER BY FRACCION,SYSID")));
+  EXPECT_EQ(treatyGroundsStatement(SqlForms(), QStringLiteral("x")).bind(QStringLiteral(":dof")).toString(),
+            QStringLiteral("30/11/18"));
+}
+
+TEST(TabTitles, AreTheSheetsCaptions) {
+  EXPECT_EQ(tabTitle(Tab::ReqPrevio), QStringLiteral("REQ.  PREVIO"));
+  EXPECT_EQ(allTabs().size(), static_cast<size_t>(kTabCount));
+  EXPECT_EQ(mainListColumns().size(), 18u);
+  EXPECT_EQ(mainListColumns()[static_cast<int>(MainColumn::Nico)].heading, QStringLiteral("Sub"));
+}
+
+}  // namespace
+}  // namespace orvek::tariff
