@@ -54,6 +54,8 @@ struct TextCase {
   QString expected;  // paragraphs joined by '|'
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class RtfTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(RtfTextTest, ReadsTheShownText) { EXPECT_EQ(readText(GetParam().rtf), GetParam().expected); }
