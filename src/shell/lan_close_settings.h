@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/lan_close_service.h"
+
+namespace orvek::shell {
+
+// The LAN auto-close settings of an installation, in "Orvek.ini" section
+// "LANCLOSE": "Port" (UDP port, default 45731) and "Secret" (the installation's
+// shared secret, kept in the protected form; a plain value is accepted). Every
+// computer of the installation and the administrator's tool use the same values.
+// Without a secret the service accepts no request.
+LanCloseService::Options readLanCloseOptions(const QString& orvekIniPath);
+
+}  // namespace orvek::shell

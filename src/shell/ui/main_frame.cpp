@@ -1,0 +1,136 @@
+#include "shell/ui/main_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QStatusBar>
+
+#include "platform/day_numbers.h"
+#include "platform/orvek_version.h"
+#include "shell/lan_close_service.h"
+
+namespace orvek::shell {
+
+namespace {
+
+// "mmm dd,yyyy" of a day number; empty for 0.
+QString zoneThreeDate(int day) {
+  if (day <= 0) return {};
+  const QDate d = platform::dateFromDayNumber(day);
+  return QStringLiteral("%1 %2,%3").arg(platform::spanishMonthAbbreviation(d.month())).arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.year());
+}
+
+}  // namespace
+
+MainFrame::MainFrame(Hooks hooks, QWidget* parent) : QMainWindow(parent), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("Main"));
+  setWindowTitle(QStringLiteral("ORVEK              VERSION [ %1]").arg(QString::fromLatin1(ORVEK_FILE_VERSION).trimmed()));
+  mdi_ = new QMdiArea(this);
+  setCentralWidget(mdi_);
+  buildMenu();
+
+  const int widths[3] = {500, 100, 50};
+  for (int i = 0; i < 3; ++i) {
+    zone_[i] = new QLabel(this);
+    zone_[i]->setMinimumWidth(widths[i]);
+    statusBar()->addWidget(zone_[i], i == 0 ? 1 : 0);
+  }
+  zone_[1]->setText(QStringLiteral("FECHA DE ACTUALIZACION"));
+  zone_[0]->setText(StatusNotice::defaultText());
+  connect(&noticeTimer_, &QTimer::timeout, this, &MainFrame::tick);
+  noticeTimer_.start(150);
+  tick();
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::buildMenu() {
+  QHash<QString, QMenu*> menus;
+  auto menuFor = [&](const QStringList& path) -> QMenu* {
+    QMenu* parent = nullptr;
+    QString key;
+    for (const QString& part : path) {
+      key += QLatin1Char('/') + part;
+      QMenu*& m = menus[key];
+      if (!m) m = parent ? parent->addMenu(part) : menuBar()->addMenu(part);
+      parent = m;
+    }
+    return parent;
+  };
+  for (const MenuEntry& e : frameMenu()) {
+    QAction* a = nullptr;
+    if (e.menuPath.isEmpty()) {
+      a = menuBar()->addAction(e.text);
+    } else {
+      a = menuFor(e.menuPath)->addAction(e.text);
+    }
+    if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
+    const bool windowAction = e.action == MenuAction::Start || e.action == MenuAction::Call;
+    a->setEnabled(!windowAction || WindowRegistry::instance().has(e.target));
+    connect(a, &QAction::triggered, this, [this, e] { runAction(e); });
+    actions_.insert(e.text, a);
+  }
+  for (const FrameKey& k : frameKeys()) {
+    auto* s = new QShortcut(QKeySequence(k.shortcut), this);
+    const QString target = k.target;
+    connect(s, &QShortcut::activated, this, [this, target] { openWindow(target, false); });
+  }
+}
+
+QAction* MainFrame::menuAction(const QString& text) const { return actions_.value(text); }
+
+void MainFrame::runAction(const MenuEntry& e) {
+  switch (e.action) {
+    case MenuAction::Start: openWindow(e.target, true); break;
+    case MenuAction::Call: openWindow(e.target, false); break;
+    case MenuAction::ShellOpen:
+      if (hooks_.shellOpen) hooks_.shellOpen(e.target);
+      break;
+    case MenuAction::PrinterSetup: {
+      QPrinter printer;
+      QPrintDialog dialog(&printer, this);
+      dialog.exec();
+      break;
+    }
+    case MenuAction::CloseFrame: close(); break;
+    case MenuAction::None:
+    case MenuAction::Popup: break;
+  }
+}
+
+QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
+  WindowRequest request{procedure, started, nullptr};
+  QWidget* w = WindowRegistry::instance().create(request);
+  if (!w) return nullptr;
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = mdi_->addSubWindow(w);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->show();
+  return w;
+}
+
+QString MainFrame::zoneText(int zone) const { return zone >= 1 && zone <= 3 ? zone_[zone - 1]->text() : QString(); }
+
+void MainFrame::tick() {
+  zone_[0]->setText(notice_.step());
+  zone_[2]->setText(zoneThreeDate(hooks_.lastUpdateDay ? hooks_.lastUpdateDay() : 0));
+}
+
+void MainFrame::setLanService(LanCloseService* service) { Q_UNUSED(service); }
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    noticeTimer_.stop();
+    mdi_->closeAllSubWindows();
+    if (hooks_.onClose) hooks_.onClose();
+  }
+  event->accept();
+}
+
+}  // namespace orvek::shell

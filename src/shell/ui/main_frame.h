@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "shell/frame_menu.h"
+#include "shell/status_notice.h"
+#include "shell/ui/window_registry.h"
+
+class QAction;
+
+namespace orvek::shell {
+
+class LanCloseService;
+
+// The application frame: menu bar, MDI area, the three-zone status bar with the
+// scrolling notice, and the routing of menu items and keys to windows. Session
+// work (configuration row, access log, INI files) is done by FrameSession
+// before and after the frame's window exists. Belongs to the GUI thread.
+class MainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    // Runs when the frame closes, before the window goes (the access log's "CERRADO").
+    std::function<void()> onClose;
+    // Opens a file below the working folder or an address with the desktop's opener.
+    std::function<void(const QString&)> shellOpen;
+    // Day number of the last data update, shown in zone 3.
+    std::function<int()> lastUpdateDay;
+  };
+
+  explicit MainFrame(Hooks hooks, QWidget* parent = nullptr);
+  ~MainFrame() override;
+
+  QMdiArea* mdiArea() const { return mdi_; }
+  // The action of a menu item by its caption (tests and the launcher use it).
+  QAction* menuAction(const QString& text) const;
+  // Opens the window of the procedure as an MDI child; nullptr when unknown.
+  QWidget* openWindow(const QString& procedure, bool started = true);
+  // Zone texts of the status bar (1 to 3).
+  QString zoneText(int zone) const;
+  // Advances the scrolling notice and refreshes the status bar (the timer does this).
+  void tick();
+
+  void setLanService(LanCloseService* service);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenu();
+  void runAction(const MenuEntry& entry);
+
+  Hooks hooks_;
+  QMdiArea* mdi_ = nullptr;
+  QLabel* zone_[3] = {nullptr, nullptr, nullptr};
+  StatusNotice notice_;
+  QTimer noticeTimer_;
+  QHash<QString, QAction*> actions_;
+  bool closed_ = false;
+};
+
+}  // namespace orvek::shell
