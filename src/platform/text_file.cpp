@@ -1,0 +1,77 @@
+#include "platform/text_file.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/windows1252.h"
+
+namespace orvek::platform {
+namespace {
+
+QString clipped(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+}  // namespace
+
+QByteArray textFileLine(const QString& text) {
+  if (clipped(text) == QStringLiteral("\f")) return QByteArray("\f");
+  return toWindows1252(text) + "\r\n";
+}
+
+WriteTextResult WriteTextToFile(const QString& text, const QString& fileName) {
+  const QByteArray line = textFileLine(text);
+  const QByteArray name = QFile::encodeName(clipped(fileName));
+  if (name.isEmpty()) return WriteTextResult::CannotOpen;
+  int fd = -1;
+  do {
+    fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return WriteTextResult::CannotOpen;
+
+  WriteTextResult result = WriteTextResult::Written;
+  if (::lseek(fd, 0, SEEK_END) < 0 && errno != ESPIPE) result = WriteTextResult::CannotSeek;
+  if (result == WriteTextResult::Written) {
+    qsizetype done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += n;
+    }
+    if (done < line.size()) result = WriteTextResult::ShortWrite;
+  }
+  if (::close(fd) != 0 && result == WriteTextResult::Written) result = WriteTextResult::CannotClose;
+  return result;
+}
+
+Error writeTextError(WriteTextResult result, const QString& fileName) {
+  const QString name = clipped(fileName);
+  switch (result) {
+    case WriteTextResult::Written:
+      return {};
+    case WriteTextResult::CannotOpen:
+      return Error{QStringLiteral("No se pudo abrir ni crear el archivo "), name};
+    case WriteTextResult::ShortWrite:
+      return Error{QStringLiteral("No se pudo escribir completa la línea en el archivo "), name};
+    case WriteTextResult::CannotClose:
+      return Error{QStringLiteral("No se pudo cerrar el archivo "), name};
+    case WriteTextResult::CannotSeek:
+      return Error{QStringLiteral("No se pudo llegar al final del archivo "), name};
+  }
+  return {};
+}
+
+Status appendTextLine(const QString& text, const QString& fileName) {
+  const WriteTextResult r = WriteTextToFile(text, fileName);
+  if (r == WriteTextResult::Written) return {};
+  return writeTextError(r, fileName);
+}
+
+}  // namespace orvek::platform
