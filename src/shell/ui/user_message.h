@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace orvek::shell {
+
+// Shows a message with one OK button and returns when the user closed it.
+// For runs without a user: when a sink is installed the message goes to the
+// sink instead; else when the environment variable ORVEK_MESSAGES_TO_STDERR is
+// set, it is written to standard error as "title: text" and the call returns at
+// once. GUI thread only.
+void showUserMessage(QWidget* parent, const QString& title, const QString& text,
+                     QMessageBox::Icon icon = QMessageBox::Information);
+
+using UserMessageSink = std::function<void(const QString& title, const QString& text)>;
+// Installs (or, with an empty sink, removes) the sink; returns the previous one.
+UserMessageSink setUserMessageSink(UserMessageSink sink);
+
+}  // namespace orvek::shell
