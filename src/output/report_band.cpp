@@ -1,0 +1,156 @@
+#include "output/report_band.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace orvek::output {
+
+QFont TextStyle::font() const {
+  QFont result(family);
+  result.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * kUnitsPerPoint))));
+  result.setBold(bold);
+  result.setItalic(italic);
+  result.setUnderline(underline);
+  result.setStyleStrategy(QFont::PreferOutline);
+  result.setHintingPreference(QFont::PreferNoHinting);
+  return result;
+}
+
+ReportBand& ReportBand::text(const QRectF& rect, const QString& text, const TextStyle& style) {
+  controls_.push_back(Control{Kind::Text, rect, {}, text, {}, style, 0, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::field(const QRectF& rect, Value value, const TextStyle& style) {
+  controls_.push_back(Control{Kind::Field, rect, {}, {}, std::move(value), style, 0, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::wrappedField(const QRectF& rect, Value value, const TextStyle& style) {
+  controls_.push_back(Control{Kind::Wrapped, rect, {}, {}, std::move(value), style, 0, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::pageNumber(const QRectF& rect, const TextStyle& style) {
+  controls_.push_back(Control{Kind::PageNumber, rect, {}, {}, {}, style, 0, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::line(const QLineF& line, double width) {
+  controls_.push_back(Control{Kind::Line, {}, line, {}, {}, {}, width, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::box(const QRectF& rect, double width) {
+  controls_.push_back(Control{Kind::Box, rect, {}, {}, {}, {}, width, {}});
+  return *this;
+}
+
+ReportBand& ReportBand::image(const QRectF& rect, const QImage& image) {
+  controls_.push_back(Control{Kind::Image, rect, {}, {}, {}, {}, 0, image});
+  return *this;
+}
+
+QString ReportBand::valueOf(const Control& control, const PrintContext& context) const {
+  switch (control.kind) {
+    case Kind::Text:
+      return control.fixed;
+    case Kind::Field:
+    case Kind::Wrapped:
+      return control.value ? control.value(context) : QString();
+    case Kind::PageNumber:
+      return QString::number(context.pageNumber);
+    default:
+      return {};
+  }
+}
+
+double ReportBand::wrappedHeight(const Control& control, const QString& text) {
+  if (text.isEmpty()) return control.rect.height();
+  QFontMetricsF metrics(control.style.font());
+  QRectF bounds = metrics.boundingRect(QRectF(0, 0, control.rect.width(), 1e9),
+                                       Qt::TextWordWrap | control.style.alignment,
+                                       text);
+  return std::max(control.rect.height(), std::ceil(bounds.height()));
+}
+
+double ReportBand::measure(const PrintContext& context) const {
+  double height = height_;
+  for (const Control& control : controls_) {
+    if (control.kind == Kind::Wrapped) {
+      height = std::max(height, control.rect.top() + wrappedHeight(control, valueOf(control, context)));
+    }
+  }
+  return height;
+}
+
+void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintContext& context) const {
+  for (const Control& control : controls_) {
+    QRectF rect = control.rect.translated(origin);
+    switch (control.kind) {
+      case Kind::Text:
+      case Kind::Field:
+      case Kind::PageNumber:
+        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextSingleLine,
+                        valueOf(control, context), control.style.font());
+        break;
+      case Kind::Wrapped: {
+        QString value = valueOf(control, context);
+        rect.setHeight(wrappedHeight(control, value));
+        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value,
+                        control.style.font());
+        break;
+      }
+      case Kind::Line:
+        canvas.drawLine(control.lineGeometry.translated(origin), control.penWidth);
+        break;
+      case Kind::Box:
+        canvas.drawRect(rect, control.penWidth);
+        break;
+      case Kind::Image:
+        canvas.drawImage(rect, control.picture);
+        break;
+    }
+  }
+}
+
+void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font) {
+  if (text.isEmpty()) return;
+  texts_.append(text);
+  if (text.contains(QString::fromUtf16(kPageOfPagesPlaceholder))) {
+    deferred_.push_back(DeferredText{rect, flags, font, text, static_cast<int>(texts_.size()) - 1});
+    return;
+  }
+  painter_.setFont(font);
+  painter_.setPen(Qt::black);
+  // A single-line text wider than its control is cut at the control's edges.
+  if ((flags & Qt::TextSingleLine) && QFontMetricsF(font).horizontalAdvance(text) > rect.width()) {
+    painter_.save();
+    painter_.setClipRect(rect.adjusted(0, -rect.height(), 0, rect.height()), Qt::IntersectClip);
+    painter_.drawText(rect, flags, text);
+    painter_.restore();
+  } else {
+    painter_.drawText(rect, flags, text);
+  }
+}
+
+void PageCanvas::drawLine(const QLineF& line, double width) {
+  painter_.setPen(QPen(Qt::black, width));
+  painter_.drawLine(line);
+}
+
+void PageCanvas::drawRect(const QRectF& rect, double width) {
+  painter_.setPen(QPen(Qt::black, width));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(rect);
+}
+
+void PageCanvas::drawImage(const QRectF& rect, const QImage& image) {
+  if (image.isNull()) return;
+  painter_.drawImage(rect, image);
+}
+
+}  // namespace orvek::output

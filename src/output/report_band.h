@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "output/report_page.h"
+
+class QPainter;
+
+namespace orvek::output {
+
+// Layout units: thousandths of an inch, measured from the top left corner of the
+// band (inside bands) or of the paper (on the page).
+inline constexpr double kUnitsPerInch = 1000.0;
+inline constexpr double kUnitsPerPoint = kUnitsPerInch / 72.0;
+
+// Font and placement of a text control.
+struct TextStyle {
+  QString family = QStringLiteral("Arial");
+  double pointSize = 8.0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+
+  // The font in layout units (pixel size = point size in thousandths of an inch).
+  QFont font() const;
+};
+
+// What a band's value callables may ask while the band is printed.
+struct PrintContext {
+  int pageNumber = 1;  // 1-based number of the page being printed
+};
+
+class PageCanvas;
+
+// One band of a report layout: a fixed height and controls placed in it. Field
+// controls take their text from a callable at print time, so a band always prints
+// the current values of what it shows. Wrapping controls grow downwards and make
+// the band taller when their text needs more room (never shorter than `height`).
+class ReportBand {
+ public:
+  using Value = std::function<QString(const PrintContext&)>;
+
+  explicit ReportBand(double height = 0) : height_(height) {}
+
+  // A fixed text, cut at the control's right edge.
+  ReportBand& text(const QRectF& rect, const QString& text, const TextStyle& style = {});
+  // A value shown on one line, cut at the control's right edge.
+  ReportBand& field(const QRectF& rect, Value value, const TextStyle& style = {});
+  // A value that wraps at word boundaries and grows downwards as needed.
+  ReportBand& wrappedField(const QRectF& rect, Value value, const TextStyle& style = {});
+  // The number of the page being printed, as digits.
+  ReportBand& pageNumber(const QRectF& rect, const TextStyle& style = {});
+  ReportBand& line(const QLineF& line, double width = 10);
+  ReportBand& box(const QRectF& rect, double width = 10);
+  ReportBand& image(const QRectF& rect, const QImage& image);
+
+  // Height that the band takes with the current values.
+  double measure(const PrintContext& context) const;
+  // Draws the band with its top left corner at `origin` (page coordinates).
+  void draw(PageCanvas& canvas, const QPointF& origin, const PrintContext& context) const;
+
+  bool isEmpty() const { return controls_.empty() && height_ <= 0; }
+
+ private:
+  enum class Kind { Text, Field, Wrapped, PageNumber, Line, Box, Image };
+  struct Control {
+    Kind kind;
+    QRectF rect;
+    QLineF lineGeometry;
+    QString fixed;
+    Value value;
+    TextStyle style;
+    double penWidth = 0;
+    QImage picture;
+  };
+  QString valueOf(const Control& control, const PrintContext& context) const;
+  static double wrappedHeight(const Control& control, const QString& text);
+
+  double height_;
+  std::vector<Control> controls_;
+};
+
+// Draws into one page under construction and records every text drawn, in order.
+class PageCanvas {
+ public:
+  explicit PageCanvas(QPainter& painter, QStringList& texts, std::vector<DeferredText>& deferred)
+      : painter_(painter), texts_(texts), deferred_(deferred) {}
+
+  // Draws a text in the rectangle (page coordinates) with Qt text flags. A text that
+  // holds the page-of-pages placeholder is deferred until the page count is known.
+  void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font);
+  void drawLine(const QLineF& line, double width);
+  void drawRect(const QRectF& rect, double width);
+  void drawImage(const QRectF& rect, const QImage& image);
+
+ private:
+  QPainter& painter_;
+  QStringList& texts_;
+  std::vector<DeferredText>& deferred_;
+};
+
+}  // namespace orvek::output

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPicture>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "output/report_band.h"
+#include "output/report_page.h"
+
+class QPainter;
+
+namespace orvek::output {
+
+// Paper of a report, in layout units (thousandths of an inch), as printed
+// (landscape reports give the landscape width and height).
+struct PageSetup {
+  QSizeF paperSize{8500, 11000};
+  bool landscape = false;
+  // The standard paper the size belongs to, or nullopt for a size of its own.
+  std::optional<QPageSize::PageSizeId> standardPaper = QPageSize::Letter;
+  // Distance of the page header from the top edge and of the page footer from
+  // the bottom edge, and of every band from the left edge.
+  QMarginsF margins{500, 500, 500, 500};
+
+  static PageSetup letter() { return {}; }
+};
+
+// One report's layout: a form drawn behind every page (at the paper's origin), a
+// page header at the top margin, detail bands printed on demand below it, and a
+// page footer whose bottom rests on the bottom margin.
+struct ReportLayout {
+  PageSetup page;
+  ReportBand form;
+  ReportBand header;
+  ReportBand footer;
+  // Name of the print job; empty means the report's procedure name.
+  QString jobTitle;
+};
+
+// Prints bands into pages: a detail band that does not fit in what is left of the
+// page ends the page (footer printed) and starts a new one (form and header
+// printed). Nothing is drawn on a device: every page is recorded as a QPicture in
+// the page list. Belongs to the thread of its run.
+class ReportWriter {
+ public:
+  explicit ReportWriter(const ReportLayout& layout);
+  ~ReportWriter();
+  ReportWriter(const ReportWriter&) = delete;
+  ReportWriter& operator=(const ReportWriter&) = delete;
+
+  // Prints one detail band with the current values of what it shows.
+  void print(const ReportBand& band);
+  // Ends the page being printed, if any (its footer is printed); the next band
+  // starts a new page.
+  void endPage();
+
+  // Number of the page being printed, or of the last one printed (0 before any).
+  int pageNumber() const { return pageNumber_; }
+  bool pageOpen() const { return painter_ != nullptr; }
+  // Finished pages so far (the open page is not among them).
+  const PageList& pages() const { return pages_; }
+  // Ends the open page and hands over every page; the writer starts empty again.
+  PageList takePages();
+
+ private:
+  void beginPage();
+  double bodyBottom(const PrintContext& context) const;
+
+  const ReportLayout& layout_;
+  PageList pages_;
+  ReportPage current_;
+  QPicture picture_;
+  std::unique_ptr<QPainter> painter_;
+  double cursor_ = 0;
+  int pageNumber_ = 0;
+};
+
+}  // namespace orvek::output

@@ -1,0 +1,58 @@
+#include "output/report_page.h"
+
+#include <algorithm>
+
+#include <QPainter>
+
+namespace orvek::output {
+
+void PageList::assignPageOfPages() {
+  const QString total = QString::number(count());
+  const QString placeholder = QString::fromUtf16(kPageOfPagesPlaceholder);
+  for (ReportPage& page : pages_) {
+    if (page.deferred.empty()) continue;
+    QPicture filled;
+    {
+      QPainter painter(&filled);
+      painter.drawPicture(0, 0, page.picture);
+      for (const DeferredText& text : page.deferred) {
+        QString wording = text.text;
+        wording.replace(placeholder, total);
+        painter.setFont(text.font);
+        painter.setPen(Qt::black);
+        painter.drawText(text.rect, text.flags, wording);
+        if (text.textIndex >= 0 && text.textIndex < page.texts.size()) page.texts[text.textIndex] = wording;
+      }
+    }
+    page.picture = filled;
+    page.deferred.clear();
+  }
+}
+
+std::vector<int> PageList::printSequence(PageRange range, int copies) const {
+  std::vector<int> sequence;
+  if (pages_.empty() || copies < 1) return sequence;
+  int from = range.from <= 0 ? 1 : range.from;
+  int to = range.to <= 0 ? count() : std::min(range.to, count());
+  if (from > to) return sequence;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (int number = from; number <= to; ++number) sequence.push_back(number - 1);
+  }
+  return sequence;
+}
+
+void PageList::render(int index, QPainter& painter, const QRectF& target) const {
+  const QPicture& picture = page(index).picture;
+  // QPicture replays scaled by the device's resolution over the screen's default
+  // one; the page is already placed in device coordinates, so that factor is undone.
+  double dpiX = painter.device() ? painter.device()->logicalDpiX() : picture.logicalDpiX();
+  double dpiY = painter.device() ? painter.device()->logicalDpiY() : picture.logicalDpiY();
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / paperSize_.width() * picture.logicalDpiX() / dpiX,
+                target.height() / paperSize_.height() * picture.logicalDpiY() / dpiY);
+  painter.drawPicture(0, 0, picture);
+  painter.restore();
+}
+
+}  // namespace orvek::output

@@ -1,0 +1,133 @@
+#pragma once
+
+// Reports and scripted dialogs shared by the report-run tests.
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "output/report_run.h"
+#include "support/test_files.h"
+
+namespace orvek::output::test {
+
+// A report with a title, column headings, one detail line per item and a footer
+// "Página n de ?PP?". Each driving row prints `itemsPerRow` items, taking a
+// progress step after each; `onItem` lets a test press keys at a given item.
+class NumberedReport : public Report {
+ public:
+  explicit NumberedReport(int itemsPerRow = 30, bool pdfWriter = true)
+      : itemsPerRow_(itemsPerRow), pdfWriter_(pdfWriter) {
+    layout_.header = ReportBand(600)
+                         .text(QRectF(0, 0, 7500, 250), QStringLiteral("Reporte de prueba"),
+                               TextStyle{QStringLiteral("Arial"), 14, true})
+                         .text(QRectF(0, 350, 2000, 200), QStringLiteral("Renglón"))
+                         .text(QRectF(2000, 350, 4000, 200), QStringLiteral("Descripción"))
+                         .line(QLineF(0, 580, 7500, 580));
+    layout_.footer = ReportBand(250)
+                         .text(QRectF(5500, 0, 600, 200), QStringLiteral("Página"))
+                         .pageNumber(QRectF(6100, 0, 400, 200))
+                         .text(QRectF(6500, 0, 1000, 200), QStringLiteral("de ?PP?"));
+    detail_ = ReportBand(250)
+                  .field(QRectF(0, 0, 2000, 200), [this](const PrintContext&) { return QString::number(item_); })
+                  .field(QRectF(2000, 0, 5500, 200),
+                         [this](const PrintContext&) { return QStringLiteral("Artículo número %1").arg(item_); });
+  }
+
+  QString procedureName() const override { return QStringLiteral("RepPrueba"); }
+  const ReportLayout& layout() override { return layout_; }
+  bool writesPdf() const override { return pdfWriter_; }
+  bool noticeWhenStoppedWithoutOutput() const override { return noticeWhenStopped; }
+  void prepare(ReportRun& run) override {
+    if (stepsTotal > 0) run.setRecordsToProcess(stepsTotal);
+  }
+  void body(ReportRun& run, const DrivingRow&) override {
+    ++rowsHandled;
+    for (int i = 0; i < itemsPerRow_; ++i) {
+      ++item_;
+      run.print(detail_);
+      if (onItem) onItem(item_);
+      if (!run.step()) return;
+    }
+  }
+
+  int item() const { return item_; }
+  int rowsHandled = 0;
+  int stepsTotal = 0;
+  bool noticeWhenStopped = false;
+  std::function<void(int item)> onItem;
+
+ private:
+  int itemsPerRow_;
+  bool pdfWriter_;
+  int item_ = 0;
+  ReportLayout layout_;
+  ReportBand detail_;
+};
+
+inline std::vector<DrivingRow> drivingRows(int count) {
+  std::vector<DrivingRow> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(DrivingRow{{{QStringLiteral("SYSID"), i + 1}}, 1});
+  return rows;
+}
+
+// Dialogs that answer from a script and record what was asked and shown.
+class ScriptedDialogs : public ReportDialogs {
+ public:
+  std::deque<Answer> answers;
+  std::vector<MessageBoxText> questions;
+  std::vector<MessageBoxText> notices;
+  std::vector<QStringList> previewedPages;  // texts of each previewed page
+  std::optional<PrintJob> printRequest;     // what the previewer answers
+  std::vector<std::vector<int>> printed;    // page sequences sent to the printer
+  std::function<void()> duringPreview;
+
+  Answer ask(const MessageBoxText& question) override {
+    questions.push_back(question);
+    if (answers.empty()) return Answer{question.defaultButton, false};
+    Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void notify(const MessageBoxText& notice) override { notices.push_back(notice); }
+  std::optional<PrintJob> preview(const PageList& pages, const QString&) override {
+    previewedPages.clear();
+    for (int i = 0; i < pages.count(); ++i) previewedPages.push_back(pages.page(i).texts);
+    if (duringPreview) duringPreview();
+    return printRequest;
+  }
+  Status print(const PageList& pages, const PrintJob& job, const QString&) override {
+    printed.push_back(pages.printSequence(job.range, job.copies));
+    return {};
+  }
+  bool previewed() const { return !previewedPages.empty(); }
+};
+
+// Text of a PDF file as pdftotext gives it (layout kept), pages separated by form feeds.
+inline QString pdfText(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// "Key: value" lines of pdfinfo.
+inline QString pdfInfo(const QString& path, const QStringList& extra = {}) {
+  QProcess process;
+  process.start(QStringLiteral("pdfinfo"), extra + QStringList{path});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+inline QString pdfInfoValue(const QString& info, const QString& key) {
+  for (const QString& line : info.split(QLatin1Char('\n'))) {
+    if (line.startsWith(key + QLatin1Char(':'))) return line.mid(key.size() + 1).trimmed();
+  }
+  return QStringLiteral("<missing>");
+}
+
+}  // namespace orvek::output::test

@@ -1,0 +1,201 @@
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "output/pdf_output.h"
+#include "output/report_layout.h"
+#include "report_fixtures.h"
+
+namespace orvek::output {
+namespace {
+
+// Letter paper, margins 500: header 1000 tall, footer 500 tall, so the details
+// have 11000 - 500 - 1000 - 500 - 500 = 8500 units per page.
+ReportLayout numberedLayout() {
+  ReportLayout layout;
+  layout.header = ReportBand(1000).text(QRectF(0, 0, 5000, 300), QStringLiteral("Encabezado"));
+  layout.footer = ReportBand(500)
+                      .text(QRectF(0, 0, 1000, 300), QStringLiteral("Página"))
+                      .pageNumber(QRectF(1000, 0, 500, 300))
+                      .text(QRectF(1500, 0, 1500, 300), QStringLiteral("de ?PP?"));
+  return layout;
+}
+
+TEST(ReportWriter, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
+  ReportLayout layout = numberedLayout();
+  ReportWriter writer(layout);
+  int value = 0;
+  ReportBand detail = ReportBand(1000).field(QRectF(0, 0, 3000, 300),
+                                             [&](const PrintContext&) { return QStringLiteral("D%1").arg(value); });
+  for (value = 1; value <= 20; ++value) writer.print(detail);
+  PageList pages = writer.takePages();
+  ASSERT_EQ(pages.count(), 3);  // 8 + 8 + 4
+  EXPECT_EQ(pages.page(0).texts,
+            (QStringList{"Encabezado", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "Página", "1", "de ?PP?"}));
+  EXPECT_EQ(pages.page(2).texts, (QStringList{"Encabezado", "D17", "D18", "D19", "D20", "Página", "3", "de ?PP?"}));
+
+  pages.assignPageOfPages();
+  for (int i = 0; i < pages.count(); ++i) {
+    EXPECT_EQ(pages.page(i).texts.last(), QStringLiteral("de 3")) << "page " << i + 1;
+    EXPECT_TRUE(pages.page(i).deferred.empty());
+  }
+  pages.assignPageOfPages();
+  EXPECT_EQ(pages.page(1).texts.last(), QStringLiteral("de 3"));
+}
+
+TEST(ReportWriter, EndPageClosesTheOpenPageOnlyAndWrappedTextGrowsTheBand) {
+  ReportLayout layout = numberedLayout();
+  ReportWriter writer(layout);
+  writer.endPage();
+  EXPECT_EQ(writer.pages().count(), 0) << "ending a page that was never started adds none";
+
+  QString text;
+  ReportBand wrapped =
+      ReportBand(200).wrappedField(QRectF(0, 0, 1500, 200), [&](const PrintContext&) { return text; });
+  text = QStringLiteral("corto");
+  double shortHeight = wrapped.measure({});
+  text = QString(QStringLiteral("palabra ")).repeated(80);
+  double longHeight = wrapped.measure({});
+  EXPECT_EQ(shortHeight, 200);
+  EXPECT_GT(longHeight, 1000);
+
+  // A band taller than a whole page is printed on its own page instead of looping.
+  text = QString(QStringLiteral("palabra ")).repeated(3000);
+  writer.print(wrapped);
+  writer.print(wrapped);
+  writer.endPage();
+  EXPECT_EQ(writer.pages().count(), 2);
+  EXPECT_EQ(writer.pageNumber(), 2);
+}
+
+TEST(PageList, PrintSequenceHonoursRangeAndCopies) {
+  struct Case {
+    PageRange range;
+    int copies;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {{0, 0}, 1, {0, 1, 2, 3}},
+      {{2, 3}, 1, {1, 2}},
+      {{2, 3}, 2, {1, 2, 1, 2}},
+      {{3, 9}, 1, {2, 3}},
+      {{4, 2}, 1, {}},
+      {{0, 0}, 0, {}},
+      {{5, 6}, 1, {}},
+  };
+  ReportLayout layout = numberedLayout();
+  ReportWriter writer(layout);
+  ReportBand band(100);
+  for (int i = 0; i < 4; ++i) {
+    writer.print(band);
+    writer.endPage();
+  }
+  PageList pages = writer.takePages();
+  ASSERT_EQ(pages.count(), 4);
+  for (const Case& c : cases) {
+    EXPECT_EQ(pages.printSequence(c.range, c.copies), c.expected)
+        << c.range.from << "-" << c.range.to << " x" << c.copies;
+  }
+}
+
+TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
+  ReportLayout layout;
+  layout.form = ReportBand(0).box(QRectF(250, 250, 8000, 10500), 40);
+  ReportWriter writer(layout);
+  writer.print(ReportBand(1000).box(QRectF(0, 0, 7500, 1000), 100));
+  PageList pages = writer.takePages();
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  pages.render(0, painter, QRectF(0, 0, 850, 1100));
+  painter.end();
+  // The form's frame is at (25, 25) in image pixels, the band's box at (50, 50).
+  EXPECT_NE(image.pixel(25, 500), qRgb(255, 255, 255));
+  EXPECT_NE(image.pixel(400, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(400, 400), qRgb(255, 255, 255));
+}
+
+class PdfOutputTest : public ::testing::Test {
+ protected:
+  PageList threePages() {
+    ReportWriter writer(layout_);
+    int value = 0;
+    ReportBand detail = ReportBand(1000).field(
+        QRectF(0, 0, 5000, 300), [&](const PrintContext&) { return QStringLiteral("Detalle %1").arg(value); });
+    for (value = 1; value <= 20; ++value) writer.print(detail);
+    PageList pages = writer.takePages();
+    pages.assignPageOfPages();
+    return pages;
+  }
+  QTemporaryDir dir_;
+  ReportLayout layout_ = numberedLayout();
+};
+
+TEST_F(PdfOutputTest, WritesEveryPageWithItsTextsAndPaper) {
+  QString path = dir_.filePath(QStringLiteral("reporte.pdf"));
+  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, PdfMetadata{}).ok());
+  QStringList pageTexts = test::pdfText(path).split(QLatin1Char('\f'));
+  ASSERT_GE(pageTexts.size(), 3);
+  EXPECT_TRUE(pageTexts[0].contains(QStringLiteral("Detalle 1")));
+  EXPECT_TRUE(pageTexts[0].contains(QStringLiteral("Detalle 8")));
+  EXPECT_FALSE(pageTexts[0].contains(QStringLiteral("Detalle 9")));
+  EXPECT_TRUE(pageTexts[2].contains(QStringLiteral("Detalle 20")));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(pageTexts[i].contains(QRegularExpression(QStringLiteral("Página\\s+%1\\s+de 3").arg(i + 1))))
+        << pageTexts[i].toStdString();
+  }
+  QString info = test::pdfInfo(path);
+  EXPECT_EQ(test::pdfInfoValue(info, QStringLiteral("Pages")), QStringLiteral("3"));
+  EXPECT_TRUE(test::pdfInfoValue(info, QStringLiteral("Page size")).startsWith(QStringLiteral("612 x 792")));
+  // Title, author, subject, creator and keywords are left empty.
+  for (const char* key : {"Title", "Author", "Subject", "Creator", "Keywords"}) {
+    QString value = test::pdfInfoValue(info, QString::fromLatin1(key));
+    EXPECT_TRUE(value.isEmpty() || value == QStringLiteral("<missing>")) << key << ": " << value.toStdString();
+  }
+}
+
+TEST_F(PdfOutputTest, MetadataGoesIntoTheDocument) {
+  QString path = dir_.filePath(QStringLiteral("meta.pdf"));
+  PdfMetadata metadata{QStringLiteral("Fraccion"), QStringLiteral("Quintavela"), QStringLiteral("Asunto"),
+                       QStringLiteral("Quintavela"), QStringLiteral("aranceles")};
+  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, metadata).ok());
+  QString info = test::pdfInfo(path);
+  EXPECT_EQ(test::pdfInfoValue(info, QStringLiteral("Title")), QStringLiteral("Fraccion"));
+  EXPECT_EQ(test::pdfInfoValue(info, QStringLiteral("Creator")), QStringLiteral("Quintavela"));
+  QString xmp = test::pdfInfo(path, {QStringLiteral("-meta")});
+  EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li>Quintavela</rdf:li>")));
+  EXPECT_TRUE(xmp.contains(QStringLiteral("Asunto")));
+  EXPECT_TRUE(xmp.contains(QStringLiteral("aranceles")));
+}
+
+TEST_F(PdfOutputTest, FailuresAreReportedAndNeverLeaveAStaleFile) {
+  // Replaced: the old content is gone.
+  QString path = dir_.filePath(QStringLiteral("viejo.pdf"));
+  ASSERT_TRUE(orvek::test::writeAll(path, "stale"));
+  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, {}).ok());
+  EXPECT_TRUE(orvek::test::readAll(path).startsWith("%PDF"));
+
+  struct Case {
+    const char* name;
+    QString path;
+  };
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("carpeta.pdf")));
+  const Case cases[] = {
+      {"missing folder", dir_.filePath(QStringLiteral("no/existe/r.pdf"))},
+      {"folder in the way", dir_.filePath(QStringLiteral("carpeta.pdf"))},
+      {"empty name", QString()},
+  };
+  for (const Case& c : cases) {
+    Status written = writePdf(threePages(), layout_.page, c.path, {});
+    ASSERT_FALSE(written.ok()) << c.name;
+    EXPECT_TRUE(written.error().message.startsWith(QStringLiteral("No se pudo escribir el archivo PDF")));
+    EXPECT_FALSE(written.error().detail.isEmpty()) << c.name;
+  }
+  EXPECT_TRUE(QFileInfo(dir_.filePath(QStringLiteral("carpeta.pdf"))).isDir());
+}
+
+}  // namespace
+}  // namespace orvek::output
