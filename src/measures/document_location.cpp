@@ -1,7 +1,8 @@
 #include "measures/document_location.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include "platform/program_paths.h"
 
 namespace orvek::measures {
 namespace {
@@ -15,36 +16,7 @@ QString trimTrailingBlanks(QString s) {
   return s;
 }
 
-bool hasDrive(const QString& s) { return s.size() >= 2 && s.at(1) == QLatin1Char(':') && s.at(0).isLetter(); }
-
-// Splits a relative name into components; empty and "." components are dropped.
-QStringList components(QString name) {
-  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  parts.removeAll(QStringLiteral("."));
-  return parts;
-}
-
-bool isRelativeName(const QString& name) {
-  return !name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1Char('\\')) && !hasDrive(name);
-}
-
-// The entry of `folder` named `name`, exactly or else without regard to case; `name` when none matches.
-QString matchEntry(const QString& folder, const QString& name) {
-  if (QFileInfo::exists(folder + QLatin1Char('/') + name)) return name;
-  const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-  for (const QString& e : entries) {
-    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
-  }
-  return name;
-}
-
-QString resolve(QString base, const QStringList& parts) {
-  for (const QString& p : parts) base += QLatin1Char('/') + matchEntry(base, p);
-  return base;
-}
-
-Error refused(const QString& reason) { return Error{reason, {}}; }
+const QString kNotADocument = QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)");
 
 }  // namespace
 
@@ -66,44 +38,27 @@ DocumentKind documentKind(const QString& path) {
 bool isDocumentKind(DocumentKind kind) { return kind != DocumentKind::Other; }
 
 QString documentAreaFolder(const QString& programFolder, const QString& area) {
-  QString root = QDir::cleanPath(programFolder);
-  root = resolve(root, {kDocumentsFolder});
-  return resolve(root, components(area));
+  const Result<QString> folder = platform::resolveExisting(programFolder, kDocumentsFolder + QLatin1Char('/') + area);
+  return folder ? *folder : programFolder + QLatin1Char('/') + kDocumentsFolder + QLatin1Char('/') + area;
 }
 
 Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName) {
   const QString name = trimTrailingBlanks(fileName);
-  if (name.trimmed().isEmpty()) return refused(QStringLiteral("no se indicó ningún archivo"));
-  if (!isRelativeName(name) || !isRelativeName(area)) {
-    return refused(QStringLiteral("el nombre del archivo no puede ser una ruta absoluta"));
-  }
-  const QStringList areaParts = components(area);
-  const QStringList nameParts = components(name);
-  for (const QStringList* parts : {&areaParts, &nameParts}) {
-    for (const QString& p : *parts) {
-      if (p == QLatin1String("..")) return refused(QStringLiteral("el nombre del archivo sale de la carpeta de documentos"));
-    }
-  }
-  if (nameParts.isEmpty()) return refused(QStringLiteral("no se indicó ningún archivo"));
-  if (!isDocumentKind(documentKind(nameParts.last()))) {
-    return refused(QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)"));
-  }
-  const QString areaFolder = documentAreaFolder(programFolder, area);
-  const QString path = resolve(areaFolder, nameParts);
-  if (path.size() > kMaxDocumentPath) return refused(QStringLiteral("la ruta del archivo es demasiado larga"));
+  if (name.trimmed().isEmpty()) return Error{QStringLiteral("no se indicó ningún archivo"), {}};
+  // The program-wide rule for paths from data: relative, no "..", refused rather than repaired.
+  const Result<QString> cleanArea = platform::cleanDataPath(area);
+  if (!cleanArea) return cleanArea.error();
+  const Result<QString> cleanName = platform::cleanDataPath(name);
+  if (!cleanName) return cleanName.error();
+  if (!isDocumentKind(documentKind(*cleanName))) return Error{kNotADocument, {}};
 
-  // A symbolic link inside the area may still point elsewhere: compare the real locations.
-  const QFileInfo info(path);
-  if (info.exists()) {
-    const QString realArea = QFileInfo(areaFolder).canonicalFilePath();
-    const QString realFile = info.canonicalFilePath();
-    if (realArea.isEmpty() || !realFile.startsWith(realArea + QLatin1Char('/'))) {
-      return refused(QStringLiteral("el archivo está fuera de la carpeta de documentos"));
-    }
-    if (!isDocumentKind(documentKind(realFile))) {
-      return refused(QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)"));
-    }
-  }
+  const Result<QString> areaFolder = platform::resolveExisting(programFolder, kDocumentsFolder + QLatin1Char('/') + *cleanArea);
+  if (!areaFolder) return areaFolder.error();
+  Result<QString> path = platform::resolveConfined(*areaFolder, *cleanName, kMaxDocumentPath);
+  if (!path) return path.error();
+  // A link inside the area may name a document but lead to a program: the real file decides.
+  if (!isDocumentKind(documentKind(QFileInfo(*path).canonicalFilePath()))) return Error{kNotADocument, {}};
+  if (!QFileInfo(*path).isFile()) return Error{QStringLiteral("no es un archivo"), {}};
   return path;
 }
 

@@ -22,15 +22,15 @@ constexpr int kMaxDocumentPath = 4096;
 //
 // `area` is the program's own area folder below "Documentos" ("Leyes", "Regulaciones/SE"); `fileName`
 // comes from a table row that data updates write, so it is untrusted. Either may use '\' or '/'.
-// Refused (Error with the reason in Spanish): an empty name, an absolute name or one with a drive,
-// a ".." component, a name whose extension is not a document extension, a path longer than
-// kMaxDocumentPath, and a path that leaves the area folder through a symbolic link.
+// Refused (Error with the reason in Spanish; Error::text() is the whole reason): an empty name, an
+// absolute name or one with a drive, a ".." component (the program-wide rule for paths from data),
+// a name whose extension is not a document extension, a path longer than kMaxDocumentPath, a
+// missing file, and a file that leaves the area folder or is not a document through a symbolic link.
 // Folders and the file are matched without regard to letter case when the exact name is missing
-// (documents come from Windows installations); a missing file still yields its path, so that the
-// caller can say that it is missing. Trailing blanks of `fileName` are removed, nothing else.
+// (documents come from Windows installations). Trailing blanks of `fileName` are removed, nothing else.
 Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName);
 
-// The folder "<program folder>/Documentos/<area>" as confinedDocumentPath resolves it.
+// The folder "<program folder>/Documentos/<area>" as confinedDocumentPath resolves it (as written when missing).
 QString documentAreaFolder(const QString& programFolder, const QString& area);
 
 }  // namespace orvek::measures

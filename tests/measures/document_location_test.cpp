@@ -55,7 +55,6 @@ TEST_F(ConfinedPathTest, AcceptsDocumentsInsideTheirArea) {
       {"Regulaciones\\SE", "Acuerdo.rtf", "/Documentos/Regulaciones/SE/Acuerdo.RTF"},
       {"Varios", "GUIA.PDF", "/Documentos/Varios/guia.pdf"},
       {"Varios", "./guia.pdf", "/Documentos/Varios/guia.pdf"},
-      {"Leyes", "Falta.rtf", "/Documentos/Leyes/Falta.rtf"},  // missing: the path is still given
   };
   for (const Case& c : cases) {
     const Result<QString> r = confinedDocumentPath(root_, QString::fromUtf8(c.area), QString::fromUtf8(c.file));
@@ -78,6 +77,8 @@ TEST_F(ConfinedPathTest, RefusesNamesThatLeaveTheAreaOrAreNotDocuments) {
       {"Leyes", QStringLiteral("C:\\Windows\\win.ini")},
       {"Leyes", QStringLiteral("c:secreto.txt")},
       {"..", QStringLiteral("secreto.txt")},
+      {"Leyes", QStringLiteral("Falta.rtf")},
+      {"Faltante", QStringLiteral("Ley del IEPS.rtf")},
       {"Leyes", QStringLiteral("programa.exe")},
       {"Leyes", QStringLiteral("script.sh")},
       {"Leyes", QStringLiteral("Ley del IEPS")},
@@ -88,7 +89,7 @@ TEST_F(ConfinedPathTest, RefusesNamesThatLeaveTheAreaOrAreNotDocuments) {
   for (const Case& c : cases) {
     const Result<QString> r = confinedDocumentPath(root_, QString::fromUtf8(c.area), c.file);
     EXPECT_FALSE(r.ok()) << c.file.left(60).toStdString();
-    if (!r.ok()) EXPECT_FALSE(r.error().message.isEmpty());
+    if (!r.ok()) EXPECT_FALSE(r.error().text().isEmpty());
   }
 }
 
