@@ -1,6 +1,6 @@
 // The installation's own state: configuration row, computers, access log,
 // address book, update history and the two work tables of the self-update.
-// Day numbers and clock values are int32 (see rules/day_number.h).
+// Day numbers and clock values are int32 (see platform/day_numbers.h).
 #include "data/schema/schema_builder.h"
 #include "data/schema/table_groups.h"
 
