@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,6 +90,7 @@ class EnterAsTabTest : public QObject {
   void modifiedKeysAndLateControlsAreLeftAlone();
   void handleKeyUsesTheFocusedControl();
   void dialogButtonIsPressedOnce();
+  void worksInsideMdiSubWindow();
 };
 
 void EnterAsTabTest::movesFocusByKind_data() {
@@ -271,6 +273,26 @@ void EnterAsTabTest::dialogButtonIsPressedOnce() {
   QTest::keyClick(field, Qt::Key_Return);
   QCOMPARE(clicks, 1);
   QCOMPARE(dialog.focusWidget(), button);
+}
+
+void EnterAsTabTest::worksInsideMdiSubWindow() {
+  QMdiArea area;
+  auto* form = new QWidget;
+  auto* l = new QVBoxLayout(form);
+  auto* a = new QLineEdit;
+  auto* b = new QLineEdit;
+  l->addWidget(a);
+  l->addWidget(b);
+  auto* helper = new EnterAsTab(form);
+  area.addSubWindow(form);
+  area.show();
+  form->show();
+  helper->Setup();
+  a->setFocus();
+  QTest::keyClick(a, Qt::Key_Return);
+  QCOMPARE(form->focusWidget(), b);
+  QTest::keyClick(b, Qt::Key_Up);
+  QCOMPARE(form->focusWidget(), a);
 }
 
 QTEST_MAIN(EnterAsTabTest)
