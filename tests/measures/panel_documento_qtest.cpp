@@ -11,6 +11,7 @@
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/panel_documento_hooks.h"
 #include "measures/ui/rtf_text_control.h"
+#include "platform/ui/shell_open.h"
 
 using namespace orvek::measures;
 
@@ -329,6 +330,22 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(control.toPlainText().isEmpty());
     QCOMPARE(messages_.size(), size_t(1));
     QVERIFY(messages_[0].text.contains(QStringLiteral("Orvek.ini")));
+  }
+
+  void defaultOpenerIsTheProgramsShellOpen() {
+    std::vector<QUrl> urls;
+    orvek::platform::ShellOpenHooks shell;
+    shell.open = [&](const QUrl& url) {
+      urls.push_back(url);
+      return true;
+    };
+    shell.hasAssociation = [](const QString&) { return std::optional<bool>(true); };
+    shell.report = [&](QWidget*, const QString& text) { messages_.push_back({QString(), text, PanelDocumentoHooks::Icon::None}); };
+    orvek::platform::ScopedShellOpenHooks scoped(shell);
+    defaultPanelDocumentoHooks().open(nullptr, law_);
+    QCOMPARE(urls.size(), size_t(1));
+    QCOMPARE(urls[0], QUrl::fromLocalFile(law_));
+    QVERIFY(messages_.empty());
   }
 
   void cleanupTestCase() { hooks_.reset(); }

@@ -1,10 +1,9 @@
 #include "measures/ui/panel_documento_hooks.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
+
+#include "platform/ui/shell_open.h"
 
 namespace orvek::measures {
 namespace {
@@ -27,25 +26,17 @@ std::optional<QString> askSaveFileName(QWidget* owner, const QString& title, con
   return chosen;
 }
 
-// The desktop opener; a failure is explained as the shell does, with the path on a second line.
-void openWithDesktop(QWidget* owner, const QString& path) {
-  QString text;
-  if (!QFileInfo::exists(path)) {
-    text = QFileInfo::exists(QFileInfo(path).absolutePath()) ? QStringLiteral("File not found")
-                                                             : QStringLiteral("Path not found");
-  } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-    text = QStringLiteral("No program associated with this file");
-  }
-  if (!text.isEmpty()) panelDocumentoHooks().message(owner, QString(), text + QStringLiteral("\r\n") + path,
-                                                     PanelDocumentoHooks::Icon::Warning);
-}
-
 PanelDocumentoHooks& current() {
-  static PanelDocumentoHooks hooks{showMessage, askSaveFileName, openWithDesktop};
+  static PanelDocumentoHooks hooks = defaultPanelDocumentoHooks();
   return hooks;
 }
 
 }  // namespace
+
+PanelDocumentoHooks defaultPanelDocumentoHooks() {
+  return PanelDocumentoHooks{showMessage, askSaveFileName,
+                             [](QWidget* owner, const QString& path) { platform::OpenWithShell(owner, path); }};
+}
 
 const PanelDocumentoHooks& panelDocumentoHooks() { return current(); }
 

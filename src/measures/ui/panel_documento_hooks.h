@@ -24,7 +24,10 @@ struct PanelDocumentoHooks {
   std::function<void(QWidget* owner, const QString& path)> open;
 };
 
-// The hooks in use: the defaults (QMessageBox, QFileDialog, OpenWithShell) until replaced.
+// The program's own interactions: a QMessageBox, QFileDialog::getSaveFileName and OpenWithShell.
+PanelDocumentoHooks defaultPanelDocumentoHooks();
+
+// The hooks in use: the defaults until replaced.
 const PanelDocumentoHooks& panelDocumentoHooks();
 
 // Replaces the hooks while it lives (empty members keep the current ones) and puts the
