@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "tariff/tariff_texts.h"
+
 namespace orvek::tariff {
 
 SqlStatementRunner::SqlStatementRunner(QSqlDatabase db) : db_(std::move(db)) {}
@@ -22,7 +24,7 @@ Result<TextRows> SqlStatementRunner::run(const Statement& statement) {
     row.reserve(columns);
     for (int i = 0; i < columns; ++i) {
       const QVariant v = query.value(i);
-      row << (v.isNull() ? QString() : v.toString());
+      row << (v.isNull() ? QString() : rtrim(v.toString()));
     }
     rows.push_back(std::move(row));
   }

@@ -11,7 +11,7 @@
 namespace orvek::tariff {
 
 // Rows of a result, each as text columns in select-list order (NULL reads as
-// an empty text; decimals keep their exact digits).
+// an empty text, trailing blanks are removed, decimals keep their exact digits).
 using TextRows = std::vector<QStringList>;
 
 // Runs a statement and returns its rows; a rejected statement gives an Error

@@ -1,0 +1,57 @@
+#include "tariff/text_rows_model.h"
+
+namespace orvek::tariff {
+
+TextRowsModel::TextRowsModel(std::vector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+
+std::vector<TextRowsModel::Column> TextRowsModel::fromDefs(const std::vector<ColumnDef>& defs) {
+  std::vector<Column> out;
+  for (size_t i = 0; i < defs.size(); ++i) out.push_back({defs[i].heading, static_cast<int>(i), defs[i].hidden, defs[i].group});
+  return out;
+}
+
+std::vector<TextRowsModel::Column> TextRowsModel::fromStatementColumns(const std::vector<StatementColumn>& columns) {
+  std::vector<Column> out;
+  for (const StatementColumn& c : columns) out.push_back({c.heading, c.source, false, c.group});
+  return out;
+}
+
+void TextRowsModel::setRows(TextRows rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+QString TextRowsModel::text(int row, int source) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return rows_[row].value(source);
+}
+
+int TextRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TextRowsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const Column& c = columns_[index.column()];
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), c.source);
+  if (role == Qt::ToolTipRole) {
+    const QString t = text(index.row(), c.source);
+    return t.size() > 40 ? QVariant(t) : QVariant();
+  }
+  return {};
+}
+
+QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return {};
+  if (role == Qt::DisplayRole) return columns_[section].heading;
+  if (role == Qt::ToolTipRole && !columns_[section].group.isEmpty()) return columns_[section].group;
+  return {};
+}
+
+}  // namespace orvek::tariff

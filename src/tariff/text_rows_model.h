@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <vector>
+
+#include "tariff/statement_runner.h"
+
+namespace orvek::tariff {
+
+// A list of text rows with named columns: each shown column takes one
+// position of the row. Hidden columns stay in the rows (the row's SYSID, its
+// code) and are read through text(). Belongs to the GUI thread.
+class TextRowsModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  struct Column {
+    QString heading;
+    int source = 0;   // position in the row
+    bool hidden = false;
+    QString group;    // group heading, shown as the heading's tooltip
+  };
+
+  explicit TextRowsModel(std::vector<Column> columns, QObject* parent = nullptr);
+  // Columns of a list built from its definitions: column i takes position i.
+  static std::vector<Column> fromDefs(const std::vector<ColumnDef>& defs);
+  static std::vector<Column> fromStatementColumns(const std::vector<StatementColumn>& columns);
+
+  void setRows(TextRows rows);
+  const TextRows& rows() const { return rows_; }
+  // The text at a row's source position; empty when out of range.
+  QString text(int row, int source) const;
+  const std::vector<Column>& columns() const { return columns_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::vector<Column> columns_;
+  TextRows rows_;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,17 @@
+#include "tariff/update_dispatch.h"
+
+namespace orvek::tariff {
+
+bool UpdateDispatch::empty() const {
+  for (const auto& [n, p] : procedures) {
+    if (p) return false;
+  }
+  return !regulationForm && !nomForm;
+}
+
+int UpdateDispatch::run(int number, int request, int browseRequest, int sysId) const {
+  if (browseRequest == RequestView || !has(number)) return ResponseCancelled;
+  return procedures.at(number)(request, sysId);
+}
+
+}  // namespace orvek::tariff

@@ -1,0 +1,215 @@
+#include "tariff/line_details.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include "support/test_database.h"
+#include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/tariff_fixture.h"
+
+namespace orvek::tariff {
+namespace {
+
+using test::BackendTest;
+
+class LineDetailsTest : public BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    const QString error = fixture::build(db());
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    runner_ = std::make_unique<SqlStatementRunner>(db());
+    forms_ = SqlForms::forDriver(db().driverName());
+    browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, selected_);
+    ASSERT_TRUE(browse_->loadList().ok());
+  }
+
+  void TearDown() override {
+    browse_.reset();
+    runner_.reset();
+    BackendTest::TearDown();
+  }
+
+  // The row of the main list with the given SYSID.
+  int rowOf(int sysId) {
+    for (int i = 0; i < browse_->model().size(); ++i) {
+      if (browse_->model().lineRow(i).sysId == sysId) return i;
+    }
+    ADD_FAILURE() << "no row " << sysId;
+    return -1;
+  }
+  const LineDetails& detailsOf(int sysId) { return browse_->setCurrentRow(rowOf(sysId)); }
+
+  std::unique_ptr<SqlStatementRunner> runner_;
+  SqlForms forms_;
+  FraccionSeleccionada selected_;
+  std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
+};
+
+std::vector<Tab> enabledTabs(const LineDetails& d) {
+  std::vector<Tab> out;
+  for (const auto& [tab, on] : d.tabEnabled) {
+    if (on) out.push_back(tab);
+  }
+  return out;
+}
+
+TEST_P(LineDetailsTest, EnablesExactlyTheTabsWithRowsForTheLineAndItsNico) {
+  struct Case {
+    int sysId;
+    const char* what;
+    std::vector<Tab> enabled;
+    size_t decided;  // tabs whose state the refresh set
+  };
+  const std::vector<Tab> lineOnly = {Tab::NotasNacionales, Tab::Prosec, Tab::Tlc, Tab::Aladi, Tab::FracAnterior,
+                                     Tab::ReglasOrigen};
+  std::vector<Tab> every;
+  for (Tab t : allTabs()) {
+    if (t != Tab::Fracciones) every.push_back(t);
+  }
+  const std::vector<Case> cases = {
+      {7, "line with NICO 01", every, 15},
+      {6, "line with NICO 00", lineOnly, 15},
+      {5, "line without NICO", lineOnly, 15},
+      {8, "line with a former line only", {Tab::NotasNacionales, Tab::FracAnterior}, 15},
+      {3, "heading", {Tab::NotasNacionales}, 15},
+      {4, "subheading in PROSEC", {Tab::NotasNacionales, Tab::Prosec}, 15},
+      {2, "chapter", {}, 14},  // PROSEC is left as it was
+      {1, "section", {}, 14},
+      {10, "level 0", {}, 15},
+  };
+  for (const Case& c : cases) {
+    const LineDetails& d = detailsOf(c.sysId);
+    EXPECT_EQ(enabledTabs(d), c.enabled) << c.what;
+    EXPECT_EQ(d.tabEnabled.size(), c.decided) << c.what;
+    EXPECT_TRUE(d.errors.isEmpty()) << c.what << ": " << d.errors.join(QLatin1Char('|')).toStdString();
+  }
+}
+
+TEST_P(LineDetailsTest, BuildsTheLegendAndTheGeneralInformation) {
+  const QString head = QStringLiteral(
+      " SECCION I\r\n   Animales vivos y productos del reino animal\r\nCAPITULO 01\r\n   Animales vivos\r\n\r\n");
+  const LineDetails& line = detailsOf(7);
+  EXPECT_EQ(line.leyenda.toStdString(),
+            (head + QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
+                                   "pura.\r\n0101.21.01 Reproductores de raza pura.\r\n0101.21.01 01 Yeguas "
+                                   "reproductoras de raza pura."))
+                .toStdString());
+  EXPECT_EQ(line.informacionGeneral.toStdString(),
+            QStringLiteral("0101.21.01   01   Yeguas reproductoras de raza pura.\r\n\r\n        INFORMACION DE "
+                           "IMPORTACION \r\n\r\nPermiso previo de SE.\r\n\r\nCertificado zoosanitario.\r\n   - Se "
+                           "presenta ante la oficina de inspección de \r\n      sanidad agropecuaria en el punto de "
+                           "entrada.\r\n\r\n        INFORMACION DE EXPORTACION \r\n\r\nNo requiere ningún tipo de "
+                           "Regulación o Permiso para su Exportación.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo "
+                           "anual.\r\n   - Vigente.\r\n")
+                .toStdString());
+  EXPECT_EQ(selected_.value(), QStringLiteral("01012101"));
+
+  const LineDetails& chapter = detailsOf(2);
+  EXPECT_EQ(chapter.leyenda, head + QStringLiteral("01  Animales vivos."));
+  EXPECT_EQ(chapter.informacionGeneral, QStringLiteral("01   Animales vivos.\r\n\r\n"));
+  EXPECT_FALSE(chapter.picturesApply);
+
+  const LineDetails& none = detailsOf(10);
+  EXPECT_TRUE(none.leyenda.isEmpty());
+  EXPECT_TRUE(none.informacionGeneral.isEmpty());
+}
+
+TEST_P(LineDetailsTest, FillsTheStatementLists) {
+  const LineDetails& d = detailsOf(7);
+  ASSERT_TRUE(d.nationalNotes && d.prosecLines && d.prosecSectors && d.treatyGrounds && d.tipatGrounds &&
+              d.aladiAgreements && d.aladiCountries && d.regulations && d.noms);
+  EXPECT_EQ(d.nationalNotes->size(), 4u);
+  EXPECT_EQ(d.nationalNotes->back(), (QStringList{QStringLiteral("0101.29.99"), QStringLiteral("Los demás.")}));
+  EXPECT_EQ(d.prosecLines->size(), 3u);
+  EXPECT_EQ(*d.prosecSectors, (TextRows{{"4to", "I", "De la Industria Eléctrica", "5", "24/12/20", "Sin observación"}}));
+  // published on 30/11/18: only in TIPAT
+  EXPECT_EQ(*d.treatyGrounds, (TextRows{{"1", "01012101", "USA", "Ex.", "Ex.", "30/06/20", "Nota del fundamento"}}));
+  EXPECT_EQ(*d.tipatGrounds, (TextRows{{"2", "01012101", "AUS", "Ex.", "Ex.", "30/11/18", "TIPAT"}}));
+  EXPECT_EQ(*d.aladiAgreements, (TextRows{{"AAP.CE 6"}, {"AAP.CE 8"}}));
+  EXPECT_EQ(*d.aladiCountries, (TextRows{{"1", "ARG", "Argentina", "100", "01/01/19", "Obs 1"}}));
+  QStringList errors;
+  EXPECT_EQ(browse_->loader().aladiCountries(QStringLiteral("01012101"), QStringLiteral("AAP.CE 8"), errors),
+            (TextRows{{"2", "USA", "Estados Unidos de América", "50", "01/01/19", "Obs 2"}}));
+  ASSERT_EQ(d.regulations->size(), 1u);
+  EXPECT_EQ(d.regulations->front().value(1), QStringLiteral("ACUERDO SADER"));
+  EXPECT_EQ(d.regulations->front().value(10), QStringLiteral("1"));
+  EXPECT_EQ(*d.noms, (TextRows{{"ACUERDO NOMS", "NOM-001", "Cond", "Fund", "02/02/21", "1"}}));
+  EXPECT_EQ(d.pictureCount, 3);
+  EXPECT_EQ(d.firstPicture, QStringLiteral("img/uno.png"));
+  EXPECT_EQ(browse_->loader().picturePath(QStringLiteral("01012101"), 3, errors), QStringLiteral("img/tres.png"));
+
+  const LineDetails& sub = detailsOf(4);  // a 6-digit code in PROSEC lists nothing
+  EXPECT_TRUE(sub.tabEnabled.at(Tab::Prosec));
+  EXPECT_TRUE(sub.prosecLines->empty());
+  EXPECT_TRUE(sub.prosecSectors->empty());
+}
+
+TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
+  struct Case {
+    Tab tab;
+    QStringList nico01;  // the shown row for NICO 01
+    size_t nico00Rows;
+  };
+  const std::vector<Case> cases = {
+      {Tab::Tlc, {"01012101", "USA", "Estados Unidos de América", "Ex.", "30/06/20", "T-MEC", "1"}, 1},
+      {Tab::Cupos, {"0", "Ex.", "03/03/21", "Cupo", "31/12/25", "01012101", "7", "1"}, 0},
+      {Tab::PreciosEst, {"Yegua", "Pza", "1500.00", "04/04/21", "Por pieza", "01012101", "6", "1"}, 0},
+      {Tab::FracAnterior, {"01011001", "01012101", "1"}, 1},
+      {Tab::ReqPrevio, {"Permiso", "Obs", "05/05/21", "Nota", "01012101", "1"}, 0},
+      {Tab::Rcg, {"Anexo 10", "Sector 1", "Condición", "06/06/21", "01012101", "1"}, 0},
+      {Tab::Cuotas, {"Yeguas", "USA", "Todas", "1.500000000", "07/07/21", "12.250000000", "01012101", "1"}, 0},
+      {Tab::Immex, {"Decreto IMMEX", "Anexo II", "Art. 4", "18", "6", "36", "08/08/21", "01012101", "1"}, 0},
+      {Tab::ReglasOrigen, {"0101-0106", "Cambio de capítulo", "Ninguna", "09/09/21", "01012101", "1"}, 1},
+      {Tab::EmpComercial, {"01012101", "5", "a", "2.5000", "0.0000", "31/12/24", "10/10/21", "1"}, 0},
+  };
+  ASSERT_EQ(childLists().size(), cases.size());
+  for (const Case& c : cases) {
+    const ChildListSpec* spec = childList(c.tab);
+    ASSERT_NE(spec, nullptr);
+    QStringList errors;
+    const TextRows rows = browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(7)), errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(rows.size(), 1u) << tabTitle(c.tab).toStdString();
+    EXPECT_EQ(rows.front(), c.nico01) << tabTitle(c.tab).toStdString();
+    EXPECT_EQ(browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(6)), errors).size(), c.nico00Rows)
+        << tabTitle(c.tab).toStdString();
+  }
+}
+
+TEST_P(LineDetailsTest, AFailingCountIsReportedAndTheRefreshGoesOn) {
+  ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE sRCG2")));
+  const LineDetails& d = detailsOf(7);
+  ASSERT_EQ(d.errors.size(), 1);
+  EXPECT_TRUE(d.errors.front().startsWith(QStringLiteral("Error al Contar RCG: "))) << d.errors.front().toStdString();
+  EXPECT_GT(d.errors.front().size(), QStringLiteral("Error al Contar RCG: ").size());
+  EXPECT_FALSE(d.tabEnabled.at(Tab::Rcg));
+  EXPECT_TRUE(d.tabEnabled.at(Tab::Cuotas));
+  EXPECT_TRUE(d.tabEnabled.at(Tab::EmpComercial));
+}
+
+TEST_P(LineDetailsTest, LocatesAndRepositionsOnHandedOverLines) {
+  struct Case {
+    const char* typed;
+    int sysId;
+  };
+  const std::vector<Case> cases = {{"0101", 3}, {"01012101", 5}, {"0101215", 8}, {"", 2}, {"Z", 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(browse_->model().lineRow(browse_->locate(QString::fromLatin1(c.typed))).sysId, c.sysId) << c.typed;
+  }
+  EXPECT_FALSE(browse_->repositionOnSelectedLine());  // nothing handed over
+  selected_.set(QStringLiteral("01012999"));
+  EXPECT_TRUE(browse_->repositionOnSelectedLine());
+  EXPECT_EQ(browse_->currentLine().sysId, 8);
+  EXPECT_EQ(selected_.value(), QStringLiteral("01012999"));  // set again by the refresh
+  selected_.set(QStringLiteral("0102999"));  // not in the tariff: the nearest following row
+  EXPECT_TRUE(browse_->repositionOnSelectedLine());
+  EXPECT_EQ(browse_->currentLine().sysId, 10);
+}
+
+ORVEK_INSTANTIATE_BACKENDS(LineDetailsTest);
+
+}  // namespace
+}  // namespace orvek::tariff
