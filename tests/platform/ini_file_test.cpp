@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -126,7 +128,14 @@ TEST(IniFile, FileRoundTripAndReadOnlyNeverRewritten) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Orvek.ini"));
   ASSERT_TRUE(test::writeAll(path, kSample));
-  QFile::setPermissions(path, QFile::ReadOwner);  // a rewrite would fail
+  const QDateTime stamp(QDate(2020, 1, 2), QTime(3, 4, 5));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  }
+  QFile::setPermissions(path, QFile::ReadOwner);  // a rewrite would fail (unless run as root)
+  const auto changed = QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime);
 
   auto ini = IniFile::open(path);
   ASSERT_TRUE(ini) << ini.error().text().toStdString();
@@ -135,6 +144,8 @@ TEST(IniFile, FileRoundTripAndReadOnlyNeverRewritten) {
   EXPECT_TRUE(ini->save());  // nothing changed: nothing written
   EXPECT_EQ(readIniValue(path, QStringLiteral("fm3mss"), QStringLiteral("servername")), QStringLiteral("SRV01"));
   EXPECT_EQ(test::readAll(path), kSample);
+  EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileModificationTime), stamp);  // not rewritten
+  EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime), changed);
 
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(writeIniValue(path, QStringLiteral("VERSION"), QStringLiteral("Orvek"), QStringLiteral("2.0.0.1")));
