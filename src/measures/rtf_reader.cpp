@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QTextBlockFormat>
@@ -105,6 +107,9 @@ class Builder {
  public:
   Builder(QTextDocument& doc, RtfReader::TableMode mode) : cursor_(&doc), mode_(mode) {
     cursor_.movePosition(QTextCursor::Start);
+    // One edit block for the whole document: the frame structure is rebuilt once at the end,
+    // not once per table.
+    cursor_.beginEditBlock();
   }
 
   void text(QChar c, const CharProps& props) {
@@ -158,6 +163,7 @@ class Builder {
     }
     if (!row_.cells.empty()) endRow();
     flushTable();
+    cursor_.endEditBlock();
   }
 
  private:
@@ -252,24 +258,58 @@ class Builder {
   std::vector<int> rowDefinition_;
 };
 
-bool isSkippedDestination(const QByteArray& word) {
-  static const char* const kSkipped[] = {
-      "fonttbl",   "colortbl",   "stylesheet", "info",        "pict",        "object",     "objdata",
-      "header",    "headerl",    "headerr",    "headerf",     "footer",      "footerl",    "footerr",
-      "footerf",   "footnote",   "fldinst",    "listtable",   "listoverridetable",         "rsidtbl",
-      "generator", "xmlnstbl",   "themedata",  "colorschememapping",         "latentstyles",
-      "datastore", "filetbl",    "revtbl",     "pgdsctbl",    "nonshppict",  "shpinst",    "bkmkstart",
-      "bkmkend",   "xe",         "tc",         "template",    "userprops",   "docvar",     "ftnsep",
-      "ftnsepc",   "ftncn",      "aftnsep",    "aftnsepc",    "aftncn",      "annotation", "atnid",
-      "atnauthor", "pn",         "pnseclvl",   "nonesttables", "background", "fchars",     "lchars",
-      "mmathpr",   "wgrffmtfilter",            "falt",        "panose",      "blipuid",    "private",
-      "operator",  "author",     "title",      "subject",     "keywords",    "comment",    "doccomm",
-      "company",   "category",   "manager",    "hlinkbase",   "printim",     "revtim",     "creatim",
-      "buptim",    "passwordhash", "protusertbl", "ud",         "upr"};
-  for (const char* s : kSkipped) {
-    if (word == s) return true;
-  }
-  return false;
+// Control words this reader acts on; every other word changes nothing shown.
+enum class Word {
+  Other, Skip, Bin, U, Uc, Par, Line, Tab, Cell, Row, NestCell, NestRow, Trowd, Cellx, Intbl, Pard, Plain,
+  B, I, Ul, UlNone, Strike, V, Fs, Super, Sub, NoSuperSub, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa,
+  EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace, QmSpace
+};
+
+Word lookupWord(std::string_view w) {
+  static const std::unordered_map<std::string_view, Word> table = [] {
+    std::unordered_map<std::string_view, Word> t;
+    // Destinations whose text is not part of the document shown.
+    for (const char* d :
+         {"fonttbl",   "colortbl",  "stylesheet", "info",        "pict",       "object",       "objdata",
+          "header",    "headerl",   "headerr",    "headerf",     "footer",     "footerl",      "footerr",
+          "footerf",   "footnote",  "fldinst",    "listtable",   "listoverridetable",          "rsidtbl",
+          "generator", "xmlnstbl",  "themedata",  "colorschememapping",        "latentstyles", "datastore",
+          "filetbl",   "revtbl",    "pgdsctbl",   "nonshppict",  "shpinst",    "bkmkstart",    "bkmkend",
+          "xe",        "tc",        "template",   "userprops",   "docvar",     "ftnsep",       "ftnsepc",
+          "ftncn",     "aftnsep",   "aftnsepc",   "aftncn",      "annotation", "atnid",        "atnauthor",
+          "pn",        "pnseclvl",  "nonesttables", "background", "fchars",    "lchars",       "mmathpr",
+          "wgrffmtfilter",          "falt",       "panose",      "blipuid",    "private",      "operator",
+          "author",    "title",     "subject",    "keywords",    "comment",    "doccomm",      "company",
+          "category",  "manager",   "hlinkbase",  "printim",     "revtim",     "creatim",      "buptim",
+          "passwordhash",           "protusertbl", "ud",         "upr"}) {
+      t.emplace(d, Word::Skip);
+    }
+    for (const char* u : {"ul", "uld", "uldb", "ulw", "uldash", "ulth", "ulwave", "uldashd", "uldashdd",
+                          "ulhwave", "ulldash", "ulthd", "ulthdash", "ulthldash", "ululdbwave"}) {
+      t.emplace(u, Word::Ul);
+    }
+    const std::pair<const char*, Word> words[] = {
+        {"bin", Word::Bin},         {"u", Word::U},           {"uc", Word::Uc},
+        {"par", Word::Par},         {"page", Word::Par},      {"sect", Word::Par},
+        {"line", Word::Line},       {"tab", Word::Tab},       {"cell", Word::Cell},
+        {"row", Word::Row},         {"nestcell", Word::NestCell}, {"nestrow", Word::NestRow},
+        {"trowd", Word::Trowd},     {"cellx", Word::Cellx},   {"intbl", Word::Intbl},
+        {"pard", Word::Pard},       {"plain", Word::Plain},   {"b", Word::B},
+        {"i", Word::I},             {"ulnone", Word::UlNone}, {"strike", Word::Strike},
+        {"striked", Word::Strike},  {"v", Word::V},           {"fs", Word::Fs},
+        {"super", Word::Super},     {"sub", Word::Sub},       {"nosupersub", Word::NoSuperSub},
+        {"ql", Word::Ql},           {"qc", Word::Qc},         {"qr", Word::Qr},
+        {"qj", Word::Qj},           {"li", Word::Li},         {"ri", Word::Ri},
+        {"fi", Word::Fi},           {"sb", Word::Sb},         {"sa", Word::Sa},
+        {"emdash", Word::EmDash},   {"endash", Word::EnDash}, {"bullet", Word::Bullet},
+        {"lquote", Word::LQuote},   {"rquote", Word::RQuote}, {"ldblquote", Word::LDblQuote},
+        {"rdblquote", Word::RDblQuote}, {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace},
+        {"qmspace", Word::QmSpace}};
+    for (const auto& [name, word] : words) t.emplace(name, word);
+    return t;
+  }();
+  const auto it = table.find(w);
+  return it == table.end() ? Word::Other : it->second;
 }
 
 class Parser {
@@ -348,7 +388,7 @@ class Parser {
     }
     const char* wordStart = p_;
     while (p_ < end_ && p_ - wordStart < 32 && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z'))) ++p_;
-    const QByteArray word(wordStart, static_cast<int>(p_ - wordStart));
+    const Word word = lookupWord(std::string_view(wordStart, static_cast<size_t>(p_ - wordStart)));
     bool hasParam = false;
     bool negative = false;
     long long param = 0;
@@ -416,9 +456,9 @@ class Parser {
     out_.endParagraph(state().para);
   }
 
-  void controlWord(const QByteArray& w, bool hasParam, int n) {
-    if (w == "bin") {  // raw binary data of the given length follows
-      p_ = (hasParam && n > 0 && n < end_ - p_) ? p_ + n : (hasParam && n > 0 ? end_ : p_);
+  void controlWord(Word w, bool hasParam, int n) {
+    if (w == Word::Bin) {  // raw binary data of the given length follows
+      if (hasParam && n > 0) p_ = n < end_ - p_ ? p_ + n : end_;
       return;
     }
     if (pendingSkip_ > 0) {
@@ -427,130 +467,142 @@ class Parser {
     }
     GroupState& s = state();
     const bool on = !hasParam || n != 0;
-    if (isSkippedDestination(w)) {
-      s.skip = true;
-      return;
+    switch (w) {
+      case Word::Other:
+      case Word::Bin:
+        return;
+      case Word::Skip:
+        s.skip = true;
+        return;
+      case Word::U:
+        if (hasParam) {
+          put(QChar(static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF)));
+          pendingSkip_ = s.unicodeSkip;
+        }
+        return;
+      case Word::Uc:
+        s.unicodeSkip = std::max(0, n);
+        return;
+      case Word::Par:
+        paragraph();
+        return;
+      case Word::Line:
+      case Word::NestRow:
+        put(kLineSeparator);
+        return;
+      case Word::Tab:
+      case Word::NestCell:
+        put(QChar('\t'));
+        return;
+      case Word::Cell:
+        if (!s.skip) out_.endCell(s.para);
+        return;
+      case Word::Row:
+        if (!s.skip) out_.endRow();
+        return;
+      case Word::Trowd:
+        if (!s.skip) out_.rowDefinitionStart();
+        return;
+      case Word::Cellx:
+        if (!s.skip) out_.cellRight(n);
+        return;
+      case Word::Intbl:
+        s.para.inTable = true;
+        return;
+      case Word::Pard:
+        s.para = ParaProps{};
+        return;
+      case Word::Plain:
+        s.chr = CharProps{};
+        return;
+      case Word::B:
+        s.chr.bold = on;
+        return;
+      case Word::I:
+        s.chr.italic = on;
+        return;
+      case Word::Ul:
+        s.chr.underline = on;
+        return;
+      case Word::UlNone:
+        s.chr.underline = false;
+        return;
+      case Word::Strike:
+        s.chr.strike = on;
+        return;
+      case Word::V:
+        s.chr.hidden = on;
+        return;
+      case Word::Fs:
+        if (hasParam && n > 0) s.chr.halfPoints = n;
+        return;
+      case Word::Super:
+        s.chr.vertical = 1;
+        return;
+      case Word::Sub:
+        s.chr.vertical = -1;
+        return;
+      case Word::NoSuperSub:
+        s.chr.vertical = 0;
+        return;
+      case Word::Ql:
+        s.para.align = Qt::AlignLeft;
+        return;
+      case Word::Qc:
+        s.para.align = Qt::AlignHCenter;
+        return;
+      case Word::Qr:
+        s.para.align = Qt::AlignRight;
+        return;
+      case Word::Qj:
+        s.para.align = Qt::AlignJustify;
+        return;
+      case Word::Li:
+        s.para.leftTwips = n;
+        return;
+      case Word::Ri:
+        s.para.rightTwips = n;
+        return;
+      case Word::Fi:
+        s.para.firstTwips = n;
+        return;
+      case Word::Sb:
+        s.para.beforeTwips = n;
+        return;
+      case Word::Sa:
+        s.para.afterTwips = n;
+        return;
+      case Word::EmDash:
+        put(QChar(0x2014));
+        return;
+      case Word::EnDash:
+        put(QChar(0x2013));
+        return;
+      case Word::Bullet:
+        put(QChar(0x2022));
+        return;
+      case Word::LQuote:
+        put(QChar(0x2018));
+        return;
+      case Word::RQuote:
+        put(QChar(0x2019));
+        return;
+      case Word::LDblQuote:
+        put(QChar(0x201C));
+        return;
+      case Word::RDblQuote:
+        put(QChar(0x201D));
+        return;
+      case Word::EmSpace:
+        put(QChar(0x2003));
+        return;
+      case Word::EnSpace:
+        put(QChar(0x2002));
+        return;
+      case Word::QmSpace:
+        put(QChar(0x2005));
+        return;
     }
-    if (w == "u") {
-      if (!hasParam) return;
-      const int code = n < 0 ? n + 65536 : n;
-      put(QChar(static_cast<char16_t>(code & 0xFFFF)));
-      pendingSkip_ = s.unicodeSkip;
-      return;
-    }
-    if (w == "uc") {
-      s.unicodeSkip = std::max(0, n);
-      return;
-    }
-    if (w == "par" || w == "page" || w == "sect") {
-      paragraph();
-      return;
-    }
-    if (w == "line") {
-      put(kLineSeparator);
-      return;
-    }
-    if (w == "tab") {
-      put(QChar('\t'));
-      return;
-    }
-    if (w == "cell") {
-      if (!s.skip) out_.endCell(s.para);
-      return;
-    }
-    if (w == "row") {
-      if (!s.skip) out_.endRow();
-      return;
-    }
-    if (w == "nestcell") {
-      put(QChar('\t'));
-      return;
-    }
-    if (w == "nestrow") {
-      put(kLineSeparator);
-      return;
-    }
-    if (w == "trowd") {
-      if (!s.skip) out_.rowDefinitionStart();
-      return;
-    }
-    if (w == "cellx") {
-      if (!s.skip) out_.cellRight(n);
-      return;
-    }
-    if (w == "intbl") {
-      s.para.inTable = true;
-      return;
-    }
-    if (w == "pard") {
-      s.para = ParaProps{};
-      return;
-    }
-    if (w == "plain") {
-      s.chr = CharProps{};
-      return;
-    }
-    if (w == "b") {
-      s.chr.bold = on;
-    } else if (w == "i") {
-      s.chr.italic = on;
-    } else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" ||
-               w == "ulwave" || w == "uldashd" || w == "uldashdd" || w == "ulhwave" || w == "ulldash") {
-      s.chr.underline = on;
-    } else if (w == "ulnone") {
-      s.chr.underline = false;
-    } else if (w == "strike" || w == "striked") {
-      s.chr.strike = on;
-    } else if (w == "v") {
-      s.chr.hidden = on;
-    } else if (w == "fs") {
-      if (hasParam && n > 0) s.chr.halfPoints = n;
-    } else if (w == "super") {
-      s.chr.vertical = 1;
-    } else if (w == "sub") {
-      s.chr.vertical = -1;
-    } else if (w == "nosupersub") {
-      s.chr.vertical = 0;
-    } else if (w == "ql") {
-      s.para.align = Qt::AlignLeft;
-    } else if (w == "qc") {
-      s.para.align = Qt::AlignHCenter;
-    } else if (w == "qr") {
-      s.para.align = Qt::AlignRight;
-    } else if (w == "qj") {
-      s.para.align = Qt::AlignJustify;
-    } else if (w == "li") {
-      s.para.leftTwips = n;
-    } else if (w == "ri") {
-      s.para.rightTwips = n;
-    } else if (w == "fi") {
-      s.para.firstTwips = n;
-    } else if (w == "sb") {
-      s.para.beforeTwips = n;
-    } else if (w == "sa") {
-      s.para.afterTwips = n;
-    } else if (w == "emdash") {
-      put(QChar(0x2014));
-    } else if (w == "endash") {
-      put(QChar(0x2013));
-    } else if (w == "bullet") {
-      put(QChar(0x2022));
-    } else if (w == "lquote") {
-      put(QChar(0x2018));
-    } else if (w == "rquote") {
-      put(QChar(0x2019));
-    } else if (w == "ldblquote") {
-      put(QChar(0x201C));
-    } else if (w == "rdblquote") {
-      put(QChar(0x201D));
-    } else if (w == "emspace") {
-      put(QChar(0x2003));
-    } else if (w == "enspace") {
-      put(QChar(0x2002));
-    } else if (w == "qmspace") {
-      put(QChar(0x2005));
-    }
-    // Every other word (fonts, colours, borders, section and document settings) changes nothing shown here.
   }
 
   const char* p_;
