@@ -19,39 +19,46 @@ QFont TextStyle::font() const {
   return result;
 }
 
-ReportBand& ReportBand::text(const QRectF& rect, const QString& text, const TextStyle& style) {
-  controls_.push_back(Control{Kind::Text, rect, {}, text, {}, style, 0, {}});
+ReportBand& ReportBand::add(Control control) {
+  if (control.kind == Kind::Text || control.kind == Kind::Field || control.kind == Kind::Wrapped ||
+      control.kind == Kind::PageNumber) {
+    control.font = control.style.font();
+    control.metrics = QFontMetricsF(control.font);
+  }
+  controls_.push_back(std::move(control));
   return *this;
+}
+
+namespace {
+QFontMetricsF noMetrics() { return QFontMetricsF(QFont()); }
+}  // namespace
+
+ReportBand& ReportBand::text(const QRectF& rect, const QString& text, const TextStyle& style) {
+  return add(Control{Kind::Text, rect, {}, text, {}, style, {}, noMetrics(), 0, {}});
 }
 
 ReportBand& ReportBand::field(const QRectF& rect, Value value, const TextStyle& style) {
-  controls_.push_back(Control{Kind::Field, rect, {}, {}, std::move(value), style, 0, {}});
-  return *this;
+  return add(Control{Kind::Field, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}});
 }
 
 ReportBand& ReportBand::wrappedField(const QRectF& rect, Value value, const TextStyle& style) {
-  controls_.push_back(Control{Kind::Wrapped, rect, {}, {}, std::move(value), style, 0, {}});
-  return *this;
+  return add(Control{Kind::Wrapped, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}});
 }
 
 ReportBand& ReportBand::pageNumber(const QRectF& rect, const TextStyle& style) {
-  controls_.push_back(Control{Kind::PageNumber, rect, {}, {}, {}, style, 0, {}});
-  return *this;
+  return add(Control{Kind::PageNumber, rect, {}, {}, {}, style, {}, noMetrics(), 0, {}});
 }
 
 ReportBand& ReportBand::line(const QLineF& line, double width) {
-  controls_.push_back(Control{Kind::Line, {}, line, {}, {}, {}, width, {}});
-  return *this;
+  return add(Control{Kind::Line, {}, line, {}, {}, {}, {}, noMetrics(), width, {}});
 }
 
 ReportBand& ReportBand::box(const QRectF& rect, double width) {
-  controls_.push_back(Control{Kind::Box, rect, {}, {}, {}, {}, width, {}});
-  return *this;
+  return add(Control{Kind::Box, rect, {}, {}, {}, {}, {}, noMetrics(), width, {}});
 }
 
 ReportBand& ReportBand::image(const QRectF& rect, const QImage& image) {
-  controls_.push_back(Control{Kind::Image, rect, {}, {}, {}, {}, 0, image});
-  return *this;
+  return add(Control{Kind::Image, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image});
 }
 
 QString ReportBand::valueOf(const Control& control, const PrintContext& context) const {
@@ -70,8 +77,7 @@ QString ReportBand::valueOf(const Control& control, const PrintContext& context)
 
 double ReportBand::wrappedHeight(const Control& control, const QString& text) {
   if (text.isEmpty()) return control.rect.height();
-  QFontMetricsF metrics(control.style.font());
-  QRectF bounds = metrics.boundingRect(QRectF(0, 0, control.rect.width(), 1e9),
+  QRectF bounds = control.metrics.boundingRect(QRectF(0, 0, control.rect.width(), 1e9),
                                        Qt::TextWordWrap | control.style.alignment,
                                        text);
   return std::max(control.rect.height(), std::ceil(bounds.height()));
@@ -95,13 +101,13 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
       case Kind::Field:
       case Kind::PageNumber:
         canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextSingleLine,
-                        valueOf(control, context), control.style.font());
+                        valueOf(control, context), control.font, control.metrics);
         break;
       case Kind::Wrapped: {
         QString value = valueOf(control, context);
         rect.setHeight(wrappedHeight(control, value));
-        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value,
-                        control.style.font());
+        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value, control.font,
+                        control.metrics);
         break;
       }
       case Kind::Line:
@@ -118,16 +124,28 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
 }
 
 void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font) {
+  drawText(rect, flags, text, font, QFontMetricsF(font));
+}
+
+void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font,
+                          const QFontMetricsF& metrics) {
   if (text.isEmpty()) return;
   texts_.append(text);
   if (text.contains(QString::fromUtf16(kPageOfPagesPlaceholder))) {
     deferred_.push_back(DeferredText{rect, flags, font, text, static_cast<int>(texts_.size()) - 1});
     return;
   }
-  painter_.setFont(font);
-  painter_.setPen(Qt::black);
+  if (!fontSet_ || !(font == current_)) {
+    painter_.setFont(font);
+    current_ = font;
+    fontSet_ = true;
+  }
+  if (!penSet_) {
+    painter_.setPen(Qt::black);
+    penSet_ = true;
+  }
   // A single-line text wider than its control is cut at the control's edges.
-  if ((flags & Qt::TextSingleLine) && QFontMetricsF(font).horizontalAdvance(text) > rect.width()) {
+  if ((flags & Qt::TextSingleLine) && metrics.horizontalAdvance(text) > rect.width()) {
     painter_.save();
     painter_.setClipRect(rect.adjusted(0, -rect.height(), 0, rect.height()), Qt::IntersectClip);
     painter_.drawText(rect, flags, text);
@@ -138,11 +156,13 @@ void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, co
 }
 
 void PageCanvas::drawLine(const QLineF& line, double width) {
+  penSet_ = false;
   painter_.setPen(QPen(Qt::black, width));
   painter_.drawLine(line);
 }
 
 void PageCanvas::drawRect(const QRectF& rect, double width) {
+  penSet_ = false;
   painter_.setPen(QPen(Qt::black, width));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawRect(rect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
@@ -77,9 +78,12 @@ class ReportBand {
     QString fixed;
     Value value;
     TextStyle style;
+    QFont font;
+    QFontMetricsF metrics{QFont()};
     double penWidth = 0;
     QImage picture;
   };
+  ReportBand& add(Control control);
   QString valueOf(const Control& control, const PrintContext& context) const;
   static double wrappedHeight(const Control& control, const QString& text);
 
@@ -96,6 +100,8 @@ class PageCanvas {
   // Draws a text in the rectangle (page coordinates) with Qt text flags. A text that
   // holds the page-of-pages placeholder is deferred until the page count is known.
   void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font);
+  // The same, with the font's metrics at hand (saves measuring a cut text anew).
+  void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font, const QFontMetricsF& metrics);
   void drawLine(const QLineF& line, double width);
   void drawRect(const QRectF& rect, double width);
   void drawImage(const QRectF& rect, const QImage& image);
@@ -104,6 +110,9 @@ class PageCanvas {
   QPainter& painter_;
   QStringList& texts_;
   std::vector<DeferredText>& deferred_;
+  QFont current_;
+  bool fontSet_ = false;
+  bool penSet_ = false;
 };
 
 }  // namespace orvek::output

@@ -7,25 +7,15 @@
 namespace orvek::output {
 
 void PageList::assignPageOfPages() {
-  const QString total = QString::number(count());
+  if (total_ >= 0) return;
+  total_ = count();
+  const QString total = QString::number(total_);
   const QString placeholder = QString::fromUtf16(kPageOfPagesPlaceholder);
   for (ReportPage& page : pages_) {
-    if (page.deferred.empty()) continue;
-    QPicture filled;
-    {
-      QPainter painter(&filled);
-      painter.drawPicture(0, 0, page.picture);
-      for (const DeferredText& text : page.deferred) {
-        QString wording = text.text;
-        wording.replace(placeholder, total);
-        painter.setFont(text.font);
-        painter.setPen(Qt::black);
-        painter.drawText(text.rect, text.flags, wording);
-        if (text.textIndex >= 0 && text.textIndex < page.texts.size()) page.texts[text.textIndex] = wording;
-      }
+    for (DeferredText& text : page.deferred) {
+      text.text.replace(placeholder, total);
+      if (text.textIndex >= 0 && text.textIndex < page.texts.size()) page.texts[text.textIndex] = text.text;
     }
-    page.picture = filled;
-    page.deferred.clear();
   }
 }
 
@@ -52,6 +42,17 @@ void PageList::render(int index, QPainter& painter, const QRectF& target) const 
   painter.scale(target.width() / paperSize_.width() * picture.logicalDpiX() / dpiX,
                 target.height() / paperSize_.height() * picture.logicalDpiY() / dpiY);
   painter.drawPicture(0, 0, picture);
+  painter.restore();
+  const ReportPage& shown = page(index);
+  if (shown.deferred.empty()) return;
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / paperSize_.width(), target.height() / paperSize_.height());
+  painter.setPen(Qt::black);
+  for (const DeferredText& text : shown.deferred) {
+    painter.setFont(text.font);
+    painter.drawText(text.rect, text.flags, text.text);
+  }
   painter.restore();
 }
 

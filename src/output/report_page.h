@@ -17,7 +17,7 @@ namespace orvek::output {
 inline constexpr char16_t kPageOfPagesPlaceholder[] = u"?PP?";
 
 // A text whose final wording is known only when every page exists. It is kept out
-// of the page's picture and drawn over it by PageList::assignPageOfPages().
+// of the page's picture and drawn over it when the page is rendered.
 struct DeferredText {
   QRectF rect;     // layout units
   int flags = 0;   // Qt::AlignmentFlag | Qt::TextFlag
@@ -57,8 +57,9 @@ class PageList {
   void clear() { pages_.clear(); }
 
   // Replaces the page-of-pages placeholder with the number of pages on every page,
-  // in the pictures and in the recorded texts. Later calls change nothing more.
+  // in the rendered pages and in the recorded texts. Later calls change nothing more.
   void assignPageOfPages();
+  bool pageOfPagesAssigned() const { return total_ >= 0; }
 
   // The page indices (0-based) to send to a printer for the range and number of
   // copies: the range in order, repeated `copies` times (collated). A range that
@@ -71,6 +72,7 @@ class PageList {
  private:
   QSizeF paperSize_;
   std::vector<ReportPage> pages_;
+  int total_ = -1;
 };
 
 }  // namespace orvek::output

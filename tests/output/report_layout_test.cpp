@@ -40,7 +40,6 @@ TEST(ReportWriter, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
   pages.assignPageOfPages();
   for (int i = 0; i < pages.count(); ++i) {
     EXPECT_EQ(pages.page(i).texts.last(), QStringLiteral("de 3")) << "page " << i + 1;
-    EXPECT_TRUE(pages.page(i).deferred.empty());
   }
   pages.assignPageOfPages();
   EXPECT_EQ(pages.page(1).texts.last(), QStringLiteral("de 3"));
