@@ -22,6 +22,7 @@ struct FieldDef {
   int size = 0;    // Char/Text: characters; Decimal: total digits
   int places = 0;  // Decimal: digits after the point
   QString column;  // SQL column name when the label is not a portable identifier; empty = label
+  bool secret = false;  // a password or similar: traces and logs show it masked
 
   QString sqlName() const { return column.isEmpty() ? label : column; }
 };
@@ -65,6 +66,7 @@ struct TableDef {
   std::vector<KeyDef> keys;      // in declared order
   std::vector<FieldRuleDef> rules;
   bool createWhenMissing = true;
+  QString fileName;  // LineFile/DelimitedFile: the file name a window's table starts with ("temp.txt")
 
   const FieldDef* field(const QString& label) const;
   int fieldIndex(const QString& label) const;  // -1 when absent; case-insensitive

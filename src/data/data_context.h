@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <set>
+
+#include "data/connection.h"
+#include "data/messages.h"
+#include "data/sql_dialect.h"
+#include "data/table_def.h"
+#include "platform/result.h"
+
+// The data dictionary of one started window: one database connection and one
+// table object (record buffer and access state) per table label, made on first
+// use. The forms, viewers and pickers that a window calls share its context,
+// since records are handed over through the caller's record buffers; two
+// started windows have two contexts and never see each other's buffers.
+//
+// A context and its tables belong to the thread that uses its connection.
+// A worker thread makes its own context with forThread().
+namespace orvek::data {
+
+class Table;
+class SqlFile;
+class TextFile;
+class TableObject;
+class SqlTrace;
+
+class DataContext {
+ public:
+  // Uses the open connection `db` (owned by the caller, which must keep it
+  // open while the context lives). `schema` blank = the backend's default.
+  DataContext(const Dictionary& dictionary, QSqlDatabase db, const QString& schema = {});
+  ~DataContext();
+  DataContext(const DataContext&) = delete;
+  DataContext& operator=(const DataContext&) = delete;
+
+  // Opens a new connection `connectionName` from `settings` and a context that
+  // owns it (the connection is removed when the context goes away).
+  static Result<std::unique_ptr<DataContext>> open(const Dictionary& dictionary, const ConnectionSettings& settings,
+                                                   const QString& connectionName);
+  // A context for another thread: call it ON that thread. It opens a new
+  // connection with this context's settings (a clone of its connection) under
+  // `connectionName`, owned by the new context.
+  Result<std::unique_ptr<DataContext>> forThread(const QString& connectionName) const;
+
+  const Dictionary& dictionary() const { return *dictionary_; }
+  QSqlDatabase database() const;
+  const QString& connectionName() const { return connectionName_; }
+  const SqlDialect& dialect() const { return *dialect_; }
+  const QString& schema() const { return schema_; }
+  // Quoted, schema-qualified SQL name of a table of the dictionary.
+  QString sqlTableName(const QString& label) const;
+
+  // The table object of a label (case-insensitive), made on first use. An
+  // unknown label, or a label of another storage kind, is a programming error:
+  // throws std::invalid_argument.
+  Table& table(const QString& label);
+  SqlFile& sqlFile(const QString& label = QStringLiteral("gSQLFile"));
+  TextFile& textFile(const QString& label);
+  TableObject& object(const QString& label);
+  bool hasTable(const QString& label) const { return dictionary_->table(label) != nullptr; }
+
+  // ---- transactions: nested calls use savepoints
+  Status begin();
+  Status commit();
+  Status rollback();
+  int transactionDepth() const { return depth_; }
+
+  // ---- messages
+  // The procedure named by this context's messages (the window's procedure).
+  void setProcedureName(const QString& name) { procedure_ = name; }
+  const QString& procedureName() const { return procedure_; }
+  // A reporter for this context only; nullptr = the process-wide one.
+  void setReporter(std::shared_ptr<ErrorReporter> reporter) { reporter_ = std::move(reporter); }
+  // Shows message `number`; returns the answer of an Asks message.
+  bool report(int number, const MessageArgs& args) const;
+
+  // ---- SQL trace (DriverTraceLog); nullptr = no trace
+  void setTrace(std::shared_ptr<SqlTrace> trace) { trace_ = std::move(trace); }
+  SqlTrace* trace() const { return trace_.get(); }
+
+  // ---- tables in the database
+  // True when the table exists (remembered once seen or created).
+  Result<bool> tableExists(const QString& label);
+  // Creates the table with its indexes; remembers it.
+  Status createTable(const TableDef& def);
+
+ private:
+  friend class TableObject;
+  bool openRelated(TableObject& start);
+  void closeRelated(TableObject& start);
+  std::unique_ptr<TableObject> makeObject(const TableDef& def);
+
+  const Dictionary* dictionary_;
+  QString connectionName_;
+  bool ownsConnection_ = false;
+  std::unique_ptr<SqlDialect> dialect_;
+  QString schema_;
+  QHash<QString, std::shared_ptr<TableObject>> objects_;  // by upper-case label
+  std::set<QString> existing_;                            // upper-case labels known to exist
+  int depth_ = 0;
+  int savepointSerial_ = 0;
+  QString procedure_;
+  std::shared_ptr<ErrorReporter> reporter_;
+  std::shared_ptr<SqlTrace> trace_;
+};
+
+// Creates every missing table of the context's dictionary (SQL and
+// pass-through tables whose declaration allows creation), with its indexes.
+Status ensureTables(DataContext& context);
+
+}  // namespace orvek::data

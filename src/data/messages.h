@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The numbered messages of the table access layer and the one reporter through
+// which they reach the user. The reporter is process-wide and is called from
+// whatever thread the failing table belongs to; an implementation that shows
+// windows must hand the message to the GUI thread itself.
+namespace orvek::data {
+
+enum class MessageLevel {
+  Informs,  // a message with an OK button
+  Asks,     // a Yes/No question; No cancels the operation
+  Ends,     // the message, then the program ends through the program-end hook
+};
+
+// Message numbers of the layer.
+enum DataMessageNumber {
+  MsgRetrievalError = 1,
+  MsgAccessDenied = 2,
+  MsgAddError = 4,
+  MsgChangedByOther = 7,
+  MsgChangedByOtherShown = 8,
+  MsgConfirmDelete = 11,
+  MsgCreateError = 12,
+  MsgDeleteError = 13,
+  MsgDuplicateKey = 15,
+  MsgFieldNotInList = 17,
+  MsgOpenError = 26,
+  MsgUpdateError = 28,
+  MsgKeyNotRebuilt = 29,
+  MsgInvalidKey = 30,
+  MsgRecordLocked = 31,
+  MsgRestrictDelete = 33,
+  MsgRestrictUpdate = 34,
+  MsgAutoNumberFailed = 35,
+  MsgDeleteRetry = 36,
+  MsgUsedBeforeOpen = 42,
+};
+
+struct DataMessage {
+  int number = 0;
+  MessageLevel level = MessageLevel::Informs;
+  QString title;
+  QString text;  // with the placeholders %File, %Field, %Message, %ErrorText
+};
+
+// The message of that number; nullptr for a number the layer does not have.
+const DataMessage* findDataMessage(int number);
+
+// Values of the placeholders.
+struct MessageArgs {
+  QString file;       // %File: the table's label (a text file's current path)
+  QString field;      // %Field: a field description
+  QString message;    // %Message: the caller's text (key description, rule list)
+  QString errorText;  // %ErrorText: "server message (code)" or "runtime text (number)"
+};
+
+// The text appended to a message of level Ends.
+inline constexpr char16_t kEndsSuffix[] = u"  Press OK to end this application";
+
+// A message as the user sees it: placeholders replaced; for Ends the suffix
+// already appended.
+struct ShownMessage {
+  int number = 0;
+  MessageLevel level = MessageLevel::Informs;
+  QString title;
+  QString text;
+  QString procedure;  // the window procedure the table belongs to; may be empty
+};
+
+// Replaces the placeholders of message `number` and, for Ends, appends the suffix.
+ShownMessage formatDataMessage(int number, const MessageArgs& args, const QString& procedure = {});
+
+class ErrorReporter {
+ public:
+  virtual ~ErrorReporter() = default;
+  // Shows the message and waits for the user. For Asks returns true for Yes;
+  // for the other levels the result is ignored.
+  virtual bool show(const ShownMessage& message) = 0;
+};
+
+// The reporter in use. The default writes to the Qt log and answers No; the UI
+// installs a message-box reporter at start-up and tests a recording one.
+std::shared_ptr<ErrorReporter> errorReporter();
+// Installs `reporter` (nullptr restores the default) and returns the previous one.
+std::shared_ptr<ErrorReporter> setErrorReporter(std::shared_ptr<ErrorReporter> reporter);
+
+// Called after a message of level Ends has been shown. The shell installs the
+// frame's orderly close (which writes what it writes at close); the default asks
+// the Qt event loop to exit with code 1, or exits the process when none runs.
+using ProgramEndHook = std::function<void(const ShownMessage&)>;
+ProgramEndHook setProgramEndHook(ProgramEndHook hook);
+void endProgram(const ShownMessage& cause);
+
+// Formats and shows message `number` through `reporter` (the process-wide one
+// when nullptr); for Ends runs the program-end hook afterwards. Returns the
+// answer to an Asks message, false otherwise.
+bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure = {},
+                       ErrorReporter* reporter = nullptr);
+
+}  // namespace orvek::data

@@ -1,0 +1,92 @@
+#include "data/postgres_dialect.h"
+
+namespace orvek::data {
+
+QString PostgresDialect::quoteIdentifier(const QString& name) const {
+  QString n = name.toLower();
+  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString PostgresDialect::columnType(const FieldDef& f) const {
+  switch (f.type) {
+    case FieldType::UInt8:
+    case FieldType::Int16:
+      return QStringLiteral("smallint");
+    case FieldType::UInt16:
+    case FieldType::Int32:
+      return QStringLiteral("integer");
+    case FieldType::UInt32:
+      return QStringLiteral("bigint");
+    case FieldType::Float32:
+      return QStringLiteral("real");
+    case FieldType::Float64:
+      return QStringLiteral("double precision");
+    case FieldType::Decimal:
+      return QStringLiteral("numeric(%1,%2)").arg(f.size).arg(f.places);
+    case FieldType::Char:
+      return QStringLiteral("char(%1)").arg(qMax(1, f.size));
+    case FieldType::Text:
+      return QStringLiteral("varchar(%1)").arg(qMax(1, f.size));
+    case FieldType::Date:
+      return QStringLiteral("date");
+    case FieldType::Time:
+      return QStringLiteral("time");
+  }
+  return QStringLiteral("text");
+}
+
+QString PostgresDialect::dropConstraint(const QString& schema, const QString& label, const QString& constraint) const {
+  return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")
+      .arg(tableName(schema, label), quoteIdentifier(constraint));
+}
+
+QString PostgresDialect::tableExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM information_schema.tables WHERE table_schema = COALESCE(NULLIF(CAST(:schema AS text), ''), "
+      "current_schema()) AND table_name = CAST(:name AS text)");
+}
+
+QStringList PostgresDialect::createSchema(const QString& schema) const {
+  if (schema.trimmed().isEmpty()) return {};
+  return {QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(schema.trimmed())};
+}
+
+QStringList PostgresDialect::sessionSetup(const QString& schema) const {
+  if (schema.trimmed().isEmpty()) return {};
+  return {QStringLiteral("SET search_path TO ") + quoteIdentifier(schema.trimmed())};
+}
+
+QString PostgresDialect::length(const QString& expr) const {
+  return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(expr);
+}
+
+QString PostgresDialect::castToText(const QString& expr) const { return QStringLiteral("CAST(%1 AS text)").arg(expr); }
+
+QString PostgresDialect::caseInsensitiveEquals(const QString& a, const QString& b) const {
+  return QStringLiteral("lower(CAST(%1 AS text)) = lower(CAST(%2 AS text))").arg(a, b);
+}
+
+QString PostgresDialect::caseInsensitiveLike(const QString& expr, const QString& pattern) const {
+  return QStringLiteral("CAST(%1 AS text) ILIKE CAST(%2 AS text)").arg(expr, pattern);
+}
+
+QString PostgresDialect::selectTop(int n, const QString& rest) const {
+  return QStringLiteral("SELECT %1 LIMIT %2").arg(rest).arg(n);
+}
+
+QString PostgresDialect::nullSafeEquals(const QString& a, const QString& b) const {
+  return QStringLiteral("(%1) IS NOT DISTINCT FROM (%2)").arg(a, b);
+}
+
+QString PostgresDialect::savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
+
+QString PostgresDialect::releaseSavepoint(const QString& name) const {
+  return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name);
+}
+
+QString PostgresDialect::rollbackToSavepoint(const QString& name) const {
+  return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);
+}
+
+}  // namespace orvek::data

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/sql_dialect.h"
+
+namespace orvek::data {
+
+// PostgreSQL. Identifiers are folded to lower case when quoted, so that the
+// program's unquoted names in any letter case reach the same objects. Text
+// comparisons are case-sensitive in the database; statements that must ignore
+// case ask for caseInsensitiveEquals/Like (lower(), ILIKE).
+class PostgresDialect : public SqlDialect {
+ public:
+  SqlBackend backend() const override { return SqlBackend::Postgres; }
+  QString driverKey() const override { return QStringLiteral("postgresql"); }
+  QString qtDriver() const override { return QStringLiteral("QPSQL"); }
+  QString defaultSchema() const override { return QStringLiteral("public"); }
+  QString quoteIdentifier(const QString& name) const override;
+  QString catalogName(const QString& label) const override { return label.toLower(); }
+  QString catalogSchema(const QString& schema) const override { return schema.trimmed().toLower(); }
+  QString columnType(const FieldDef& field) const override;
+  QString dropConstraint(const QString& schema, const QString& label, const QString& constraint) const override;
+  QString tableExistsStatement() const override;
+  QStringList createSchema(const QString& schema) const override;
+  QStringList sessionSetup(const QString& schema) const override;
+  QString length(const QString& expr) const override;
+  QString castToText(const QString& expr) const override;
+  QString caseInsensitiveEquals(const QString& a, const QString& b) const override;
+  QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
+  QString selectTop(int n, const QString& rest) const override;
+  QString nullSafeEquals(const QString& a, const QString& b) const override;
+  QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
+  QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+  QString commitTransaction() const override { return QStringLiteral("COMMIT"); }
+  QString rollbackTransaction() const override { return QStringLiteral("ROLLBACK"); }
+  QString savepoint(const QString& name) const override;
+  QString releaseSavepoint(const QString& name) const override;
+  QString rollbackToSavepoint(const QString& name) const override;
+};
+
+}  // namespace orvek::data

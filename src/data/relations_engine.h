@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+#include "data/record.h"
+#include "data/table_def.h"
+#include "platform/result.h"
+
+namespace orvek::data {
+
+class DataContext;
+
+// The referential actions of the relations, applied row by row over the
+// context's connection (the caller holds the transaction). Works on copies of
+// rows, never on the tables' record buffers. Thread of the context.
+class RelationsEngine {
+ public:
+  explicit RelationsEngine(DataContext& context) : context_(context) {}
+
+  // The fields that identify one row: the primary key's components, else the
+  // first unique key's, else every field.
+  static std::vector<const FieldDef*> identityFields(const TableDef& table);
+
+  // Applies the update actions of every relation in which `table` is the parent
+  // and whose link fields differ between `before` and `after`. A refusing
+  // restrict sets `restrictedTable` to the child's label.
+  Status applyUpdate(const TableDef& table, const Record& before, const Record& after, QString& restrictedTable,
+                     int depth = 0);
+  // Applies the delete actions for the row `row` of `table`.
+  Status applyDelete(const TableDef& table, const Record& row, QString& restrictedTable, int depth = 0);
+
+  // Rows of `table` whose `fields` equal `values` (values in the fields' form).
+  Result<std::vector<Record>> rowsWhere(const TableDef& table, const std::vector<const FieldDef*>& fields,
+                                        const std::vector<QVariant>& values);
+  Result<bool> existsWhere(const TableDef& table, const std::vector<const FieldDef*>& fields,
+                           const std::vector<QVariant>& values);
+  // Writes `after` over the row identified by `before`.
+  Status updateRow(const TableDef& table, const Record& before, const Record& after);
+  Status deleteRow(const TableDef& table, const Record& row);
+
+ private:
+  DataContext& context_;
+};
+
+}  // namespace orvek::data

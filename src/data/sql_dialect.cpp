@@ -1,0 +1,76 @@
+#include "data/sql_dialect.h"
+
+#include "data/postgres_dialect.h"
+#include "data/sqlite_dialect.h"
+#include "data/sqlserver_dialect.h"
+
+namespace orvek::data {
+
+QString SqlDialect::tableName(const QString& schema, const QString& label) const {
+  const QString s = schema.trimmed();
+  if (s.isEmpty()) return quoteIdentifier(label);
+  return quoteIdentifier(s) + QLatin1Char('.') + quoteIdentifier(label);
+}
+
+QString SqlDialect::columnDefinition(const FieldDef& field) const { return column(field) + QLatin1Char(' ') + columnType(field); }
+
+QString SqlDialect::createTable(const TableDef& table, const QString& schema) const {
+  QStringList cols;
+  cols.reserve(static_cast<qsizetype>(table.fields.size()));
+  for (const FieldDef& f : table.fields) cols << columnDefinition(f);
+  return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(schema, table.label), cols.join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::indexName(const TableDef& table, const KeyDef& key) {
+  if (!key.indexName.isEmpty()) return key.indexName;
+  QString name = key.label;
+  const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+  if (colon >= 0) name = name.mid(colon + 1);
+  name.replace(QLatin1Char(':'), QLatin1Char('_'));
+  return table.label + QLatin1Char('_') + name;
+}
+
+QString SqlDialect::createIndex(const TableDef& table, const KeyDef& key, const QString& schema) const {
+  QStringList parts;
+  for (const KeyComponent& c : key.components) {
+    const FieldDef* f = table.field(c.field);
+    const QString col = f ? column(*f) : quoteIdentifier(c.field);
+    parts << (c.descending ? col + QStringLiteral(" DESC") : col);
+  }
+  return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+      .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(indexName(table, key)),
+           tableName(schema, table.label), parts.join(QStringLiteral(", ")));
+}
+
+QStringList SqlDialect::createTableWithIndexes(const TableDef& table, const QString& schema) const {
+  QStringList out{createTable(table, schema)};
+  for (const KeyDef& k : table.keys)
+    if (!k.components.empty()) out << createIndex(table, k, schema);
+  return out;
+}
+
+QString SqlDialect::addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const {
+  return QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableName(schema, table.label), columnDefinition(field));
+}
+
+QString SqlDialect::dropConstraint(const QString& schema, const QString& label, const QString& constraint) const {
+  return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tableName(schema, label), quoteIdentifier(constraint));
+}
+
+QString SqlDialect::catalogSchema(const QString& schema) const { return schema.trimmed(); }
+
+QStringList SqlDialect::createSchema(const QString&) const { return {}; }
+
+QStringList SqlDialect::sessionSetup(const QString&) const { return {}; }
+
+std::unique_ptr<SqlDialect> makeDialect(const QString& driver) {
+  const QString d = driver.trimmed().toLower();
+  if (d == QLatin1String("sqlite") || d == QLatin1String("qsqlite")) return std::make_unique<SqliteDialect>();
+  if (d == QLatin1String("postgresql") || d == QLatin1String("qpsql") || d == QLatin1String("postgres"))
+    return std::make_unique<PostgresDialect>();
+  if (d == QLatin1String("odbc") || d == QLatin1String("qodbc") || d == QLatin1String("sqlserver"))
+    return std::make_unique<SqlServerDialect>();
+  return nullptr;
+}
+
+}  // namespace orvek::data

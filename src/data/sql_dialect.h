@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "data/table_def.h"
+
+// What differs between the database backends: identifier quoting, column
+// types, DDL, the texts of transactions, and the forms of the SQL Server
+// expressions that ad-hoc statements use (Len, CAST AS varchar(max), TOP,
+// comparisons that ignore letter case). A statement that must differ by backend
+// asks the dialect; nothing else tests the driver name.
+//
+// Identifiers given to these functions must come from declarations (labels,
+// column names, key names) or from a validated schema name; values never do.
+namespace orvek::data {
+
+enum class SqlBackend { Sqlite, Postgres, SqlServer };
+
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  virtual SqlBackend backend() const = 0;
+  // "sqlite", "postgresql", "odbc": the driver word of ConnectionSettings.
+  virtual QString driverKey() const = 0;
+  // Qt driver: "QSQLITE", "QPSQL", "QODBC".
+  virtual QString qtDriver() const = 0;
+  // The schema that a blank schema name means: "" (SQLite), "public", "dbo".
+  virtual QString defaultSchema() const = 0;
+
+  // The identifier quoted for this backend. PostgreSQL folds it to lower case
+  // so that unquoted names in ad-hoc statements (sFracciones, SYSID) reach it.
+  virtual QString quoteIdentifier(const QString& name) const = 0;
+  // Schema-qualified, quoted table name. `schema` blank = the default schema,
+  // which is left implicit on SQLite and PostgreSQL (the search path) and
+  // written as dbo on SQL Server.
+  virtual QString tableName(const QString& schema, const QString& label) const;
+  // The name under which the catalogue lists the table ("sfracciones" on PostgreSQL).
+  virtual QString catalogName(const QString& label) const { return label; }
+  QString column(const FieldDef& field) const { return quoteIdentifier(field.sqlName()); }
+
+  // ---- DDL
+  virtual QString columnType(const FieldDef& field) const = 0;
+  QString columnDefinition(const FieldDef& field) const;
+  QString createTable(const TableDef& table, const QString& schema) const;
+  // The stored index name of a key: its declared name, or label + "_" + the key
+  // name for the few keys that declare none (so that unique keys are enforced).
+  static QString indexName(const TableDef& table, const KeyDef& key);
+  virtual QString createIndex(const TableDef& table, const KeyDef& key, const QString& schema) const;
+  // CREATE TABLE followed by one CREATE INDEX per key.
+  QStringList createTableWithIndexes(const TableDef& table, const QString& schema) const;
+  virtual QString addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const;
+  // ALTER TABLE ... DROP CONSTRAINT; empty on SQLite, which has no such statement.
+  virtual QString dropConstraint(const QString& schema, const QString& label, const QString& constraint) const;
+  // A statement with the bound values :schema and :name that returns a row when
+  // the table exists. Bind catalogName(label) and catalogSchema(schema).
+  virtual QString tableExistsStatement() const = 0;
+  virtual QString catalogSchema(const QString& schema) const;
+  // Statements that make `schema` exist (empty when the backend cannot or need not).
+  virtual QStringList createSchema(const QString& schema) const;
+  // Statements run on every new connection: the configured schema becomes the
+  // default (PostgreSQL search_path). `schema` must be a validated identifier.
+  virtual QStringList sessionSetup(const QString& schema) const;
+
+  // ---- expressions (arguments are SQL expressions already built from declarations or placeholders)
+  virtual QString length(const QString& expr) const = 0;      // Len(expr): characters without trailing blanks
+  virtual QString castToText(const QString& expr) const = 0;  // CAST(expr AS varchar(max))
+  virtual QString caseInsensitiveEquals(const QString& a, const QString& b) const = 0;
+  virtual QString caseInsensitiveLike(const QString& expr, const QString& pattern) const = 0;
+  // "SELECT TOP n <rest>" or "SELECT <rest> LIMIT n"; `rest` is everything after SELECT.
+  virtual QString selectTop(int n, const QString& rest) const = 0;
+  // Equality that holds when both sides are NULL.
+  virtual QString nullSafeEquals(const QString& a, const QString& b) const = 0;
+  // Suffix that locks rows read for a later change (" FOR UPDATE"), empty where
+  // the backend needs none; SQL Server takes a table hint instead (lockHint).
+  virtual QString lockRowsSuffix() const { return {}; }
+  virtual QString lockHint() const { return {}; }
+
+  // ---- transactions (texts for ad-hoc use; the layer itself uses QSqlDatabase::transaction)
+  virtual QString beginTransaction() const = 0;
+  virtual QString commitTransaction() const = 0;
+  virtual QString rollbackTransaction() const = 0;
+  virtual QString savepoint(const QString& name) const = 0;
+  virtual QString releaseSavepoint(const QString& name) const = 0;  // empty on SQL Server
+  virtual QString rollbackToSavepoint(const QString& name) const = 0;
+};
+
+// The dialect of a driver word ("sqlite", "postgresql", "odbc") or Qt driver
+// name ("QSQLITE", "QPSQL", "QODBC"); nullptr for an unknown one.
+std::unique_ptr<SqlDialect> makeDialect(const QString& driver);
+
+}  // namespace orvek::data

@@ -1,0 +1,190 @@
+#include "data/sql_file.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "data/data_context.h"
+#include "data/sql_exec.h"
+#include "data/sql_trace.h"
+
+namespace orvek::data {
+
+namespace {
+
+enum class Verb { None, Begin, Commit, Rollback };
+
+Verb transactionVerb(const QString& statement) {
+  static const QRegularExpression begin(QStringLiteral("^\\s*BEGIN(\\s+TRAN(SACTION)?)?\\s*;?\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression commit(QStringLiteral("^\\s*COMMIT(\\s+TRAN(SACTION)?)?\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rollback(QStringLiteral("^\\s*ROLLBACK(\\s+TRAN(SACTION)?)?\\s*;?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  if (begin.match(statement).hasMatch()) return Verb::Begin;
+  if (commit.match(statement).hasMatch()) return Verb::Commit;
+  if (rollback.match(statement).hasMatch()) return Verb::Rollback;
+  return Verb::None;
+}
+
+QString asText(const QVariant& v) {
+  if (v.isNull()) return QString(QLatin1String(""));
+  switch (v.typeId()) {
+    case QMetaType::QDate:
+      return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+      return v.toTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QDateTime:
+      return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::Double:
+      return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float:
+      return QString::number(v.toDouble(), 'g', 7);
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return v.toString();
+  }
+}
+
+}  // namespace
+
+SqlFile::SqlFile(DataContext& context, const TableDef& def) : TableObject(context, def) {}
+
+SqlFile::~SqlFile() = default;
+
+bool SqlFile::openStorage(QString& error, int& message) {
+  auto exists = context_->tableExists(def_->label);
+  if (!exists) {
+    error = exists.error().detail;
+    message = MsgOpenError;
+    return false;
+  }
+  if (*exists) return true;
+  if (!def_->createWhenMissing) {
+    error = QStringLiteral("File Not Found (2)");
+    message = MsgOpenError;
+    return false;
+  }
+  const Status made = context_->createTable(*def_);
+  if (!made) {
+    error = made.error().detail;
+    message = MsgCreateError;
+    return false;
+  }
+  return true;
+}
+
+void SqlFile::prepare(const QString& statement) {
+  if (query_) query_->finish();
+  if (!query_ || statement != statement_) {
+    query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
+    statement_ = statement;
+    if (transactionVerb(statement) == Verb::None) query_->prepare(statement);
+  }
+  bound_.clear();
+  rowsPending_ = false;
+  errorText_.clear();
+  errorCode_.clear();
+  rowsAffected_ = -1;
+}
+
+void SqlFile::bindValue(const QString& placeholder, const QVariant& value, bool secret) {
+  if (!query_) return;
+  QString name = placeholder;
+  if (!name.startsWith(QLatin1Char(':'))) name.prepend(QLatin1Char(':'));
+  query_->bindValue(name, value);
+  bound_.emplace_back(name, secret);
+}
+
+void SqlFile::fail(const QString& text, const QString& code) {
+  errorText_ = text.isEmpty() ? QStringLiteral("Error") : text;
+  errorCode_ = code;
+  rowsPending_ = false;
+}
+
+bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
+  const Verb verb = transactionVerb(statement);
+  handled = verb != Verb::None;
+  if (!handled) return true;
+  Status s;
+  switch (verb) {
+    case Verb::Begin: s = context_->begin(); break;
+    case Verb::Commit: s = context_->commit(); break;
+    case Verb::Rollback: s = context_->rollback(); break;
+    case Verb::None: break;
+  }
+  if (!s) {
+    fail(s.error().detail.isEmpty() ? s.error().message : s.error().detail, {});
+    return false;
+  }
+  return true;
+}
+
+bool SqlFile::exec() {
+  record_.clear();
+  if (!requireOpen()) {
+    fail(QStringLiteral("File Not Open (37)"), {});
+    return false;
+  }
+  if (!query_) {
+    fail(QStringLiteral("No statement"), {});
+    return false;
+  }
+  bool handled = false;
+  const bool verbOk = runTransactionVerb(statement_, handled);
+  if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
+    std::vector<SqlTrace::Bound> values;
+    const QVariantList bound = query_->boundValues();
+    for (size_t i = 0; i < bound_.size(); ++i) {
+      const QString& name = bound_[i].first;
+      bool secret = bound_[i].second;
+      const QString bare = name.mid(1);
+      for (const TableDef& t : context_->dictionary().tables())
+        for (const FieldDef& f : t.fields)
+          if (f.secret && (f.label.compare(bare, Qt::CaseInsensitive) == 0 ||
+                           f.sqlName().compare(bare, Qt::CaseInsensitive) == 0))
+            secret = true;
+      values.push_back({name, query_->boundValue(name), secret});
+    }
+    trace->write(def_->label, statement_, values);
+  }
+  if (handled) return verbOk;
+  if (!query_->exec()) {
+    const QSqlError e = query_->lastError();
+    fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+    return false;
+  }
+  rowsPending_ = query_->isSelect();
+  rowsAffected_ = rowsPending_ ? -1 : query_->numRowsAffected();
+  if (!rowsPending_) query_->finish();
+  return true;
+}
+
+bool SqlFile::exec(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values) {
+  prepare(statement);
+  for (const auto& [name, value] : values) bindValue(name, value);
+  return exec();
+}
+
+bool SqlFile::tryNext() {
+  if (!rowsPending_ || !query_) return false;
+  if (!query_->next()) {
+    query_->finish();
+    rowsPending_ = false;
+    record_.clear();
+    return false;
+  }
+  const int n = qMin(record_.size(), query_->record().count());
+  record_.clear();
+  for (int i = 0; i < n; ++i) record_.setAt(i, asText(query_->value(i)));
+  return true;
+}
+
+QString SqlFile::column(int n) const {
+  if (n < 1 || n > record_.size()) return {};
+  return record_.at(n - 1).toString();
+}
+
+}  // namespace orvek::data

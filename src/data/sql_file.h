@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "data/table_object.h"
+
+// A pass-through table (gSQLFile, gSQLFile2, gSQLFile3): a statement with
+// bound values runs on the context's connection and each result row is read
+// into the text columns C1, C2, ... in the order of the select list. Values
+// always travel as bound parameters (":name" placeholders); there is no helper
+// that builds a literal from text.
+//
+// The statements "BEGIN TRAN", "COMMIT TRAN" and "ROLLBACK TRAN" (also with
+// TRANSACTION, or plain COMMIT/ROLLBACK) run as the context's transaction on
+// every backend. Other text reaches the server as written: build any part that
+// differs by backend with the context's SqlDialect.
+//
+// Belongs to the thread of its DataContext.
+namespace orvek::data {
+
+class SqlFile : public TableObject {
+ public:
+  SqlFile(DataContext& context, const TableDef& def);
+  ~SqlFile() override;
+
+  // Prepares `statement`, then binds values with bindValue() and runs exec().
+  void prepare(const QString& statement);
+  // `secret`: the trace masks the value.
+  void bindValue(const QString& placeholder, const QVariant& value, bool secret = false);
+  // Runs the prepared statement; false when the server refused it (errorText()).
+  bool exec();
+  // prepare + bind each (placeholder, value) + exec.
+  bool exec(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values = {});
+
+  // Reads the next result row into C1, C2, ...; false at the end, after a
+  // failed statement and for a statement that returns no rows. A NULL becomes
+  // an empty text; a value longer than its column is cut.
+  bool tryNext();
+  bool next() { return tryNext(); }
+
+  bool hasError() const { return !errorText_.isEmpty(); }
+  // The server's own message of the last failure (empty when none).
+  const QString& errorText() const { return errorText_; }
+  const QString& errorCode() const { return errorCode_; }
+  // Rows changed by the last insert/update/delete; -1 when unknown.
+  int rowsAffected() const { return rowsAffected_; }
+
+  // Column n (1-based) of the current row; empty beyond the last column.
+  QString column(int n) const;
+  int columnCount() const { return record_.size(); }
+
+ protected:
+  bool openStorage(QString& error, int& message) override;
+
+ private:
+  bool runTransactionVerb(const QString& statement, bool& handled);
+  void fail(const QString& text, const QString& code);
+
+  std::unique_ptr<QSqlQuery> query_;
+  QString statement_;
+  std::vector<std::pair<QString, bool>> bound_;  // placeholder, secret
+  bool rowsPending_ = false;
+  QString errorText_;
+  QString errorCode_;
+  int rowsAffected_ = -1;
+};
+
+}  // namespace orvek::data

@@ -1,0 +1,74 @@
+#include "data/sqlite_dialect.h"
+
+namespace orvek::data {
+
+QString SqliteDialect::quoteIdentifier(const QString& name) const {
+  QString n = name;
+  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString SqliteDialect::tableName(const QString&, const QString& label) const { return quoteIdentifier(label); }
+
+QString SqliteDialect::columnType(const FieldDef& f) const {
+  switch (f.type) {
+    case FieldType::UInt8:
+    case FieldType::Int16:
+    case FieldType::UInt16:
+    case FieldType::Int32:
+    case FieldType::UInt32:
+      return QStringLiteral("INTEGER");
+    case FieldType::Float32:
+    case FieldType::Float64:
+      return QStringLiteral("REAL");
+    case FieldType::Decimal:
+      return QStringLiteral("NUMERIC(%1,%2)").arg(f.size).arg(f.places);
+    case FieldType::Char:
+    case FieldType::Text:
+      return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(f.size);
+    case FieldType::Date:
+      return QStringLiteral("DATE");
+    case FieldType::Time:
+      return QStringLiteral("TIME");
+  }
+  return QStringLiteral("TEXT");
+}
+
+QString SqliteDialect::dropConstraint(const QString&, const QString&, const QString&) const { return {}; }
+
+QString SqliteDialect::tableExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name) AND coalesce(:schema, '') = coalesce(:schema, '')");
+}
+
+QString SqliteDialect::length(const QString& expr) const { return QStringLiteral("length(rtrim(%1))").arg(expr); }
+
+QString SqliteDialect::castToText(const QString& expr) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+
+QString SqliteDialect::caseInsensitiveEquals(const QString& a, const QString& b) const {
+  return QStringLiteral("(%1) = (%2) COLLATE NOCASE").arg(a, b);
+}
+
+QString SqliteDialect::caseInsensitiveLike(const QString& expr, const QString& pattern) const {
+  return QStringLiteral("(%1) LIKE (%2)").arg(expr, pattern);
+}
+
+QString SqliteDialect::selectTop(int n, const QString& rest) const {
+  return QStringLiteral("SELECT %1 LIMIT %2").arg(rest).arg(n);
+}
+
+QString SqliteDialect::nullSafeEquals(const QString& a, const QString& b) const {
+  return QStringLiteral("(%1) IS (%2)").arg(a, b);
+}
+
+QString SqliteDialect::savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
+
+QString SqliteDialect::releaseSavepoint(const QString& name) const {
+  return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name);
+}
+
+QString SqliteDialect::rollbackToSavepoint(const QString& name) const {
+  return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);
+}
+
+}  // namespace orvek::data

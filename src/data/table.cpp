@@ -1,0 +1,659 @@
+#include "data/table.h"
+
+#include <QSqlError>
+#include <deque>
+#include <stdexcept>
+
+#include "data/data_context.h"
+#include "data/relations_engine.h"
+#include "data/sql_exec.h"
+#include "data/transaction.h"
+
+namespace orvek::data {
+
+namespace {
+
+constexpr int kBatchRows = 100;
+constexpr int kAutoNumberAttempts = 3;
+
+int indexOfField(const TableDef& table, const FieldDef* f) { return static_cast<int>(f - table.fields.data()); }
+
+}  // namespace
+
+struct Table::Binds {
+  std::vector<QVariant> values;
+  std::vector<const FieldDef*> fields;
+  void add(const FieldDef* f, QVariant v) {
+    values.push_back(std::move(v));
+    fields.push_back(f);
+  }
+};
+
+struct Table::Cursor {
+  enum class Mode { FromStart, FromValues, After };
+  QString keyLabel;
+  std::vector<const FieldDef*> order;
+  std::vector<bool> descending;
+  size_t startCount = 0;        // components compared for FromValues
+  Mode mode = Mode::FromStart;
+  std::vector<QVariant> values;  // bound values of the condition's components
+  std::deque<Record> rows;
+  bool exhausted = false;
+};
+
+Table::Table(DataContext& context, const TableDef& def) : TableObject(context, def) {
+  qualified_ = context.sqlTableName(def.label);
+  selectList_ = columnList(context, def);
+  identity_ = RelationsEngine::identityFields(def);
+}
+
+Table::~Table() = default;
+
+bool Table::openStorage(QString& error, int& message) {
+  auto exists = context_->tableExists(def_->label);
+  if (!exists) {
+    error = exists.error().detail;
+    message = MsgOpenError;
+    return false;
+  }
+  if (*exists) return true;
+  if (!def_->createWhenMissing) {
+    error = QStringLiteral("File Not Found (2)");
+    message = MsgOpenError;
+    return false;
+  }
+  const Status made = context_->createTable(*def_);
+  if (!made) {
+    error = made.error().detail;
+    message = MsgCreateError;
+    return false;
+  }
+  return true;
+}
+
+QSqlQuery& Table::prepared(const std::string& id, const QString& text) {
+  auto it = queries_.find(id);
+  if (it != queries_.end()) return *it->second;
+  auto q = std::make_unique<QSqlQuery>(newQuery(*context_));
+  q->prepare(text);
+  QSqlQuery& ref = *q;
+  queries_.emplace(id, std::move(q));
+  return ref;
+}
+
+bool Table::run(QSqlQuery& q, const Binds& binds) { return execBound(*context_, def_->label, q, binds.values, binds.fields); }
+
+Status Table::fail(TableErrorKind kind, const QString& text) {
+  lastError_ = TableError{kind, text, {}, {}, {}};
+  return Error{QString(), text};
+}
+
+const KeyDef* Table::resolveKey(const QString& keyLabel) const {
+  if (keyLabel.isEmpty()) return def_->primaryKey();
+  const KeyDef* k = def_->key(keyLabel);
+  if (!k) {
+    // Accept the key name without the table prefix ("PKSYSID" for "SFRACC:PKSYSID").
+    for (const KeyDef& candidate : def_->keys) {
+      const QString name = candidate.label.mid(candidate.label.indexOf(QLatin1Char(':')) + 1);
+      if (name.compare(keyLabel, Qt::CaseInsensitive) == 0) return &candidate;
+    }
+    throw std::invalid_argument(("Table " + def_->label + " has no key " + keyLabel).toStdString());
+  }
+  return k;
+}
+
+const KeyDef* Table::autoNumberKey() const {
+  for (const KeyDef& k : def_->keys)
+    if (k.autoNumber && k.components.size() == 1) return &k;
+  return nullptr;
+}
+
+void Table::readRow(const QSqlQuery& q, Record& into) const {
+  const int n = into.size();
+  for (int i = 0; i < n; ++i) into.setAtNormalized(i, Record::fromSql(def_->fields[static_cast<size_t>(i)], q.value(i)));
+}
+
+Record Table::identityRow() const { return stored_ ? *stored_ : record_; }
+
+// ---------------------------------------------------------------- reading by key
+
+bool Table::tryFetch(const QString& keyLabel) {
+  if (!isOpen()) {
+    fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+    requireOpen();
+    return false;
+  }
+  const KeyDef* key = resolveKey(keyLabel);
+  if (!key) throw std::invalid_argument(("Table " + def_->label + " has no primary key").toStdString());
+  const std::string id = "fetch:" + key->label.toStdString();
+  std::vector<const FieldDef*> fields;
+  for (const KeyComponent& c : key->components)
+    if (const FieldDef* f = def_->field(c.field)) fields.push_back(f);
+  QString text;
+  if (queries_.find(id) == queries_.end()) {
+    QString rest = QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, fields));
+    if (!key->unique) {
+      QStringList order;
+      for (const KeyComponent& c : key->components)
+        if (const FieldDef* f = def_->field(c.field))
+          order << context_->dialect().column(*f) + (c.descending ? QStringLiteral(" DESC") : QString());
+      for (const FieldDef* f : identity_) order << context_->dialect().column(*f);
+      rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    text = context_->dialect().selectTop(1, rest);
+  }
+  QSqlQuery& q = prepared(id, text);
+  Binds b;
+  for (const FieldDef* f : fields) b.add(f, Record::toSql(*f, record_.at(indexOfField(*def_, f))));
+  if (!run(q, b)) {
+    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+    return false;
+  }
+  if (!q.next()) {
+    q.finish();
+    fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+    return false;
+  }
+  readRow(q, record_);
+  q.finish();
+  stored_ = record_;
+  lastError_ = {};
+  return true;
+}
+
+bool Table::fetchOrClear(const QString& keyLabel) {
+  if (tryFetch(keyLabel)) return true;
+  record_.clear();
+  return false;
+}
+
+// ---------------------------------------------------------------- reading in order
+
+Status Table::setOrder(const QString& keyLabel) {
+  cursor_ = std::make_unique<Cursor>();
+  const KeyDef* key = keyLabel.isEmpty() ? def_->primaryKey() : resolveKey(keyLabel);
+  Cursor& c = *cursor_;
+  c.keyLabel = key ? key->label : QString();
+  if (key) {
+    for (const KeyComponent& kc : key->components)
+      if (const FieldDef* f = def_->field(kc.field)) {
+        c.order.push_back(f);
+        c.descending.push_back(kc.descending);
+      }
+  }
+  c.startCount = c.order.size();
+  for (const FieldDef* f : identity_) {
+    if (std::find(c.order.begin(), c.order.end(), f) != c.order.end()) continue;
+    c.order.push_back(f);
+    c.descending.push_back(false);
+  }
+  c.mode = Cursor::Mode::FromStart;
+  lastError_ = {};
+  return {};
+}
+
+Status Table::setPosition(const QString& keyLabel) {
+  if (Status s = setOrder(keyLabel); !s) return s;
+  Cursor& c = *cursor_;
+  if (c.startCount == 0) return {};
+  c.mode = Cursor::Mode::FromValues;
+  for (size_t i = 0; i < c.startCount; ++i)
+    c.values.push_back(Record::toSql(*c.order[i], record_.at(indexOfField(*def_, c.order[i]))));
+  return {};
+}
+
+bool Table::fetchBatch() {
+  Cursor& c = *cursor_;
+  const SqlDialect& d = context_->dialect();
+  size_t count = 0;
+  bool inclusive = false;
+  switch (c.mode) {
+    case Cursor::Mode::FromStart: count = 0; break;
+    case Cursor::Mode::FromValues: count = c.startCount; inclusive = true; break;
+    case Cursor::Mode::After: count = c.order.size(); break;
+  }
+  const std::string id = "cursor:" + c.keyLabel.toStdString() + ':' + std::to_string(static_cast<int>(c.mode));
+  QString text;
+  if (queries_.find(id) == queries_.end()) {
+    QStringList ors;
+    for (size_t i = 0; i < count; ++i) {
+      QStringList ands;
+      for (size_t j = 0; j < i; ++j) ands << d.column(*c.order[j]) + QStringLiteral(" = ?");
+      QString op = c.descending[i] ? QStringLiteral("<") : QStringLiteral(">");
+      if (inclusive && i + 1 == count) op += QLatin1Char('=');
+      ands << d.column(*c.order[i]) + QLatin1Char(' ') + op + QStringLiteral(" ?");
+      ors << QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    QStringList order;
+    for (size_t i = 0; i < c.order.size(); ++i)
+      order << d.column(*c.order[i]) + (c.descending[i] ? QStringLiteral(" DESC") : QString());
+    QString rest = selectList_ + QStringLiteral(" FROM ") + qualified_;
+    if (!ors.isEmpty()) rest += QStringLiteral(" WHERE ") + ors.join(QStringLiteral(" OR "));
+    if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    text = d.selectTop(kBatchRows, rest);
+  }
+  QSqlQuery& q = prepared(id, text);
+  Binds b;
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t j = 0; j < i; ++j) b.add(c.order[j], c.values[j]);
+    b.add(c.order[i], c.values[i]);
+  }
+  if (!run(q, b)) {
+    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+    return false;
+  }
+  int n = 0;
+  Record row = record_;
+  while (q.next()) {
+    readRow(q, row);
+    c.rows.push_back(row);
+    ++n;
+  }
+  q.finish();
+  if (n < kBatchRows) c.exhausted = true;
+  if (n > 0) {
+    const Record& last = c.rows.back();
+    c.values.clear();
+    for (const FieldDef* f : c.order) c.values.push_back(Record::toSql(*f, last.at(indexOfField(*def_, f))));
+    c.mode = Cursor::Mode::After;
+  }
+  return true;
+}
+
+bool Table::tryNext() {
+  if (!isOpen()) {
+    fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+    requireOpen();
+    return false;
+  }
+  if (!cursor_) {
+    fail(TableErrorKind::Driver, QStringLiteral("Record Not Available (33)"));
+    return false;
+  }
+  if (cursor_->rows.empty() && !cursor_->exhausted) {
+    if (!fetchBatch()) return false;
+  }
+  if (cursor_->rows.empty()) {
+    fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+    return false;
+  }
+  record_ = std::move(cursor_->rows.front());
+  cursor_->rows.pop_front();
+  stored_ = record_;
+  lastError_ = {};
+  return true;
+}
+
+bool Table::next() {
+  if (tryNext()) return true;
+  if (lastError_.kind == TableErrorKind::Driver)
+    context_->report(MsgRetrievalError, MessageArgs{messageName(), {}, {}, lastError_.text});
+  return false;
+}
+
+qint64 Table::records() {
+  if (!requireOpen()) return -1;
+  QSqlQuery& q = prepared("count", QStringLiteral("SELECT COUNT(*) FROM %1").arg(qualified_));
+  if (!run(q, {}) || !q.next()) {
+    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+    q.finish();
+    return -1;
+  }
+  const qint64 n = q.value(0).toLongLong();
+  q.finish();
+  return n;
+}
+
+// ---------------------------------------------------------------- field rules
+
+const FieldRuleDef* Table::failingRule() const {
+  if (def_->rules.empty()) return nullptr;
+  for (size_t i = 0; i < def_->fields.size(); ++i) {
+    const FieldDef& f = def_->fields[i];
+    for (const FieldRuleDef& rule : def_->rules) {
+      if (rule.field.compare(f.label, Qt::CaseInsensitive) != 0) continue;
+      const QString value = Record::ruleText(f, record_.at(static_cast<int>(i)));
+      // Exact membership: a value must equal one listed value, letter case included.
+      if (!rule.allowed.contains(value, Qt::CaseSensitive)) return &rule;
+    }
+  }
+  return nullptr;
+}
+
+void Table::reportRule(const FieldRuleDef& rule) {
+  lastError_ = TableError{TableErrorKind::FieldRule, {}, {}, rule.field, {}};
+  context_->report(MsgFieldNotInList, MessageArgs{messageName(), rule.description, rule.displayList, {}});
+}
+
+// ---------------------------------------------------------------- adding
+
+QString Table::duplicateKeyOf(const Record& row) {
+  for (const KeyDef& k : def_->keys) {
+    if (!k.unique || k.components.empty()) continue;
+    std::vector<const FieldDef*> fields;
+    for (const KeyComponent& c : k.components)
+      if (const FieldDef* f = def_->field(c.field)) fields.push_back(f);
+    const std::string id = "dup:" + k.label.toStdString();
+    QSqlQuery& q = prepared(id, context_->dialect().selectTop(
+                                    1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields))));
+    Binds b;
+    for (const FieldDef* f : fields) b.add(f, Record::toSql(*f, row.at(indexOfField(*def_, f))));
+    if (!run(q, b)) continue;
+    const bool found = q.next();
+    q.finish();
+    if (found) return k.label;
+  }
+  return {};
+}
+
+Status Table::insertOnce() {
+  const bool guarded = context_->transactionDepth() > 0;
+  if (guarded) {
+    if (Status s = context_->begin(); !s) return fail(TableErrorKind::Driver, s.error().detail);
+  }
+  QString text;
+  if (queries_.find("insert") == queries_.end()) {
+    QStringList marks;
+    for (size_t i = 0; i < def_->fields.size(); ++i) marks << QStringLiteral("?");
+    text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified_, selectList_, marks.join(QStringLiteral(", ")));
+  }
+  QSqlQuery& q = prepared("insert", text);
+  Binds b;
+  for (size_t i = 0; i < def_->fields.size(); ++i)
+    b.add(&def_->fields[i], Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
+  if (!run(q, b)) {
+    const QString error = driverErrorText(q.lastError());
+    if (guarded) context_->rollback();
+    const QString dup = duplicateKeyOf(record_);
+    if (!dup.isEmpty()) {
+      lastError_ = TableError{TableErrorKind::DuplicateKey, error, dup, {}, {}};
+      return Error{QString(), error};
+    }
+    return fail(TableErrorKind::Driver, error);
+  }
+  if (guarded) {
+    if (Status s = context_->commit(); !s) return fail(TableErrorKind::Driver, s.error().detail);
+  }
+  stored_ = record_;
+  lastError_ = {};
+  return {};
+}
+
+Status Table::autoNumberInsert(const KeyDef& key) {
+  const FieldDef* f = def_->field(key.components.front().field);
+  if (!f) return fail(TableErrorKind::Driver, QStringLiteral("Invalid Key (74)"));
+  const int index = indexOfField(*def_, f);
+  const std::string id = "max:" + key.label.toStdString();
+  QString lastText;
+  for (int attempt = 0; attempt < kAutoNumberAttempts; ++attempt) {
+    QSqlQuery& q = prepared(id, QStringLiteral("SELECT MAX(%1) FROM %2").arg(context_->dialect().column(*f), qualified_));
+    if (!run(q, {}) || !q.next()) {
+      lastText = driverErrorText(q.lastError());
+      q.finish();
+      continue;
+    }
+    const qlonglong top = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+    q.finish();
+    record_.setAt(index, top + 1);
+    const Status s = insertOnce();
+    if (s) return s;
+    if (lastError_.kind == TableErrorKind::DuplicateKey && lastError_.key == key.label) {
+      lastText = lastError_.text;
+      continue;  // another station took the number meanwhile
+    }
+    return s;
+  }
+  lastError_ = TableError{TableErrorKind::AutoNumber, lastText, key.label, {}, {}};
+  return Error{QString(), lastText};
+}
+
+Status Table::tryInsert() {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (const FieldRuleDef* rule = failingRule()) {
+    lastError_ = TableError{TableErrorKind::FieldRule, {}, {}, rule->field, {}};
+    return Error{QString(), rule->field};
+  }
+  if (const KeyDef* key = autoNumberKey()) return autoNumberInsert(*key);
+  return insertOnce();
+}
+
+Status Table::add() {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  return insertOnce();
+}
+
+bool Table::insert() {
+  if (!requireOpen()) {
+    fail(TableErrorKind::NotOpen);
+    return false;
+  }
+  if (const FieldRuleDef* rule = failingRule()) {
+    reportRule(*rule);
+    return false;
+  }
+  const KeyDef* autoKey = autoNumberKey();
+  for (;;) {
+    const Status s = autoKey ? autoNumberInsert(*autoKey) : insertOnce();
+    if (s) return true;
+    switch (lastError_.kind) {
+      case TableErrorKind::AutoNumber:
+        if (context_->report(MsgAutoNumberFailed, MessageArgs{messageName(), {}, {}, lastError_.text})) continue;
+        lastError_.kind = TableErrorKind::Cancelled;
+        return false;
+      case TableErrorKind::DuplicateKey: {
+        const KeyDef* k = def_->key(lastError_.key);
+        context_->report(MsgDuplicateKey, MessageArgs{messageName(), {}, k ? k->description : lastError_.key, {}});
+        return false;
+      }
+      default:
+        context_->report(MsgAddError, MessageArgs{messageName(), {}, {}, lastError_.text});
+        return false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- changing
+
+Status Table::checkUnchanged(const Record& identity) {
+  if (!stored_) return {};
+  const SqlDialect& d = context_->dialect();
+  QSqlQuery& q = prepared("check", QStringLiteral("SELECT %1 FROM %2%3 WHERE %4%5")
+                                       .arg(selectList_, qualified_, d.lockHint(), equalsWhere(*context_, identity_),
+                                            d.lockRowsSuffix()));
+  Binds b;
+  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+  if (!q.next()) {
+    q.finish();
+    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+  }
+  Record current = record_;
+  readRow(q, current);
+  q.finish();
+  if (current != *stored_)
+    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+  return {};
+}
+
+Status Table::updateRow(const Record& identity, const Record& row) {
+  QString text;
+  if (queries_.find("update") == queries_.end()) {
+    QStringList sets;
+    for (const FieldDef& f : def_->fields) sets << context_->dialect().column(f) + QStringLiteral(" = ?");
+    text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+               .arg(qualified_, sets.join(QStringLiteral(", ")), equalsWhere(*context_, identity_));
+  }
+  QSqlQuery& q = prepared("update", text);
+  Binds b;
+  for (size_t i = 0; i < def_->fields.size(); ++i)
+    b.add(&def_->fields[i], Record::toSql(def_->fields[i], row.at(static_cast<int>(i))));
+  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+  if (q.numRowsAffected() == 0)
+    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+  return {};
+}
+
+Status Table::put() {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  Transaction tx(*context_);
+  if (!tx.active()) return fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+  const Record identity = identityRow();
+  if (Status s = checkUnchanged(identity); !s) return s;
+  if (Status s = updateRow(identity, record_); !s) return s;
+  if (Status s = tx.commit(); !s) return fail(TableErrorKind::Driver, s.error().detail);
+  stored_ = record_;
+  lastError_ = {};
+  return {};
+}
+
+bool Table::update() {
+  if (!requireOpen()) {
+    fail(TableErrorKind::NotOpen);
+    return false;
+  }
+  if (const FieldRuleDef* rule = failingRule()) {
+    reportRule(*rule);
+    return false;
+  }
+  if (put()) return true;
+  if (lastError_.kind == TableErrorKind::ChangedByOther)
+    context_->report(MsgChangedByOther, MessageArgs{messageName(), {}, {}, lastError_.text});
+  else
+    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
+  return false;
+}
+
+void Table::restoreLinkFields() {
+  if (!stored_) return;
+  for (const RelationDef* rel : context_->dictionary().childrenOf(def_->label))
+    for (const auto& link : rel->links) {
+      const int i = record_.indexOf(link.first);
+      if (i >= 0) record_.setAtNormalized(i, stored_->at(i));
+    }
+}
+
+bool Table::relationsUpdate() {
+  if (!requireOpen()) {
+    fail(TableErrorKind::NotOpen);
+    return false;
+  }
+  if (const FieldRuleDef* rule = failingRule()) {
+    reportRule(*rule);
+    return false;
+  }
+  Transaction tx(*context_);
+  if (!tx.active()) {
+    fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
+    return false;
+  }
+  const Record identity = identityRow();
+  Status s = checkUnchanged(identity);
+  if (s && stored_) {
+    QString restricted;
+    RelationsEngine engine(*context_);
+    const Status applied = engine.applyUpdate(*def_, *stored_, record_, restricted);
+    if (!applied) {
+      if (!restricted.isEmpty()) {
+        tx.rollback();
+        lastError_ = TableError{TableErrorKind::Restricted, {}, {}, {}, restricted};
+        restoreLinkFields();
+        context_->report(MsgRestrictUpdate, MessageArgs{restricted, {}, {}, {}});
+        return false;
+      }
+      s = fail(TableErrorKind::Driver, applied.error().detail);
+    }
+  }
+  if (s) s = updateRow(identity, record_);
+  if (s) {
+    if (Status c = tx.commit(); !c) s = fail(TableErrorKind::Driver, c.error().detail);
+  }
+  if (!s) {
+    tx.rollback();
+    if (lastError_.kind == TableErrorKind::ChangedByOther)
+      context_->report(MsgChangedByOther, MessageArgs{messageName(), {}, {}, lastError_.text});
+    else
+      context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
+    return false;
+  }
+  stored_ = record_;
+  lastError_ = {};
+  return true;
+}
+
+// ---------------------------------------------------------------- deleting
+
+Status Table::deleteRow(const Record& identity) {
+  QSqlQuery& q = prepared("delete", QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_)));
+  Binds b;
+  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+  if (q.numRowsAffected() == 0) return fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+  return {};
+}
+
+Status Table::erase() {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (Status s = deleteRow(identityRow()); !s) return s;
+  stored_.reset();
+  lastError_ = {};
+  return {};
+}
+
+bool Table::remove(bool ask) {
+  if (!requireOpen()) {
+    fail(TableErrorKind::NotOpen);
+    return false;
+  }
+  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
+    fail(TableErrorKind::Cancelled);
+    return false;
+  }
+  if (erase()) return true;
+  context_->report(MsgDeleteError, MessageArgs{messageName(), {}, {}, lastError_.text});
+  return false;
+}
+
+bool Table::relationsDelete(bool ask) {
+  if (!requireOpen()) {
+    fail(TableErrorKind::NotOpen);
+    return false;
+  }
+  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
+    fail(TableErrorKind::Cancelled);
+    return false;
+  }
+  for (;;) {
+    Transaction tx(*context_);
+    Status s = tx.active() ? Status() : fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+    const Record row = identityRow();
+    if (s) {
+      QString restricted;
+      RelationsEngine engine(*context_);
+      const Status applied = engine.applyDelete(*def_, row, restricted);
+      if (!applied) {
+        if (!restricted.isEmpty()) {
+          tx.rollback();
+          lastError_ = TableError{TableErrorKind::Restricted, {}, {}, {}, restricted};
+          context_->report(MsgRestrictDelete, MessageArgs{restricted, {}, {}, {}});
+          return false;
+        }
+        s = fail(TableErrorKind::Driver, applied.error().detail);
+      }
+    }
+    if (s) s = deleteRow(row);
+    if (s) {
+      if (Status c = tx.commit(); !c) s = fail(TableErrorKind::Driver, c.error().detail);
+    }
+    if (s) {
+      stored_.reset();
+      lastError_ = {};
+      return true;
+    }
+    tx.rollback();
+    if (!context_->report(MsgDeleteRetry, MessageArgs{messageName(), {}, {}, lastError_.text})) return false;
+  }
+}
+
+}  // namespace orvek::data

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "data/table_object.h"
+#include "platform/result.h"
+
+// One SQL table of a window context: its record buffer and the access and
+// relation operations over it. Belongs to the thread of its DataContext.
+//
+// Results follow the program's two families of operations:
+//  - operations that show the layer's numbered messages (insert, update,
+//    remove, relationsUpdate, relationsDelete, next) return true when done;
+//  - the try/direct operations (tryFetch, tryNext, tryInsert, add, put, erase)
+//    show nothing; lastError() says why they were not done.
+namespace orvek::data {
+
+enum class TableErrorKind {
+  None,
+  NotFound,        // no row with that key / end of rows
+  DuplicateKey,    // `key` names the first unique key that the row duplicates
+  ChangedByOther,  // the stored row differs from the one read
+  FieldRule,       // `field` names the failing field
+  Restricted,      // a restrict relation refused; `table` names the child
+  NotOpen,
+  AutoNumber,      // every attempt to number the row collided or failed
+  Cancelled,       // the user answered No
+  Driver,          // the database refused; `text` holds its message
+};
+
+struct TableError {
+  TableErrorKind kind = TableErrorKind::None;
+  QString text;   // %ErrorText: "server message (code)"
+  QString key;    // key label for DuplicateKey
+  QString field;  // field label for FieldRule
+  QString table;  // child table label for Restricted
+};
+
+class Table : public TableObject {
+ public:
+  Table(DataContext& context, const TableDef& def);
+  ~Table() override;
+
+  // ---- reading by key: the key's components are taken from the record buffer
+  // Reads the row with those key values; false when there is none (no message).
+  bool tryFetch(const QString& keyLabel);
+  // As tryFetch, and clears the record buffer when not found.
+  bool fetchOrClear(const QString& keyLabel);
+
+  // ---- reading in order
+  // Positions before the first row in the key's order ("" = primary key order).
+  Status setOrder(const QString& keyLabel = {});
+  // Positions before the first row whose key values are at or after (in key
+  // order, each component ascending or descending) the values in the buffer.
+  Status setPosition(const QString& keyLabel);
+  // Reads the next row into the buffer; false at the end (or on a failure,
+  // which lastError() tells), without a message.
+  bool tryNext();
+  // As tryNext, but a failure shows message 1 (31 for a locked row).
+  bool next();
+  // Number of rows; -1 on a failure.
+  qint64 records();
+
+  // ---- writing with the layer's messages
+  // Field rules (17), auto-number (35), the row added (15 duplicate key, 4 other).
+  bool insert();
+  // Field rules (17), change check (7), the row written (28).
+  bool update();
+  // Deletes the current row: asks 11 first when `ask`; a failure shows 13.
+  bool remove(bool ask = false);
+  // Update with the referential actions of the relations (34 restrict), in one
+  // transaction (a savepoint inside an open one).
+  bool relationsUpdate();
+  // Delete with the referential actions (33 restrict): asks 11 first when
+  // `ask`; a failure asks 36 whether to try again.
+  bool relationsDelete(bool ask = true);
+
+  // ---- direct operations, no messages
+  Status tryInsert();  // rules, auto-number with retries, add
+  Status add();        // adds the buffer as a row as it stands (no rules, no auto-number)
+  Status put();        // writes the buffer over the current row (change check included)
+  Status erase();      // deletes the current row
+
+  const TableError& lastError() const { return lastError_; }
+  // The row as last read or written (the "current row"); nullopt before any.
+  const std::optional<Record>& storedRow() const { return stored_; }
+
+  // ---- helpers for the layer and for tools
+  // The first field rule that the buffer fails (fields in declared order), or nullptr.
+  const FieldRuleDef* failingRule() const;
+
+ protected:
+  bool openStorage(QString& error, int& message) override;
+
+ private:
+  struct Cursor;
+  struct Binds;
+
+  QSqlQuery& prepared(const std::string& id, const QString& text);
+  bool run(QSqlQuery& q, const Binds& binds);
+  const KeyDef* resolveKey(const QString& keyLabel) const;
+  const KeyDef* autoNumberKey() const;
+  void readRow(const QSqlQuery& q, Record& into) const;
+  Status fail(TableErrorKind kind, const QString& text = {});
+  Status insertOnce();
+  Status autoNumberInsert(const KeyDef& key);
+  QString duplicateKeyOf(const Record& row);
+  Status checkUnchanged(const Record& identity);
+  Status updateRow(const Record& identity, const Record& row);
+  Status deleteRow(const Record& identity);
+  Record identityRow() const;
+  bool fetchBatch();
+  void reportRule(const FieldRuleDef& rule);
+  void restoreLinkFields();
+
+  QString qualified_;
+  QString selectList_;
+  std::vector<const FieldDef*> identity_;
+
+  std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> queries_;
+  std::unique_ptr<Cursor> cursor_;
+  std::optional<Record> stored_;
+  TableError lastError_;
+};
+
+}  // namespace orvek::data

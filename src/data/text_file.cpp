@@ -1,0 +1,209 @@
+#include "data/text_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/data_context.h"
+
+namespace orvek::data {
+
+namespace {
+
+// Windows-1252 code points of the bytes 0x80..0x9F (0 = not assigned).
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString decode1252(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b <= 0x9F) out += QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
+    else out += QChar(char16_t(b));
+  }
+  return out;
+}
+
+QByteArray encode1252(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    char mapped = '?';
+    for (int i = 0; i < 32; ++i)
+      if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
+    out += mapped;
+  }
+  return out;
+}
+
+QString rtrimmed(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+  return s.left(n);
+}
+
+}  // namespace
+
+TextFile::TextFile(DataContext& context, const TableDef& def) : TableObject(context, def), fileName_(def.fileName) {}
+
+TextFile::~TextFile() = default;
+
+QString TextFile::resolvedPath() const { return QDir::current().absoluteFilePath(fileName_); }
+
+bool TextFile::openStorage(QString& error, int& message) {
+  const QString path = resolvedPath();
+  if (!QFileInfo::exists(path)) {
+    QFile make(path);
+    if (!make.open(QIODevice::WriteOnly)) {
+      error = make.errorString() + QStringLiteral(" (2)");
+      message = MsgCreateError;
+      return false;
+    }
+  }
+  const Status s = openFile();
+  if (!s) {
+    error = s.error().detail;
+    message = MsgOpenError;
+    return false;
+  }
+  return true;
+}
+
+void TextFile::closeStorage() { closeFile(); }
+
+Status TextFile::create() {
+  closeFile();
+  file_ = std::make_unique<QFile>(resolvedPath());
+  if (!file_->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    const QString text = file_->errorString();
+    file_.reset();
+    return Error{QStringLiteral("No se pudo crear el archivo: "), text};
+  }
+  pending_.clear();
+  return {};
+}
+
+Status TextFile::openFile() {
+  closeFile();
+  const QString path = resolvedPath();
+  if (!QFileInfo::exists(path)) return Error{QStringLiteral("No se pudo abrir el archivo: "), QStringLiteral("File Not Found (2)")};
+  file_ = std::make_unique<QFile>(path);
+  if (!file_->open(QIODevice::ReadWrite) && !file_->open(QIODevice::ReadOnly)) {
+    const QString text = file_->errorString();
+    file_.reset();
+    return Error{QStringLiteral("No se pudo abrir el archivo: "), text};
+  }
+  pending_.clear();
+  return {};
+}
+
+void TextFile::closeFile() {
+  if (file_) file_->close();
+  file_.reset();
+  pending_.clear();
+}
+
+Status TextFile::setPosition() {
+  if (!file_) return Error{QStringLiteral("Archivo no abierto: "), fileName_};
+  file_->seek(0);
+  pending_.clear();
+  return {};
+}
+
+bool TextFile::readLine(QString& line) {
+  if (!file_ || file_->atEnd()) return false;
+  QByteArray bytes = file_->readLine();
+  if (bytes.endsWith('\n')) bytes.chop(1);
+  if (bytes.endsWith('\r')) bytes.chop(1);
+  line = decode1252(bytes);
+  return true;
+}
+
+bool TextFile::tryNext() {
+  QString line;
+  if (!readLine(line)) return false;
+  record_.clear();
+  if (def_->storage == Storage::DelimitedFile) {
+    const QStringList values = splitCsvLine(line);
+    const int n = qMin(record_.size(), static_cast<int>(values.size()));
+    for (int i = 0; i < n; ++i) record_.setAt(i, values[i]);
+  } else if (record_.size() > 0) {
+    record_.setAt(0, line);
+  }
+  return true;
+}
+
+Status TextFile::add() {
+  if (!file_ || !file_->isWritable()) return Error{QStringLiteral("Archivo no abierto para escribir: "), fileName_};
+  QString line;
+  if (def_->storage == Storage::DelimitedFile) {
+    QStringList values;
+    for (int i = 0; i < record_.size(); ++i) values << rtrimmed(record_.at(i).toString());
+    line = joinCsvLine(values);
+  } else if (record_.size() > 0) {
+    line = rtrimmed(record_.at(0).toString());
+  }
+  file_->seek(file_->size());
+  const QByteArray bytes = encode1252(line) + "\r\n";
+  if (file_->write(bytes) != bytes.size()) return Error{QStringLiteral("Error al escribir el archivo: "), file_->errorString()};
+  file_->flush();
+  return {};
+}
+
+QStringList TextFile::splitCsvLine(const QString& line) {
+  QStringList out;
+  QString current;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line.at(i);
+    if (quoted) {
+      if (c == QLatin1Char('"')) {
+        if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+          current += QLatin1Char('"');
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        current += c;
+      }
+      continue;
+    }
+    if (c == QLatin1Char(',')) {
+      out << current;
+      current.clear();
+      wasQuoted = false;
+    } else if (c == QLatin1Char('"') && current.isEmpty() && !wasQuoted) {
+      quoted = true;
+      wasQuoted = true;
+    } else {
+      current += c;
+    }
+  }
+  out << current;
+  return out;
+}
+
+QString TextFile::joinCsvLine(const QStringList& values) {
+  QStringList parts;
+  for (const QString& v : values) {
+    if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"'))) {
+      QString q = v;
+      q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+      parts << QLatin1Char('"') + q + QLatin1Char('"');
+    } else {
+      parts << v;
+    }
+  }
+  return parts.join(QLatin1Char(','));
+}
+
+}  // namespace orvek::data
