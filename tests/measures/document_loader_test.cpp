@@ -1,5 +1,6 @@
 #include "measures/document_loader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,6 +111,21 @@ TEST_F(DocumentLoaderTest, WordDocumentsGoThroughAntiwordWithAnArgumentList) {
   EXPECT_EQ((*loaded)->toPlainText(), QString::fromUtf8("Párrafo uno\n\nPárrafo dos\n"));
   const QStringList args = QString::fromUtf8(test::readAll(dir_.path() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(args, (QStringList{"-m", "UTF-8.txt", "-w", "0", doc}));
+}
+
+TEST_F(DocumentLoaderTest, AntiwordIsFoundOnThePath) {
+  const QString fake = fakeAntiword("printf 'Texto de Word\\n'\n");
+  const QString onPath = dir_.path() + QStringLiteral("/bin/antiword");
+  ASSERT_TRUE(QDir().mkpath(dir_.path() + QStringLiteral("/bin")));
+  ASSERT_TRUE(QFile::copy(fake, onPath));
+  QFile::setPermissions(onPath, QFile::ReadOwner | QFile::ExeOwner);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dir_.path() + QStringLiteral("/bin:")) + oldPath);
+  auto loaded = DocumentLoader().load(file(QStringLiteral("ley.DOC"), "\xd0\xcf\x11\xe0"));
+  qputenv("PATH", oldPath);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+  EXPECT_EQ((*loaded)->toPlainText(), QStringLiteral("Texto de Word\n"));
+  EXPECT_TRUE(QFile::exists(dir_.path() + QStringLiteral("/args.txt")));
 }
 
 TEST_F(DocumentLoaderTest, AntiwordFailuresAreReported) {
