@@ -56,7 +56,21 @@ struct GroupState {
   ParaProps para;
   int unicodeSkip = 1;  // \ucN: characters that stand in for each \uN
   bool skip = false;    // inside a destination whose text is not shown
+  int font = -1;        // \fN in effect (in the font table: the font being declared)
 };
+
+constexpr int kSymbolCharset = 2;  // \fcharset2: Symbol, Wingdings and other picture fonts
+
+// A character of a symbol font (its byte, or its code U+F020..U+F0FF): the list bullets that
+// documents draw with Symbol and Wingdings become a bullet; other signs keep their Windows-1252 reading.
+QChar fromSymbolFont(unsigned char b) {
+  switch (b) {
+    case 0x6E: case 0x71: case 0x76: case 0x9F: case 0xA7: case 0xA8: case 0xB7: case 0xD8: case 0xFC:
+      return QChar(0x2022);
+    default:
+      return fromCp1252(b);
+  }
+}
 
 struct Run {
   QString text;
@@ -260,7 +274,7 @@ class Builder {
 
 // Control words this reader acts on; every other word changes nothing shown.
 enum class Word {
-  Other, Skip, Bin, U, Uc, Par, Line, Tab, Cell, Row, NestCell, NestRow, Trowd, Cellx, Intbl, Pard, Plain,
+  Other, Skip, Bin, U, Uc, F, FCharset, Par, Line, Tab, Cell, Row, NestCell, NestRow, Trowd, Cellx, Intbl, Pard, Plain,
   B, I, Ul, UlNone, Strike, V, Fs, Super, Sub, NoSuperSub, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa,
   EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace, QmSpace
 };
@@ -290,6 +304,7 @@ Word lookupWord(std::string_view w) {
     }
     const std::pair<const char*, Word> words[] = {
         {"bin", Word::Bin},         {"u", Word::U},           {"uc", Word::Uc},
+        {"f", Word::F},             {"fcharset", Word::FCharset},
         {"par", Word::Par},         {"page", Word::Par},      {"sect", Word::Par},
         {"line", Word::Line},       {"tab", Word::Tab},       {"cell", Word::Cell},
         {"row", Word::Row},         {"nestcell", Word::NestCell}, {"nestrow", Word::NestRow},
@@ -345,7 +360,7 @@ class Parser {
         if (c == '\t') {
           put(QChar('\t'));
         } else if (static_cast<unsigned char>(c) >= 0x20) {
-          put(fromCp1252(static_cast<unsigned char>(c)));
+          put(byteChar(static_cast<unsigned char>(c)));
         }
       }
     }
@@ -364,6 +379,13 @@ class Parser {
     --pendingSkip_;
     return true;
   }
+
+  bool inSymbolFont() {
+    const auto it = symbolFonts_.find(state().font);
+    return it != symbolFonts_.end() && it->second;
+  }
+
+  QChar byteChar(unsigned char b) { return inSymbolFont() ? fromSymbolFont(b) : fromCp1252(b); }
 
   void put(QChar c) {
     if (state().skip) return;
@@ -414,7 +436,7 @@ class Parser {
           const unsigned char b = static_cast<unsigned char>(hexValue(p_[0]) * 16 + hexValue(p_[1]));
           p_ += 2;
           if (consumeSkipped()) return;
-          put(fromCp1252(b));
+          put(byteChar(b));
         }
         return;
       }
@@ -476,9 +498,16 @@ class Parser {
         return;
       case Word::U:
         if (hasParam) {
-          put(QChar(static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF)));
+          const char16_t code = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
+          put(code >= 0xF020 && code <= 0xF0FF && inSymbolFont() ? fromSymbolFont(code & 0xFF) : QChar(code));
           pendingSkip_ = s.unicodeSkip;
         }
+        return;
+      case Word::F:
+        s.font = n;
+        return;
+      case Word::FCharset:
+        if (s.font >= 0) symbolFonts_[s.font] = n == kSymbolCharset;
         return;
       case Word::Uc:
         s.unicodeSkip = std::max(0, n);
@@ -612,6 +641,7 @@ class Parser {
   const RtfReader::Progress& progress_;
   std::vector<GroupState> stack_;
   int pendingSkip_ = 0;
+  std::unordered_map<int, bool> symbolFonts_;  // font number -> declared with the symbol charset
 };
 
 }  // namespace

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Ver Enlace aqui")},
         TextCase{"hiddenText", R"({\rtf1 a{\v oculto}b\v c\v0 d})", QStringLiteral("abd")},
         TextCase{"pageAndSectionBreakParagraphs", R"({\rtf1 a\page b\sect c})", QStringLiteral("a|b|c")},
+        TextCase{"symbolFontBullets",
+                 R"({\rtf1{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fnil\fcharset2 Symbol;}{\f2\fnil\fcharset2 Wingdings;}})"
+                 R"({\pntext\f1\'b7\tab}Uno\par{\listtext\f2 \'a7\tab}Dos\par{\f1\u-3913?}\f0\'b7 medio\par})",
+                 QString::fromUtf8("•\tUno|•\tDos|•· medio")},
         TextCase{"unbalancedBracesTolerated", R"({\rtf1 a}}}b{{c)", QStringLiteral("abc")}),
     [](const auto& info) { return std::string(info.param.name); });
 
