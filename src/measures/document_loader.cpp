@@ -37,8 +37,6 @@ void setPlainText(LegalDocument& doc, const QString& text) {
 
 }  // namespace
 
-QVariant LegalDocument::loadResource(int /*type*/, const QUrl& /*name*/) { return {}; }
-
 QString decodeTextFile(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);

@@ -1,23 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QTextDocument>
 #include <memory>
 
 #include "measures/document_location.h"
+#include "measures/legal_document.h"
 #include "platform/result.h"
 
 namespace orvek::measures {
-
-// A read-only legal document. It never loads anything a document refers to (images, style sheets,
-// remote addresses): what is shown is what the file itself holds.
-class LegalDocument : public QTextDocument {
- public:
-  using QTextDocument::QTextDocument;
-
- protected:
-  QVariant loadResource(int type, const QUrl& name) override;
-};
 
 // Text of a plain-text file: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped),
 // otherwise Windows-1252, the code page of the documents written on Windows.

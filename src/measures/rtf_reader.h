@@ -18,8 +18,9 @@ namespace orvek::measures {
 // What it drops: ignorable destinations (\*\...) and the known non-text
 // destinations (font, colour and style tables, document info, pictures,
 // objects, headers, footers, footnotes, field instructions, ...), hidden text.
-// Only the Windows-1252 code page is decoded; it is the code page of every
-// document the program ships.
+// Bytes are read as Windows-1252, the code page of every document the program
+// ships; in fonts declared with the symbol charset the usual list-bullet signs
+// of Symbol and Wingdings become a bullet. Font families and colours are not kept.
 class RtfReader {
  public:
   enum class TableMode { AsTables, AsTabSeparated };
