@@ -15,7 +15,6 @@ QString startupStepName(StartupStep step) {
     case StartupStep::SingleInstance: return QStringLiteral("SingleInstance");
     case StartupStep::EndSessionHandlers: return QStringLiteral("EndSessionHandlers");
     case StartupStep::RunFrame: return QStringLiteral("RunFrame");
-    case StartupStep::CloseNetwork: return QStringLiteral("CloseNetwork");
     case StartupStep::NetworkBannerShutdown: return QStringLiteral("NetworkBannerShutdown");
     case StartupStep::ReleaseKit: return QStringLiteral("ReleaseKit");
     case StartupStep::CloseServices: return QStringLiteral("CloseServices");

@@ -20,7 +20,6 @@ enum class StartupStep {
   SingleInstance,       // only one copy per user
   EndSessionHandlers,   // the end-of-session handlers with the window-event service
   RunFrame,             // the application frame, until it closes
-  CloseNetwork,         // network services closed
   NetworkBannerShutdown,
   ReleaseKit,           // table-upgrade kit released
   CloseServices,        // window positions written, services shut down

@@ -26,6 +26,15 @@ void showUserMessage(QWidget* parent, const QString& title, const QString& text,
   box.exec();
 }
 
+bool askUser(QWidget* parent, const QString& title, const QString& text) {
+  if (sink() || qEnvironmentVariableIsSet("ORVEK_MESSAGES_TO_STDERR")) {
+    showUserMessage(parent, title, text);
+    return false;
+  }
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
 UserMessageSink setUserMessageSink(UserMessageSink s) { return std::exchange(sink(), std::move(s)); }
 
 }  // namespace orvek::shell

@@ -16,6 +16,10 @@ namespace orvek::shell {
 void showUserMessage(QWidget* parent, const QString& title, const QString& text,
                      QMessageBox::Icon icon = QMessageBox::Information);
 
+// Asks a Yes/No question; true for Yes. Without a user (sink or
+// ORVEK_MESSAGES_TO_STDERR) the question is passed on as a message and answered No.
+bool askUser(QWidget* parent, const QString& title, const QString& text);
+
 using UserMessageSink = std::function<void(const QString& title, const QString& text)>;
 // Installs (or, with an empty sink, removes) the sink; returns the previous one.
 UserMessageSink setUserMessageSink(UserMessageSink sink);

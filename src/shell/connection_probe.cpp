@@ -1,0 +1,166 @@
+#include "shell/connection_probe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <memory>
+
+#include "data/sql_dialect.h"
+#include "shell/schema_name.h"
+
+namespace orvek::shell {
+
+namespace {
+
+constexpr char kTestTable[] = "gMSSQLFile";
+constexpr int kFileSystemError = 90;
+const QString kFileSystemErrorText = QStringLiteral("Error del sistema de archivos");
+
+data::TableDef buildTestTable() {
+  data::TableDef t;
+  t.label = QString::fromLatin1(kTestTable);
+  t.prefix = QStringLiteral("DS");
+  t.storage = data::Storage::PassThrough;
+  for (int i = 1; i <= 40; ++i) {
+    data::FieldDef f;
+    f.label = QStringLiteral("DS_FIELD%1").arg(i);
+    f.type = data::FieldType::Text;
+    f.size = (i == 2 || i == 3) ? 250 : 255;
+    t.fields.push_back(f);
+  }
+  data::KeyDef key;
+  key.label = QStringLiteral("DS:PK_GMSSQLFILE");
+  key.indexName = QStringLiteral("PK_gMSSQLFile");
+  key.components = {data::KeyComponent{QStringLiteral("DS_FIELD2"), false}};
+  key.unique = true;
+  key.primary = true;
+  t.keys.push_back(key);
+  return t;
+}
+
+QString rtrim(QString s) {
+  while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+  return s;
+}
+
+// The text of a driver error without blank lines or trailing blanks.
+QString backendText(const QSqlError& e) {
+  QString t = rtrim(e.databaseText());
+  const QString driver = rtrim(e.driverText());
+  if (!driver.isEmpty() && !t.contains(driver)) t = t.isEmpty() ? driver : t + QLatin1Char(' ') + driver;
+  return t.simplified();
+}
+
+Error failure(const char* number, const QString& backendCode, const QString& backendMessage) {
+  return Error{QString::fromLatin1(number),
+               connectionErrorDetail(kFileSystemError, kFileSystemErrorText, backendCode, backendMessage)};
+}
+
+Status runAll(QSqlDatabase db, const QStringList& statements, QSqlError* error) {
+  for (const QString& statement : statements) {
+    QSqlQuery q(db);
+    if (!q.exec(statement)) {
+      *error = q.lastError();
+      return Error{QStringLiteral("failed"), {}};
+    }
+  }
+  return {};
+}
+
+Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const QString& schema) {
+  const data::TableDef& table = connectionTestTable();
+  QSqlQuery exists(db);
+  exists.prepare(dialect.tableExistsStatement());
+  exists.bindValue(QStringLiteral(":schema"), dialect.catalogSchema(schema));
+  exists.bindValue(QStringLiteral(":name"), dialect.catalogName(table.label));
+  if (!exists.exec())
+    return failure("Err202: ", exists.lastError().nativeErrorCode(), backendText(exists.lastError()));
+  const bool present = exists.next();
+  exists.finish();
+
+  if (!present) {
+    QSqlError error;
+    const QStringList create = dialect.createTableWithIndexes(table, schema);
+    if (!runAll(db, create, &error)) {
+      if (schema.isEmpty()) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
+      const QStringList makeSchema = dialect.createSchema(schema);
+      if (makeSchema.isEmpty() || !runAll(db, makeSchema, &error))
+        return failure("Err101: ", error.nativeErrorCode(), backendText(error));
+      if (!runAll(db, create, &error)) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
+    }
+  }
+
+  QSqlQuery open(db);
+  if (!open.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect.tableName(schema, table.label))))
+    return failure("Err202: ", open.lastError().nativeErrorCode(), backendText(open.lastError()));
+  return {};
+}
+
+}  // namespace
+
+const data::TableDef& connectionTestTable() {
+  static const data::TableDef table = buildTestTable();
+  return table;
+}
+
+Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& s, const QString& workingFolder) {
+  const auto driver = sqlDriverFromText(s.driver);
+  if (!driver) return failure("Err202: ", QString(), QStringLiteral("Driver desconocido: ") + s.driver);
+  data::ConnectionSettings d;
+  d.driver = sqlDriverText(*driver);
+  if (*driver == SqlDriver::Sqlite) {
+    QString file = s.databaseName.trimmed();
+    if (file.isEmpty()) file = QString::fromLatin1(kDefaultSqliteDatabase);
+    if (QFileInfo(file).fileName() != file || file == QLatin1String("..") || file.contains(QLatin1Char('\\')) ||
+        file.contains(QLatin1Char('/')))
+      return failure("Err202: ", QString(),
+                     QStringLiteral("La base de datos debe ser un archivo de la carpeta de trabajo: ") + file);
+    d.database = QDir(workingFolder).filePath(file);
+    return d;
+  }
+  if (const auto problem = schemaNameProblem(s.schemaName)) return failure("Err202: ", QString(), *problem);
+  d.schema = normalizedSchemaName(s.schemaName);
+  d.server = s.server.trimmed();
+  if (*driver == SqlDriver::Odbc && !s.remoteMachineName.trimmed().isEmpty())
+    d.server += QLatin1Char('\\') + s.remoteMachineName.trimmed();
+  d.port = s.port > 0 ? s.port : 0;
+  d.database = s.databaseName.trimmed();
+  if (s.useWindowsAuthentication != 0) {
+    d.trustedConnection = true;
+  } else {
+    d.user = s.userName.trimmed();
+    d.password = s.password;
+  }
+  return d;
+}
+
+QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const QString& backendCode,
+                              const QString& backendMessage) {
+  QString detail = rtrim(QString::number(runtimeCode) + QLatin1Char(' ') + rtrim(runtimeText)) +
+                   QStringLiteral(" :: ") + rtrim(backendCode + QLatin1Char(' ') + rtrim(backendMessage));
+  return rtrim(detail).left(255);
+}
+
+Status testConnection(const ConnectionSettings& settings, const QString& workingFolder) {
+  const auto dataSettings = toDataSettings(settings, workingFolder);
+  if (!dataSettings) return dataSettings.error();
+  const auto dialect = data::makeDialect(dataSettings->driver);
+  if (!dialect) return failure("Err202: ", QString(), QStringLiteral("Driver desconocido: ") + settings.driver);
+
+  static std::atomic<int> serial{0};
+  const QString name = QStringLiteral("orvek_conectar_%1").arg(serial.fetch_add(1));
+  Status outcome;
+  {
+    auto opened = data::openConnection(*dataSettings, name);
+    if (!opened) return failure("Err202: ", QString(), opened.error().detail);
+    QSqlDatabase db = *opened;
+    outcome = testOnConnection(db, *dialect, dataSettings->schema);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return outcome;
+}
+
+}  // namespace orvek::shell

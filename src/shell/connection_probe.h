@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "data/connection.h"
+#include "data/table_def.h"
+#include "platform/result.h"
+#include "shell/connection_settings.h"
+
+namespace orvek::shell {
+
+// The connection-test table `gMSSQLFile`: 40 text fields and the primary key
+// PK_gMSSQLFile on DS_FIELD2. Not part of the data dictionary; opening it proves
+// that the database can be reached and written.
+const data::TableDef& connectionTestTable();
+
+// The data layer's settings for the dialog's settings. SQLite: the database is
+// the file DatabaseName (blank: "orvek.db") in the working folder, which must be
+// a plain file name; server, port, user and schema are not used. SQL Server
+// (ODBC): RemoteMachineName is the instance after the server; Windows
+// authentication replaces user and password. Fails for an unknown Driver, an
+// invalid SchemaName or a database file name that leaves the working folder.
+Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& settings, const QString& workingFolder);
+
+// Error detail as the dialog shows it: the runtime's number and text, " :: ",
+// the backend's code and message; trailing blanks removed, cut to 255 characters.
+QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const QString& backendCode,
+                              const QString& backendMessage);
+
+// Proves the settings: connects, makes sure `gMSSQLFile` exists (creating it,
+// and the schema when SchemaName is set and the first creation fails) and can be
+// opened. Errors come back as "Err202: " (the connection or the open failed) or
+// "Err101: " (the table could not be created) with the detail; the message never
+// holds the password. Runs on the calling thread with a connection of its own,
+// removed before it returns.
+Status testConnection(const ConnectionSettings& settings, const QString& workingFolder);
+
+}  // namespace orvek::shell
