@@ -247,7 +247,8 @@ class PanelDocumentoTest : public QObject {
     QTest::newRow("script") << "Leyes" << "correr.sh" << "correr.sh";
     QTest::newRow("link out of the area") << "Leyes" << "enlace.txt" << "enlace.txt";
     QTest::newRow("missing") << "Leyes" << "No existe.rtf" << "No existe.rtf";
-    QTest::newRow("too long") << "Leyes" << QString(5000, QLatin1Char('x')) + ".rtf" << QString(5000, QLatin1Char('x')) + ".rtf";
+    QTest::newRow("too long") << "Leyes" << QString(5000, QLatin1Char('x')) + ".rtf"
+                              << QString(80, QLatin1Char('x')) + QChar(0x2026) + QString(35, QLatin1Char('x')) + ".rtf";
     QTest::newRow("not word") << "Varios" << "vieja.doc" << "vieja.doc";
   }
 
@@ -287,6 +288,20 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(panel->MostrarDocumento(QStringLiteral("Varios"), QStringLiteral("NOTA1252.txt")));
     QCOMPARE(panel->view()->toPlainText(), QString::fromUtf8("Nota en Windows-1252: máquinas"));
     QCOMPARE(panel->buscar(QStringLiteral("Maquinas")), 1);
+  }
+
+  void filesTheProgramWroteItself() {
+    auto panel = newPanel();
+    QVERIFY(panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/nota utf8.txt   ")));
+    QCOMPARE(panel->documentPath(), program_ + QStringLiteral("/Documentos/Varios/nota utf8.txt"));
+    QCOMPARE(panel->view()->toPlainText(), QString::fromUtf8("Nota en UTF-8: máquinas"));
+    QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Leyes/instalar.exe")));
+    QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/falta.txt")));
+    QCOMPARE(messages_.size(), size_t(2));
+    QVERIFY(messages_[0].text.startsWith(QStringLiteral("No se puede mostrar el documento \"instalar.exe\"")));
+    QVERIFY(messages_[1].text.startsWith(QStringLiteral("No se puede mostrar el documento \"falta.txt\":\nel archivo no existe")));
+    QVERIFY(panel->view()->toPlainText().isEmpty());
+    QVERIFY(opened_.empty());
   }
 
   void panelWithoutButtonsIgnoresTheKeys() {

@@ -23,11 +23,15 @@ namespace {
 
 namespace texts = panel_texts;
 
+// The file name for a message: the last component, shortened in the middle when it is very long.
 QString fileNameOf(const QString& path) {
   QString p = path;
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  const QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
-  return name.isEmpty() ? path : name;
+  QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+  if (name.isEmpty()) name = path;
+  constexpr int kShown = 120;
+  if (name.size() > kShown) name = name.left(kShown - 40) + QChar(0x2026) + name.right(39);
+  return name;
 }
 
 QString trimTrailingBlanks(QString s) {
@@ -202,7 +206,7 @@ bool PanelDocumento::MostrarArchivo(const QString& path) {
   const QString p = trimTrailingBlanks(path);
   if (p.size() > kMaxDocumentPath) {
     clearDocument();
-    report(texts::cannotShow(fileNameOf(p).left(80), QStringLiteral("la ruta del archivo es demasiado larga")));
+    report(texts::cannotShow(fileNameOf(p), QStringLiteral("la ruta del archivo es demasiado larga")));
     return false;
   }
   if (!isDocumentKind(documentKind(p))) {
