@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -156,6 +157,29 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(panel->matches().empty());
     QVERIFY(panel->view()->extraSelections().isEmpty());
     QVERIFY(messages_.empty());
+  }
+
+  void manyMatchesAreHighlightedAroundTheCurrentOne() {
+    QByteArray text;
+    for (int i = 0; i < 3000; ++i) text += "Art\xed" "culo " + QByteArray::number(i) + " de la Ley.\r\n";
+    QVERIFY(writeAll(program_ + "/Documentos/Varios/larga.txt", text));
+    auto panel = newPanel();
+    QVERIFY(panel->MostrarDocumento(QStringLiteral("Varios"), QStringLiteral("larga.txt")));
+    QCOMPARE(panel->buscar(QStringLiteral("ARTICULO")), 3000);
+    QCOMPARE(panel->view()->extraSelections().size(), 1000);
+    const auto highlighted = [&] {
+      const int start = panel->matches()[static_cast<size_t>(panel->currentMatch())].start;
+      for (const QTextEdit::ExtraSelection& s : panel->view()->extraSelections()) {
+        if (s.cursor.selectionStart() == start) return true;
+      }
+      return false;
+    };
+    QVERIFY(highlighted());
+    QVERIFY(panel->anterior());  // wraps to the last match, at the end of the document
+    QCOMPARE(panel->currentMatch(), 2999);
+    QVERIFY(highlighted());
+    QCOMPARE(panel->view()->extraSelections().size(), 1000);
+    QVERIFY(panel->view()->textCursor().block().text().startsWith(QString::fromUtf8("Artículo 2999 ")));
   }
 
   void saveWritesAByteIdenticalCopyWithTheMessage() {

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "measures/document_copy.h"
 #include "measures/document_loader.h"
@@ -181,6 +182,7 @@ void PanelDocumento::setDocument(LegalDocument* doc) {
   delete old;
   matches_.clear();
   current_ = -1;
+  highlightedFrom_ = highlightedTo_ = 0;
   view_->setExtraSelections({});
   if (searchBar_->isVisible() && !searchEdit_->text().isEmpty()) buscar(searchEdit_->text());
 }
@@ -275,20 +277,9 @@ void PanelDocumento::GuardarDocumento() {
 int PanelDocumento::buscar(const QString& text) {
   matches_ = findInDocument(*view_->document(), text);
   current_ = -1;
-  QList<QTextEdit::ExtraSelection> marks;
-  marks.reserve(static_cast<qsizetype>(matches_.size()));
-  QTextCharFormat all;
-  all.setBackground(QColor(255, 235, 120));
-  for (const TextRange& r : matches_) {
-    QTextEdit::ExtraSelection s;
-    s.cursor = QTextCursor(view_->document());
-    s.cursor.setPosition(r.start);
-    s.cursor.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
-    s.format = all;
-    marks.append(s);
-  }
-  view_->setExtraSelections(marks);
+  highlightedFrom_ = highlightedTo_ = 0;
   if (matches_.empty()) {
+    view_->setExtraSelections({});
     searchCount_->setText(text.trimmed().isEmpty() ? QString() : QStringLiteral("Sin coincidencias"));
     return 0;
   }
@@ -304,8 +295,34 @@ int PanelDocumento::buscar(const QString& text) {
   return static_cast<int>(matches_.size());
 }
 
+void PanelDocumento::highlightAround(int index) {
+  // Marks at most kHighlighted matches around the current one: a word found thousands of times
+  // in a long law would otherwise slow every redraw.
+  constexpr int kHighlighted = 1000;
+  const int n = static_cast<int>(matches_.size());
+  const int begin = std::max(0, std::min(index - kHighlighted / 2, n - kHighlighted));
+  const int end = std::min(n, begin + kHighlighted);
+  QTextCharFormat mark;
+  mark.setBackground(QColor(255, 235, 120));
+  QList<QTextEdit::ExtraSelection> marks;
+  marks.reserve(end - begin);
+  for (int i = begin; i < end; ++i) {
+    const TextRange& r = matches_[static_cast<size_t>(i)];
+    QTextEdit::ExtraSelection s;
+    s.cursor = QTextCursor(view_->document());
+    s.cursor.setPosition(r.start);
+    s.cursor.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
+    s.format = mark;
+    marks.append(s);
+  }
+  view_->setExtraSelections(marks);
+  highlightedFrom_ = begin;
+  highlightedTo_ = end;
+}
+
 void PanelDocumento::selectMatch(int index) {
   current_ = index;
+  if (index < highlightedFrom_ || index >= highlightedTo_ || view_->extraSelections().isEmpty()) highlightAround(index);
   const TextRange& r = matches_[static_cast<size_t>(index)];
   QTextCursor c(view_->document());
   c.setPosition(r.start);

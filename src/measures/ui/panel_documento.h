@@ -81,6 +81,7 @@ class PanelDocumento : public QWidget {
   bool showPath(const QString& path, const QString& shownName);
   void report(const QString& text);
   void selectMatch(int index);
+  void highlightAround(int index);
   void updateButtons();
   void watchKeys(QWidget* w);
 
@@ -98,6 +99,8 @@ class PanelDocumento : public QWidget {
   QPushButton* saveButton_ = nullptr;
   std::vector<TextRange> matches_;
   int current_ = -1;
+  int highlightedFrom_ = 0;  // matches [from, to) carry a highlight
+  int highlightedTo_ = 0;
 };
 
 }  // namespace orvek::measures
