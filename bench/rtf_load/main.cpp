@@ -1,6 +1,8 @@
 // Time to load a 2 MB RTF legal document into a displayable QTextDocument through the document
 // loader (RTF reader), as a ratio to loading the same file as plain text (read, decode,
 // QTextDocument::setPlainText), both measured in this run on a generated file.
+// Also reports the quick search over the loaded document (case and accents ignored) as a ratio
+// to a case-insensitive QString::indexOf scan of the document's plain text.
 // Usage: bench_rtf_load [megabytes] [rounds]
 
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "measures/document_loader.h"
+#include "measures/text_search.h"
 
 using namespace orvek::measures;
 
@@ -71,8 +74,9 @@ int main(int argc, char** argv) {
   }
   const qint64 size = QFileInfo(path).size();
 
-  std::vector<double> plain, rtf;
+  std::vector<double> plain, rtf, scan, search;
   int blocks = 0;
+  size_t found = 0;
   for (int r = 0; r < rounds; ++r) {
     QElapsedTimer t;
     t.start();
@@ -94,8 +98,19 @@ int main(int argc, char** argv) {
         return 1;
       }
       blocks = (*loaded)->blockCount();
+      rtf.push_back(t.nsecsElapsed() / 1e9);
+
+      t.restart();
+      const QString all = (*loaded)->toPlainText();
+      size_t n = 0;
+      for (qsizetype at = 0; (at = all.indexOf(QStringLiteral("MAQUINAS"), at, Qt::CaseInsensitive)) >= 0; ++at) ++n;
+      scan.push_back(t.nsecsElapsed() / 1e9);
+      (void)n;
+
+      t.restart();
+      found = findInDocument(**loaded, QStringLiteral("MAQUINAS")).size();
+      search.push_back(t.nsecsElapsed() / 1e9);
     }
-    rtf.push_back(t.nsecsElapsed() / 1e9);
   }
   const double p = median(plain);
   const double q = median(rtf);
@@ -103,5 +118,7 @@ int main(int argc, char** argv) {
   std::printf("plain text baseline: %8.1f ms\n", p * 1000);
   std::printf("RTF document load:   %8.1f ms\n", q * 1000);
   std::printf("ratio RTF / plain:   %8.2f\n", q / p);
+  std::printf("quick search (%zu matches): %8.1f ms, ratio to a case-only scan: %.2f\n", found,
+              median(search) * 1000, median(search) / median(scan));
   return 0;
 }
