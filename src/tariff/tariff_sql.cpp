@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "data/data_context.h"
+
 namespace orvek::tariff {
 
 namespace {
@@ -33,30 +35,43 @@ QVariant Statement::bind(const QString& name) const {
   return {};
 }
 
-SqlForms::SqlForms(Flavor flavor, QString schemaPrefix) : flavor_(flavor), prefix_(std::move(schemaPrefix)) {}
-
-SqlForms SqlForms::forDriver(const QString& driverName, const QString& schemaPrefix) {
-  if (driverName.startsWith(QLatin1String("QPSQL"))) return SqlForms(Flavor::PostgreSql, schemaPrefix);
-  if (driverName.startsWith(QLatin1String("QODBC")) || driverName.startsWith(QLatin1String("QTDS")))
-    return SqlForms(Flavor::SqlServer, schemaPrefix);
-  return SqlForms(Flavor::Sqlite, schemaPrefix);
-}
-
-QString SqlForms::table(const QString& label) const { return prefix_ + label; }
-
-QString SqlForms::length(const QString& expression) const {
-  return flavor_ == Flavor::SqlServer ? QStringLiteral("Len(%1)").arg(expression)
-                                      : QStringLiteral("length(%1)").arg(expression);
-}
-
-QString SqlForms::castToText(const QString& expression) const {
-  switch (flavor_) {
-    case Flavor::SqlServer: return QStringLiteral("CAST(%1 AS varchar(max))").arg(expression);
-    case Flavor::PostgreSql: return QStringLiteral("CAST(%1 AS text)").arg(expression);
-    case Flavor::Sqlite: return QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
+int Statement::columnCount() const {
+  int start = text.indexOf(QLatin1String("SELECT "), 0, Qt::CaseInsensitive);
+  if (start < 0) return 0;
+  start += 7;
+  if (text.mid(start, 9).compare(QLatin1String("DISTINCT "), Qt::CaseInsensitive) == 0) start += 9;
+  int depth = 0;
+  int count = 1;
+  for (int i = start; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('(')) ++depth;
+    else if (c == QLatin1Char(')')) --depth;
+    else if (depth == 0 && c == QLatin1Char(',')) ++count;
+    else if (depth == 0 && text.mid(i, 6).compare(QLatin1String(" FROM "), Qt::CaseInsensitive) == 0) break;
   }
-  return expression;
+  return count;
 }
+
+SqlForms::SqlForms() : SqlForms(data::makeDialect(QStringLiteral("QSQLITE")), QString()) {}
+
+SqlForms::SqlForms(std::shared_ptr<const data::SqlDialect> dialect, QString schema)
+    : dialect_(std::move(dialect)), schema_(std::move(schema)) {
+  if (!dialect_) dialect_ = data::makeDialect(QStringLiteral("QSQLITE"));
+}
+
+SqlForms SqlForms::forDriver(const QString& driver, const QString& schema) {
+  return SqlForms(data::makeDialect(driver), schema);
+}
+
+SqlForms SqlForms::forContext(const data::DataContext& context) {
+  return SqlForms(data::makeDialect(context.dialect().qtDriver()), context.schema());
+}
+
+QString SqlForms::table(const QString& label) const { return dialect_->tableName(schema_, label); }
+
+QString SqlForms::length(const QString& expression) const { return dialect_->length(expression); }
+
+QString SqlForms::castToText(const QString& expression) const { return dialect_->castToText(expression); }
 
 QString SqlForms::render(const QString& pattern) const {
   static const QRegularExpression names(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"));

@@ -2,10 +2,16 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "data/sql_dialect.h"
 #include "tariff/tariff_tabs.h"
+
+namespace orvek::data {
+class DataContext;
+}
 
 // Statements of the tariff windows as values: text with `:name` placeholders
 // and the values bound to them. Identifiers come from the builders below;
@@ -17,29 +23,33 @@ struct Statement {
   std::vector<std::pair<QString, QVariant>> binds;
 
   QVariant bind(const QString& name) const;  // invalid when not bound
+  // Number of columns of the select list (top-level commas between SELECT and FROM).
+  int columnCount() const;
   bool operator==(const Statement&) const = default;
 };
 
-// The backend-specific forms the tariff statements use: how a table is named,
-// the length of a text and a text comparison on a long text column.
+// The backend-specific forms the tariff statements use, taken from the data
+// layer's dialect: how a table is named (quoted, with the schema), the length
+// of a text and a text comparison on a long text column.
 class SqlForms {
  public:
-  enum class Flavor { SqlServer, PostgreSql, Sqlite };
+  // SQLite without schema.
+  SqlForms();
+  SqlForms(std::shared_ptr<const data::SqlDialect> dialect, QString schema);
+  // The forms for a Qt driver ("QSQLITE", "QPSQL", "QODBC") or driver word.
+  static SqlForms forDriver(const QString& driver, const QString& schema = {});
+  static SqlForms forContext(const data::DataContext& context);
 
-  explicit SqlForms(Flavor flavor = Flavor::Sqlite, QString schemaPrefix = {});
-  // The forms for a Qt driver name ("QODBC" is SQL Server).
-  static SqlForms forDriver(const QString& driverName, const QString& schemaPrefix = {});
-
-  Flavor flavor() const { return flavor_; }
-  QString table(const QString& label) const;  // schema prefix + label
+  const data::SqlDialect& dialect() const { return *dialect_; }
+  QString table(const QString& label) const;
   QString length(const QString& expression) const;
   QString castToText(const QString& expression) const;
   // Expands {label} (lower-case first letter: a table) and {FIELD} (a column).
   QString render(const QString& pattern) const;
 
  private:
-  Flavor flavor_;
-  QString prefix_;
+  std::shared_ptr<const data::SqlDialect> dialect_;
+  QString schema_;
 };
 
 // One column of a list: its heading, the select-list expression, whether it

@@ -6,6 +6,7 @@
 
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::tariff {
@@ -20,8 +21,9 @@ class LineDetailsTest : public BackendTest {
     if (IsSkipped()) return;
     const QString error = fixture::build(db());
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    runner_ = std::make_unique<SqlStatementRunner>(db());
-    forms_ = SqlForms::forDriver(db().driverName());
+    context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
+    runner_ = std::make_unique<SqlFileStatementRunner>(*context_);
+    forms_ = SqlForms::forContext(*context_);
     browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, selected_);
     ASSERT_TRUE(browse_->loadList().ok());
   }
@@ -29,6 +31,7 @@ class LineDetailsTest : public BackendTest {
   void TearDown() override {
     browse_.reset();
     runner_.reset();
+    context_.reset();
     BackendTest::TearDown();
   }
 
@@ -42,7 +45,8 @@ class LineDetailsTest : public BackendTest {
   }
   const LineDetails& detailsOf(int sysId) { return browse_->setCurrentRow(rowOf(sysId)); }
 
-  std::unique_ptr<SqlStatementRunner> runner_;
+  std::unique_ptr<data::DataContext> context_;
+  std::unique_ptr<SqlFileStatementRunner> runner_;
   SqlForms forms_;
   FraccionSeleccionada selected_;
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
@@ -180,7 +184,7 @@ TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
 }
 
 TEST_P(LineDetailsTest, AFailingCountIsReportedAndTheRefreshGoesOn) {
-  ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE sRCG2")));
+  ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE ") + forms_.table(QStringLiteral("sRCG2"))));
   const LineDetails& d = detailsOf(7);
   ASSERT_EQ(d.errors.size(), 1);
   EXPECT_TRUE(d.errors.front().startsWith(QStringLiteral("Error al Contar RCG: "))) << d.errors.front().toStdString();

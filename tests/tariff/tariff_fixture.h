@@ -13,42 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include "data/data_context.h"
 #include "data/dictionary.h"
 
 namespace orvek::tariff::fixture {
 
 using Values = std::vector<std::pair<const char*, QVariant>>;
 
-inline QString columnType(const data::FieldDef& f, bool postgres) {
-  using data::FieldType;
-  switch (f.type) {
-    case FieldType::UInt8:
-    case FieldType::Int16:
-    case FieldType::UInt16:
-    case FieldType::Int32: return QStringLiteral("INTEGER");
-    case FieldType::UInt32: return QStringLiteral("BIGINT");
-    case FieldType::Float32:
-    case FieldType::Float64: return postgres ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
-    case FieldType::Decimal: return QStringLiteral("NUMERIC(%1,%2)").arg(f.size).arg(f.places);
-    case FieldType::Char:
-    case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(std::max(f.size, 1));
-    case FieldType::Date: return QStringLiteral("DATE");
-    case FieldType::Time: return QStringLiteral("TIME");
-  }
-  return QStringLiteral("TEXT");
-}
-
-// Creates the declared table; returns the driver's error text or an empty text.
-inline QString createTable(QSqlDatabase db, const QString& label) {
+// Creates the declared table through the data layer (DDL of the context's
+// dialect); returns the driver's error text or an empty text.
+inline QString createTable(data::DataContext& context, const QString& label) {
   const data::TableDef* t = data::orvekDictionary().table(label);
   if (!t) return QStringLiteral("no declaration for ") + label;
-  const bool pg = db.driverName() == QLatin1String("QPSQL");
-  QStringList cols;
-  for (const data::FieldDef& f : t->fields) cols << f.sqlName() + QLatin1Char(' ') + columnType(f, pg);
-  QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(t->label, cols.join(QStringLiteral(", ")))))
-    return q.lastError().text();
-  return {};
+  const Status s = context.createTable(*t);
+  return s ? QString() : s.error().text();
 }
 
 // Inserts one row; fields must be declared. Returns the driver's error text or empty.
@@ -62,8 +40,11 @@ inline QString insert(QSqlDatabase db, const QString& label, const Values& value
     cols << f->sqlName();
     marks << QStringLiteral(":v%1").arg(i);
   }
+  const auto dialect = data::makeDialect(db.driverName());
+  for (QString& c : cols) c = dialect->quoteIdentifier(c);
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t->label, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(dialect->tableName(QString(), t->label), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
   for (size_t i = 0; i < values.size(); ++i) q.bindValue(QStringLiteral(":v%1").arg(i), values[i].second);
   if (!q.exec()) return q.lastError().text() + QStringLiteral(" in ") + label;
   return {};
@@ -83,9 +64,9 @@ inline const QStringList& tables() {
   return t;
 }
 
-inline QString createTables(QSqlDatabase db) {
+inline QString createTables(data::DataContext& context) {
   for (const QString& t : tables()) {
-    const QString e = createTable(db, t);
+    const QString e = createTable(context, t);
     if (!e.isEmpty()) return e;
   }
   return {};
@@ -214,7 +195,8 @@ inline QString populate(QSqlDatabase db) {
 }
 
 inline QString build(QSqlDatabase db) {
-  QString e = createTables(db);
+  data::DataContext context(data::orvekDictionary(), db);
+  QString e = createTables(context);
   if (e.isEmpty()) e = populate(db);
   return e;
 }

@@ -63,28 +63,44 @@ TEST(MeasureCounts, FilterByNicoExactlyWhereTheTabsDo) {
 
 TEST(SqlForms, UseEachBackendsForms) {
   struct Case {
-    SqlForms forms;
+    const char* driver;
     const char* notes;
     const char* tipat;
+    const char* table;
   };
   const std::vector<Case> cases = {
-      {SqlForms(SqlForms::Flavor::SqlServer, QStringLiteral("dbo.")), "Len(FRACCION)=8 AND FRACCION LIKE :pattern",
-       "CAST(A.FUNDAMENTO2 AS varchar(max))=:fundamento"},
-      {SqlForms(SqlForms::Flavor::PostgreSql), "length(FRACCION)=8", "CAST(A.FUNDAMENTO2 AS text)=:fundamento"},
-      {SqlForms(SqlForms::Flavor::Sqlite), "length(FRACCION)=8", "CAST(A.FUNDAMENTO2 AS TEXT)=:fundamento"},
+      {"QODBC", "Len(FRACCION)=8 AND FRACCION LIKE :pattern", "CAST(A.FUNDAMENTO2 AS nvarchar(max))=:fundamento",
+       "FROM [dbo].[sFracciones] ORDER BY FRACCION,SYSID"},
+      {"QPSQL", "=8 AND FRACCION LIKE :pattern", "CAST(A.FUNDAMENTO2 AS text)=:fundamento",
+       "FROM \"sfracciones\" ORDER BY"},
+      {"QSQLITE", "length(rtrim(FRACCION))=8", "CAST(A.FUNDAMENTO2 AS TEXT)=:fundamento", "FROM \"sFracciones\" ORDER BY"},
   };
   for (const Case& c : cases) {
-    const Statement notes = notesCountStatement(c.forms, QStringLiteral("0101"));
+    const SqlForms forms = SqlForms::forDriver(QString::fromLatin1(c.driver));
+    const Statement notes = notesCountStatement(forms, QStringLiteral("0101"));
     EXPECT_TRUE(notes.text.contains(QLatin1String(c.notes))) << notes.text.toStdString();
     EXPECT_EQ(notes.bind(QStringLiteral(":pattern")).toString(), QStringLiteral("0101%"));
-    const Statement tipat = tipatGroundsStatement(c.forms, QStringLiteral("01012101"));
+    const Statement tipat = tipatGroundsStatement(forms, QStringLiteral("01012101"));
     EXPECT_TRUE(tipat.text.contains(QLatin1String(c.tipat))) << tipat.text.toStdString();
     EXPECT_EQ(tipat.bind(QStringLiteral(":fundamento")).toString(), QStringLiteral("TIPAT"));
+    const Statement main = mainListStatement(forms);
+    EXPECT_TRUE(main.text.contains(QLatin1String(c.table))) << main.text.toStdString();
   }
-  EXPECT_TRUE(mainListStatement(SqlForms(SqlForms::Flavor::SqlServer, QStringLiteral("dbo.")))
-                  .text.contains(QStringLiteral("FROM dbo.sFracciones ORDER BY FRACCION,SYSID")));
   EXPECT_EQ(treatyGroundsStatement(SqlForms(), QStringLiteral("x")).bind(QStringLiteral(":dof")).toString(),
             QStringLiteral("30/11/18"));
+}
+
+TEST(Statement, CountsTheColumnsOfItsSelectList) {
+  const SqlForms forms;
+  EXPECT_EQ(mainListStatement(forms).columnCount(), 18);
+  EXPECT_EQ(regulationsStatement(forms, QStringLiteral("1"), QStringLiteral("2")).columnCount(), 11);
+  EXPECT_EQ(aladiAgreementsStatement(forms, QStringLiteral("1")).columnCount(), 1);
+  EXPECT_EQ(notesCountStatement(forms, QStringLiteral("0101")).columnCount(), 1);
+  for (const ChildListSpec& spec : childLists()) {
+    EXPECT_EQ(childListStatement(forms, spec, QStringLiteral("1"), QStringLiteral("2")).columnCount(),
+              static_cast<int>(spec.columns.size()))
+        << spec.table.toStdString();
+  }
 }
 
 TEST(TabTitles, AreTheSheetsCaptions) {

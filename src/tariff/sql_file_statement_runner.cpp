@@ -1,0 +1,31 @@
+#include "tariff/sql_file_statement_runner.h"
+
+#include <algorithm>
+
+#include "data/data_context.h"
+#include "data/sql_file.h"
+#include "tariff/tariff_texts.h"
+
+namespace orvek::tariff {
+
+SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const QString& label)
+    : file_(context.sqlFile(label)) {
+  file_.open();
+}
+
+Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
+  if (!file_.isOpen() && !file_.open()) return Error{QString(), QStringLiteral("File Not Open (37)")};
+  file_.clear();
+  if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
+  TextRows rows;
+  while (file_.tryNext()) {
+    QStringList row;
+    const int n = std::min(statement.columnCount(), file_.columnCount());
+    row.reserve(n);
+    for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace orvek::tariff

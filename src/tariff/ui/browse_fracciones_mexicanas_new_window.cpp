@@ -1,0 +1,340 @@
+#include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/ui/enter_as_tab.h"
+#include "tariff/tariff_texts.h"
+#include "tariff/ui/browse_fraccion_anteriores.h"
+#include "tariff/ui/incremental_locator.h"
+#include "tariff/ui/measure_sheet.h"
+#include "tariff/ui/vent_buscar_fracciones.h"
+
+namespace orvek::tariff {
+
+namespace {
+
+QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
+
+constexpr int kNicoWidth = 40;
+
+QString forDisplay(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+}  // namespace
+
+BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(const TariffWindowContext& context,
+                                                                             QWidget* parent) {
+  if (openBrowse) {
+    BrowseFraccionesMexicanasNewWindow* w = openBrowse;
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (w->loaded_) w->repositionOnSelectedLine();
+    return w;
+  }
+  auto* w = new BrowseFraccionesMexicanasNewWindow(context, RequestNone, parent);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->show();
+  return w;
+}
+
+BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::instance() { return openBrowse; }
+
+BrowseFraccionesMexicanasNewWindow::BrowseFraccionesMexicanasNewWindow(const TariffWindowContext& context,
+                                                                       int request, QWidget* parent)
+    : QWidget(parent), context_(context), request_(request) {
+  Q_ASSERT(context_.selected);
+  if (!openBrowse) openBrowse = this;
+  setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
+  data_ = context_.makeDataContext();
+  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  forms_ = SqlForms::forContext(*data_);
+  browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, *context_.selected);
+  buildLayout();
+}
+
+BrowseFraccionesMexicanasNewWindow::~BrowseFraccionesMexicanasNewWindow() {
+  // The views go before the models they show.
+  delete sheet_;
+  delete list_;
+}
+
+void BrowseFraccionesMexicanasNewWindow::buildLayout() {
+  locator_ = new QLineEdit(this);
+  locator_->setToolTip(QStringLiteral("Fraccion arancelarias a 8 digitos"));
+  locator_->setMaximumWidth(120);
+  nicoButton_ = new QPushButton(this);
+  correlationButton_ = new QPushButton(QStringLiteral("Correlación"), this);
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Fracción:"), this));
+  top->addWidget(locator_);
+  top->addWidget(new QLabel(QStringLiteral("Enter oTab"), this));
+  top->addWidget(nicoButton_);
+  top->addStretch();
+  top->addWidget(correlationButton_);
+
+  list_ = new QTableView(this);
+  list_->setModel(&browse_->model());
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  list_->horizontalHeader()->setStretchLastSection(false);
+  const auto& columns = mainListColumns();
+  for (size_t i = 0; i < columns.size(); ++i) list_->setColumnHidden(static_cast<int>(i), columns[i].hidden);
+  list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 420);
+  list_->installEventFilter(this);
+
+  consultButton_ = new QPushButton(QStringLiteral("&Consultar"), this);
+  consultButton_->setToolTip(QStringLiteral("Consultar la Fracción"));
+  searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), this);
+  picture_ = new QLabel(this);
+  picture_->setMinimumSize(160, 120);
+  picture_->setAlignment(Qt::AlignCenter);
+  nextButton_ = new QPushButton(QStringLiteral("Siguiente"), this);
+  previousButton_ = new QPushButton(QStringLiteral("Anterior"), this);
+  auto* pictureButtons = new QHBoxLayout;
+  pictureButtons->addWidget(previousButton_);
+  pictureButtons->addWidget(nextButton_);
+  info_ = new QPlainTextEdit(this);
+  info_->setReadOnly(true);
+  info_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(consultButton_);
+  right->addWidget(searchButton_);
+  right->addWidget(picture_);
+  right->addLayout(pictureButtons);
+  right->addWidget(new QLabel(QStringLiteral("INFORMACION GENERAL"), this));
+  right->addWidget(info_, 1);
+
+  hint_ = new QLabel(QStringLiteral("Nota: Doble click para consultar información o documento."), this);
+  hint_->setVisible(!context_.dispatch.empty());
+
+  auto* middle = new QHBoxLayout;
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addWidget(list_, 1);
+  listColumn->addWidget(hint_);
+  middle->addLayout(listColumn, 3);
+  middle->addLayout(right, 2);
+
+  sheet_ = new MeasureSheet(context_, *browse_, request_, this);
+  closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
+  closeButton_->setToolTip(QStringLiteral("Salir"));
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(sheet_, 1);
+  bottom->addWidget(closeButton_, 0, Qt::AlignBottom);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(middle, 3);
+  layout->addLayout(bottom, 2);
+  resize(1100, 760);
+
+  locatorHelper_ = new IncrementalLocator(locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { onCurrentRowChanged(current.row()); });
+  connect(list_, &QTableView::doubleClicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
+  connect(consultButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
+  connect(nicoButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::toggleNico);
+  connect(nextButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::nextPicture);
+  connect(previousButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::previousPicture);
+  connect(correlationButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openCorrelation);
+  connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuickSearch);
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+
+  browse_->setNicoShown(true);
+  applyNico();
+  enterAsTab_ = new platform::EnterAsTab(this);
+  enterAsTab_->AddExcluded(closeButton_);
+  enterAsTab_->Setup();
+}
+
+void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (loaded_) return;
+  loaded_ = true;
+  openToken_.emplace();
+  const Status status = browse_->loadList();
+  if (!status) context_.message(this, status.error().text());
+  locator_->setFocus();
+  nextButton_->setEnabled(false);
+  previousButton_->setEnabled(false);
+  repositionOnSelectedLine();
+  browse_->setNicoShown(true);
+  applyNico();
+}
+
+void BrowseFraccionesMexicanasNewWindow::closeEvent(QCloseEvent* event) {
+  openToken_.reset();
+  if (openBrowse == this) openBrowse = nullptr;
+  QWidget::closeEvent(event);
+}
+
+bool BrowseFraccionesMexicanasNewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::FocusIn && loaded_ && !showing_ && browse_->currentRow() >= 0) {
+    browse_->refresh();
+    showCurrentDetails();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BrowseFraccionesMexicanasNewWindow::toggleNico() {
+  browse_->setNicoShown(!browse_->nicoShown());
+  applyNico();
+}
+
+void BrowseFraccionesMexicanasNewWindow::applyNico() {
+  const int column = static_cast<int>(MainColumn::Nico);
+  if (browse_->nicoShown()) {
+    list_->setColumnHidden(column, false);
+    list_->setColumnWidth(column, kNicoWidth);
+    nicoButton_->setText(QStringLiteral("Desactivar NICO"));
+    nicoButton_->setToolTip(QStringLiteral("Desactivar NICO en Tarifa General. "));
+  } else {
+    list_->setColumnHidden(column, true);
+    nicoButton_->setText(QStringLiteral("Activar NICO"));
+    nicoButton_->setToolTip(QStringLiteral("Activar NICO en Tarifa General. "));
+  }
+}
+
+void BrowseFraccionesMexicanasNewWindow::repositionOnSelectedLine() {
+  if (browse_->repositionOnSelectedLine()) showCurrentDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::showHandedOverLine() {
+  const QString code = rtrim(context_.selected->value());
+  if (!code.isEmpty() && browse_->currentRow() >= 0 && code == browse_->currentLine().fraccion) {
+    context_.selected->clear();
+    browse_->refresh();
+    showCurrentDetails();
+    return;
+  }
+  repositionOnSelectedLine();
+}
+
+void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
+  if (showing_ || row < 0) return;
+  browse_->setCurrentRow(row);
+  showCurrentDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
+  if (row < 0) return;
+  const QModelIndex current = list_->currentIndex();
+  const QModelIndex target =
+      browse_->model().index(row, current.isValid() ? current.column() : static_cast<int>(MainColumn::FraccionPunto));
+  if (current.row() != row) list_->setCurrentIndex(target);
+  list_->scrollTo(target);
+}
+
+void BrowseFraccionesMexicanasNewWindow::showCurrentDetails() {
+  showing_ = true;
+  selectRowInList(browse_->currentRow());
+  const LineDetails& d = browse_->details();
+  info_->setPlainText(forDisplay(d.informacionGeneral));
+  sheet_->apply(d);
+  if (d.picturesApply) {
+    pictureIndex_ = 1;
+    updatePictureButtons(d.pictureCount);
+    previousButton_->setEnabled(false);
+    showPicture(d.pictureCount >= 1 ? d.firstPicture : QString());
+  } else {
+    nextButton_->setEnabled(false);
+    previousButton_->setEnabled(false);
+    showPicture(QString());
+  }
+  showing_ = false;
+  for (const QString& e : d.errors) context_.message(this, e);
+}
+
+void BrowseFraccionesMexicanasNewWindow::showPicture(const QString& path) {
+  picturePath_ = path;
+  QPixmap pixmap;
+  if (!path.isEmpty()) pixmap.load(path);
+  if (pixmap.isNull()) {
+    picture_->clear();
+    return;
+  }
+  picture_->setPixmap(pixmap.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void BrowseFraccionesMexicanasNewWindow::updatePictureButtons(long long count) {
+  nextButton_->setEnabled(count >= 2);
+  previousButton_->setEnabled(false);
+}
+
+void BrowseFraccionesMexicanasNewWindow::nextPicture() {
+  const QString code = browse_->currentLine().fraccion;
+  QStringList errors;
+  ++pictureIndex_;
+  showPicture(browse_->loader().picturePath(code, pictureIndex_, errors));
+  const long long count = browse_->loader().pictureCount(code, errors);
+  nextButton_->setEnabled(count > pictureIndex_);
+  previousButton_->setEnabled(true);
+  for (const QString& e : errors) context_.message(this, e);
+}
+
+void BrowseFraccionesMexicanasNewWindow::previousPicture() {
+  const QString code = browse_->currentLine().fraccion;
+  QStringList errors;
+  pictureIndex_ = std::max(1, pictureIndex_ - 1);
+  showPicture(browse_->loader().picturePath(code, pictureIndex_, errors));
+  browse_->loader().pictureCount(code, errors);
+  nextButton_->setEnabled(true);
+  previousButton_->setEnabled(pictureIndex_ > 1);
+  for (const QString& e : errors) context_.message(this, e);
+}
+
+void BrowseFraccionesMexicanasNewWindow::consult() {
+  if (browse_->currentRow() < 0) return;
+  const LineRow line = browse_->currentLine();
+  context_.selected->set(line.fraccion);
+  if (line.nivel == 0) return;
+  if (line.nivel == 1 || line.nivel == 2) {
+    if (context_.dispatch.documentViewer) context_.dispatch.documentViewer(QStringLiteral("Capitulo"));
+    return;
+  }
+  if (!context_.dispatch.has(1)) return;
+  context_.dispatch.run(1, RequestChange, request_, line.sysId);
+  const int row = browse_->currentRow();
+  if (browse_->loadList()) browse_->setCurrentRow(std::min(row, browse_->model().size() - 1));
+  showCurrentDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::openCorrelation() {
+  BrowseFraccionAnteriores dialog(context_, this);
+  dialog.exec();
+  const QString code = rtrim(context_.selected->value());
+  if (code.isEmpty()) return;
+  if (browse_->currentRow() >= 0 && code == browse_->currentLine().fraccion) {
+    browse_->refresh();
+  } else {
+    browse_->positionOn(code);
+  }
+  showCurrentDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::openQuickSearch() {
+  VentBuscarFracciones dialog(context_, this);
+  dialog.exec();
+  showHandedOverLine();
+}
+
+}  // namespace orvek::tariff

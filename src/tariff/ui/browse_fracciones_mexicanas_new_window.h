@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/open_tariff_browses.h"
+#include "data/data_context.h"
+#include "tariff/sql_file_statement_runner.h"
+#include "tariff/ui/tariff_window_context.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace orvek::platform {
+class EnterAsTab;
+}
+
+namespace orvek::tariff {
+
+class IncrementalLocator;
+class MeasureSheet;
+
+// The window "Fracciones Arancelarias Mexicanas": the main list of the tariff
+// with its locator and NICO toggle, the general information, the pictures of
+// the line and the sheet of measures. At most one exists at a time; open()
+// brings the existing one forward. It reads its list when first shown.
+// Belongs to the GUI thread, as does its connection.
+class BrowseFraccionesMexicanasNewWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens the browse, or brings the one already open forward (restored when
+  // minimised, made active) and repositions it on a line handed over since.
+  static BrowseFraccionesMexicanasNewWindow* open(const TariffWindowContext& context, QWidget* parent = nullptr);
+  // The open browse, if any.
+  static BrowseFraccionesMexicanasNewWindow* instance();
+
+  BrowseFraccionesMexicanasNewWindow(const TariffWindowContext& context, int request = RequestNone,
+                                     QWidget* parent = nullptr);
+  ~BrowseFraccionesMexicanasNewWindow() override;
+
+  BrowseFraccionesMexicanasNew& browse() { return *browse_; }
+  // RepositionOnSelectedLine followed by the display of the refreshed row.
+  void repositionOnSelectedLine();
+  // Shows the line a search or picker handed over; when it is the current
+  // row's code the list stays on the current row.
+  void showHandedOverLine();
+
+  QLineEdit* locatorEntry() const { return locator_; }
+  QTableView* mainList() const { return list_; }
+  QPushButton* nicoButton() const { return nicoButton_; }
+  QPushButton* correlationButton() const { return correlationButton_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* nextPictureButton() const { return nextButton_; }
+  QPushButton* previousPictureButton() const { return previousButton_; }
+  QLabel* hint() const { return hint_; }
+  QPlainTextEdit* informacionGeneral() const { return info_; }
+  MeasureSheet* sheet() const { return sheet_; }
+  // Path of the picture shown; empty when none.
+  QString picturePath() const { return picturePath_; }
+  int pictureIndex() const { return pictureIndex_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildLayout();
+  void toggleNico();
+  void applyNico();
+  void onCurrentRowChanged(int row);
+  void showCurrentDetails();
+  void selectRowInList(int row);
+  void showPicture(const QString& path);
+  void nextPicture();
+  void previousPicture();
+  void updatePictureButtons(long long count);
+  void consult();
+  void openCorrelation();
+  void openQuickSearch();
+
+  TariffWindowContext context_;
+  int request_;
+  std::unique_ptr<data::DataContext> data_;
+  std::unique_ptr<SqlFileStatementRunner> runner_;
+  SqlForms forms_;
+  std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
+  std::optional<OpenTariffBrowse> openToken_;
+  bool loaded_ = false;
+  bool showing_ = false;
+
+  QLineEdit* locator_ = nullptr;
+  QPushButton* nicoButton_ = nullptr;
+  QPushButton* correlationButton_ = nullptr;
+  QPushButton* searchButton_ = nullptr;
+  QPushButton* consultButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QTableView* list_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QPushButton* nextButton_ = nullptr;
+  QPushButton* previousButton_ = nullptr;
+  QPlainTextEdit* info_ = nullptr;
+  QLabel* hint_ = nullptr;
+  MeasureSheet* sheet_ = nullptr;
+  IncrementalLocator* locatorHelper_ = nullptr;
+  platform::EnterAsTab* enterAsTab_ = nullptr;
+  QString picturePath_;
+  int pictureIndex_ = 1;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,239 @@
+#include "tariff/ui/measure_sheet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableView>
+
+namespace orvek::tariff {
+
+namespace {
+
+QString forDisplay(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
+}  // namespace
+
+MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse, int request,
+                           QWidget* parent)
+    : QTabWidget(parent), context_(context), browse_(browse), request_(request) {
+  legend_ = new QPlainTextEdit(this);
+  legend_->setReadOnly(true);
+  addTab(legend_, tabTitle(Tab::Fracciones));
+  addTab(addStatementList(StatementList::NationalNotes), tabTitle(Tab::NotasNacionales));
+
+  auto* prosec = new QSplitter(this);
+  prosec->addWidget(addStatementList(StatementList::ProsecLines));
+  prosec->addWidget(addStatementList(StatementList::ProsecSectors));
+  addTab(prosec, tabTitle(Tab::Prosec));
+
+  groundsSheet_ = new QTabWidget(this);
+  groundsSheet_->addTab(addStatementList(StatementList::TreatyGrounds), QStringLiteral("Fundamentos"));
+  const int tipat = groundsSheet_->addTab(addStatementList(StatementList::TipatGrounds), QStringLiteral("TIPAT"));
+  groundsSheet_->setTabToolTip(tipat, QStringLiteral("Tratado Integral Progresista de Asociación Transpacífico"));
+  addChildList(Tab::Tlc, groundsSheet_);
+
+  auto* aladi = new QSplitter(this);
+  aladi->addWidget(addStatementList(StatementList::AladiAgreements));
+  aladi->addWidget(addStatementList(StatementList::AladiCountries));
+  addTab(aladi, tabTitle(Tab::Aladi));
+
+  addTab(addStatementList(StatementList::Regulations), tabTitle(Tab::Regulaciones));
+  for (Tab t : {Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio, Tab::Rcg, Tab::Cuotas, Tab::Immex,
+                Tab::ReglasOrigen, Tab::EmpComercial}) {
+    addChildList(t);
+  }
+  addTab(addStatementList(StatementList::Noms), tabTitle(Tab::Noms));
+
+  connect(this, &QTabWidget::currentChanged, this, &MeasureSheet::onTabShown);
+
+  auto* prosecLines = statementView(StatementList::ProsecLines);
+  connect(prosecLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { if (!filling_) fillProsecSectors(); });
+  auto* agreements = statementView(StatementList::AladiAgreements);
+  connect(agreements->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &MeasureSheet::onAgreementSelected);
+  connect(agreements, &QTableView::doubleClicked, this, &MeasureSheet::onAgreementActivated);
+  for (StatementList grounds : {StatementList::TreatyGrounds, StatementList::TipatGrounds}) {
+    connect(statementView(grounds), &QTableView::doubleClicked, this, [this, grounds](const QModelIndex& i) {
+      markCurrentLine();
+      if (context_.dispatch.groundViewer) context_.dispatch.groundViewer(sysIdAt(grounds, i));
+    });
+  }
+  connect(statementView(StatementList::AladiCountries), &QTableView::doubleClicked, this,
+          [this](const QModelIndex& i) {
+            markCurrentLine();
+            if (context_.dispatch.aladiViewer) context_.dispatch.aladiViewer(sysIdAt(StatementList::AladiCountries, i));
+          });
+  connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
+    markCurrentLine();
+    if (context_.dispatch.documentViewer) context_.dispatch.documentViewer(QStringLiteral("Nota"));
+  });
+  for (StatementList l : {StatementList::Regulations, StatementList::Noms}) {
+    connect(statementView(l)->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, l](const QModelIndex& i) {
+              if (filling_ || !i.isValid()) return;
+              const auto& viewer = l == StatementList::Regulations ? context_.dispatch.regulationForm
+                                                                   : context_.dispatch.nomForm;
+              if (viewer) viewer(sysIdAt(l, i));
+            });
+  }
+}
+
+QTableView* MeasureSheet::makeView(TextRowsModel* model) {
+  auto* view = new QTableView(this);
+  view->setModel(model);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setStretchLastSection(true);
+  for (size_t i = 0; i < model->columns().size(); ++i) view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
+  return view;
+}
+
+QTableView* MeasureSheet::addStatementList(StatementList list) {
+  auto* model = new TextRowsModel(TextRowsModel::fromStatementColumns(statementListColumns(list)), this);
+  QTableView* view = makeView(model);
+  lists_[list] = {view, model};
+  return view;
+}
+
+QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
+  ChildList c;
+  c.spec = childList(tab);
+  c.model = new TextRowsModel(TextRowsModel::fromDefs(c.spec->columns), this);
+  c.view = makeView(c.model);
+  connect(c.view, &QTableView::doubleClicked, this, [this, tab](const QModelIndex& i) { onChildActivated(tab, i); });
+  QWidget* page = c.view;
+  if (extra) {
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(c.view);
+    split->addWidget(extra);
+    page = split;
+  }
+  children_[tab] = c;
+  addTab(page, tabTitle(tab));
+  return page;
+}
+
+QTableView* MeasureSheet::childView(Tab tab) const {
+  const auto it = children_.find(tab);
+  return it == children_.end() ? nullptr : it->second.view;
+}
+
+TextRowsModel* MeasureSheet::childModel(Tab tab) const {
+  const auto it = children_.find(tab);
+  return it == children_.end() ? nullptr : it->second.model;
+}
+
+int MeasureSheet::childReads(Tab tab) const {
+  const auto it = children_.find(tab);
+  return it == children_.end() ? 0 : it->second.reads;
+}
+
+QTableView* MeasureSheet::statementView(StatementList list) const { return lists_.at(list).view; }
+TextRowsModel* MeasureSheet::statementModel(StatementList list) const { return lists_.at(list).model; }
+
+void MeasureSheet::apply(const LineDetails& d) {
+  filling_ = true;
+  legend_->setPlainText(forDisplay(d.leyenda));
+  for (const auto& [tab, on] : d.tabEnabled) setTabEnabled(static_cast<int>(tab), on);
+  const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
+      {StatementList::NationalNotes, &d.nationalNotes}, {StatementList::ProsecLines, &d.prosecLines},
+      {StatementList::ProsecSectors, &d.prosecSectors}, {StatementList::TreatyGrounds, &d.treatyGrounds},
+      {StatementList::TipatGrounds, &d.tipatGrounds},   {StatementList::AladiAgreements, &d.aladiAgreements},
+      {StatementList::AladiCountries, &d.aladiCountries}, {StatementList::Regulations, &d.regulations},
+      {StatementList::Noms, &d.noms},
+  };
+  for (const auto& [list, rows] : filled) {
+    if (!rows->has_value()) continue;
+    statementModel(list)->setRows(**rows);
+  }
+  // The first row is selected where the list selects it; the regulations and
+  // NOMs lists select nothing, so that no form opens by itself.
+  for (StatementList l : {StatementList::NationalNotes, StatementList::ProsecLines, StatementList::ProsecSectors,
+                          StatementList::TreatyGrounds, StatementList::TipatGrounds, StatementList::AladiAgreements,
+                          StatementList::AladiCountries}) {
+    if (statementModel(l)->rowCount() > 0) statementView(l)->setCurrentIndex(statementModel(l)->index(0, 0));
+  }
+  if (statementModel(StatementList::AladiAgreements)->rowCount() > 0) onAgreementSelected();
+  filling_ = false;
+  for (auto& [tab, c] : children_) c.due = true;
+  onTabShown(currentIndex());
+}
+
+void MeasureSheet::onTabShown(int index) {
+  const Tab tab = static_cast<Tab>(index);
+  const auto it = children_.find(tab);
+  if (it != children_.end() && it->second.due) loadChild(tab);
+}
+
+void MeasureSheet::loadChild(Tab tab) {
+  ChildList& c = children_.at(tab);
+  c.due = false;
+  if (browse_.currentRow() < 0) {
+    c.model->setRows({});
+    return;
+  }
+  QStringList errors;
+  c.model->setRows(browse_.loader().childRows(*c.spec, browse_.currentLine(), errors));
+  ++c.reads;
+  showErrors(errors);
+}
+
+void MeasureSheet::onChildActivated(Tab tab, const QModelIndex& index) {
+  const ChildList& c = children_.at(tab);
+  if (!index.isValid() || c.spec->formNumber == 0) return;
+  const int sysId = c.model->text(index.row(), static_cast<int>(c.spec->columns.size()) - 1).toInt();
+  if (!context_.dispatch.has(c.spec->formNumber)) return;
+  context_.dispatch.run(c.spec->formNumber, RequestChange, request_, sysId);
+  loadChild(tab);
+}
+
+int MeasureSheet::sysIdAt(StatementList list, const QModelIndex& index) const {
+  const int source = statementListSysIdSource(list);
+  return source < 0 ? 0 : statementModel(list)->text(index.row(), source).toInt();
+}
+
+void MeasureSheet::showErrors(const QStringList& errors) {
+  for (const QString& e : errors) context_.message(window(), e);
+}
+
+void MeasureSheet::fillProsecSectors() {
+  const QModelIndex i = statementView(StatementList::ProsecLines)->currentIndex();
+  QStringList errors;
+  TextRows rows;
+  if (i.isValid()) rows = browse_.loader().prosecSectors(statementModel(StatementList::ProsecLines)->text(i.row(), 0), errors);
+  statementModel(StatementList::ProsecSectors)->setRows(std::move(rows));
+  if (statementModel(StatementList::ProsecSectors)->rowCount() > 0)
+    statementView(StatementList::ProsecSectors)->setCurrentIndex(statementModel(StatementList::ProsecSectors)->index(0, 0));
+  showErrors(errors);
+}
+
+void MeasureSheet::onAgreementSelected() {
+  const QModelIndex i = statementView(StatementList::AladiAgreements)->currentIndex();
+  statementView(StatementList::AladiAgreements)
+      ->setToolTip(i.isValid() ? statementModel(StatementList::AladiAgreements)->text(i.row(), 0) : QString());
+}
+
+void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  QStringList errors;
+  TextRows rows = browse_.loader().aladiCountries(browse_.currentLine().fraccion,
+                                                  statementModel(StatementList::AladiAgreements)->text(index.row(), 0),
+                                                  errors);
+  statementModel(StatementList::AladiCountries)->setRows(std::move(rows));
+  if (statementModel(StatementList::AladiCountries)->rowCount() > 0)
+    statementView(StatementList::AladiCountries)->setCurrentIndex(statementModel(StatementList::AladiCountries)->index(0, 0));
+  showErrors(errors);
+}
+
+void MeasureSheet::markCurrentLine() { context_.selected->set(browse_.currentLine().fraccion); }
+
+}  // namespace orvek::tariff

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTabWidget>
+#include <map>
+
+#include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/text_rows_model.h"
+#include "tariff/ui/tariff_window_context.h"
+
+class QPlainTextEdit;
+class QTableView;
+
+namespace orvek::tariff {
+
+// The sheet of the Mexican tariff browse: the legend, the national notes and
+// one tab per kind of measure. Tab i is Tab(i). The child lists read their rows
+// only while their tab is on top; the statement lists are filled by the
+// browse's refresh. Belongs to the GUI thread.
+class MeasureSheet : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse, int request,
+               QWidget* parent = nullptr);
+
+  // Shows what a refresh built: texts, tab states and statement lists; the
+  // child lists become due and the one on top reads its rows.
+  void apply(const LineDetails& details);
+
+  QPlainTextEdit* legend() const { return legend_; }
+  QTableView* childView(Tab tab) const;
+  TextRowsModel* childModel(Tab tab) const;
+  QTableView* statementView(StatementList list) const;
+  TextRowsModel* statementModel(StatementList list) const;
+  QTabWidget* treatyGroundsSheet() const { return groundsSheet_; }
+  // How many times the child list of a tab has read its rows.
+  int childReads(Tab tab) const;
+
+ private:
+  struct ChildList {
+    const ChildListSpec* spec = nullptr;
+    QTableView* view = nullptr;
+    TextRowsModel* model = nullptr;
+    bool due = true;
+    int reads = 0;
+  };
+  struct StatementListView {
+    QTableView* view = nullptr;
+    TextRowsModel* model = nullptr;
+  };
+
+  QTableView* makeView(TextRowsModel* model);
+  QTableView* addStatementList(StatementList list);
+  QWidget* addChildList(Tab tab, QWidget* extra = nullptr);
+  void loadChild(Tab tab);
+  void onTabShown(int index);
+  void onChildActivated(Tab tab, const QModelIndex& index);
+  int sysIdAt(StatementList list, const QModelIndex& index) const;
+  void showErrors(const QStringList& errors);
+  void fillProsecSectors();
+  void onAgreementSelected();
+  void onAgreementActivated(const QModelIndex& index);
+  void markCurrentLine();
+
+  const TariffWindowContext& context_;
+  BrowseFraccionesMexicanasNew& browse_;
+  int request_;
+  QPlainTextEdit* legend_ = nullptr;
+  QTabWidget* groundsSheet_ = nullptr;
+  std::map<Tab, ChildList> children_;
+  std::map<StatementList, StatementListView> lists_;
+  bool filling_ = false;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,111 @@
+#include "tariff/ui/select_fracciones_mex.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/ui/enter_as_tab.h"
+#include "tariff/ui/incremental_locator.h"
+
+namespace orvek::tariff {
+
+int SelectFraccionesMex::run(const TariffWindowContext& context, int request, FraccionRecord& record, QWidget* parent) {
+  SelectFraccionesMex picker(context, request, parent);
+  picker.exec();
+  picker.highlighted(record);
+  return picker.response();
+}
+
+SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int request, QWidget* parent)
+    : QDialog(parent), context_(context), request_(request) {
+  setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
+  data_ = context_.makeDataContext();
+  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  forms_ = SqlForms::forContext(*data_);
+  model_ = new TextRowsModel(TextRowsModel::fromDefs(pickerColumns()), this);
+  list_ = new QTableView(this);
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  for (size_t i = 0; i < pickerColumns().size(); ++i) list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
+  list_->setColumnWidth(static_cast<int>(PickerColumn::Descripcion), 360);
+  entry_ = new QLineEdit(this);
+  entry_->setToolTip(QStringLiteral("Fraccion arancelarias a 8 digitos"));
+  entry_->setMaximumWidth(120);
+  chooseButton_ = new QPushButton(QStringLiteral("&Elegir"), this);
+  chooseButton_->setToolTip(QStringLiteral("Select the Record"));
+  closeButton_ = new QPushButton(QStringLiteral("&Salir"), this);
+  closeButton_->setToolTip(QStringLiteral("Close Window"));
+  chooseButton_->setAutoDefault(false);
+  closeButton_->setAutoDefault(false);
+
+  auto* entryRow = new QHBoxLayout;
+  entryRow->addWidget(new QLabel(QStringLiteral("Fracción:"), this));
+  entryRow->addWidget(entry_);
+  entryRow->addWidget(new QLabel(QStringLiteral("(sin puntos)"), this));
+  entryRow->addStretch();
+  entryRow->addWidget(chooseButton_);
+  entryRow->addWidget(closeButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("BUSCAR FRACCION"), this));
+  layout->addWidget(list_);
+  layout->addLayout(entryRow);
+  resize(760, 420);
+
+  auto rows = runner_->run(pickerStatement(forms_));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+  } else {
+    model_->setRows(std::move(rows.value()));
+  }
+  if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
+  chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
+
+  new IncrementalLocator(entry_, list_,
+                         [this](const QString& text) {
+                           const int n = model_->rowCount();
+                           if (n == 0) return -1;
+                           for (int r = 0; r < n; ++r) {
+                             if (QString::compare(model_->text(r, static_cast<int>(PickerColumn::Fraccion)), text) >= 0)
+                               return r;
+                           }
+                           return n - 1;
+                         },
+                         this);
+  connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
+  connect(list_, &QTableView::doubleClicked, this, [this] {
+    if (request_ == RequestSelect) choose();
+  });
+  connect(closeButton_, &QPushButton::clicked, this, &SelectFraccionesMex::leave);
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->AddExcluded(closeButton_);
+  enterAsTab->Setup();
+}
+
+SelectFraccionesMex::~SelectFraccionesMex() { delete list_; }
+
+bool SelectFraccionesMex::highlighted(FraccionRecord& record) const {
+  const QModelIndex i = list_->currentIndex();
+  if (!i.isValid()) return false;
+  record = FraccionRecord::fromPickerRow(model_->rows().at(i.row()));
+  return true;
+}
+
+void SelectFraccionesMex::choose() {
+  if (!list_->currentIndex().isValid()) return;
+  response_ = ResponseCompleted;
+  accept();
+}
+
+void SelectFraccionesMex::leave() {
+  response_ = request_ == RequestSelect ? ResponseCancelled : ResponseCompleted;
+  reject();
+}
+
+}  // namespace orvek::tariff

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "tariff/fraccion_record.h"
+#include "data/data_context.h"
+#include "tariff/sql_file_statement_runner.h"
+#include "tariff/text_rows_model.h"
+#include "tariff/ui/tariff_window_context.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace orvek::tariff {
+
+// The picker of 8-digit Mexican tariff lines ("BUSCAR FRACCION"), the lookup
+// of a tariff-line field in forms. Belongs to the GUI thread.
+class SelectFraccionesMex : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Runs the picker modally. On return `record` holds the row the list last
+  // highlighted (unchanged when the list is empty); the result is
+  // ResponseCompleted when a line was chosen. "&Salir" gives ResponseCancelled
+  // when the picker was opened with RequestSelect, ResponseCompleted otherwise.
+  static int run(const TariffWindowContext& context, int request, FraccionRecord& record, QWidget* parent = nullptr);
+
+  SelectFraccionesMex(const TariffWindowContext& context, int request, QWidget* parent = nullptr);
+  ~SelectFraccionesMex() override;
+
+  int response() const { return response_; }
+  // The highlighted row, if the list holds rows.
+  bool highlighted(FraccionRecord& record) const;
+
+  QTableView* list() const { return list_; }
+  QLineEdit* entry() const { return entry_; }
+  QPushButton* chooseButton() const { return chooseButton_; }
+  QPushButton* closeButton() const { return closeButton_; }
+
+ private:
+  void choose();
+  void leave();
+
+  TariffWindowContext context_;
+  int request_;
+  int response_ = ResponseCancelled;
+  std::unique_ptr<data::DataContext> data_;
+  std::unique_ptr<SqlFileStatementRunner> runner_;
+  SqlForms forms_;
+  TextRowsModel* model_ = nullptr;
+  QTableView* list_ = nullptr;
+  QLineEdit* entry_ = nullptr;
+  QPushButton* chooseButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,23 @@
+#include "tariff/ui/tariff_window_context.h"
+
+#include <QMessageBox>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
+
+namespace orvek::tariff {
+
+void TariffWindowContext::message(QWidget* parent, const QString& text) const {
+  if (showMessage) {
+    showMessage(parent, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const {
+  return std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
+}
+
+}  // namespace orvek::tariff

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "tariff/fraccion_seleccionada.h"
+#include "tariff/tariff_sql.h"
+#include "tariff/update_dispatch.h"
+
+class QWidget;
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::tariff {
+
+// What a tariff window is opened with: its connection (opened on the GUI
+// thread) and schema, the program's selected-line hand-over, the numbered
+// forms it may open, and where its messages go (default: a message box
+// without title). Each window makes its own data context over the connection.
+struct TariffWindowContext {
+  QSqlDatabase db;
+  QString schema;
+  FraccionSeleccionada* selected = nullptr;
+  UpdateDispatch dispatch;
+  std::function<void(QWidget* parent, const QString& message)> showMessage;
+
+  void message(QWidget* parent, const QString& text) const;
+  // A data context of its own for a window, over the connection.
+  std::unique_ptr<data::DataContext> makeDataContext() const;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,128 @@
+#include "tariff/ui/vent_buscar_fracciones.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "tariff/tariff_texts.h"
+#include "tariff/ui/incremental_locator.h"
+
+namespace orvek::tariff {
+
+namespace {
+// Positions in a short-list row.
+constexpr int kFraccion = 0;
+constexpr int kCorta = 1;
+constexpr int kConsecutivo = 2;
+constexpr int kLarga = 3;
+}  // namespace
+
+VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+  setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
+  data_ = context_.makeDataContext();
+  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  forms_ = SqlForms::forContext(*data_);
+  model_ = new TextRowsModel({{QStringLiteral("Fracción"), kFraccion, false, {}},
+                              {QStringLiteral("Descripción"), kCorta, false, {}},
+                              {QStringLiteral("Consecutivo"), kConsecutivo, true, {}},
+                              {QStringLiteral("Descripcion Larga"), kLarga, true, {}}},
+                             this);
+  search_ = new QLineEdit(this);
+  search_->setMaxLength(100);
+  list_ = new QTableView(this);
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  list_->horizontalHeader()->setStretchLastSection(true);
+  list_->setColumnHidden(2, true);
+  list_->setColumnHidden(3, true);
+  long_ = new QPlainTextEdit(this);
+  long_->setReadOnly(true);
+  long_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  chooseButton_ = new QPushButton(QStringLiteral("Seleccionar"), this);
+  closeButton_ = new QPushButton(QStringLiteral("Salir"), this);
+  chooseButton_->setAutoDefault(false);
+  closeButton_->setAutoDefault(false);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("BUSQUEDA:"), this));
+  top->addWidget(search_);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(list_, 3);
+  middle->addWidget(long_, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(chooseButton_);
+  buttons->addWidget(closeButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(middle);
+  layout->addLayout(buttons);
+  resize(900, 560);
+
+  new IncrementalLocator(search_, list_, [this](const QString& t) { return locate(t); }, this);
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &VentBuscarFracciones::showLongDescription);
+  connect(list_, &QTableView::doubleClicked, this, &VentBuscarFracciones::choose);
+  connect(chooseButton_, &QPushButton::clicked, this, &VentBuscarFracciones::choose);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto rows = runner_->run(quickSearchStatement(forms_));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+    return;
+  }
+  model_->setRows(std::move(rows.value()));
+  // Opens on CONSECUTIVO 107, or the row with the next larger number.
+  int start = -1;
+  long long best = 0;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    const long long n = model_->text(r, kConsecutivo).toLongLong();
+    if (n >= kStartConsecutivo && (start < 0 || n < best)) {
+      start = r;
+      best = n;
+    }
+  }
+  if (start < 0 && model_->rowCount() > 0) start = 0;
+  if (start >= 0) {
+    list_->setCurrentIndex(model_->index(start, 0));
+    list_->scrollTo(model_->index(start, 0));
+  }
+}
+
+VentBuscarFracciones::~VentBuscarFracciones() { delete list_; }
+
+int VentBuscarFracciones::locate(const QString& text) const {
+  const int rows = model_->rowCount();
+  if (rows == 0) return -1;
+  for (int r = 0; r < rows; ++r) {
+    if (QString::compare(model_->text(r, kCorta), text, Qt::CaseInsensitive) >= 0) return r;
+  }
+  return rows - 1;
+}
+
+void VentBuscarFracciones::showLongDescription() {
+  const QModelIndex i = list_->currentIndex();
+  long_->setPlainText(i.isValid() ? model_->text(i.row(), kLarga) : QString());
+}
+
+void VentBuscarFracciones::choose() {
+  const QModelIndex i = list_->currentIndex();
+  if (!i.isValid()) return;
+  const QString code = rtrim(model_->text(i.row(), kFraccion));
+  auto found = runner_->run(lineExistsStatement(forms_, code));
+  const bool exists = found && firstNumber(*found) > 0;
+  context_.selected->set(exists ? code : code.left(4));
+  accept();
+}
+
+}  // namespace orvek::tariff
