@@ -146,7 +146,12 @@ Status DataContext::createTable(const TableDef& def) {
   statements << dialect_->createTableWithIndexes(def, schema_);
   for (const QString& s : statements) {
     QSqlQuery q(database());
-    if (!q.exec(s)) return Error{QString(), driverText(q.lastError())};
+    if (!q.exec(s)) {
+      const QString text = driverText(q.lastError());
+      // Another window may have created it at the same moment.
+      if (auto now = tableExists(def.label); now && *now) return {};
+      return Error{QString(), text};
+    }
   }
   existing_.insert(def.label.toUpper());
   return {};

@@ -28,6 +28,10 @@ class PostgresDialect : public SqlDialect {
   QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
+  bool failedStatementAbortsTransaction() const override { return true; }
+  QString autoNumberLock(const QString& qualifiedTable) const override {
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(qualifiedTable);
+  }
   QString lockRowsSuffix() const override { return QStringLiteral(" FOR UPDATE"); }
   QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
   QString commitTransaction() const override { return QStringLiteral("COMMIT"); }

@@ -78,6 +78,16 @@ class SqlDialect {
   virtual QString lockRowsSuffix() const { return {}; }
   virtual QString lockHint() const { return {}; }
 
+  // Run inside a transaction before reading the largest number of an
+  // auto-numbered key, so that two stations numbering at once take turns.
+  virtual QString autoNumberLock(const QString& qualifiedTable) const { Q_UNUSED(qualifiedTable); return {}; }
+  // Table hint for that read (SQL Server), placed after the table name.
+  virtual QString autoNumberHint() const { return {}; }
+
+  // True when a failed statement spoils the whole open transaction
+  // (PostgreSQL); the layer then runs statements inside a savepoint.
+  virtual bool failedStatementAbortsTransaction() const { return false; }
+
   // ---- transactions (texts for ad-hoc use; the layer itself uses QSqlDatabase::transaction)
   virtual QString beginTransaction() const = 0;
   virtual QString commitTransaction() const = 0;

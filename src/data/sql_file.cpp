@@ -78,11 +78,8 @@ bool SqlFile::openStorage(QString& error, int& message) {
 
 void SqlFile::prepare(const QString& statement) {
   if (query_) query_->finish();
-  if (!query_ || statement != statement_) {
-    query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
-    statement_ = statement;
-    if (transactionVerb(statement) == Verb::None) query_->prepare(statement);
-  }
+  if (statement != statement_) prepared_ = false;
+  statement_ = statement;
   bound_.clear();
   rowsPending_ = false;
   errorText_.clear();
@@ -91,11 +88,9 @@ void SqlFile::prepare(const QString& statement) {
 }
 
 void SqlFile::bindValue(const QString& placeholder, const QVariant& value, bool secret) {
-  if (!query_) return;
   QString name = placeholder;
   if (!name.startsWith(QLatin1Char(':'))) name.prepend(QLatin1Char(':'));
-  query_->bindValue(name, value);
-  bound_.emplace_back(name, secret);
+  bound_.push_back({name, value, secret});
 }
 
 void SqlFile::fail(const QString& text, const QString& code) {
@@ -124,36 +119,60 @@ bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
 
 bool SqlFile::exec() {
   record_.clear();
+  rowsPending_ = false;
+  errorText_.clear();
+  errorCode_.clear();
+  rowsAffected_ = -1;
   if (!requireOpen()) {
     fail(QStringLiteral("File Not Open (37)"), {});
     return false;
   }
-  if (!query_) {
-    fail(QStringLiteral("No statement"), {});
-    return false;
-  }
-  bool handled = false;
-  const bool verbOk = runTransactionVerb(statement_, handled);
   if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
     std::vector<SqlTrace::Bound> values;
-    const QVariantList bound = query_->boundValues();
-    for (size_t i = 0; i < bound_.size(); ++i) {
-      const QString& name = bound_[i].first;
-      bool secret = bound_[i].second;
-      const QString bare = name.mid(1);
+    for (const Bound& b : bound_) {
+      bool secret = b.secret;
+      const QString bare = b.name.mid(1);
       for (const TableDef& t : context_->dictionary().tables())
         for (const FieldDef& f : t.fields)
           if (f.secret && (f.label.compare(bare, Qt::CaseInsensitive) == 0 ||
                            f.sqlName().compare(bare, Qt::CaseInsensitive) == 0))
             secret = true;
-      values.push_back({name, query_->boundValue(name), secret});
+      values.push_back({b.name, b.value, secret});
     }
     trace->write(def_->label, statement_, values);
   }
+  bool handled = false;
+  const bool verbOk = runTransactionVerb(statement_, handled);
   if (handled) return verbOk;
+  // Inside a transaction a refused statement must not spoil the transaction.
+  bool guarded = context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
+  if (guarded && !context_->begin()) guarded = false;
+  const bool ok = run();
+  if (guarded) {
+    if (ok) context_->commit();
+    else context_->rollback();
+  }
+  return ok;
+}
+
+bool SqlFile::run() {
+  if (!query_ || !prepared_) {
+    query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
+    // Rows are kept by the query itself, so that other statements of the
+    // context can run while this result is being read.
+    query_->setForwardOnly(false);
+    if (!query_->prepare(statement_)) {
+      const QSqlError e = query_->lastError();
+      fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+      return false;
+    }
+    prepared_ = true;
+  }
+  for (const Bound& b : bound_) query_->bindValue(b.name, b.value);
   if (!query_->exec()) {
     const QSqlError e = query_->lastError();
     fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+    prepared_ = false;
     return false;
   }
   rowsPending_ = query_->isSelect();

@@ -58,11 +58,18 @@ class SqlFile : public TableObject {
 
  private:
   bool runTransactionVerb(const QString& statement, bool& handled);
+  bool run();
   void fail(const QString& text, const QString& code);
 
   std::unique_ptr<QSqlQuery> query_;
   QString statement_;
-  std::vector<std::pair<QString, bool>> bound_;  // placeholder, secret
+  struct Bound {
+    QString name;
+    QVariant value;
+    bool secret = false;
+  };
+  std::vector<Bound> bound_;
+  bool prepared_ = false;
   bool rowsPending_ = false;
   QString errorText_;
   QString errorCode_;

@@ -25,6 +25,7 @@ class SqlServerDialect : public SqlDialect {
   QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
+  QString autoNumberHint() const override { return QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
   QString lockHint() const override { return QStringLiteral(" WITH (UPDLOCK, ROWLOCK)"); }
   QString beginTransaction() const override { return QStringLiteral("BEGIN TRAN"); }
   QString commitTransaction() const override { return QStringLiteral("COMMIT TRAN"); }

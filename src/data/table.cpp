@@ -383,10 +383,27 @@ Status Table::autoNumberInsert(const KeyDef& key) {
   const FieldDef* f = def_->field(key.components.front().field);
   if (!f) return fail(TableErrorKind::Driver, QStringLiteral("Invalid Key (74)"));
   const int index = indexOfField(*def_, f);
+  const SqlDialect& d = context_->dialect();
   const std::string id = "max:" + key.label.toStdString();
+  const QString lock = d.autoNumberLock(qualified_);
   QString lastText;
   for (int attempt = 0; attempt < kAutoNumberAttempts; ++attempt) {
-    QSqlQuery& q = prepared(id, QStringLiteral("SELECT MAX(%1) FROM %2").arg(context_->dialect().column(*f), qualified_));
+    // The largest number is read and the row added in one unit, which the
+    // dialect serialises between stations where the backend needs it.
+    Transaction tx(*context_);
+    if (!tx.active()) {
+      lastText = tx.beginStatus().error().detail;
+      continue;
+    }
+    if (!lock.isEmpty()) {
+      QSqlQuery l = newQuery(*context_);
+      if (!l.exec(lock)) {  // not a statement that can be prepared
+        lastText = driverErrorText(l.lastError());
+        continue;
+      }
+    }
+    QSqlQuery& q =
+        prepared(id, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(d.column(*f), qualified_, d.autoNumberHint()));
     if (!run(q, {}) || !q.next()) {
       lastText = driverErrorText(q.lastError());
       q.finish();
@@ -395,11 +412,18 @@ Status Table::autoNumberInsert(const KeyDef& key) {
     const qlonglong top = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
     q.finish();
     record_.setAt(index, top + 1);
-    const Status s = insertOnce();
-    if (s) return s;
+    Status s = insertOnce();
+    if (s) {
+      if (Status c = tx.commit(); !c) {
+        lastText = c.error().detail;
+        stored_.reset();
+        continue;
+      }
+      return s;
+    }
     if (lastError_.kind == TableErrorKind::DuplicateKey && lastError_.key == key.label) {
       lastText = lastError_.text;
-      continue;  // another station took the number meanwhile
+      continue;  // a row added meanwhile took the number
     }
     return s;
   }

@@ -1,0 +1,189 @@
+#include "data/sql_file.h"
+
+#include <QThread>
+#include <atomic>
+
+#include "data_test_fixture.h"
+
+namespace orvek::data::testing {
+namespace {
+
+using SqlFileTest = DataLayerTest;
+
+QString one(SqlFile& f, const QString& statement, const std::vector<std::pair<QString, QVariant>>& values = {}) {
+  EXPECT_TRUE(f.exec(statement, values)) << statement.toStdString() << ": " << f.errorText().toStdString();
+  EXPECT_TRUE(f.tryNext()) << statement.toStdString();
+  return f.column(1);
+}
+
+TEST_P(SqlFileTest, CountAndMaxOnEmptyAndFullTables) {
+  ASSERT_TRUE(ctx().table("sConversiones").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(one(f, "SELECT count(*) FROM sConversiones"), QStringLiteral("0"));
+  EXPECT_FALSE(f.tryNext()) << "one row only";
+  EXPECT_EQ(one(f, "SELECT max(SYSID) FROM sConversiones"), QString()) << "NULL reads as empty text";
+  EXPECT_EQ(one(f, "SELECT coalesce(max(SYSID), 0) FROM sConversiones"), QStringLiteral("0"));
+  Table& c = ctx().table("sConversiones");
+  for (int i = 0; i < 3; ++i) {
+    c.clear();
+    c.setValue("PARAMETRO1", QStringLiteral("P%1").arg(i));
+    c.setValue("CONVERSION", "2.5");
+    ASSERT_TRUE(c.insert());
+  }
+  EXPECT_EQ(one(f, "SELECT count(*) FROM SCONVERSIONES"), QStringLiteral("3"));
+  EXPECT_EQ(one(f, "SELECT max(sysid) FROM sconversiones"), QStringLiteral("3"));
+  EXPECT_EQ(one(f, "SELECT max(sysid) + 1 FROM sConversiones WHERE PARAMETRO1 <> :p", {{":p", "P2"}}),
+            QStringLiteral("3"));
+  EXPECT_EQ(Decimal::fromString(one(f, "SELECT sum(CONVERSION) FROM sConversiones")), Decimal::fromString("7.5"));
+}
+
+TEST_P(SqlFileTest, RowsComeBackInSelectListOrderAsText) {
+  ASSERT_TRUE(ctx().table("gPaises").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES (:c, :d, :o)",
+                     {{":c", "IRL"}, {":d", "O'Brien; DROP TABLE gPaises --"}, {":o", 4}}));
+  EXPECT_EQ(f.rowsAffected(), 1);
+  EXPECT_FALSE(f.tryNext()) << "a statement without rows reports the end at once";
+  EXPECT_EQ(f.column(1), QString());
+  ASSERT_TRUE(f.exec("SELECT ORDENTLCS, CLAVEM3, DESC_E FROM gPaises"));
+  ASSERT_TRUE(f.tryNext());
+  EXPECT_EQ(f.column(1), QStringLiteral("4"));
+  EXPECT_EQ(f.column(2), QStringLiteral("IRL"));
+  EXPECT_EQ(f.column(3).trimmed(), QStringLiteral("O'Brien; DROP TABLE gPaises --"));
+  EXPECT_EQ(f.column(4), QString());
+  EXPECT_EQ(f.value("SQL:C2").toString(), QStringLiteral("IRL"));
+  EXPECT_FALSE(f.tryNext());
+}
+
+TEST_P(SqlFileTest, RejectedStatementLeavesTheServersText) {
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  EXPECT_FALSE(f.exec("SELECT count(*) FROM sNoExiste"));
+  EXPECT_TRUE(f.hasError());
+  EXPECT_TRUE(f.errorText().contains("snoexiste", Qt::CaseInsensitive)) << f.errorText().toStdString();
+  EXPECT_FALSE(f.tryNext()) << "a read after a failed statement finds no row";
+  EXPECT_TRUE(messages().messages().isEmpty()) << "the caller reports in its own words";
+  EXPECT_TRUE(f.exec("SELECT 1"));
+  EXPECT_FALSE(f.hasError());
+}
+
+TEST_P(SqlFileTest, SecondPassThroughTableRunsWhileTheFirstIsRead) {
+  Table& p = opened("gPaises");
+  for (const char* code : {"ARG", "BRA", "CHL"}) {
+    p.clear();
+    p.setValue("CLAVEM3", code);
+    ASSERT_TRUE(p.insert());
+  }
+  SqlFile& f = ctx().sqlFile();
+  SqlFile& f2 = ctx().sqlFile("gSQLFile2");
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f2.open());
+  ASSERT_TRUE(f.exec("SELECT CLAVEM3 FROM gPaises ORDER BY CLAVEM3"));
+  QStringList seen;
+  while (f.tryNext()) {
+    ASSERT_TRUE(f2.exec("SELECT count(*) FROM gPaises WHERE CLAVEM3 <= :c", {{":c", f.column(1)}}));
+    ASSERT_TRUE(f2.tryNext());
+    seen << f.column(1) + f2.column(1);
+  }
+  EXPECT_EQ(seen, QStringList({"ARG1", "BRA2", "CHL3"}));
+}
+
+TEST_P(SqlFileTest, TransactionStatementsRunAsTheContextsTransaction) {
+  Table& p = opened("gPaises");
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("BEGIN TRAN"));
+  EXPECT_EQ(ctx().transactionDepth(), 1);
+  p.setValue("CLAVEM3", "PER");
+  ASSERT_TRUE(p.insert()) << "a table write joins the transaction";
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "URY"}}));
+  ASSERT_TRUE(f.exec("ROLLBACK TRAN"));
+  EXPECT_EQ(ctx().transactionDepth(), 0);
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises"), QStringLiteral("0"));
+  ASSERT_TRUE(f.exec("BEGIN TRANSACTION"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "URY"}}));
+  ASSERT_TRUE(f.exec("commit tran"));
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises"), QStringLiteral("1"));
+
+  // A refused statement inside a transaction leaves the transaction usable.
+  ASSERT_TRUE(f.exec("BEGIN TRAN"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "BOL"}}));
+  EXPECT_FALSE(f.exec("INSERT INTO gNoExiste (X) VALUES (:c)", {{":c", "1"}}));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "ECU"}})) << f.errorText().toStdString();
+  ASSERT_TRUE(f.exec("COMMIT TRAN"));
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises"), QStringLiteral("3"));
+}
+
+TEST_P(SqlFileTest, DialectFormsBehaveTheSameOnEveryBackend) {
+  Table& p = opened("gPaises");
+  for (const char* code : {"Mex", "USA", "usb"}) {
+    p.clear();
+    p.setValue("CLAVEM3", code);
+    p.setValue("DESC_E", QStringLiteral("Pais %1").arg(code));
+    p.setValue("ORDENTLCS", 12);
+    ASSERT_TRUE(p.insert());
+  }
+  const SqlDialect& d = ctx().dialect();
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(one(f, "SELECT " + d.length("DESC_E") + " FROM gPaises WHERE CLAVEM3 = :c", {{":c", "USA"}}),
+            QStringLiteral("8"));
+  EXPECT_EQ(one(f, "SELECT " + d.castToText("ORDENTLCS") + " FROM gPaises WHERE CLAVEM3 = :c", {{":c", "USA"}}),
+            QStringLiteral("12"));
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveEquals("CLAVEM3", ":c"), {{":c", "MEX"}}),
+            QStringLiteral("1"));
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveLike("CLAVEM3", ":c"), {{":c", "us%"}}),
+            QStringLiteral("2"));
+  EXPECT_EQ(one(f, d.selectTop(1, "CLAVEM3 FROM gPaises ORDER BY ORDENTLCS, CLAVEM3 DESC")), QStringLiteral("usb"));
+}
+
+TEST_P(SqlFileTest, TwoThreadsRunStatementsAtOnce) {
+  ASSERT_TRUE(ctx().table("sConversiones").open());
+  std::atomic<int> failures{0};
+  std::atomic<int> connectionsLeft{0};
+  auto work = [&](int id) {
+    auto made = ctx().forThread(QStringLiteral("sqlfile_worker_%1_%2").arg(id).arg(quintptr(this)));
+    if (!made) {
+      ++failures;
+      return;
+    }
+    DataContext& mine = **made;
+    SqlFile& f = mine.sqlFile();
+    Table& c = mine.table("sConversiones");
+    if (!f.open() || !c.open()) {
+      ++failures;
+      return;
+    }
+    for (int i = 0; i < 25; ++i) {
+      c.clear();
+      c.setValue("PARAMETRO1", QStringLiteral("T%1").arg(id));
+      if (!c.insert()) ++failures;
+      if (!f.exec("SELECT count(*) FROM sConversiones WHERE PARAMETRO1 = :p", {{":p", QStringLiteral("T%1").arg(id)}}) ||
+          !f.tryNext() || f.column(1).toInt() != i + 1)
+        ++failures;
+    }
+    f.close();
+    c.close();
+  };
+  QThread* a = QThread::create(work, 1);
+  QThread* b = QThread::create(work, 2);
+  a->start();
+  b->start();
+  a->wait();
+  b->wait();
+  delete a;
+  delete b;
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_TRUE(messages().messages().isEmpty()) << messages().messages().front().text.toStdString();
+  // Two windows numbering at once: every row got its own number, 1..50.
+  EXPECT_EQ(rows("SELECT count(*), count(DISTINCT SYSID), min(SYSID), max(SYSID) FROM sConversiones", 4),
+            QStringList({"50|50|1|50"}));
+  (void)connectionsLeft;
+}
+
+ORVEK_INSTANTIATE_BACKENDS(SqlFileTest);
+
+}  // namespace
+}  // namespace orvek::data::testing
