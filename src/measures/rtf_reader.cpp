@@ -345,11 +345,19 @@ class Parser {
       if (c == '{') {
         ++p_;
         pendingSkip_ = 0;
-        stack_.push_back(stack_.back());
+        if (stack_.size() < kMaxDepth) {
+          stack_.push_back(stack_.back());
+        } else {
+          ++overflow_;  // deeper groups share the state of the deepest kept one
+        }
       } else if (c == '}') {
         ++p_;
         pendingSkip_ = 0;
-        if (stack_.size() > 1) stack_.pop_back();
+        if (overflow_ > 0) {
+          --overflow_;
+        } else if (stack_.size() > 1) {
+          stack_.pop_back();
+        }
       } else if (c == '\\') {
         ++p_;
         controlSequence();
@@ -370,6 +378,7 @@ class Parser {
 
  private:
   static constexpr qint64 kReportStep = 64 * 1024;
+  static constexpr size_t kMaxDepth = 1000;  // group nesting kept; real documents stay far below
 
   GroupState& state() { return stack_.back(); }
 
@@ -641,6 +650,7 @@ class Parser {
   const RtfReader::Progress& progress_;
   std::vector<GroupState> stack_;
   int pendingSkip_ = 0;
+  qint64 overflow_ = 0;  // groups opened beyond kMaxDepth and not yet closed
   std::unordered_map<int, bool> symbolFonts_;  // font number -> declared with the symbol charset
 };
 

@@ -223,6 +223,17 @@ TEST(RtfReader, LawFixtureReadsWithItsAccents) {
   EXPECT_NE(firstTable(doc), nullptr);
 }
 
+TEST(RtfReader, VeryDeepNestingKeepsTheText) {
+  const int depth = 200000;
+  const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "{\\b x}" + QByteArray(depth, '}') + "b{\\b c}d}";
+  QTextDocument doc;
+  ASSERT_TRUE(RtfReader().read(rtf, doc).ok());
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("axbcd"));
+  QTextCursor c(&doc);
+  c.setPosition(3);  // after "axb": not bold, the groups closed again
+  EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
+}
+
 TEST(RtfReader, ReportsProgressUpToTheTotal) {
   QByteArray rtf = "{\\rtf1 ";
   while (rtf.size() < 200 * 1024) rtf += "Texto de relleno\\par ";
