@@ -97,7 +97,6 @@ void PanelDocumento::build() {
   openButton_->setToolTip(texts::kOpenTip);
   saveButton_ = new QPushButton(texts::kSaveCaption, this);
   saveButton_->setToolTip(texts::kSaveTip);
-  // Buttons act on Ctrl+A / Ctrl+G through the panel, not through their mnemonics' Alt keys alone.
   buttons->addWidget(searchButton_);
   buttons->addWidget(openButton_);
   buttons->addWidget(saveButton_);
