@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/sql_dialect.h"
+#include "data/sql_trace.h"
 #include "shell/schema_name.h"
 
 namespace orvek::shell {
@@ -58,8 +59,16 @@ Error failure(const char* number, const QString& backendCode, const QString& bac
                connectionErrorDetail(kFileSystemError, kFileSystemErrorText, backendCode, backendMessage)};
 }
 
-Status runAll(QSqlDatabase db, const QStringList& statements, QSqlError* error) {
+// The test table traces under the name "workfile" while DriverTraceLog is 1.
+const QString kTraceLabel = QStringLiteral("workfile");
+
+void traceStatement(data::SqlTrace* trace, const QString& statement, std::vector<data::SqlTrace::Bound> values = {}) {
+  if (trace) trace->write(kTraceLabel, statement, values);
+}
+
+Status runAll(QSqlDatabase db, const QStringList& statements, QSqlError* error, data::SqlTrace* trace) {
   for (const QString& statement : statements) {
+    traceStatement(trace, statement);
     QSqlQuery q(db);
     if (!q.exec(statement)) {
       *error = q.lastError();
@@ -69,12 +78,16 @@ Status runAll(QSqlDatabase db, const QStringList& statements, QSqlError* error) 
   return {};
 }
 
-Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const QString& schema) {
+Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const QString& schema,
+                        data::SqlTrace* trace) {
   const data::TableDef& table = connectionTestTable();
   QSqlQuery exists(db);
   exists.prepare(dialect.tableExistsStatement());
   exists.bindValue(QStringLiteral(":schema"), dialect.catalogSchema(schema));
   exists.bindValue(QStringLiteral(":name"), dialect.catalogName(table.label));
+  traceStatement(trace, dialect.tableExistsStatement(),
+                 {{QStringLiteral(":schema"), dialect.catalogSchema(schema), false},
+                  {QStringLiteral(":name"), dialect.catalogName(table.label), false}});
   if (!exists.exec())
     return failure("Err202: ", exists.lastError().nativeErrorCode(), backendText(exists.lastError()));
   const bool present = exists.next();
@@ -83,17 +96,19 @@ Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const 
   if (!present) {
     QSqlError error;
     const QStringList create = dialect.createTableWithIndexes(table, schema);
-    if (!runAll(db, create, &error)) {
+    if (!runAll(db, create, &error, trace)) {
       if (schema.isEmpty()) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
       const QStringList makeSchema = dialect.createSchema(schema);
-      if (makeSchema.isEmpty() || !runAll(db, makeSchema, &error))
+      if (makeSchema.isEmpty() || !runAll(db, makeSchema, &error, trace))
         return failure("Err101: ", error.nativeErrorCode(), backendText(error));
-      if (!runAll(db, create, &error)) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
+      if (!runAll(db, create, &error, trace)) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
     }
   }
 
+  const QString select = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect.tableName(schema, table.label));
+  traceStatement(trace, select);
   QSqlQuery open(db);
-  if (!open.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect.tableName(schema, table.label))))
+  if (!open.exec(select))
     return failure("Err202: ", open.lastError().nativeErrorCode(), backendText(open.lastError()));
   return {};
 }
@@ -156,7 +171,10 @@ Status testConnection(const ConnectionSettings& settings, const QString& working
     auto opened = data::openConnection(*dataSettings, name);
     if (!opened) return failure("Err202: ", QString(), opened.error().detail);
     QSqlDatabase db = *opened;
-    outcome = testOnConnection(db, *dialect, dataSettings->schema);
+    std::unique_ptr<data::SqlTrace> trace;
+    if (settings.driverTraceLog == 1)
+      trace = std::make_unique<data::SqlTrace>(QDir(workingFolder).filePath(QStringLiteral("SQLTrace.log")));
+    outcome = testOnConnection(db, *dialect, dataSettings->schema, trace.get());
     db.close();
   }
   QSqlDatabase::removeDatabase(name);

@@ -32,7 +32,8 @@ QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const
 // opened. Errors come back as "Err202: " (the connection or the open failed) or
 // "Err101: " (the table could not be created) with the detail; the message never
 // holds the password. Runs on the calling thread with a connection of its own,
-// removed before it returns.
+// removed before it returns. While DriverTraceLog is 1 its statements go to
+// "SQLTrace.log" of the working folder under the name "workfile".
 Status testConnection(const ConnectionSettings& settings, const QString& workingFolder);
 
 }  // namespace orvek::shell

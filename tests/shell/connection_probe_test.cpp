@@ -97,8 +97,15 @@ TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
   ASSERT_TRUE(dir.isValid());
   ConnectionSettings s;
   ASSERT_TRUE(testConnection(s, dir.path()).ok());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SQLTrace.log")))) << "traced without DriverTraceLog";
+  s.driverTraceLog = 1;
   ASSERT_TRUE(testConnection(s, dir.path()).ok()) << "an existing test table is simply opened";
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
+  QFile trace(dir.filePath(QStringLiteral("SQLTrace.log")));
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  const QByteArray log = trace.readAll();
+  EXPECT_TRUE(log.contains("[Logging workfile]")) << log.toStdString();
+  EXPECT_FALSE(log.contains("CREATE TABLE")) << "the table existed already";
 }
 
 TEST(ConnectionProbe, PostgresReportsTheServerTextWithoutThePassword) {
