@@ -37,11 +37,6 @@ DocumentKind documentKind(const QString& path) {
 
 bool isDocumentKind(DocumentKind kind) { return kind != DocumentKind::Other; }
 
-QString documentAreaFolder(const QString& programFolder, const QString& area) {
-  const Result<QString> folder = platform::resolveExisting(programFolder, kDocumentsFolder + QLatin1Char('/') + area);
-  return folder ? *folder : programFolder + QLatin1Char('/') + kDocumentsFolder + QLatin1Char('/') + area;
-}
-
 Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName) {
   const QString name = trimTrailingBlanks(fileName);
   if (name.trimmed().isEmpty()) return Error{QStringLiteral("no se indicó ningún archivo"), {}};

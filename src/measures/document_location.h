@@ -30,7 +30,4 @@ constexpr int kMaxDocumentPath = 4096;
 // (documents come from Windows installations). Trailing blanks of `fileName` are removed, nothing else.
 Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName);
 
-// The folder "<program folder>/Documentos/<area>" as confinedDocumentPath resolves it (as written when missing).
-QString documentAreaFolder(const QString& programFolder, const QString& area);
-
 }  // namespace orvek::measures
