@@ -135,25 +135,21 @@ TEST_P(RepSinonimosTest, PreviewsEverySynonymInSysIdOrderUnderTheHeaderWithPageN
   }
 }
 
-TEST_P(RepSinonimosTest, NothingToPreviewWithoutSynonymsOrConfiguration) {
-  struct Case {
-    const char* name;
-    bool configurationRow;
-    int synonyms;
-  };
-  for (const Case& c : {Case{"no synonyms", true, 0}, Case{"no configuration row", false, 3}}) {
-    SCOPED_TRACE(c.name);
-    dialogs_ = ScriptedDialogs{};
-    context_.reset();
-    TearDown();
-    SetUp();
-    createTables(true, c.configurationRow);
-    addSynonyms(c.synonyms);
-    run();
-    ASSERT_EQ(dialogs_.notices.size(), 1u);
-    EXPECT_EQ(dialogs_.notices[0].text, QStringLiteral("Nothing to Preview."));
-    EXPECT_FALSE(dialogs_.previewed());
-  }
+TEST_P(RepSinonimosTest, NothingToPreviewWithoutSynonyms) {
+  createTables();
+  run();
+  ASSERT_EQ(dialogs_.notices.size(), 1u);
+  EXPECT_EQ(dialogs_.notices[0].text, QStringLiteral("Nothing to Preview."));
+  EXPECT_FALSE(dialogs_.previewed());
+}
+
+TEST_P(RepSinonimosTest, NothingToPreviewWithoutConfigurationRow) {
+  createTables(/*synonyms=*/true, /*configurationRow=*/false);
+  addSynonyms(3);
+  run();
+  ASSERT_EQ(dialogs_.notices.size(), 1u);
+  EXPECT_EQ(dialogs_.notices[0].text, QStringLiteral("Nothing to Preview."));
+  EXPECT_FALSE(dialogs_.previewed());
 }
 
 TEST_P(RepSinonimosTest, CancelYesThenNoEndsWithNothingToPreview) {
