@@ -1,0 +1,709 @@
+#include "admin/update_interpreter.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+#include <algorithm>
+
+#include "admin/update_tables.h"
+#include "data/data_context.h"
+#include "data/decimal.h"
+#include "data/record.h"
+#include "platform/day_numbers.h"
+#include "platform/windows1252.h"
+
+namespace orvek::admin {
+
+namespace {
+
+const QString kConfiguration = QStringLiteral("sConfiguracion");
+const QString kProcessed = QStringLiteral("sArchivosProcesados");
+
+QString driverText(const QSqlQuery& q) {
+  const QSqlError e = q.lastError();
+  QString t = e.databaseText().trimmed();
+  if (t.isEmpty()) t = e.text().trimmed();
+  return t;
+}
+
+// "15 Jun 24-003": the date of a file and its sequence, as the messages show them.
+QString dateAndSequence(int fecha, int consecutivo) {
+  const QDate d = platform::dateFromDayNumber(fecha);
+  const QString date = d.isValid() ? QStringLiteral("%1 %2 %3")
+                                         .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                         .arg(platform::spanishMonthAbbreviation(d.month()))
+                                         .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+                                   : QString::number(fecha);
+  return date + QLatin1Char('-') + QStringLiteral("%1").arg(consecutivo, 3, 10, QLatin1Char('0'));
+}
+
+std::optional<long long> wholeNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  const auto d = data::Decimal::fromString(t);
+  if (!d) return std::nullopt;
+  try {
+    return d->toInt(data::Rounding::TowardZero);
+  } catch (const std::overflow_error&) {
+    return std::nullopt;
+  }
+}
+
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+}
+
+}  // namespace
+
+void UpdateErrorQueue::add(const QString& error) {
+  entries_.push_back({static_cast<int>(entries_.size()) + 1, error.left(kUpdateErrorWidth)});
+}
+
+std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text) {
+  using data::FieldType;
+  switch (field.type) {
+    case FieldType::Char: {
+      QString v = text.left(field.size);
+      while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+      return QVariant(v);
+    }
+    case FieldType::Text:
+      return QVariant(text.left(field.size));
+    case FieldType::UInt8:
+    case FieldType::Int16:
+    case FieldType::UInt16:
+    case FieldType::Int32:
+    case FieldType::UInt32: {
+      const auto n = wholeNumber(text);
+      if (!n) return std::nullopt;
+      long long lo = 0, hi = 0;
+      switch (field.type) {
+        case FieldType::UInt8: lo = 0; hi = 255; break;
+        case FieldType::Int16: lo = -32768; hi = 32767; break;
+        case FieldType::UInt16: lo = 0; hi = 65535; break;
+        case FieldType::Int32: lo = -2147483648LL; hi = 2147483647LL; break;
+        default: lo = 0; hi = 4294967295LL; break;
+      }
+      if (*n < lo || *n > hi) return std::nullopt;
+      return field.type == FieldType::UInt32 ? QVariant(qlonglong(*n)) : QVariant(int(*n));
+    }
+    case FieldType::Float32:
+    case FieldType::Float64: {
+      const QString t = text.trimmed();
+      if (t.isEmpty()) return QVariant(0.0);
+      bool ok = false;
+      const double v = t.toDouble(&ok);
+      if (!ok) return std::nullopt;
+      return QVariant(v);
+    }
+    case FieldType::Decimal: {
+      const QString t = text.trimmed();
+      const auto d = t.isEmpty() ? std::optional<data::Decimal>(data::Decimal()) : data::Decimal::fromString(t);
+      if (!d) return std::nullopt;
+      const QString s = d->rounded(field.places).toString(field.places);
+      QStringView digits(s);
+      if (digits.startsWith(QLatin1Char('-'))) digits = digits.mid(1);
+      const qsizetype point = digits.indexOf(QLatin1Char('.'));
+      const qsizetype integerDigits = point < 0 ? digits.size() : point;
+      if (field.size > 0 && integerDigits > qMax(1, field.size - field.places)) return std::nullopt;
+      return QVariant(s);
+    }
+    case FieldType::Date: {
+      const auto n = wholeNumber(text);
+      if (!n || *n < 0 || *n > platform::kMaxDayNumber) return std::nullopt;
+      if (*n == 0) return QVariant(QMetaType::fromType<QDate>());
+      const QDate d = platform::dateFromDayNumber(int(*n));
+      if (!d.isValid()) return std::nullopt;
+      return QVariant(d);
+    }
+    case FieldType::Time: {
+      const auto n = wholeNumber(text);
+      if (!n || *n < 0 || *n > platform::kMaxClock) return std::nullopt;
+      if (*n == 0) return QVariant(QMetaType::fromType<QTime>());
+      const QTime t = platform::timeFromClock(int(*n));
+      if (!t.isValid()) return std::nullopt;
+      return QVariant(t);
+    }
+  }
+  return std::nullopt;
+}
+
+// Prepared statements and column lookup of one target table.
+struct UpdateInterpreter::TableState {
+  const data::TableDef* def = nullptr;
+  QString sqlName;
+  QStringList columns;        // quoted column names in declared order
+  QHash<QString, int> byName;  // label without prefix, lower case -> field index
+  int keyIndex = -1;
+  int otherIndex = -1;
+  std::vector<QVariant> cleared;  // bound form of each field's cleared value
+  std::unique_ptr<QSqlQuery> lookup;
+  std::unique_ptr<QSqlQuery> insert;
+  std::unique_ptr<QSqlQuery> remove;
+  QHash<QString, std::shared_ptr<QSqlQuery>> updates;  // by the set of columns written
+  QString where;                                       // key condition with :k and :o
+  // Whole-number keys of one part are looked up in memory: the key values of
+  // the table, read once per file and kept current by this file's writes.
+  bool keysInMemory = false;
+  bool keysLoaded = false;
+  QSet<qlonglong> keys;
+};
+
+UpdateInterpreter::UpdateInterpreter(data::DataContext& context, UpdateErrorQueue& errors, UpdateCallbacks callbacks)
+    : context_(context), errors_(errors), callbacks_(std::move(callbacks)) {}
+
+UpdateInterpreter::~UpdateInterpreter() = default;
+
+QString UpdateInterpreter::dataFolderFor(const QString& programFolder, const QString& tipoActualizacion) {
+  const bool manual = tipoActualizacion.trimmed().compare(QLatin1String("MANUAL"), Qt::CaseInsensitive) == 0;
+  return QDir(programFolder).filePath(manual ? QStringLiteral("Manual") : QStringLiteral("Actualizaciones"));
+}
+
+QString UpdateInterpreter::resolve(const QString& archivo) {
+  if (resolver_) return resolver_(archivo);
+  if (!isPlainFileName(archivo)) return {};
+  return QDir(dataFolder_).filePath(archivo);
+}
+
+void UpdateInterpreter::writeFailed(const QString& table, const QString& key, const QString& detail) {
+  errors_.add(QStringLiteral("Error al grabar en la tabla %1, clave \"%2\": %3").arg(table, key, detail));
+  fileFailed_ = true;
+}
+
+UpdateInterpreter::TableState* UpdateInterpreter::tableState(const data::TableDef& def) {
+  if (auto it = tables_.find(def.label); it != tables_.end()) return it->get();
+
+  // A table not yet in the database is created, as the first record needs it.
+  if (const Status st = ensureTableExists(context_, def); !st.ok()) {
+    errors_.add(st.error().text());
+    fileFailed_ = true;
+    return nullptr;
+  }
+  const data::SqlDialect& dialect = context_.dialect();
+
+  auto s = std::make_shared<TableState>();
+  s->def = &def;
+  s->sqlName = context_.sqlTableName(def.label);
+  const UpdateTarget* target = nullptr;
+  for (const UpdateTarget& t : updateTargets())
+    if (t.table == def.label) target = &t;
+  for (int i = 0; i < int(def.fields.size()); ++i) {
+    const data::FieldDef& f = def.fields[size_t(i)];
+    s->columns << dialect.column(f);
+    s->byName.insert(f.label.toLower(), i);
+    s->cleared.push_back(data::Record::toSql(f, data::Record::cleared(f)));
+  }
+  s->keyIndex = def.fieldIndex(target->keyColumn);
+  s->otherIndex = target->otherKeyColumn.isEmpty() ? -1 : def.fieldIndex(target->otherKeyColumn);
+  if (s->keyIndex < 0) {
+    errors_.add(QStringLiteral("Error al abrir la tabla %1: no tiene el campo %2").arg(def.label, target->keyColumn));
+    fileFailed_ = true;
+    return nullptr;
+  }
+  switch (def.fields[size_t(s->keyIndex)].type) {
+    case data::FieldType::UInt8:
+    case data::FieldType::Int16:
+    case data::FieldType::UInt16:
+    case data::FieldType::Int32:
+    case data::FieldType::UInt32:
+      s->keysInMemory = s->otherIndex < 0;
+      break;
+    default:
+      break;
+  }
+  s->where = s->columns[s->keyIndex] + QStringLiteral(" = :k");
+  if (s->otherIndex >= 0) s->where += QStringLiteral(" AND ") + s->columns[s->otherIndex] + QStringLiteral(" = :o");
+
+  const QSqlDatabase db = context_.database();
+  s->lookup = std::make_unique<QSqlQuery>(db);
+  s->lookup->setForwardOnly(true);
+  s->insert = std::make_unique<QSqlQuery>(db);
+  s->remove = std::make_unique<QSqlQuery>(db);
+  QStringList marks;
+  for (int i = 0; i < s->columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
+  QSqlQuery* failed = nullptr;
+  if (!s->lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(s->sqlName, s->where)))
+    failed = s->lookup.get();
+  else if (!s->insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(s->sqlName, s->columns.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", ")))))
+    failed = s->insert.get();
+  else if (!s->remove->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->sqlName, s->where)))
+    failed = s->remove.get();
+  if (failed) {
+    errors_.add(QStringLiteral("Error al abrir la tabla %1: %2").arg(def.label, driverText(*failed)));
+    fileFailed_ = true;
+    return nullptr;
+  }
+  TableState* raw = s.get();
+  tables_.insert(def.label, std::move(s));
+  return raw;
+}
+
+void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
+  const UpdateTarget* target = findUpdateTarget(record.table);
+  if (!target) {
+    if (callbacks_.message) callbacks_.message(QStringLiteral("TABLA NO DEFINIDA ") + record.table);
+    return;
+  }
+  if (fileFailed_) return;  // the file rolls back: nothing more of it is written
+  TableState* s = nullptr;
+  if (const auto it = tables_.constFind(target->table); it != tables_.constEnd()) {
+    s = it->get();
+  } else {
+    const data::TableDef* declared = context_.dictionary().table(target->table);
+    if (!declared) {
+      errors_.add(QStringLiteral("Error al abrir la tabla %1: no está declarada").arg(target->table));
+      fileFailed_ = true;
+      return;
+    }
+    s = tableState(*declared);
+    if (!s) return;
+  }
+  const data::TableDef* def = s->def;
+
+  UpdateOperation op = record.operation;
+  // The configuration has one row, SYSID 1, whatever key the record names.
+  const bool configuration = def->label == kConfiguration;
+  const QString keyText = configuration ? QStringLiteral("1") : record.key;
+  const data::FieldDef& keyField = def->fields[size_t(s->keyIndex)];
+
+  QVariant keyValue;
+  QVariant otherValue;
+  if (!keyText.isEmpty()) {
+    const auto kv = updateFieldValue(keyField, keyText);
+    if (!kv) {
+      writeFailed(def->label, keyText, QStringLiteral("valor no válido para %1").arg(keyField.label));
+      return;
+    }
+    keyValue = *kv;
+    if (s->otherIndex >= 0) {
+      // Insert and edit take the other part of the key from their own pairs; a
+      // delete carries none, so that part stays empty.
+      const data::FieldDef& otherField = def->fields[size_t(s->otherIndex)];
+      QString otherText;
+      if (op != UpdateOperation::Delete) {
+        const QString name = otherField.label.toLower();
+        for (const auto& [n, v] : record.pairs)
+          if (n == name) otherText = v;
+      }
+      const auto ov = updateFieldValue(otherField, otherText);
+      if (!ov) {
+        writeFailed(def->label, keyText, QStringLiteral("valor no válido para %1").arg(otherField.label));
+        return;
+      }
+      otherValue = *ov;
+    }
+    bool found = false;
+    if (s->keysInMemory) {
+      if (!s->keysLoaded) {
+        QSqlQuery all(context_.database());
+        all.setForwardOnly(true);
+        if (!all.exec(QStringLiteral("SELECT %1 FROM %2").arg(s->columns[s->keyIndex], s->sqlName))) {
+          writeFailed(def->label, keyText, driverText(all));
+          return;
+        }
+        s->keys.clear();
+        while (all.next()) s->keys.insert(all.value(0).toLongLong());
+        s->keysLoaded = true;
+      }
+      found = s->keys.contains(keyValue.toLongLong());
+    } else {
+      QSqlQuery& q = *s->lookup;
+      q.bindValue(QStringLiteral(":k"), keyValue);
+      if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+      if (!q.exec()) {
+        writeFailed(def->label, keyText, driverText(q));
+        return;
+      }
+      found = q.next();
+      q.finish();
+    }
+    if (!found) {
+      if (op == UpdateOperation::Delete) return;
+      if (op == UpdateOperation::Edit) op = UpdateOperation::Insert;
+    } else if (op == UpdateOperation::Insert) {
+      op = UpdateOperation::Edit;
+    }
+  } else if (op != UpdateOperation::Insert) {
+    return;
+  }
+
+  if (op == UpdateOperation::Delete) {
+    QSqlQuery& q = *s->remove;
+    q.bindValue(QStringLiteral(":k"), keyValue);
+    if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+    if (!q.exec())
+      writeFailed(def->label, keyText, driverText(q));
+    else if (s->keysInMemory)
+      s->keys.remove(keyValue.toLongLong());
+    return;
+  }
+
+  // Assign the pairs by column name; a later pair for the same column wins.
+  const int n = int(def->fields.size());
+  std::vector<QVariant> values(static_cast<size_t>(n));
+  std::vector<char> assigned(static_cast<size_t>(n), 0);
+  for (const auto& [name, text] : record.pairs) {
+    const int i = s->byName.value(name, -1);
+    if (i < 0 || (configuration && i == s->keyIndex)) continue;
+    const auto v = updateFieldValue(def->fields[size_t(i)], text);
+    if (!v) {
+      writeFailed(def->label, keyText,
+                  QStringLiteral("valor no válido para %1: \"%2\"").arg(def->fields[size_t(i)].label, text.left(100)));
+      return;
+    }
+    values[size_t(i)] = *v;
+    assigned[size_t(i)] = 1;
+  }
+
+  if (op == UpdateOperation::Insert) {
+    QSqlQuery& q = *s->insert;
+    for (int i = 0; i < n; ++i) {
+      const QVariant* v = &s->cleared[size_t(i)];
+      if (assigned[size_t(i)])
+        v = &values[size_t(i)];
+      else if (i == s->keyIndex && !keyText.isEmpty())
+        v = &keyValue;
+      else if (i == s->otherIndex && !keyText.isEmpty())
+        v = &otherValue;
+      q.bindValue(i, *v);
+    }
+    if (!q.exec())
+      writeFailed(def->label, keyText, driverText(q));
+    else if (s->keysInMemory)
+      s->keys.insert(q.boundValue(s->keyIndex).toLongLong());
+    return;
+  }
+
+  // Edit: the fetched row takes the assigned columns.
+  QString signature;
+  for (int i = 0; i < n; ++i)
+    if (assigned[size_t(i)]) signature += QString::number(i) + QLatin1Char(',');
+  if (signature.isEmpty()) return;
+  std::shared_ptr<QSqlQuery>& update = s->updates[signature];
+  if (!update) {
+    QStringList sets;
+    for (int i = 0; i < n; ++i)
+      if (assigned[size_t(i)]) sets << s->columns[i] + QStringLiteral(" = :v%1").arg(i);
+    update = std::make_shared<QSqlQuery>(context_.database());
+    if (!update->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                             .arg(s->sqlName, sets.join(QStringLiteral(", ")), s->where))) {
+      writeFailed(def->label, keyText, driverText(*update));
+      s->updates.remove(signature);
+      return;
+    }
+  }
+  QSqlQuery& q = *update;
+  for (int i = 0; i < n; ++i)
+    if (assigned[size_t(i)]) q.bindValue(QStringLiteral(":v%1").arg(i), values[size_t(i)]);
+  q.bindValue(QStringLiteral(":k"), keyValue);
+  if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+  if (!q.exec()) {
+    writeFailed(def->label, keyText, driverText(q));
+  } else if (s->keysInMemory && assigned[size_t(s->keyIndex)]) {
+    // The key itself changed: every row of the old key now has the new one.
+    s->keys.remove(keyValue.toLongLong());
+    s->keys.insert(values[size_t(s->keyIndex)].toLongLong());
+  }
+}
+
+bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
+  if (fileFailed_) return false;
+  QSqlQuery q(context_.database());
+  const bool ok = q.exec(statement);
+  q.finish();
+  // The statement may have changed tables: prepare them again.
+  tables_.clear();
+  if (!ok) {
+    errors_.add(QStringLiteral("Error al interpretar ") + statement);
+    fileFailed_ = true;
+  }
+  return ok;
+}
+
+void UpdateInterpreter::applyRecordText(const QString& text) {
+  const UpdateRecord r = parseUpdateRecord(text);
+  switch (r.operation) {
+    case UpdateOperation::Insert:
+    case UpdateOperation::Edit:
+    case UpdateOperation::Delete:
+      AplicarRegistro(r);
+      break;
+    case UpdateOperation::Statement:
+      EjecutarSentencia(r.statement);
+      break;
+    case UpdateOperation::BulkInsert:
+      errors_.add(QStringLiteral("Carga masiva no disponible en esta versión: tabla %1, archivo %2, formato %3 (%4)")
+                      .arg(r.bulkTable, r.bulkDataFile, r.bulkFormatFile, currentFile_));
+      fileFailed_ = true;
+      break;
+    case UpdateOperation::Other:
+      break;
+  }
+}
+
+qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
+  currentFile_ = file.archivo;
+  for (const auto& state : std::as_const(tables_)) state->keysLoaded = false;
+  const QString path = resolve(file.archivo);
+  if (path.isEmpty()) {
+    errors_.add(QStringLiteral("Nombre de archivo de datos no válido: ") + file.archivo);
+    fileFailed_ = true;
+    return 0;
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    errors_.add(QStringLiteral("Error al abrir el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
+    fileFailed_ = true;
+    return 0;
+  }
+  const qint64 size = f.size();
+  if (callbacks_.fileSize) callbacks_.fileSize(size);
+  if (callbacks_.status) callbacks_.status(QStringLiteral("INTERPRETANDO: ") + file.archivo);
+  if (callbacks_.progress) callbacks_.progress(0, size, 0);
+
+  UpdateRecordReader reader;
+  qint64 bytesRead = 0;
+  qint64 records = 0;
+  int percent = 0;
+  while (!f.atEnd()) {
+    QByteArray raw = f.readLine();
+    if (raw.isEmpty()) break;
+    bytesRead += raw.size();
+    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
+    for (const QString& text : reader.addLine(platform::fromWindows1252(raw))) {
+      ++records;
+      applyRecordText(text);
+    }
+    if (const int dropped = reader.takeDroppedRecords(); dropped > 0) {
+      errors_.add(QStringLiteral("Registro de más de %1 caracteres en %2 (%3 bytes leídos): no se aplicó")
+                      .arg(kUpdatePendingLimit)
+                      .arg(file.archivo)
+                      .arg(bytesRead));
+      fileFailed_ = true;
+    }
+    const int now = size > 0 ? int(bytesRead * 100 / size) : 100;
+    if (now != percent && callbacks_.progress) callbacks_.progress(bytesRead, size, now);
+    percent = now;
+  }
+  if (f.error() != QFileDevice::NoError) {
+    errors_.add(QStringLiteral("Error al leer el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
+    fileFailed_ = true;
+  }
+  if (reader.hasOpenRecord()) {
+    errors_.add(QStringLiteral("Registro sin cierre al final del archivo de datos ") + file.archivo);
+    fileFailed_ = true;
+  }
+  if (callbacks_.status) callbacks_.status(QStringLiteral("INTERPRETO: ") + file.archivo);
+  return records;
+}
+
+bool UpdateInterpreter::advanceCounters(const ProcessedFile& file) {
+  const QString failed = QStringLiteral("Error al actualizar fecha del sistema ") +
+                         dateAndSequence(file.fecha, file.consecutivo) + QLatin1Char('.');
+  const auto counters = readUpdateCounters(context_);
+  if (!counters.ok() || !counters->has_value()) {
+    errors_.add(failed);
+    return false;
+  }
+  const UpdateCounters c = **counters;
+  const data::SqlDialect& d = context_.dialect();
+  const QString table = context_.sqlTableName(kConfiguration);
+  QSqlQuery q(context_.database());
+  bool ok = true;
+  if (c.fechaUltimaAct < file.fecha) {
+    ok = q.prepare(QStringLiteral("UPDATE %1 SET %2 = :f, %3 = :c WHERE %4 = 1")
+                       .arg(table, d.quoteIdentifier(QStringLiteral("FECHAULTIMAACT")),
+                            d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")), d.quoteIdentifier(QStringLiteral("SYSID"))));
+    q.bindValue(QStringLiteral(":f"), file.fecha);
+    q.bindValue(QStringLiteral(":c"), file.consecutivo);
+    ok = ok && q.exec();
+  } else if (c.fechaUltimaAct == file.fecha && c.consecutivoAct < file.consecutivo) {
+    ok = q.prepare(QStringLiteral("UPDATE %1 SET %2 = :c WHERE %3 = 1")
+                       .arg(table, d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")),
+                            d.quoteIdentifier(QStringLiteral("SYSID"))));
+    q.bindValue(QStringLiteral(":c"), file.consecutivo);
+    ok = ok && q.exec();
+  }
+  if (!ok) errors_.add(failed);
+  return ok;
+}
+
+std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
+  std::vector<UpdateFileOutcome> outcomes;
+  const data::SqlDialect& d = context_.dialect();
+  std::vector<ProcessedFile> files;
+  {
+    QSqlQuery q(context_.database());
+    q.setForwardOnly(true);
+    QStringList cols;
+    for (const char* c : {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
+      cols << d.quoteIdentifier(QString::fromLatin1(c));
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), context_.sqlTableName(kProcessed)))) {
+      errors_.add(QStringLiteral("Error al leer los archivos por interpretar: ") + driverText(q));
+      return outcomes;
+    }
+    while (q.next()) {
+      ProcessedFile f;
+      f.archivo = q.value(0).toString();
+      f.fecha = q.value(1).toInt();
+      f.hora = q.value(2).toInt();
+      f.extension = q.value(3).toString().trimmed();
+      f.medida = q.value(4).toInt();
+      f.nivel = q.value(5).toInt();
+      f.tipo = q.value(6).toString().trimmed();
+      f.version = q.value(7).toString().trimmed();
+      f.consecutivo = q.value(8).toInt();
+      files.push_back(f);
+    }
+  }
+  // Order of the key SARCPRO:PKARCHIVO, the same on every backend.
+  std::sort(files.begin(), files.end(), [](const ProcessedFile& a, const ProcessedFile& b) {
+    const int c = a.archivo.compare(b.archivo, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.archivo < b.archivo;
+  });
+
+  const int total = int(files.size());
+  int interpreted = 0;
+  if (callbacks_.counts) callbacks_.counts(0, total);
+  for (int i = 0; i < total; ++i) {
+    const ProcessedFile& file = files[size_t(i)];
+    UpdateFileOutcome outcome;
+    outcome.archivo = file.archivo;
+    if (callbacks_.fileStarted) callbacks_.fileStarted(file, i + 1, total);
+    fileFailed_ = false;
+    const Status begun = context_.begin();
+    if (!begun.ok()) {
+      // Without a transaction the file could be half applied: it is skipped.
+      errors_.add(QStringLiteral("Error al iniciar transaccion: ") + begun.error().text());
+      outcomes.push_back(outcome);
+      continue;
+    }
+    outcome.records = InterpretarArchivo(file);
+    ++interpreted;
+    if (callbacks_.counts) callbacks_.counts(interpreted, total);
+    if (callbacks_.status) callbacks_.status(QStringLiteral("Favor de  esperar que el sistema se esta actualizando ..."));
+
+    // While QE holds anything the file rolls back, so the counters and the
+    // file's row are only written for a file that may commit.
+    if (errors_.isEmpty() && advanceCounters(file)) {
+      QSqlQuery q(context_.database());
+      q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :a")
+                    .arg(context_.sqlTableName(kProcessed), d.quoteIdentifier(QStringLiteral("ARCHIVO"))));
+      q.bindValue(QStringLiteral(":a"), file.archivo);
+      if (!q.exec())
+        errors_.add(QStringLiteral("Error al borrar archivo %1 de archivos procesados.").arg(file.archivo));
+    }
+
+    if (!errors_.isEmpty()) {
+      const Status rolled = context_.rollback();
+      if (!rolled.ok()) errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + rolled.error().text());
+    } else {
+      const Status done = context_.commit();
+      if (!done.ok()) {
+        errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") + done.error().text());
+        context_.rollback();
+      } else {
+        outcome.committed = true;
+        if (callbacks_.committed) {
+          const auto counters = readUpdateCounters(context_);
+          if (counters.ok() && counters->has_value())
+            callbacks_.committed((*counters)->fechaUltimaAct, (*counters)->consecutivoAct);
+        }
+      }
+    }
+    // Statements prepared inside a rolled-back transaction may refer to tables it created.
+    if (!outcome.committed) tables_.clear();
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
+}
+
+Status ensureTableExists(data::DataContext& context, const data::TableDef& def) {
+  // The catalogue is asked each time: a table created by a file that rolled
+  // back is gone again.
+  const data::SqlDialect& dialect = context.dialect();
+  QSqlQuery probe(context.database());
+  probe.setForwardOnly(true);
+  probe.prepare(dialect.tableExistsStatement());
+  probe.bindValue(QStringLiteral(":name"), dialect.catalogName(def.label));
+  QString schema = dialect.catalogSchema(context.schema());
+  if (schema.isNull()) schema = QLatin1String("");  // a bound null would match nothing
+  probe.bindValue(QStringLiteral(":schema"), schema);
+  if (!probe.exec()) return Error{QStringLiteral("Error al abrir la tabla %1: ").arg(def.label), driverText(probe)};
+  const bool exists = probe.next();
+  probe.finish();
+  if (exists) return {};
+  for (const QString& statement : dialect.createTableWithIndexes(def, context.schema())) {
+    QSqlQuery create(context.database());
+    if (!create.exec(statement))
+      return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), driverText(create)};
+  }
+  return {};
+}
+
+Status registerProcessedFile(data::DataContext& context, const ProcessedFile& file) {
+  const data::SqlDialect& d = context.dialect();
+  QStringList cols;
+  for (const char* c : {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
+    cols << d.quoteIdentifier(QString::fromLatin1(c));
+  QSqlQuery q(context.database());
+  q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (:a, :f, :h, :e, :m, :n, :t, :v, :c)")
+                .arg(context.sqlTableName(kProcessed), cols.join(QStringLiteral(", "))));
+  q.bindValue(QStringLiteral(":a"), file.archivo);
+  q.bindValue(QStringLiteral(":f"), file.fecha);
+  q.bindValue(QStringLiteral(":h"), file.hora);
+  q.bindValue(QStringLiteral(":e"), file.extension.left(3));
+  q.bindValue(QStringLiteral(":m"), file.medida);
+  q.bindValue(QStringLiteral(":n"), file.nivel);
+  q.bindValue(QStringLiteral(":t"), file.tipo.left(20));
+  q.bindValue(QStringLiteral(":v"), file.version.left(35));
+  q.bindValue(QStringLiteral(":c"), file.consecutivo);
+  if (!q.exec()) return Error{QStringLiteral("Error al registrar el archivo %1: ").arg(file.archivo), driverText(q)};
+  return {};
+}
+
+Result<std::optional<UpdateCounters>> readUpdateCounters(data::DataContext& context) {
+  const data::SqlDialect& d = context.dialect();
+  QSqlQuery q(context.database());
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 1")
+                .arg(d.quoteIdentifier(QStringLiteral("FECHAULTIMAACT")), d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")),
+                     context.sqlTableName(kConfiguration), d.quoteIdentifier(QStringLiteral("SYSID"))));
+  if (!q.exec()) return Error{QStringLiteral("Error al leer la configuración: "), driverText(q)};
+  if (!q.next()) return std::optional<UpdateCounters>();
+  return std::optional<UpdateCounters>(UpdateCounters{q.value(0).toInt(), q.value(1).toInt()});
+}
+
+Status ensureConfigurationRow(data::DataContext& context) {
+  const data::TableDef* def = context.dictionary().table(kConfiguration);
+  if (!def) return Error{QStringLiteral("La tabla sConfiguracion no está declarada"), {}};
+  const auto existing = readUpdateCounters(context);
+  if (!existing.ok()) return existing.error();
+  if (existing->has_value()) return {};
+  QStringList cols, marks;
+  for (size_t i = 0; i < def->fields.size(); ++i) {
+    cols << context.dialect().column(def->fields[i]);
+    marks << QStringLiteral(":v%1").arg(i);
+  }
+  QSqlQuery q(context.database());
+  q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(context.sqlTableName(kConfiguration), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+  for (size_t i = 0; i < def->fields.size(); ++i) {
+    const data::FieldDef& f = def->fields[i];
+    QVariant v = data::Record::toSql(f, data::Record::cleared(f));
+    if (f.label == QLatin1String("SYSID")) v = 1;
+    if (f.label == QLatin1String("EMPRESA")) v = QStringLiteral("***** NO DEFINIDA *****");
+    q.bindValue(int(i), v);
+  }
+  if (!q.exec()) return Error{QStringLiteral("Error al crear la configuración: "), driverText(q)};
+  return {};
+}
+
+}  // namespace orvek::admin

@@ -1,0 +1,350 @@
+#include "admin/update_interpreter.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "platform/day_numbers.h"
+#include "platform/windows1252.h"
+#include "support/test_database.h"
+
+namespace orvek::admin {
+namespace {
+
+using data::FieldDef;
+using data::FieldType;
+
+TEST(UpdateFieldValue, ConvertsTextByFieldType) {
+  auto f = [](FieldType type, int size = 0, int places = 0) {
+    FieldDef d;
+    d.label = QStringLiteral("X");
+    d.type = type;
+    d.size = size;
+    d.places = places;
+    return d;
+  };
+  struct Case {
+    const char* name;
+    FieldDef field;
+    QString text;
+    std::optional<QVariant> expected;
+  } const cases[] = {
+      {"text cut to its width", f(FieldType::Text, 5), "abcdefgh", QVariant(QStringLiteral("abcde"))},
+      {"char cut, trailing blanks dropped", f(FieldType::Char, 4), "ab  cd", QVariant(QStringLiteral("ab"))},
+      {"integer", f(FieldType::Int32), " 42 ", QVariant(42)},
+      {"empty integer is zero", f(FieldType::Int32), "", QVariant(0)},
+      {"byte out of range", f(FieldType::UInt8), "256", std::nullopt},
+      {"integer from letters", f(FieldType::Int32), "abc", std::nullopt},
+      {"decimal rounded to its places", f(FieldType::Decimal, 7, 2), "12.345", QVariant(QStringLiteral("12.35"))},
+      {"decimal comma refused", f(FieldType::Decimal, 7, 2), "12,5", std::nullopt},
+      {"decimal too many integer digits", f(FieldType::Decimal, 7, 2), "123456", std::nullopt},
+      {"date from day number", f(FieldType::Date), "81619", QVariant(QDate(2024, 6, 15))},
+      {"day 4 is 1 January 1801", f(FieldType::Date), "4", QVariant(QDate(1801, 1, 1))},
+      {"date 0 is no date", f(FieldType::Date), "0", QVariant(QMetaType::fromType<QDate>())},
+      {"time from clock value", f(FieldType::Time), "360001", QVariant(QTime(1, 0, 0))},
+      {"time beyond the day", f(FieldType::Time), "8640001", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = updateFieldValue(c.field, c.text);
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
+    if (got) {
+      EXPECT_EQ(*got, *c.expected) << c.name;
+      EXPECT_EQ(got->isNull(), c.expected->isNull()) << c.name;
+    }
+  }
+}
+
+class UpdateInterpreterTest : public test::BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(folder_.isValid());
+    context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
+    for (const char* t : {"sConfiguracion", "sArchivosProcesados"}) {
+      const Status s = context_->createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
+      ASSERT_TRUE(s.ok()) << s.error().text().toStdString();
+    }
+    ASSERT_TRUE(ensureConfigurationRow(*context_).ok());
+    setCounters(kDay, 5);
+  }
+  void TearDown() override {
+    context_.reset();
+    BackendTest::TearDown();
+  }
+
+  static constexpr int kDay = 81619;  // 15 June 2024
+
+  // Writes a data file (Windows-1252, CR LF) and queues it for interpretation.
+  void queue(const QString& name, const QStringList& lines, int fecha = kDay + 1, int consecutivo = 1) {
+    QFile f(QDir(folder_.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(platform::toWindows1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.close();
+    queueOnly(name, fecha, consecutivo);
+  }
+  void queueOnly(const QString& name, int fecha, int consecutivo) {
+    ProcessedFile p;
+    p.archivo = name;
+    p.fecha = fecha;
+    p.consecutivo = consecutivo;
+    const Status s = registerProcessedFile(*context_, p);
+    ASSERT_TRUE(s.ok()) << s.error().text().toStdString();
+  }
+
+  std::vector<UpdateFileOutcome> run() {
+    UpdateCallbacks callbacks;
+    callbacks.message = [this](const QString& text) { messages_ << text; };
+    callbacks.status = [this](const QString& text) { statuses_ << text; };
+    UpdateInterpreter interpreter(*context_, errors_, callbacks);
+    interpreter.setDataFolder(folder_.path());
+    return interpreter.InterpretarActualizaciones();
+  }
+
+  QList<QVariantList> rows(const QString& sql) {
+    QList<QVariantList> out;
+    QSqlQuery q(db());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    while (q.next()) {
+      QVariantList r;
+      for (int i = 0; i < q.record().count(); ++i) r << q.value(i);
+      out << r;
+    }
+    return out;
+  }
+  int count(const QString& table, const QString& where = {}) {
+    const auto r = rows(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where));
+    return r.isEmpty() ? -1 : r[0][0].toInt();
+  }
+  void setCounters(int fecha, int consecutivo) {
+    QSqlQuery q(db());
+    q.prepare("UPDATE sConfiguracion SET FECHAULTIMAACT = :f, CONSECUTIVOACT = :c WHERE SYSID = 1");
+    q.bindValue(":f", fecha);
+    q.bindValue(":c", consecutivo);
+    ASSERT_TRUE(q.exec());
+  }
+  std::pair<int, int> counters() {
+    const auto r = rows("SELECT FECHAULTIMAACT, CONSECUTIVOACT FROM sConfiguracion WHERE SYSID = 1");
+    return r.isEmpty() ? std::pair{-1, -1} : std::pair{r[0][0].toInt(), r[0][1].toInt()};
+  }
+  QString errorsText() const {
+    QStringList l;
+    for (const auto& e : errors_.entries()) l << QString::number(e.num) + ": " + e.error;
+    return l.join('\n');
+  }
+
+  QTemporaryDir folder_;
+  std::unique_ptr<data::DataContext> context_;
+  UpdateErrorQueue errors_;
+  QStringList messages_;
+  QStringList statuses_;
+};
+
+TEST_P(UpdateInterpreterTest, InsertEditAndDeleteByKey) {
+  queue("20240616-001kavel_log.log",
+        {
+            "<\\insert><sfracciones><1><FRACCION><01012101><NIVEL><5><DESCRIPCION><Caballos><insert/>",
+            // A missing key: edit inserts.
+            "<\\edit><sfracciones><2><FRACCION><01012901><DESCRIPCION><Asnos><edit/>",
+            // A present key: insert changes the row and keeps the columns it does not name.
+            "<\\insert><sfracciones><1><DESCRIPCION><Caballos de raza><insert/>",
+            // A missing key: delete does nothing.
+            "<\\delete><sfracciones><3><delete/>",
+            "<\\insert><sfracciones><4><FRACCION><01019001><insert/>",
+            "<\\delete><sfracciones><4><delete/>",
+            // An empty key: edit and delete are dropped.
+            "<\\edit><sfracciones><><FRACCION><99999999><edit/>",
+            "<\\delete><sfracciones><><delete/>",
+        });
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].committed) << errorsText().toStdString();
+  EXPECT_EQ(outcomes[0].records, 8);
+  const auto r = rows("SELECT SYSID, FRACCION, NIVEL, DESCRIPCION FROM sFracciones ORDER BY SYSID");
+  ASSERT_EQ(r.size(), 2);
+  EXPECT_EQ(r[0], (QVariantList{1, "01012101", 5, "Caballos de raza"}));
+  EXPECT_EQ(r[1][0].toInt(), 2);
+  EXPECT_EQ(r[1][1].toString(), "01012901");
+  EXPECT_EQ(r[1][2].toInt(), 0);
+  EXPECT_EQ(counters(), (std::pair{kDay + 1, 1}));
+  EXPECT_EQ(count("sArchivosProcesados"), 0);
+  EXPECT_TRUE(statuses_.contains("INTERPRETANDO: 20240616-001kavel_log.log"));
+  EXPECT_TRUE(statuses_.contains("INTERPRETO: 20240616-001kavel_log.log"));
+}
+
+TEST_P(UpdateInterpreterTest, ReadsRecordLayoutsAndNamesAsGiven) {
+  queue("20240616-001kavel_log.log",
+        {
+            // Split over three lines; three records on one line.
+            "<\\insert><sfracciones><10><FRACCION>", "<0101><DESCRIPCION><Caballos, asnos>", "<NIVEL><3><insert/>",
+            "<\\insert><sfracciones><11><NIVEL><4><insert/> <\\insert><sfracciones><12><NIVEL><4><insert/>"
+            "<\\insert><sfracciones><13><NIVEL><4><insert/>",
+            // Table and column items in capitals; an unknown column is ignored.
+            "<\\insert><SFRACCIONES><14><FRACCION><0102><NIVEL><3><NOSUCHCOLUMN><x><insert/>",
+            // The operation word must be lower case.
+            "<\\INSERT><sfracciones><15><NIVEL><3><INSERT/>",
+            // The lower-case label of sI_permis is refused; "sl_permis" reaches it.
+            "<\\insert><si_permis><1><FRACCION><01><insert/>",
+            "<\\insert><sl_permis><1><FRACCION><01012101><PERMISO><SE><insert/>",
+        });
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT SYSID FROM sFracciones ORDER BY SYSID"),
+            (QList<QVariantList>{{10}, {11}, {12}, {13}, {14}}));
+  EXPECT_EQ(rows("SELECT FRACCION, DESCRIPCION, NIVEL FROM sFracciones WHERE SYSID = 10"),
+            (QList<QVariantList>{{"0101", "Caballos, asnos", 3}}));
+  EXPECT_EQ(rows("SELECT FRACCION FROM sFracciones WHERE SYSID = 14"), (QList<QVariantList>{{"0102"}}));
+  EXPECT_EQ(messages_, QStringList{"TABLA NO DEFINIDA si_permis"});
+  const auto permis = rows("SELECT CONSECUTIVO, FRACCION, PERMISO FROM sI_permis");
+  ASSERT_EQ(permis.size(), 1);
+  EXPECT_EQ(permis[0][0].toInt(), 1);
+  EXPECT_EQ(permis[0][1].toString().trimmed(), "01012101");
+  EXPECT_EQ(permis[0][2].toString().trimmed(), "SE");
+}
+
+TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
+  const QString hostile = "x'); DROP TABLE sTLCS;--";
+  queue("20240616-001kavel_log.log",
+        {
+            "<\\insert><sfracciones><1><FRACCION><0101210199999><ADVIMPONUM><12.345><DESCRIPCION><Año ½><insert/>",
+            "<\\insert><wboletines><7><FECHA><81619><TITULO><Boletín><insert/>",
+            "<\\insert><stlcs><3><FRACCION><01012101><PAIS><USA><NOTAS><" + hostile + "><insert/>",
+        });
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 1u);
+  ASSERT_TRUE(outcomes[0].committed) << errorsText().toStdString();
+  const auto f = rows("SELECT FRACCION, ADVIMPONUM, DESCRIPCION FROM sFracciones");
+  ASSERT_EQ(f.size(), 1);
+  EXPECT_EQ(f[0][0].toString(), "0101210199");
+  EXPECT_EQ(f[0][1].toString().left(5), "12.35");
+  EXPECT_EQ(f[0][2].toString(), QString::fromUtf8("Año ½"));
+  const auto b = rows("SELECT FECHA, TITULO FROM wBoletines WHERE ID = 7");
+  ASSERT_EQ(b.size(), 1);
+  EXPECT_EQ(b[0][0].toDate(), QDate(2024, 6, 15));
+  EXPECT_EQ(b[0][1].toString(), QString::fromUtf8("Boletín"));
+  EXPECT_EQ(rows("SELECT NOTAS FROM sTLCS"), (QList<QVariantList>{{hostile}}));
+}
+
+TEST_P(UpdateInterpreterTest, FailingStatementRollsBackItsFileAndEveryLaterOne) {
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>",
+         "<\\insert><sfracciones><2><NIVEL><5><insert/>"},
+        kDay + 1, 1);
+  queue("20240617-001kavel_log.log", {"<\\insert><sfracciones><3><NIVEL><5><insert/>"}, kDay + 2, 1);
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes[0].committed);
+  EXPECT_FALSE(outcomes[1].committed);
+  ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+  EXPECT_EQ(errors_.entries()[0].num, 1);
+  EXPECT_EQ(errors_.entries()[0].error, "Error al interpretar UPDATE NoSuchTable SET a = 1");
+  EXPECT_EQ(counters(), (std::pair{kDay, 5}));
+  EXPECT_EQ(count("sArchivosProcesados"), 2);
+  context_->tableExists("sFracciones");
+  QSqlQuery q(db());
+  EXPECT_TRUE(!q.exec("SELECT COUNT(*) FROM sFracciones") || (q.next() && q.value(0).toInt() == 0));
+}
+
+TEST_P(UpdateInterpreterTest, StatementRunsInsideTheFileTransaction) {
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\sentenciasql>UPDATE sFracciones SET DESCRIPCION = 'por sentencia' WHERE NIVEL > 4<sentenciasql/>"});
+  const auto outcomes = run();
+  ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{"por sentencia"}}));
+}
+
+TEST_P(UpdateInterpreterTest, CountersNeverMoveBack) {
+  struct Step {
+    const char* file;
+    int fecha;
+    int consecutivo;
+    std::pair<int, int> after;
+  } const steps[] = {
+      {"20240615-003kavel_log.log", kDay, 3, {kDay, 5}},          // same date, lower sequence
+      {"20240614-009kavel_log.log", kDay - 1, 9, {kDay, 5}},      // earlier date
+      {"20240615-007kavel_log.log", kDay, 7, {kDay, 7}},          // same date, higher sequence
+      {"20240620-001kavel_log.log", kDay + 5, 1, {kDay + 5, 1}},  // later date
+  };
+  for (const Step& s : steps) {
+    queue(s.file, {"<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>"}, s.fecha, s.consecutivo);
+    const auto outcomes = run();
+    ASSERT_EQ(outcomes.size(), 1u) << s.file;
+    EXPECT_TRUE(outcomes[0].committed) << s.file << errorsText().toStdString();
+    EXPECT_EQ(counters(), s.after) << s.file;
+  }
+  EXPECT_EQ(count("sArchivosProcesados"), 0);
+}
+
+TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
+  struct Case {
+    const char* name;
+    QStringList lines;  // empty: the file is not written at all
+    const char* error;  // start of the expected first QE entry
+  } const cases[] = {
+      {"data file missing", {}, "Error al abrir el archivo de datos"},
+      {"record never closes", {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\insert><sfracciones><2><NIVEL><5>"},
+       "Registro sin cierre al final del archivo de datos"},
+      {"value of the wrong type", {"<\\insert><sfracciones><1><NIVEL><cinco><insert/>"},
+       "Error al grabar en la tabla sFracciones, clave \"1\": valor no válido para NIVEL"},
+      {"duplicate unique key",
+       {"<\\insert><stlcs><1><FRACCION><01012101><PAIS><USA><insert/>",
+        "<\\insert><stlcs><2><FRACCION><01012101><PAIS><USA><insert/>"},
+       "Error al grabar en la tabla sTLCS, clave \"2\": "},
+      {"bulk load", {"<\\bulk insert sql><tabla><sFracciones><datos><f.dat><formato><f.fmt><bulk insert sql/>"},
+       "Carga masiva no disponible"},
+  };
+  for (const Case& c : cases) {
+    errors_.clear();
+    const QString name = QStringLiteral("20240616-001kavel_log.log");
+    QFile::remove(QDir(folder_.path()).filePath(name));
+    if (c.lines.isEmpty())
+      queueOnly(name, kDay + 1, 1);
+    else
+      queue(name, c.lines);
+    const auto outcomes = run();
+    ASSERT_EQ(outcomes.size(), 1u) << c.name;
+    EXPECT_FALSE(outcomes[0].committed) << c.name;
+    ASSERT_FALSE(errors_.isEmpty()) << c.name;
+    EXPECT_TRUE(errors_.entries()[0].error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << errorsText().toStdString();
+    EXPECT_EQ(counters(), (std::pair{kDay, 5})) << c.name;
+    EXPECT_EQ(count("sArchivosProcesados"), 1) << c.name;
+    QSqlQuery q(db());
+    q.exec("DELETE FROM sArchivosProcesados");
+  }
+  QSqlQuery q(db());
+  if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_P(UpdateInterpreterTest, TwoPartKeysAndTheConfigurationRow) {
+  queue("20240616-001kavel_log.log",
+        {
+            "<\\insert><sabreviaturasusa><MX><TIPO><Paises><TEXTO><Mexico><insert/>",
+            "<\\insert><sabreviaturasusa><MX><TIPO><Medidas 1><TEXTO><Mixto><insert/>",
+            "<\\edit><sabreviaturasusa><MX><TIPO><Paises><TEXTO><México><edit/>",
+            // A delete carries no pairs: the other part stays empty and nothing matches.
+            "<\\delete><sabreviaturasusa><MX><delete/>",
+            // Whatever key it names, a configuration record changes the one row.
+            "<\\edit><sconfiguracion><7><SYSID><9><EMPRESA><Agencia Aduanal><edit/>",
+        });
+  const auto outcomes = run();
+  ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA ORDER BY TIPO"),
+            (QList<QVariantList>{{"Medidas 1", "MX", "Mixto"}, {"Paises", "MX", QString::fromUtf8("México")}}));
+  EXPECT_EQ(rows("SELECT SYSID, EMPRESA FROM sConfiguracion"), (QList<QVariantList>{{1, "Agencia Aduanal"}}));
+}
+
+ORVEK_INSTANTIATE_BACKENDS(UpdateInterpreterTest);
+
+}  // namespace
+}  // namespace orvek::admin

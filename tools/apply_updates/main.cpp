@@ -1,0 +1,171 @@
+// orvek_apply_updates: applies data-update files to the database of the
+// installation in the working folder, as the update window does, without a
+// window.
+//
+//   orvek_apply_updates [--ini <file>] [--pending-only] <update file>...
+//
+// The database is the one of section "FM3MSS" of "Orvek.ini" (the working
+// folder's, or --ini): key Driver ("sqlite" by default, "postgresql", "odbc")
+// and the connection keys; for SQLite, DatabaseName is the database file in the
+// working folder ("orvek.db" by default). Missing tables and the configuration
+// row are created. Each file is queued in sArchivosProcesados under its name;
+// a name of the form yyyymmdd, one character, three-digit sequence gives its
+// date and sequence (others count as date 0, sequence 0). With --pending-only,
+// files whose date and sequence are not after the configuration's last applied
+// update are left out, so that running the command again changes nothing.
+// Exit status: 0 when every file was committed, 1 otherwise, 2 on bad usage.
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextStream>
+
+#include "admin/update_interpreter.h"
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "platform/day_numbers.h"
+#include "platform/ini_file.h"
+#include "shell/connection_settings.h"
+
+using namespace orvek;
+
+namespace {
+
+// Date and sequence of a data package from its name: yyyymmdd, one separator, nnn.
+std::pair<int, int> dateAndSequence(const QString& name) {
+  if (name.size() < 12) return {0, 0};
+  const QDate d = QDate::fromString(name.left(8), QStringLiteral("yyyyMMdd"));
+  bool ok = false;
+  const int seq = name.mid(9, 3).toInt(&ok);
+  if (!d.isValid() || !ok) return {0, 0};
+  return {platform::dayNumberFromDate(d), seq};
+}
+
+Result<data::ConnectionSettings> dataSettings(const shell::ConnectionSettings& s, const QString& folder) {
+  data::ConnectionSettings d;
+  d.driver = s.driver.trimmed().toLower();
+  if (d.driver.isEmpty()) d.driver = QStringLiteral("sqlite");
+  if (d.driver == QLatin1String("sqlite")) {
+    const QString file = s.databaseName.trimmed().isEmpty() ? QString::fromLatin1(shell::kDefaultSqliteDatabase)
+                                                            : s.databaseName.trimmed();
+    if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file == QLatin1String(".."))
+      return Error{QStringLiteral("DatabaseName must be a file name in the working folder: "), file};
+    d.database = QDir(folder).filePath(file);
+    return d;
+  }
+  if (d.driver != QLatin1String("postgresql") && d.driver != QLatin1String("odbc"))
+    return Error{QStringLiteral("Unknown Driver: "), s.driver};
+  d.server = s.remoteMachineName.trimmed().isEmpty() ? s.server.trimmed()
+                                                     : s.server.trimmed() + QLatin1Char('\\') + s.remoteMachineName.trimmed();
+  d.port = s.port;
+  d.database = s.databaseName.trimmed();
+  d.user = s.userName.trimmed();
+  d.password = s.password;
+  d.schema = s.schemaName.trimmed();
+  d.trustedConnection = s.useWindowsAuthentication != 0;
+  if (!data::isValidSchemaName(d.schema)) return Error{QStringLiteral("Invalid SchemaName: "), d.schema};
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  QString iniPath = QDir::current().filePath(QStringLiteral("Orvek.ini"));
+  bool pendingOnly = false;
+  QStringList files;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--ini") && i + 1 < args.size())
+      iniPath = args[++i];
+    else if (args[i] == QLatin1String("--pending-only"))
+      pendingOnly = true;
+    else if (args[i].startsWith(QLatin1String("--")))
+      files.clear(), files << QString();
+    else
+      files << args[i];
+  }
+  if (files.isEmpty() || files.contains(QString())) {
+    err << "usage: orvek_apply_updates [--ini <file>] [--pending-only] <update file>...\n";
+    return 2;
+  }
+
+  platform::IniFile ini(iniPath);
+  ini.load();
+  const auto settings = dataSettings(shell::loadConnectionSettings(ini), QFileInfo(iniPath).absolutePath());
+  if (!settings.ok()) {
+    err << settings.error().text() << "\n";
+    return 1;
+  }
+  auto opened = data::DataContext::open(data::orvekDictionary(), *settings, QStringLiteral("orvek_apply_updates"));
+  if (!opened.ok()) {
+    err << "Cannot open the database: " << opened.error().text() << "\n";
+    return 1;
+  }
+  data::DataContext& context = **opened;
+  for (const data::TableDef& def : data::orvekDictionary().tables()) {
+    const bool inDatabase = def.storage == data::Storage::Sql || def.storage == data::Storage::PassThrough;
+    if (!inDatabase || !def.createWhenMissing) continue;
+    if (const Status s = admin::ensureTableExists(context, def); !s.ok()) {
+      err << s.error().text() << "\n";
+      return 1;
+    }
+  }
+  if (const Status s = admin::ensureConfigurationRow(context); !s.ok()) {
+    err << s.error().text() << "\n";
+    return 1;
+  }
+  const auto counters = admin::readUpdateCounters(context);
+  const admin::UpdateCounters current = counters.ok() && counters->has_value() ? **counters : admin::UpdateCounters{};
+
+  QHash<QString, QString> paths;
+  for (const QString& f : files) {
+    const QFileInfo info(f);
+    const QString name = info.fileName();
+    if (paths.contains(name)) {
+      err << "Two files named " << name << "\n";
+      return 2;
+    }
+    const auto [fecha, consecutivo] = dateAndSequence(name);
+    if (pendingOnly && (fecha < current.fechaUltimaAct ||
+                        (fecha == current.fechaUltimaAct && consecutivo <= current.consecutivoAct))) {
+      out << "Already applied: " << name << "\n";
+      continue;
+    }
+    admin::ProcessedFile row;
+    row.archivo = name;
+    row.fecha = fecha;
+    row.consecutivo = consecutivo;
+    row.hora = platform::clockNow();
+    row.medida = int(qMin<qint64>(info.size(), 2147483647));
+    if (const Status s = admin::registerProcessedFile(context, row); !s.ok()) {
+      err << s.error().text() << "\n";
+      return 1;
+    }
+    paths.insert(name, info.absoluteFilePath());
+  }
+  if (paths.isEmpty()) return 0;
+
+  admin::UpdateErrorQueue errors;
+  admin::UpdateCallbacks callbacks;
+  callbacks.status = [&out](const QString& text) { out << text << "\n" << Qt::flush; };
+  callbacks.message = [&err](const QString& text) { err << text << "\n"; };
+  admin::UpdateInterpreter interpreter(context, errors, callbacks);
+  interpreter.setFileResolver([&paths](const QString& name) { return paths.value(name); });
+  const auto outcomes = interpreter.InterpretarActualizaciones();
+
+  bool allCommitted = true;
+  for (const auto& o : outcomes) {
+    out << (o.committed ? "Applied " : "Rolled back ") << o.archivo << " (" << o.records << " records)\n";
+    allCommitted = allCommitted && o.committed;
+  }
+  for (const auto& e : errors.entries()) err << e.num << ": " << e.error << "\n";
+  if (const auto after = admin::readUpdateCounters(context); after.ok() && after->has_value()) {
+    out << "Last update applied: " << platform::dateFromDayNumber((*after)->fechaUltimaAct).toString(Qt::ISODate) << " #"
+        << (*after)->consecutivoAct << "\n";
+  }
+  return allCommitted && errors.isEmpty() ? 0 : 1;
+}
