@@ -109,6 +109,17 @@ TEST(Dictionary, TextFilesHaveNoKeys) {
   EXPECT_EQ(orvekDictionary().table("gArchivosCSV2")->field("C12")->size, 19);
   EXPECT_EQ(orvekDictionary().table("gSQLFile")->field("C25")->size, 999);
   EXPECT_EQ(orvekDictionary().table("gArchivoCSV")->field("C10")->size, 49999);
+  EXPECT_EQ(orvekDictionary().table("gArchivoTXT")->fileName, "temp.txt");
+  EXPECT_EQ(orvekDictionary().table("gArchivoCSV")->fileName, "temp.txt");
+  EXPECT_EQ(orvekDictionary().table("gArchivosCSV2")->fileName, "temp.csv");
+}
+
+TEST(Dictionary, PasswordsAreMarkedSecret) {
+  QStringList secrets;
+  for (const TableDef& t : orvekDictionary().tables())
+    for (const FieldDef& f : t.fields)
+      if (f.secret) secrets << t.label + ":" + f.label;
+  EXPECT_EQ(secrets, QStringList({"sConfiguracion:PASSWORDFTP", "sConfiguracion:PROXYUSERPASS"}));
 }
 
 TEST(Dictionary, DeclarationsAreConsistent) {

@@ -50,6 +50,15 @@ TEST(AdminRules, OpenRunsOfTheAccessLog) {
   for (const Case& c : cases) EXPECT_EQ(isOtherOpenRun(c.run, 5, today, now), c.open) << c.name;
 }
 
+TEST(AdminRules, NetworkFoldersAndUpdateRight) {
+  EXPECT_TRUE(isNetworkPath(u"\\\\SERVIDOR\\Orvek"));
+  EXPECT_FALSE(isNetworkPath(u"C:\\Orvek"));
+  EXPECT_FALSE(isNetworkPath(u"\\Orvek"));
+  EXPECT_FALSE(isNetworkPath(u""));
+  EXPECT_EQ(updateRightForNewComputer(true), 1);
+  EXPECT_EQ(updateRightForNewComputer(false), 0);
+}
+
 TEST(AdminRules, ConfigurationDefaults) {
   EXPECT_EQ(QString::fromUtf8(kUndefinedCompany), "***** NO DEFINIDA *****");
   EXPECT_EQ(connectionTypeOrLocal(""), "Local");

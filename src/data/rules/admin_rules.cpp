@@ -16,6 +16,10 @@ QString connectionTypeOrLocal(const QString& connectionType) {
   return withoutTrailingBlanks(connectionType).isEmpty() ? QStringLiteral("Local") : connectionType;
 }
 
+bool isNetworkPath(QStringView path) { return path.startsWith(u"\\\\"); }
+
+int updateRightForNewComputer(bool tableIsEmpty) { return tableIsEmpty ? 1 : 0; }
+
 QString contactText(const VendorContact& c) {
   const QString crlf = QStringLiteral("\r\n");
   return c.claveEmpresa + crlf + c.nombreEmpresa + crlf + c.direccion + QStringLiteral(" Col. ") + c.coloniaEmpresa +

@@ -13,6 +13,14 @@ inline const char kUndefinedCompany[] = "***** NO DEFINIDA *****";
 // CONNECTIONTYPE as start-up leaves it: "Local" when blank, else unchanged.
 QString connectionTypeOrLocal(const QString& connectionType);
 
+// A network folder as the configuration and computer forms accept it: a path
+// beginning with two backslashes (\\server\share).
+bool isNetworkPath(QStringView path);
+
+// DERECHOACT of a computer saved in sComputadoras: 1 for the first computer
+// entered (the table still empty), 0 for the later ones.
+int updateRightForNewComputer(bool tableIsEmpty);
+
 // Fields 36 to 46 of the configuration row.
 struct VendorContact {
   QString claveEmpresa, nombreEmpresa, direccion, coloniaEmpresa, ciudadEmpresa, estadoEmpresa, paisEmpresa,

@@ -41,6 +41,12 @@ inline FieldDef withColumn(FieldDef f, const char* column) {
   return f;
 }
 
+// A password or similar: traces and logs show it masked.
+inline FieldDef secret(FieldDef f) {
+  f.secret = true;
+  return f;
+}
+
 // Key kinds; combine with |.
 enum KeyKind : unsigned {
   Dup = 0,      // duplicates allowed
@@ -85,6 +91,12 @@ class TableBuilder {
     r.description = str(description);
     r.displayList = str(displayList);
     table_.rules.push_back(std::move(r));
+    return *this;
+  }
+
+  // Text-file tables: the file name the table starts with.
+  TableBuilder& fileName(const char* name) {
+    table_.fileName = str(name);
     return *this;
   }
 

@@ -22,21 +22,21 @@ void declareWorkTables(Dictionary& d) {
   appendColumns(sql3, 1, 8, 1999);
   table(d, "gSQLFile3", "GSQLF3", std::move(sql3), Storage::PassThrough);
 
-  // File name: GLO:ARCHIVOTXT.
-  table(d, "gArchivoTXT", "TXT", {chr("LINEA", 10500)}, Storage::LineFile);
+  // File name: GLO:ARCHIVOTXT, which the frame points at "temp.txt".
+  table(d, "gArchivoTXT", "TXT", {chr("LINEA", 10500)}, Storage::LineFile).fileName("temp.txt");
 
   // File name: GLO:ARCHIVOTXT (shared with gArchivoTXT).
   std::vector<FieldDef> csv;
   appendColumns(csv, 1, 9, 99999);
   appendColumns(csv, 10, 40, 49999);
-  table(d, "gArchivoCSV", "CSV", std::move(csv), Storage::DelimitedFile);
+  table(d, "gArchivoCSV", "CSV", std::move(csv), Storage::DelimitedFile).fileName("temp.txt");
 
-  // File name: GLO:ARCHIVOCSV2.
+  // File name: GLO:ARCHIVOCSV2, which the frame points at "temp.csv".
   std::vector<FieldDef> csv2;
   appendColumns(csv2, 1, 11, 99999);
   appendColumns(csv2, 12, 12, 19);
   appendColumns(csv2, 13, 20, 99999);
-  table(d, "gArchivosCSV2", "GAR", std::move(csv2), Storage::DelimitedFile);
+  table(d, "gArchivosCSV2", "GAR", std::move(csv2), Storage::DelimitedFile).fileName("temp.csv");
 }
 
 }  // namespace orvek::data
