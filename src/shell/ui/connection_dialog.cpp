@@ -21,7 +21,6 @@
 #include "platform/ui/enter_as_tab.h"
 #include "shell/conectar_layout.h"
 #include "shell/db_owner.h"
-#include "shell/schema_name.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_event_service.h"
 #include "shell/window_positions.h"
@@ -255,10 +254,6 @@ void ConnectionDialog::startConnect() {
 void ConnectionDialog::runTest() {
   if (services_.setKitOption) services_.setKitOption(QStringLiteral("RemoteMachineName"), settings_.remoteMachineName);
   repaint();
-  if (const auto problem = schemaNameProblem(settings_.schemaName)) {
-    finishTest(Error{QStringLiteral("Err202: "), *problem});
-    return;
-  }
   if (!services_.tester) {
     finishTest(Error{QStringLiteral("Err202: "), QStringLiteral("sin prueba de conexión")});
     return;
