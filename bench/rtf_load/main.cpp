@@ -5,15 +5,16 @@
 // to a case-insensitive QString::indexOf scan of the document's plain text.
 // Usage: bench_rtf_load [megabytes] [rounds]
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 #include "measures/document_loader.h"
 #include "measures/text_search.h"
@@ -32,16 +33,20 @@ QByteArray generateLaw(qsizetype bytes) {
       "{\\*\\generator Riched20 10.0.19041;}\\viewkind4\\uc1\n";
   int article = 1;
   while (rtf.size() < bytes) {
-    rtf += "\\pard\\qc\\sb240\\sa120\\b\\f1\\fs24 CAP\\'cdTULO " + QByteArray::number(article) + "\\b0\\par\n";
-    rtf += "\\pard\\qj\\f0\\fs22{\\b Art\\'edculo " + QByteArray::number(article) +
-           "o.-} Para los efectos de esta Ley se consideran bienes las m\\u225?quinas, aparatos y art\\'edculos "
-           "que se se\\u241?alan a continuaci\\'f3n, conforme a la clasificaci\\'f3n arancelaria vigente en "
-           "los Estados Unidos Mexicanos.\\line {\\i Fracci\\'f3n reformada DOF 12-11-2021}\\par\n";
-    rtf += "\\pard\\li720\\qj I.\\tab La enajenaci\\'f3n o, en su caso, la importaci\\'f3n definitiva de "
-           "{\\ul bebidas con contenido alcoh\\'f3lico} y cerveza, conforme a la tasa del 26.5%.\\par\n";
+    rtf +=
+        "\\pard\\qc\\sb240\\sa120\\b\\f1\\fs24 CAP\\'cdTULO " + QByteArray::number(article) + "\\b0\\par\n";
+    rtf +=
+        "\\pard\\qj\\f0\\fs22{\\b Art\\'edculo " + QByteArray::number(article) +
+        "o.-} Para los efectos de esta Ley se consideran bienes las m\\u225?quinas, aparatos y art\\'edculos "
+        "que se se\\u241?alan a continuaci\\'f3n, conforme a la clasificaci\\'f3n arancelaria vigente en "
+        "los Estados Unidos Mexicanos.\\line {\\i Fracci\\'f3n reformada DOF 12-11-2021}\\par\n";
+    rtf +=
+        "\\pard\\li720\\qj I.\\tab La enajenaci\\'f3n o, en su caso, la importaci\\'f3n definitiva de "
+        "{\\ul bebidas con contenido alcoh\\'f3lico} y cerveza, conforme a la tasa del 26.5%.\\par\n";
     for (int row = 0; row < 3; ++row) {
       rtf += "\\trowd\\trgaph108\\cellx2000\\cellx7000\\cellx9000\\pard\\intbl 2203.00." +
-             QByteArray::number(row + 1) + "\\cell\\pard\\intbl Cerveza de malta \\'93clara\\'94\\cell"
+             QByteArray::number(row + 1) +
+             "\\cell\\pard\\intbl Cerveza de malta \\'93clara\\'94\\cell"
              "\\pard\\intbl Ex.\\cell\\row\n";
     }
     ++article;
@@ -67,7 +72,8 @@ int main(int argc, char** argv) {
   const QString path = dir.path() + QStringLiteral("/ley.rtf");
   {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(generateLaw(static_cast<qsizetype>(megabytes * 1024 * 1024))) < 0) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(generateLaw(static_cast<qsizetype>(megabytes * 1024 * 1024))) < 0) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return 1;
     }
@@ -86,7 +92,6 @@ int main(int argc, char** argv) {
       QTextDocument doc;
       doc.setUndoRedoEnabled(false);
       doc.setPlainText(decodeTextFile(f.readAll()));
-      
     }
     plain.push_back(t.nsecsElapsed() / 1e9);
 
@@ -103,7 +108,9 @@ int main(int argc, char** argv) {
       t.restart();
       const QString all = (*loaded)->toPlainText();
       size_t n = 0;
-      for (qsizetype at = 0; (at = all.indexOf(QStringLiteral("MAQUINAS"), at, Qt::CaseInsensitive)) >= 0; ++at) ++n;
+      for (qsizetype at = 0; (at = all.indexOf(QStringLiteral("MAQUINAS"), at, Qt::CaseInsensitive)) >= 0;
+           ++at)
+        ++n;
       scan.push_back(t.nsecsElapsed() / 1e9);
       (void)n;
 
@@ -114,7 +121,8 @@ int main(int argc, char** argv) {
   }
   const double p = median(plain);
   const double q = median(rtf);
-  std::printf("file: %.2f MB RTF, %d paragraphs and cells shown, %d rounds (median)\n", size / 1048576.0, blocks, rounds);
+  std::printf("file: %.2f MB RTF, %d paragraphs and cells shown, %d rounds (median)\n", size / 1048576.0,
+              blocks, rounds);
   std::printf("plain text baseline: %8.1f ms\n", p * 1000);
   std::printf("RTF document load:   %8.1f ms\n", q * 1000);
   std::printf("ratio RTF / plain:   %8.2f\n", q / p);

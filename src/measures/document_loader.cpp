@@ -58,8 +58,8 @@ Result<QString> DocumentLoader::wordText(const QString& path) const {
   QProcess process;
   process.setProgram(program);
   // -w 0: one line per paragraph; the file goes last, as an absolute path so it never reads as a switch.
-  process.setArguments({QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"),
-                        QFileInfo(path).absoluteFilePath()});
+  process.setArguments({QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"),
+                        QStringLiteral("0"), QFileInfo(path).absoluteFilePath()});
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted(options_.antiwordTimeoutMs)) {

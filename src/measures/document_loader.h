@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+
+#include <QString>
 
 #include "measures/document_location.h"
 #include "measures/legal_document.h"

@@ -16,7 +16,8 @@ QString trimTrailingBlanks(QString s) {
   return s;
 }
 
-const QString kNotADocument = QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)");
+const QString kNotADocument =
+    QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)");
 
 }  // namespace
 
@@ -37,7 +38,8 @@ DocumentKind documentKind(const QString& path) {
 
 bool isDocumentKind(DocumentKind kind) { return kind != DocumentKind::Other; }
 
-Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName) {
+Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area,
+                                     const QString& fileName) {
   const QString name = trimTrailingBlanks(fileName);
   if (name.trimmed().isEmpty()) return Error{QStringLiteral("no se indicó ningún archivo"), {}};
   // The program-wide rule for paths from data: relative, no "..", refused rather than repaired.
@@ -47,7 +49,8 @@ Result<QString> confinedDocumentPath(const QString& programFolder, const QString
   if (!cleanName) return cleanName.error();
   if (!isDocumentKind(documentKind(*cleanName))) return Error{kNotADocument, {}};
 
-  const Result<QString> areaFolder = platform::resolveExisting(programFolder, kDocumentsFolder + QLatin1Char('/') + *cleanArea);
+  const Result<QString> areaFolder =
+      platform::resolveExisting(programFolder, kDocumentsFolder + QLatin1Char('/') + *cleanArea);
   if (!areaFolder) return areaFolder.error();
   Result<QString> path = platform::resolveConfined(*areaFolder, *cleanName, kMaxDocumentPath);
   if (!path) return path.error();

@@ -28,6 +28,7 @@ constexpr int kMaxDocumentPath = 4096;
 // missing file, and a file that leaves the area folder or is not a document through a symbolic link.
 // Folders and the file are matched without regard to letter case when the exact name is missing
 // (documents come from Windows installations). Trailing blanks of `fileName` are removed, nothing else.
-Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area, const QString& fileName);
+Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area,
+                                     const QString& fileName);
 
 }  // namespace orvek::measures

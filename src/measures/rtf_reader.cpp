@@ -65,7 +65,15 @@ constexpr int kSymbolCharset = 2;  // \fcharset2: Symbol, Wingdings and other pi
 // documents draw with Symbol and Wingdings become a bullet; other signs keep their Windows-1252 reading.
 QChar fromSymbolFont(unsigned char b) {
   switch (b) {
-    case 0x6E: case 0x71: case 0x76: case 0x9F: case 0xA7: case 0xA8: case 0xB7: case 0xD8: case 0xFC:
+    case 0x6E:
+    case 0x71:
+    case 0x76:
+    case 0x9F:
+    case 0xA7:
+    case 0xA8:
+    case 0xB7:
+    case 0xD8:
+    case 0xFC:
       return QChar(0x2022);
     default:
       return fromCp1252(b);
@@ -232,8 +240,8 @@ class Builder {
       QVector<QTextLength> constraints;
       int left = 0;
       for (int w : widths) {
-        constraints.append(QTextLength(QTextLength::PercentageLength,
-                                       100.0 * std::max(0, w - left) / widths.back()));
+        constraints.append(
+            QTextLength(QTextLength::PercentageLength, 100.0 * std::max(0, w - left) / widths.back()));
         left = w;
       }
       format.setColumnWidthConstraints(constraints);
@@ -274,52 +282,192 @@ class Builder {
 
 // Control words this reader acts on; every other word changes nothing shown.
 enum class Word {
-  Other, Skip, Bin, U, Uc, F, FCharset, Par, Line, Tab, Cell, Row, NestCell, NestRow, Trowd, Cellx, Intbl, Pard, Plain,
-  B, I, Ul, UlNone, Strike, V, Fs, Super, Sub, NoSuperSub, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa,
-  EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote, EmSpace, EnSpace, QmSpace
+  Other,
+  Skip,
+  Bin,
+  U,
+  Uc,
+  F,
+  FCharset,
+  Par,
+  Line,
+  Tab,
+  Cell,
+  Row,
+  NestCell,
+  NestRow,
+  Trowd,
+  Cellx,
+  Intbl,
+  Pard,
+  Plain,
+  B,
+  I,
+  Ul,
+  UlNone,
+  Strike,
+  V,
+  Fs,
+  Super,
+  Sub,
+  NoSuperSub,
+  Ql,
+  Qc,
+  Qr,
+  Qj,
+  Li,
+  Ri,
+  Fi,
+  Sb,
+  Sa,
+  EmDash,
+  EnDash,
+  Bullet,
+  LQuote,
+  RQuote,
+  LDblQuote,
+  RDblQuote,
+  EmSpace,
+  EnSpace,
+  QmSpace
 };
 
 Word lookupWord(std::string_view w) {
   static const std::unordered_map<std::string_view, Word> table = [] {
     std::unordered_map<std::string_view, Word> t;
     // Destinations whose text is not part of the document shown.
-    for (const char* d :
-         {"fonttbl",   "colortbl",  "stylesheet", "info",        "pict",       "object",       "objdata",
-          "header",    "headerl",   "headerr",    "headerf",     "footer",     "footerl",      "footerr",
-          "footerf",   "footnote",  "fldinst",    "listtable",   "listoverridetable",          "rsidtbl",
-          "generator", "xmlnstbl",  "themedata",  "colorschememapping",        "latentstyles", "datastore",
-          "filetbl",   "revtbl",    "pgdsctbl",   "nonshppict",  "shpinst",    "bkmkstart",    "bkmkend",
-          "xe",        "tc",        "template",   "userprops",   "docvar",     "ftnsep",       "ftnsepc",
-          "ftncn",     "aftnsep",   "aftnsepc",   "aftncn",      "annotation", "atnid",        "atnauthor",
-          "pn",        "pnseclvl",  "nonesttables", "background", "fchars",    "lchars",       "mmathpr",
-          "wgrffmtfilter",          "falt",       "panose",      "blipuid",    "private",      "operator",
-          "author",    "title",     "subject",    "keywords",    "comment",    "doccomm",      "company",
-          "category",  "manager",   "hlinkbase",  "printim",     "revtim",     "creatim",      "buptim",
-          "passwordhash",           "protusertbl", "ud",         "upr"}) {
+    for (const char* d : {"fonttbl",
+                          "colortbl",
+                          "stylesheet",
+                          "info",
+                          "pict",
+                          "object",
+                          "objdata",
+                          "header",
+                          "headerl",
+                          "headerr",
+                          "headerf",
+                          "footer",
+                          "footerl",
+                          "footerr",
+                          "footerf",
+                          "footnote",
+                          "fldinst",
+                          "listtable",
+                          "listoverridetable",
+                          "rsidtbl",
+                          "generator",
+                          "xmlnstbl",
+                          "themedata",
+                          "colorschememapping",
+                          "latentstyles",
+                          "datastore",
+                          "filetbl",
+                          "revtbl",
+                          "pgdsctbl",
+                          "nonshppict",
+                          "shpinst",
+                          "bkmkstart",
+                          "bkmkend",
+                          "xe",
+                          "tc",
+                          "template",
+                          "userprops",
+                          "docvar",
+                          "ftnsep",
+                          "ftnsepc",
+                          "ftncn",
+                          "aftnsep",
+                          "aftnsepc",
+                          "aftncn",
+                          "annotation",
+                          "atnid",
+                          "atnauthor",
+                          "pn",
+                          "pnseclvl",
+                          "nonesttables",
+                          "background",
+                          "fchars",
+                          "lchars",
+                          "mmathpr",
+                          "wgrffmtfilter",
+                          "falt",
+                          "panose",
+                          "blipuid",
+                          "private",
+                          "operator",
+                          "author",
+                          "title",
+                          "subject",
+                          "keywords",
+                          "comment",
+                          "doccomm",
+                          "company",
+                          "category",
+                          "manager",
+                          "hlinkbase",
+                          "printim",
+                          "revtim",
+                          "creatim",
+                          "buptim",
+                          "passwordhash",
+                          "protusertbl",
+                          "ud",
+                          "upr"}) {
       t.emplace(d, Word::Skip);
     }
     for (const char* u : {"ul", "uld", "uldb", "ulw", "uldash", "ulth", "ulwave", "uldashd", "uldashdd",
                           "ulhwave", "ulldash", "ulthd", "ulthdash", "ulthldash", "ululdbwave"}) {
       t.emplace(u, Word::Ul);
     }
-    const std::pair<const char*, Word> words[] = {
-        {"bin", Word::Bin},         {"u", Word::U},           {"uc", Word::Uc},
-        {"f", Word::F},             {"fcharset", Word::FCharset},
-        {"par", Word::Par},         {"page", Word::Par},      {"sect", Word::Par},
-        {"line", Word::Line},       {"tab", Word::Tab},       {"cell", Word::Cell},
-        {"row", Word::Row},         {"nestcell", Word::NestCell}, {"nestrow", Word::NestRow},
-        {"trowd", Word::Trowd},     {"cellx", Word::Cellx},   {"intbl", Word::Intbl},
-        {"pard", Word::Pard},       {"plain", Word::Plain},   {"b", Word::B},
-        {"i", Word::I},             {"ulnone", Word::UlNone}, {"strike", Word::Strike},
-        {"striked", Word::Strike},  {"v", Word::V},           {"fs", Word::Fs},
-        {"super", Word::Super},     {"sub", Word::Sub},       {"nosupersub", Word::NoSuperSub},
-        {"ql", Word::Ql},           {"qc", Word::Qc},         {"qr", Word::Qr},
-        {"qj", Word::Qj},           {"li", Word::Li},         {"ri", Word::Ri},
-        {"fi", Word::Fi},           {"sb", Word::Sb},         {"sa", Word::Sa},
-        {"emdash", Word::EmDash},   {"endash", Word::EnDash}, {"bullet", Word::Bullet},
-        {"lquote", Word::LQuote},   {"rquote", Word::RQuote}, {"ldblquote", Word::LDblQuote},
-        {"rdblquote", Word::RDblQuote}, {"emspace", Word::EmSpace}, {"enspace", Word::EnSpace},
-        {"qmspace", Word::QmSpace}};
+    const std::pair<const char*, Word> words[] = {{"bin", Word::Bin},
+                                                  {"u", Word::U},
+                                                  {"uc", Word::Uc},
+                                                  {"f", Word::F},
+                                                  {"fcharset", Word::FCharset},
+                                                  {"par", Word::Par},
+                                                  {"page", Word::Par},
+                                                  {"sect", Word::Par},
+                                                  {"line", Word::Line},
+                                                  {"tab", Word::Tab},
+                                                  {"cell", Word::Cell},
+                                                  {"row", Word::Row},
+                                                  {"nestcell", Word::NestCell},
+                                                  {"nestrow", Word::NestRow},
+                                                  {"trowd", Word::Trowd},
+                                                  {"cellx", Word::Cellx},
+                                                  {"intbl", Word::Intbl},
+                                                  {"pard", Word::Pard},
+                                                  {"plain", Word::Plain},
+                                                  {"b", Word::B},
+                                                  {"i", Word::I},
+                                                  {"ulnone", Word::UlNone},
+                                                  {"strike", Word::Strike},
+                                                  {"striked", Word::Strike},
+                                                  {"v", Word::V},
+                                                  {"fs", Word::Fs},
+                                                  {"super", Word::Super},
+                                                  {"sub", Word::Sub},
+                                                  {"nosupersub", Word::NoSuperSub},
+                                                  {"ql", Word::Ql},
+                                                  {"qc", Word::Qc},
+                                                  {"qr", Word::Qr},
+                                                  {"qj", Word::Qj},
+                                                  {"li", Word::Li},
+                                                  {"ri", Word::Ri},
+                                                  {"fi", Word::Fi},
+                                                  {"sb", Word::Sb},
+                                                  {"sa", Word::Sa},
+                                                  {"emdash", Word::EmDash},
+                                                  {"endash", Word::EnDash},
+                                                  {"bullet", Word::Bullet},
+                                                  {"lquote", Word::LQuote},
+                                                  {"rquote", Word::RQuote},
+                                                  {"ldblquote", Word::LDblQuote},
+                                                  {"rdblquote", Word::RDblQuote},
+                                                  {"emspace", Word::EmSpace},
+                                                  {"enspace", Word::EnSpace},
+                                                  {"qmspace", Word::QmSpace}};
     for (const auto& [name, word] : words) t.emplace(name, word);
     return t;
   }();
@@ -418,7 +566,8 @@ class Parser {
       return;
     }
     const char* wordStart = p_;
-    while (p_ < end_ && p_ - wordStart < 32 && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z'))) ++p_;
+    while (p_ < end_ && p_ - wordStart < 32 && ((*p_ >= 'a' && *p_ <= 'z') || (*p_ >= 'A' && *p_ <= 'Z')))
+      ++p_;
     const Word word = lookupWord(std::string_view(wordStart, static_cast<size_t>(p_ - wordStart)));
     bool hasParam = false;
     bool negative = false;
@@ -650,7 +799,7 @@ class Parser {
   const RtfReader::Progress& progress_;
   std::vector<GroupState> stack_;
   int pendingSkip_ = 0;
-  qint64 overflow_ = 0;  // groups opened beyond kMaxDepth and not yet closed
+  qint64 overflow_ = 0;                        // groups opened beyond kMaxDepth and not yet closed
   std::unordered_map<int, bool> symbolFonts_;  // font number -> declared with the symbol charset
 };
 
@@ -658,7 +807,8 @@ class Parser {
 
 bool RtfReader::looksLikeRtf(const QByteArray& bytes) {
   int i = 0;
-  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t')) ++i;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+    ++i;
   return bytes.mid(i, 5) == "{\\rtf";
 }
 

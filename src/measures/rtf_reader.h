@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <functional>
+
+#include <QByteArray>
 
 #include "platform/result.h"
 

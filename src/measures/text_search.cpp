@@ -18,7 +18,8 @@ QString foldOne(QStringView ch) {
   kept.reserve(decomposed.size());
   for (QChar c : decomposed) {
     const QChar::Category cat = c.category();
-    if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing) continue;
+    if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+      continue;
     kept.append(c);
   }
   return kept.toCaseFolded();
@@ -81,7 +82,8 @@ std::vector<TextRange> findInDocument(const QTextDocument& document, const QStri
   for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
     const QString text = b.text();
     if (text.isEmpty()) continue;
-    for (const TextRange& r : findFolded(text, needle)) out.push_back(TextRange{b.position() + r.start, r.length});
+    for (const TextRange& r : findFolded(text, needle))
+      out.push_back(TextRange{b.position() + r.start, r.length});
   }
   return out;
 }

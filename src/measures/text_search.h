@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringView>
-#include <vector>
 
 class QTextDocument;
 

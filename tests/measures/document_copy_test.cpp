@@ -26,7 +26,8 @@ class DocumentCopyTest : public ::testing::Test {
 };
 
 TEST_F(DocumentCopyTest, WritesAByteIdenticalCopyAndLeavesTheSource) {
-  const QString targets[] = {dir_.path() + QStringLiteral("/copia.rtf"), dir_.path() + QStringLiteral("/Mi copia con blancos.rtf")};
+  const QString targets[] = {dir_.path() + QStringLiteral("/copia.rtf"),
+                             dir_.path() + QStringLiteral("/Mi copia con blancos.rtf")};
   for (const QString& target : targets) {
     ASSERT_TRUE(copyDocument(source_, target).ok());
     EXPECT_EQ(test::readAll(target), bytes_);
@@ -54,12 +55,14 @@ TEST_F(DocumentCopyTest, FailuresSaySo) {
   };
   for (const Case& c : cases) {
     const Status s = copyDocument(c.source, c.target);
-    if (c.target.contains("solo_lectura") && QFileInfo(dir_.path() + "/solo_lectura").isWritable()) continue;  // root
+    if (c.target.contains("solo_lectura") && QFileInfo(dir_.path() + "/solo_lectura").isWritable())
+      continue;  // root
     EXPECT_FALSE(s.ok()) << c.target.toStdString();
     if (!s.ok()) EXPECT_FALSE(s.error().message.isEmpty());
   }
   EXPECT_EQ(test::readAll(source_), bytes_);
-  QFile::setPermissions(dir_.path() + "/solo_lectura", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(dir_.path() + "/solo_lectura",
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace

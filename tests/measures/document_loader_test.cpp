@@ -20,7 +20,10 @@ TEST(DecodeTextFile, DetectsUtf8OrWindows1252) {
   };
   const Case cases[] = {
       {QByteArray("M\xc3\xa1quinas y se\xc3\xb1or"), "Máquinas y señor"},
-      {QByteArray("\xef\xbb\xbf" "Art\xc3\xad" "culo"), "Artículo"},
+      {QByteArray("\xef\xbb\xbf"
+                  "Art\xc3\xad"
+                  "culo"),
+       "Artículo"},
       {QByteArray("M\xe1quinas y se\xf1or \x80 \x93x\x94"), "Máquinas y señor € “x”"},
       {QByteArray("solo ascii"), "solo ascii"},
       {QByteArray("mezcla \xc3\xa1 y \xe1"), "mezcla Ã¡ y á"},  // not valid UTF-8: all of it is Windows-1252
@@ -39,8 +42,9 @@ class DocumentLoaderTest : public ::testing::Test {
   }
   // A stand-in for antiword: records its arguments, one per line, and answers as told.
   QString fakeAntiword(const QByteArray& body) {
-    const QString path = file(QStringLiteral("antiword%1").arg(++fakes_), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
-                                                              dir_.path().toUtf8() + "/args.txt\"\n" + body);
+    const QString path =
+        file(QStringLiteral("antiword%1").arg(++fakes_),
+             "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + dir_.path().toUtf8() + "/args.txt\"\n" + body);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
   }
@@ -60,21 +64,23 @@ TEST_F(DocumentLoaderTest, ShowsEachKindAsItsText) {
       {"falso.rtf", "Texto sin formato RTF \xe1", "Texto sin formato RTF á"},
       {"notas.txt", "Linea uno\r\nL\xednea dos", "Linea uno\nLínea dos"},
       {"notas8.TXT", "L\xc3\xadnea", "Línea"},
-      {"pagina.htm", "<html><body><p>Hola <b>mundo</b></p><img src=\"http://ejemplo.com/x.png\"></body></html>",
+      {"pagina.htm",
+       "<html><body><p>Hola <b>mundo</b></p><img src=\"http://ejemplo.com/x.png\"></body></html>",
        "Hola mundo"},
   };
   for (const Case& c : cases) {
     auto doc = DocumentLoader().load(file(QString::fromUtf8(c.name), c.bytes));
     ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.error().message.toStdString();
-    EXPECT_EQ((*doc)->toPlainText().trimmed().remove(QChar(0xFFFC)).trimmed(), QString::fromUtf8(c.expected)) << c.name;
+    EXPECT_EQ((*doc)->toPlainText().trimmed().remove(QChar(0xFFFC)).trimmed(), QString::fromUtf8(c.expected))
+        << c.name;
     EXPECT_TRUE((*doc)->isUndoRedoEnabled() == false);
   }
 }
 
 TEST_F(DocumentLoaderTest, HtmlLoadsNothingItRefersTo) {
   const QString image = file(QStringLiteral("foto.png"), "not really a picture");
-  auto doc = DocumentLoader().load(file(QStringLiteral("p.htm"), "<img src=\"foto.png\"><img src=\"file://" +
-                                                                       image.toUtf8() + "\">"));
+  auto doc = DocumentLoader().load(
+      file(QStringLiteral("p.htm"), "<img src=\"foto.png\"><img src=\"file://" + image.toUtf8() + "\">"));
   ASSERT_TRUE(doc.ok());
   EXPECT_FALSE((*doc)->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("foto.png"))).isValid());
   EXPECT_FALSE((*doc)->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(image)).isValid());
@@ -95,7 +101,8 @@ TEST_F(DocumentLoaderTest, FailuresGiveTheReason) {
   for (const Case& c : cases) {
     auto doc = DocumentLoader().load(c.path);
     ASSERT_FALSE(doc.ok()) << c.path.toStdString();
-    EXPECT_TRUE(doc.error().message.contains(QString::fromUtf8(c.reasonPart))) << doc.error().message.toStdString();
+    EXPECT_TRUE(doc.error().message.contains(QString::fromUtf8(c.reasonPart)))
+        << doc.error().message.toStdString();
   }
   QDir(dir_.path()).mkdir(QStringLiteral("carpeta.rtf"));
   auto folder = DocumentLoader().load(dir_.path() + QStringLiteral("/carpeta.rtf"));
@@ -109,7 +116,8 @@ TEST_F(DocumentLoaderTest, WordDocumentsGoThroughAntiwordWithAnArgumentList) {
   auto loaded = DocumentLoader(options).load(doc);
   ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
   EXPECT_EQ((*loaded)->toPlainText(), QString::fromUtf8("Párrafo uno\n\nPárrafo dos\n"));
-  const QStringList args = QString::fromUtf8(test::readAll(dir_.path() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
+  const QStringList args =
+      QString::fromUtf8(test::readAll(dir_.path() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
   EXPECT_EQ(args, (QStringList{"-m", "UTF-8.txt", "-w", "0", doc}));
 }
 
@@ -145,7 +153,8 @@ TEST_F(DocumentLoaderTest, AntiwordFailuresAreReported) {
     options.antiword = c.program;
     auto loaded = DocumentLoader(options).load(doc);
     ASSERT_FALSE(loaded.ok()) << c.program.toStdString();
-    EXPECT_TRUE(loaded.error().message.contains(QString::fromUtf8(c.reasonPart))) << loaded.error().message.toStdString();
+    EXPECT_TRUE(loaded.error().message.contains(QString::fromUtf8(c.reasonPart)))
+        << loaded.error().message.toStdString();
   }
 }
 
@@ -159,7 +168,8 @@ TEST_F(DocumentLoaderTest, AntiwordThatHangsIsStopped) {
 }
 
 TEST_F(DocumentLoaderTest, RealAntiwordRefusesAFileThatIsNotWord) {
-  if (QStandardPaths::findExecutable(QStringLiteral("antiword")).isEmpty()) GTEST_SKIP() << "antiword not installed";
+  if (QStandardPaths::findExecutable(QStringLiteral("antiword")).isEmpty())
+    GTEST_SKIP() << "antiword not installed";
   auto loaded = DocumentLoader().load(file(QStringLiteral("falso.doc"), "Esto no es un documento de Word"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_TRUE(loaded.error().message.startsWith(QStringLiteral("antiword no pudo convertir el documento")))

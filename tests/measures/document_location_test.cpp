@@ -16,12 +16,18 @@ TEST(DocumentKind, ComesFromTheFileNameExtensionOnly) {
     const char* path;
     DocumentKind kind;
   };
-  const Case cases[] = {{"Ley.rtf", DocumentKind::Rtf},          {"a/b/LEY.RTF", DocumentKind::Rtf},
-                        {"x.Pdf", DocumentKind::Pdf},            {"x.PDF  ", DocumentKind::Pdf},
-                        {"notas.txt", DocumentKind::Txt},        {"viejo.doc", DocumentKind::Doc},
-                        {"pagina.htm", DocumentKind::Htm},       {"C:\\ORVEK.V2\\Documentos\\ley", DocumentKind::Other},
-                        {"/opt/orvek.v2/ley", DocumentKind::Other}, {"programa.exe", DocumentKind::Other},
-                        {"ley.rtf.sh", DocumentKind::Other},     {"ley.", DocumentKind::Other},
+  const Case cases[] = {{"Ley.rtf", DocumentKind::Rtf},
+                        {"a/b/LEY.RTF", DocumentKind::Rtf},
+                        {"x.Pdf", DocumentKind::Pdf},
+                        {"x.PDF  ", DocumentKind::Pdf},
+                        {"notas.txt", DocumentKind::Txt},
+                        {"viejo.doc", DocumentKind::Doc},
+                        {"pagina.htm", DocumentKind::Htm},
+                        {"C:\\ORVEK.V2\\Documentos\\ley", DocumentKind::Other},
+                        {"/opt/orvek.v2/ley", DocumentKind::Other},
+                        {"programa.exe", DocumentKind::Other},
+                        {"ley.rtf.sh", DocumentKind::Other},
+                        {"ley.", DocumentKind::Other},
                         {"", DocumentKind::Other}};
   for (const Case& c : cases) EXPECT_EQ(documentKind(QString::fromUtf8(c.path)), c.kind) << c.path;
 }
@@ -57,7 +63,8 @@ TEST_F(ConfinedPathTest, AcceptsDocumentsInsideTheirArea) {
       {"Varios", "./guia.pdf", "/Documentos/Varios/guia.pdf"},
   };
   for (const Case& c : cases) {
-    const Result<QString> r = confinedDocumentPath(root_, QString::fromUtf8(c.area), QString::fromUtf8(c.file));
+    const Result<QString> r =
+        confinedDocumentPath(root_, QString::fromUtf8(c.area), QString::fromUtf8(c.file));
     ASSERT_TRUE(r.ok()) << c.file << ": " << r.error().message.toStdString();
     EXPECT_EQ(*r, root_ + QString::fromUtf8(c.expected)) << c.file;
   }
@@ -96,7 +103,8 @@ TEST_F(ConfinedPathTest, RefusesNamesThatLeaveTheAreaOrAreNotDocuments) {
 TEST_F(ConfinedPathTest, RefusesSymbolicLinksThatPointOutside) {
   ASSERT_TRUE(QFile::link(root_ + "/secreto.txt", root_ + "/Documentos/Leyes/enlace.txt"));
   ASSERT_TRUE(QFile::link(root_ + "/Documentos/Leyes/programa.exe", root_ + "/Documentos/Leyes/disfraz.rtf"));
-  ASSERT_TRUE(QFile::link(root_ + "/Documentos/Leyes/Ley del IEPS.rtf", root_ + "/Documentos/Leyes/otra.rtf"));
+  ASSERT_TRUE(
+      QFile::link(root_ + "/Documentos/Leyes/Ley del IEPS.rtf", root_ + "/Documentos/Leyes/otra.rtf"));
   EXPECT_FALSE(confinedDocumentPath(root_, "Leyes", "enlace.txt").ok());
   EXPECT_FALSE(confinedDocumentPath(root_, "Leyes", "disfraz.rtf").ok());
   EXPECT_TRUE(confinedDocumentPath(root_, "Leyes", "otra.rtf").ok());

@@ -19,7 +19,8 @@ using namespace orvek::measures;
 namespace {
 
 QString fixture(const char* name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + QLatin1String(name);
+  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") +
+         QLatin1String(name);
 }
 
 QByteArray readAll(const QString& path) {
@@ -79,12 +80,15 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(writeAll(program_ + "/Orvek.ini", "[FM3MSS]\n"));
     QVERIFY(QFile::link(program_ + "/Orvek.ini", program_ + "/Documentos/Leyes/enlace.txt"));
     PanelDocumentoHooks hooks;
-    hooks.message = [this](QWidget*, const QString& title, const QString& text, PanelDocumentoHooks::Icon icon) {
+    hooks.message = [this](QWidget*, const QString& title, const QString& text,
+                           PanelDocumentoHooks::Icon icon) {
       messages_.push_back({title, text, icon});
     };
     hooks.open = [this](QWidget*, const QString& path) { opened_.push_back(path); };
-    hooks.saveFileName = [this](QWidget*, const QString& title, const QString& proposed, const QString& filter) {
-      if (title != panel_texts::kSaveDialogTitle || filter != QStringLiteral("Archivos RTF (*.rtf)")) return std::optional<QString>();
+    hooks.saveFileName = [this](QWidget*, const QString& title, const QString& proposed,
+                                const QString& filter) {
+      if (title != panel_texts::kSaveDialogTitle || filter != QStringLiteral("Archivos RTF (*.rtf)"))
+        return std::optional<QString>();
       proposed_.push_back(proposed);
       return saveAnswer_;
     };
@@ -161,7 +165,11 @@ class PanelDocumentoTest : public QObject {
 
   void manyMatchesAreHighlightedAroundTheCurrentOne() {
     QByteArray text;
-    for (int i = 0; i < 3000; ++i) text += "Art\xed" "culo " + QByteArray::number(i) + " de la Ley.\r\n";
+    for (int i = 0; i < 3000; ++i)
+      text +=
+          "Art\xed"
+          "culo " +
+          QByteArray::number(i) + " de la Ley.\r\n";
     QVERIFY(writeAll(program_ + "/Documentos/Varios/larga.txt", text));
     auto panel = newPanel();
     QVERIFY(panel->MostrarDocumento(QStringLiteral("Varios"), QStringLiteral("larga.txt")));
@@ -263,17 +271,36 @@ class PanelDocumentoTest : public QObject {
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shownName");
-    QTest::newRow("parent steps") << "Leyes" << "../../Orvek.ini" << "Orvek.ini";
-    QTest::newRow("parent steps, backslashes") << "Leyes" << "..\\..\\Orvek.ini" << "Orvek.ini";
-    QTest::newRow("absolute") << "Leyes" << "/etc/passwd" << "passwd";
-    QTest::newRow("drive") << "Leyes" << "C:\\ORVEK\\Orvek.ini" << "Orvek.ini";
-    QTest::newRow("program") << "Leyes" << "instalar.exe" << "instalar.exe";
-    QTest::newRow("script") << "Leyes" << "correr.sh" << "correr.sh";
-    QTest::newRow("link out of the area") << "Leyes" << "enlace.txt" << "enlace.txt";
-    QTest::newRow("missing") << "Leyes" << "No existe.rtf" << "No existe.rtf";
+    QTest::newRow("parent steps") << "Leyes"
+                                  << "../../Orvek.ini"
+                                  << "Orvek.ini";
+    QTest::newRow("parent steps, backslashes") << "Leyes"
+                                               << "..\\..\\Orvek.ini"
+                                               << "Orvek.ini";
+    QTest::newRow("absolute") << "Leyes"
+                              << "/etc/passwd"
+                              << "passwd";
+    QTest::newRow("drive") << "Leyes"
+                           << "C:\\ORVEK\\Orvek.ini"
+                           << "Orvek.ini";
+    QTest::newRow("program") << "Leyes"
+                             << "instalar.exe"
+                             << "instalar.exe";
+    QTest::newRow("script") << "Leyes"
+                            << "correr.sh"
+                            << "correr.sh";
+    QTest::newRow("link out of the area") << "Leyes"
+                                          << "enlace.txt"
+                                          << "enlace.txt";
+    QTest::newRow("missing") << "Leyes"
+                             << "No existe.rtf"
+                             << "No existe.rtf";
     QTest::newRow("too long") << "Leyes" << QString(5000, QLatin1Char('x')) + ".rtf"
-                              << QString(80, QLatin1Char('x')) + QChar(0x2026) + QString(35, QLatin1Char('x')) + ".rtf";
-    QTest::newRow("not word") << "Varios" << "vieja.doc" << "vieja.doc";
+                              << QString(80, QLatin1Char('x')) + QChar(0x2026) +
+                                     QString(35, QLatin1Char('x')) + ".rtf";
+    QTest::newRow("not word") << "Varios"
+                              << "vieja.doc"
+                              << "vieja.doc";
   }
 
   void refusedNamesLeaveThePanelEmptyWithAMessage() {
@@ -285,9 +312,11 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(!panel->MostrarDocumento(area, name));
     QCOMPARE(messages_.size(), size_t(1));
     QCOMPARE(messages_[0].title, QStringLiteral("ORVEK"));
-    QVERIFY2(messages_[0].text.startsWith(QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName)),
+    QVERIFY2(messages_[0].text.startsWith(
+                 QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName)),
              qPrintable(messages_[0].text));
-    QVERIFY(messages_[0].text.size() > QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName).size() + 2);
+    QVERIFY(messages_[0].text.size() >
+            QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName).size() + 2);
     QVERIFY(panel->view()->toPlainText().isEmpty());
     QVERIFY(opened_.empty());
     // Refused by name: no path is kept, so Ctrl+A and Ctrl+G do nothing.
@@ -322,8 +351,10 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Leyes/instalar.exe")));
     QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/falta.txt")));
     QCOMPARE(messages_.size(), size_t(2));
-    QVERIFY(messages_[0].text.startsWith(QStringLiteral("No se puede mostrar el documento \"instalar.exe\"")));
-    QVERIFY(messages_[1].text.startsWith(QStringLiteral("No se puede mostrar el documento \"falta.txt\":\nel archivo no existe")));
+    QVERIFY(
+        messages_[0].text.startsWith(QStringLiteral("No se puede mostrar el documento \"instalar.exe\"")));
+    QVERIFY(messages_[1].text.startsWith(
+        QStringLiteral("No se puede mostrar el documento \"falta.txt\":\nel archivo no existe")));
     QVERIFY(panel->view()->toPlainText().isEmpty());
     QVERIFY(opened_.empty());
   }
@@ -379,7 +410,9 @@ class PanelDocumentoTest : public QObject {
       return true;
     };
     shell.hasAssociation = [](const QString&) { return std::optional<bool>(true); };
-    shell.report = [&](QWidget*, const QString& text) { messages_.push_back({QString(), text, PanelDocumentoHooks::Icon::None}); };
+    shell.report = [&](QWidget*, const QString& text) {
+      messages_.push_back({QString(), text, PanelDocumentoHooks::Icon::None});
+    };
     orvek::platform::ScopedShellOpenHooks scoped(shell);
     defaultPanelDocumentoHooks().open(nullptr, law_);
     QCOMPARE(urls.size(), size_t(1));

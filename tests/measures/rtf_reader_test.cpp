@@ -16,7 +16,8 @@ namespace {
 
 // Fixtures sit beside this source file.
 QString fixture(const char* name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + QLatin1String(name);
+  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") +
+         QLatin1String(name);
 }
 
 // Paragraph texts of the document outside tables, raw (line separators kept).
@@ -67,32 +68,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"cp1252Escapes", R"({\rtf1\ansi\ansicpg1252 M\'e1quinas y \'c1RBOLES \'93ley\'94 \'80\par})",
                  QString::fromUtf8("Máquinas y ÁRBOLES “ley” €")},
-        TextCase{"unicodeEscapes", R"({\rtf1\ansi Ca\u241?\u243?n \u-3?x})", QString::fromUtf8("Cañón \uFFFDx")},
+        TextCase{"unicodeEscapes", R"({\rtf1\ansi Ca\u241?\u243?n \u-3?x})",
+                 QString::fromUtf8("Cañón \uFFFDx")},
         TextCase{"unicodeWithHexFallback", R"({\rtf1 \u225\'e1rbol})", QString::fromUtf8("árbol")},
-        TextCase{"unicodeSkipCounts", R"({\rtf1 {\uc2\u241??a}\uc0\u243 b\u233?})", QString::fromUtf8("ñaób\u00e9?")},
+        TextCase{"unicodeSkipCounts", R"({\rtf1 {\uc2\u241??a}\uc0\u243 b\u233?})",
+                 QString::fromUtf8("ñaób\u00e9?")},
         TextCase{"surrogatePair", R"({\rtf1 \u-10179?\u-8704?.})", QString::fromUtf8("\U0001F600.")},
         TextCase{"skipEndsAtGroup", R"({\rtf1\uc3 {\u241}xy})", QString::fromUtf8("ñxy")},
         TextCase{"nestedGroups", R"({\rtf1 a{b{c{d}e}f}g})", QStringLiteral("abcdefg")},
         TextCase{"paragraphsAndLines", "{\\rtf1 Uno\\par Dos\\line Tres\\par\r\nCuatro\\\n Cinco}",
                  QStringLiteral("Uno|Dos") + kLine + QStringLiteral("Tres|Cuatro| Cinco")},
-        TextCase{"rawLineEndsIgnored", "{\\rtf1 Art\r\n\xed" "culo\n 1}", QString::fromUtf8("Artículo 1")},
-        TextCase{"symbols", R"({\rtf1 a\\b\{c\}d\~e\tab f\emdash g\endash h\bullet\lquote i\rquote\ldblquote j\rdblquote\_k})",
-                 QString::fromUtf8("a\\b{c}d\u00a0e\tf—g–h•‘i’“j”\u2011k")},
+        TextCase{"rawLineEndsIgnored",
+                 "{\\rtf1 Art\r\n\xed"
+                 "culo\n 1}",
+                 QString::fromUtf8("Artículo 1")},
+        TextCase{
+            "symbols",
+            R"({\rtf1 a\\b\{c\}d\~e\tab f\emdash g\endash h\bullet\lquote i\rquote\ldblquote j\rdblquote\_k})",
+            QString::fromUtf8("a\\b{c}d\u00a0e\tf—g–h•‘i’“j”\u2011k")},
         TextCase{"optionalHyphenDropped", R"({\rtf1 ma\-qui\-nas})", QStringLiteral("maquinas")},
-        TextCase{"skippedDestinations",
-                 R"({\rtf1\ansi{\fonttbl{\f0\froman Times New Roman;}{\f1 Arial;}}{\colortbl;\red255\green0\blue0;})"
-                 R"({\stylesheet{\s0 Normal;}}{\info{\title Titulo}{\author Autor}}{\*\generator Riched20;})"
-                 R"({\header Encabezado}{\footer Pie}{\*\unknowndest oculto}{\pict\wmetafile8 0a0b0c}Texto})",
-                 QStringLiteral("Texto")},
-        TextCase{"binaryDataSkipped", QByteArray("{\\rtf1 {\\pict\\bin6 {}}\\\\x}Fin}"), QStringLiteral("Fin")},
-        TextCase{"fieldResultKept", R"({\rtf1 Ver {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt Enlace}} aqui})",
+        TextCase{
+            "skippedDestinations",
+            R"({\rtf1\ansi{\fonttbl{\f0\froman Times New Roman;}{\f1 Arial;}}{\colortbl;\red255\green0\blue0;})"
+            R"({\stylesheet{\s0 Normal;}}{\info{\title Titulo}{\author Autor}}{\*\generator Riched20;})"
+            R"({\header Encabezado}{\footer Pie}{\*\unknowndest oculto}{\pict\wmetafile8 0a0b0c}Texto})",
+            QStringLiteral("Texto")},
+        TextCase{"binaryDataSkipped", QByteArray("{\\rtf1 {\\pict\\bin6 {}}\\\\x}Fin}"),
+                 QStringLiteral("Fin")},
+        TextCase{"fieldResultKept",
+                 R"({\rtf1 Ver {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt Enlace}} aqui})",
                  QStringLiteral("Ver Enlace aqui")},
         TextCase{"hiddenText", R"({\rtf1 a{\v oculto}b\v c\v0 d})", QStringLiteral("abd")},
         TextCase{"pageAndSectionBreakParagraphs", R"({\rtf1 a\page b\sect c})", QStringLiteral("a|b|c")},
-        TextCase{"symbolFontBullets",
-                 R"({\rtf1{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fnil\fcharset2 Symbol;}{\f2\fnil\fcharset2 Wingdings;}})"
-                 R"({\pntext\f1\'b7\tab}Uno\par{\listtext\f2 \'a7\tab}Dos\par{\f1\u-3913?}\f0\'b7 medio\par})",
-                 QString::fromUtf8("•\tUno|•\tDos|•· medio")},
+        TextCase{
+            "symbolFontBullets",
+            R"({\rtf1{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fnil\fcharset2 Symbol;}{\f2\fnil\fcharset2 Wingdings;}})"
+            R"({\pntext\f1\'b7\tab}Uno\par{\listtext\f2 \'a7\tab}Dos\par{\f1\u-3913?}\f0\'b7 medio\par})",
+            QString::fromUtf8("•\tUno|•\tDos|•· medio")},
         TextCase{"unbalancedBracesTolerated", R"({\rtf1 a}}}b{{c)", QStringLiteral("abc")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -108,16 +120,19 @@ TEST(RtfReader, RefusesBytesThatAreNotRtf) {
 
 TEST(RtfReader, CharacterFormatsFollowGroups) {
   QTextDocument doc;
-  ASSERT_TRUE(RtfReader().read(R"({\rtf1\fs20 n{\b b{\i bi\ul biu\ulnone}\fs32 B}\i I\i0\strike s\strike0{\super 2}})", doc).ok());
+  ASSERT_TRUE(
+      RtfReader()
+          .read(R"({\rtf1\fs20 n{\b b{\i bi\ul biu\ulnone}\fs32 B}\i I\i0\strike s\strike0{\super 2}})", doc)
+          .ok());
   struct Expect {
     QString text;
     bool bold, italic, underline, strike;
     double points;
   };
-  const Expect expected[] = {{"n", false, false, false, false, 10},  {"b", true, false, false, false, 10},
-                             {"bi", true, true, false, false, 10},   {"biu", true, true, true, false, 10},
-                             {"B", true, false, false, false, 16},   {"I", false, true, false, false, 10},
-                             {"s", false, false, false, true, 10},   {"2", false, false, false, false, 10}};
+  const Expect expected[] = {{"n", false, false, false, false, 10}, {"b", true, false, false, false, 10},
+                             {"bi", true, true, false, false, 10},  {"biu", true, true, true, false, 10},
+                             {"B", true, false, false, false, 16},  {"I", false, true, false, false, 10},
+                             {"s", false, false, false, true, 10},  {"2", false, false, false, false, 10}};
   const QString all = doc.toPlainText();
   ASSERT_EQ(all, QStringLiteral("nbbibiuBIs2"));
   int pos = 0;
@@ -166,7 +181,8 @@ TEST(RtfReader, TableBecomesATextTable) {
   EXPECT_EQ(t->rows(), 2);
   EXPECT_EQ(t->columns(), 2);
   EXPECT_EQ(cellText(t, 0, 0), QString::fromUtf8("Fracción"));
-  EXPECT_EQ(cellText(t, 0, 1), QString::fromUtf8("Descripción") + QChar(QChar::ParagraphSeparator) + "segunda");
+  EXPECT_EQ(cellText(t, 0, 1),
+            QString::fromUtf8("Descripción") + QChar(QChar::ParagraphSeparator) + "segunda");
   EXPECT_EQ(cellText(t, 1, 0), QStringLiteral("0101.21.01"));
   EXPECT_EQ(cellText(t, 1, 1), QStringLiteral("Caballos"));
   const QVector<QTextLength> widths = t->format().columnWidthConstraints();
@@ -198,10 +214,12 @@ TEST(RtfReader, TableAtEndWithoutRowMarkIsKept) {
 
 TEST(RtfReader, NestedTableCellsAreFlattenedIntoTheOuterCell) {
   QTextDocument doc;
-  ASSERT_TRUE(RtfReader()
-                  .read(R"({\rtf1\trowd\cellx3000\pard\intbl\itap2 x\nestcell y\nestcell{\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables x y}\cell\row})",
-                        doc)
-                  .ok());
+  ASSERT_TRUE(
+      RtfReader()
+          .read(
+              R"({\rtf1\trowd\cellx3000\pard\intbl\itap2 x\nestcell y\nestcell{\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables x y}\cell\row})",
+              doc)
+          .ok());
   QTextTable* t = firstTable(doc);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->columns(), 1);
@@ -225,7 +243,8 @@ TEST(RtfReader, LawFixtureReadsWithItsAccents) {
 
 TEST(RtfReader, VeryDeepNestingKeepsTheText) {
   const int depth = 200000;
-  const QByteArray rtf = "{\\rtf1 a" + QByteArray(depth, '{') + "{\\b x}" + QByteArray(depth, '}') + "b{\\b c}d}";
+  const QByteArray rtf =
+      "{\\rtf1 a" + QByteArray(depth, '{') + "{\\b x}" + QByteArray(depth, '}') + "b{\\b c}d}";
   QTextDocument doc;
   ASSERT_TRUE(RtfReader().read(rtf, doc).ok());
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("axbcd"));

@@ -24,7 +24,10 @@ TEST(TextSearch, IgnoresCaseAndAccents) {
       {"e\xcc\x81xito", "exito", {{0, 6}}},  // a decomposed accent is part of the match
       {"artículo 2o.", "ARTICULO 2O", {{0, 11}}},
       {"aaaa", "aa", {{0, 2}, {2, 2}}},
-      {"uno\xc2\xa0" "dos", "uno dos", {{0, 7}}},
+      {"uno\xc2\xa0"
+       "dos",
+       "uno dos",
+       {{0, 7}}},
       {"nada", "algo", {}},
       {"texto", "", {}},
       {"texto", "   ", {}},
@@ -44,10 +47,12 @@ TEST(TextSearch, FoldKeepsOriginsForEveryCharacter) {
 
 TEST(TextSearch, FindsInParagraphsAndTableCellsAsDocumentPositions) {
   QTextDocument doc;
-  ASSERT_TRUE(RtfReader()
-                  .read(R"({\rtf1 Las M\'e1quinas\par\trowd\cellx1000\cellx2000\intbl maquinas\cell otra\cell\row\pard Fin m\'e1quinas\par})",
-                        doc)
-                  .ok());
+  ASSERT_TRUE(
+      RtfReader()
+          .read(
+              R"({\rtf1 Las M\'e1quinas\par\trowd\cellx1000\cellx2000\intbl maquinas\cell otra\cell\row\pard Fin m\'e1quinas\par})",
+              doc)
+          .ok());
   const std::vector<TextRange> found = findInDocument(doc, QStringLiteral("MAQUINAS"));
   ASSERT_EQ(found.size(), 3u);
   for (const TextRange& r : found) {

@@ -1,5 +1,7 @@
 #include "measures/ui/panel_documento.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,7 +12,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "measures/document_copy.h"
 #include "measures/document_loader.h"
@@ -91,9 +92,11 @@ void PanelDocumento::build() {
   layout->addWidget(view_, 1);
 
   auto* buttons = new QHBoxLayout;
-  searchButton_ = new QPushButton(options_.searchCaption.isEmpty() ? texts::kSearchCaption : options_.searchCaption, this);
+  searchButton_ = new QPushButton(
+      options_.searchCaption.isEmpty() ? texts::kSearchCaption : options_.searchCaption, this);
   searchButton_->setToolTip(texts::kSearchTip);
-  openButton_ = new QPushButton(options_.openCaption.isEmpty() ? texts::kOpenCaption : options_.openCaption, this);
+  openButton_ =
+      new QPushButton(options_.openCaption.isEmpty() ? texts::kOpenCaption : options_.openCaption, this);
   openButton_->setToolTip(texts::kOpenTip);
   saveButton_ = new QPushButton(texts::kSaveCaption, this);
   saveButton_->setToolTip(texts::kSaveTip);
@@ -212,7 +215,8 @@ bool PanelDocumento::MostrarArchivo(const QString& path) {
   }
   if (!isDocumentKind(documentKind(p))) {
     clearDocument();
-    report(texts::cannotShow(fileNameOf(p), QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)")));
+    report(texts::cannotShow(
+        fileNameOf(p), QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)")));
     return false;
   }
   return showPath(p, fileNameOf(p));
@@ -260,15 +264,17 @@ void PanelDocumento::AbrirDocumento() {
 
 void PanelDocumento::GuardarDocumento() {
   if (documentPath_.isEmpty()) return;
-  const std::optional<QString> chosen =
-      panelDocumentoHooks().saveFileName(window(), texts::kSaveDialogTitle, saveTarget_, texts::kSaveDialogFilter);
+  const std::optional<QString> chosen = panelDocumentoHooks().saveFileName(
+      window(), texts::kSaveDialogTitle, saveTarget_, texts::kSaveDialogFilter);
   if (!chosen || chosen->isEmpty()) return;
   saveTarget_ = *chosen;
   const Status copied = copyDocument(documentPath_, *chosen);
   if (copied) {
-    panelDocumentoHooks().message(window(), texts::kMessageTitle, texts::kSaved, PanelDocumentoHooks::Icon::Information);
+    panelDocumentoHooks().message(window(), texts::kMessageTitle, texts::kSaved,
+                                  PanelDocumentoHooks::Icon::Information);
   } else {
-    panelDocumentoHooks().message(window(), texts::kMessageTitle, texts::notSaved(fileNameOf(*chosen), copied.error().text()),
+    panelDocumentoHooks().message(window(), texts::kMessageTitle,
+                                  texts::notSaved(fileNameOf(*chosen), copied.error().text()),
                                   PanelDocumentoHooks::Icon::Warning);
   }
 }
@@ -321,7 +327,8 @@ void PanelDocumento::highlightAround(int index) {
 
 void PanelDocumento::selectMatch(int index) {
   current_ = index;
-  if (index < highlightedFrom_ || index >= highlightedTo_ || view_->extraSelections().isEmpty()) highlightAround(index);
+  if (index < highlightedFrom_ || index >= highlightedTo_ || view_->extraSelections().isEmpty())
+    highlightAround(index);
   const TextRange& r = matches_[static_cast<size_t>(index)];
   QTextCursor c(view_->document());
   c.setPosition(r.start);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QWidget>
-#include <vector>
 
 #include "measures/text_search.h"
 

@@ -34,8 +34,9 @@ PanelDocumentoHooks& current() {
 }  // namespace
 
 PanelDocumentoHooks defaultPanelDocumentoHooks() {
-  return PanelDocumentoHooks{showMessage, askSaveFileName,
-                             [](QWidget* owner, const QString& path) { platform::OpenWithShell(owner, path); }};
+  return PanelDocumentoHooks{showMessage, askSaveFileName, [](QWidget* owner, const QString& path) {
+                               platform::OpenWithShell(owner, path);
+                             }};
 }
 
 const PanelDocumentoHooks& panelDocumentoHooks() { return current(); }

@@ -51,7 +51,8 @@ bool RtfTextControl::LoadFile(const QString& path) {
 bool RtfTextControl::LoadFile(const QString& programFolder, const QString& area, const QString& fileName) {
   const Result<QString> path = confinedDocumentPath(programFolder, area, fileName);
   if (!path) {
-    fail(fileName.trimmed().section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1), path.error().text());
+    fail(fileName.trimmed().section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1),
+         path.error().text());
     return false;
   }
   return LoadFile(*path);
