@@ -276,6 +276,33 @@ TEST_P(SchemaKitTest, ATableThatCannotBeUpgradedIsReportedAndRetried) {
   EXPECT_FALSE(upgrade(kit).issuedDdl());
 }
 
+TEST_P(SchemaKitTest, TablesGoIntoTheConfiguredSchema) {
+  const QString schema = QStringLiteral("Aduana");
+  QSqlDatabase d = db();
+  ASSERT_EQ(SchemaKit::createSchema(d, *dialect_, schema), 0);
+  ASSERT_EQ(SchemaKit::createSchema(d, *dialect_, schema), 0);  // already there: still fine
+  SchemaKit kit(orvekDictionary());
+  kit.registerTable(QStringLiteral("sLeyes"), QStringLiteral("SLE"), 3);
+  auto first = kit.upgrade(d, *dialect_, schema);
+  ASSERT_TRUE(first.ok()) << first.error().text().toStdString();
+  EXPECT_TRUE(first->failures.isEmpty()) << first->failures.join("\n").toStdString();
+  EXPECT_EQ(first->createdTables, QStringList({"sLeyes"}));
+  exec(QStringLiteral("INSERT INTO %1 (SYSID, LEY) VALUES (1, 'Ley Aduanera')").arg(dialect_->tableName(schema, "sLeyes")));
+  if (GetParam() == Backend::Postgres) {
+    EXPECT_FALSE(tables().contains(QStringLiteral("sleyes")));  // not in the default schema
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = 'aduana' "
+                                    "AND indexname IN ('sle_pkid', 'sle_akley')")),
+              "2");
+  }
+  auto second = kit.upgrade(d, *dialect_, schema);
+  ASSERT_TRUE(second.ok());
+  EXPECT_FALSE(second->issuedDdl()) << second->statements.join("\n").toStdString();
+  // The default schema has no record of it and gets its own table.
+  auto other = kit.upgrade(d, *dialect_, QString());
+  ASSERT_TRUE(other.ok());
+  EXPECT_EQ(other->createdTables, GetParam() == Backend::Postgres ? QStringList({"sLeyes"}) : QStringList());
+}
+
 ORVEK_INSTANTIATE_BACKENDS(SchemaKitTest);
 
 TEST(SchemaKitRegistrations, TheProgramRegistersThe81DatabaseTables) {
