@@ -1,0 +1,138 @@
+#include "data/sql_dialect.h"
+
+#include <gtest/gtest.h>
+
+#include "data/connection.h"
+#include "data_test_dictionary.h"
+
+namespace orvek::data::testing {
+namespace {
+
+const TableDef& def(const char* label) { return *testDictionary().table(label); }
+
+TEST(Dialects, MadeFromDriverWordsAndQtNames) {
+  struct Case {
+    const char* driver;
+    SqlBackend backend;
+  } cases[] = {{"sqlite", SqlBackend::Sqlite},       {"QSQLITE", SqlBackend::Sqlite},
+               {"postgresql", SqlBackend::Postgres}, {"QPSQL", SqlBackend::Postgres},
+               {"odbc", SqlBackend::SqlServer},      {"QODBC", SqlBackend::SqlServer}};
+  for (const Case& c : cases) {
+    auto d = makeDialect(c.driver);
+    ASSERT_TRUE(d) << c.driver;
+    EXPECT_EQ(d->backend(), c.backend) << c.driver;
+  }
+  EXPECT_FALSE(makeDialect("QMYSQL"));
+}
+
+TEST(Dialects, SqlServerStatementsHaveTheirOwnForm) {
+  auto d = makeDialect("odbc");
+  EXPECT_EQ(d->tableName("", "sFracciones"), "[dbo].[sFracciones]");
+  EXPECT_EQ(d->tableName("orvek", "sI_permis"), "[orvek].[sI_permis]");
+  EXPECT_EQ(d->createTable(def("gPaises"), ""),
+            "CREATE TABLE [dbo].[gPaises] ([CLAVEM3] nvarchar(3), [DESC_E] nchar(50), [ORDENTLCS] int)");
+  const TableDef& q = def("sCotizaciones");
+  EXPECT_EQ(d->createIndex(q, q.keys[0], ""),
+            "CREATE UNIQUE INDEX [sCTS_PKNumCotizacion] ON [dbo].[sCotizaciones] ([NUMCOTIZACION] DESC)");
+  EXPECT_EQ(d->createIndex(q, q.keys[2], "ventas"),
+            "CREATE INDEX [sCTS_AKEmpresaFecha] ON [ventas].[sCotizaciones] ([EMPRESA], [FECHA] DESC)");
+  EXPECT_EQ(d->columnType(def("sCotizaciones").fields[4]), "decimal(13,4)");
+  EXPECT_EQ(d->columnType(def("gArchivoTXT").fields[0]), "nvarchar(max)");
+  EXPECT_EQ(d->columnType(def("gSQLFile").fields[0]), "nvarchar(max)");
+  EXPECT_EQ(d->addColumn(def("gPaises"), def("gPaises").fields[2], ""),
+            "ALTER TABLE [dbo].[gPaises] ADD [ORDENTLCS] int");
+  EXPECT_EQ(d->dropConstraint("", "sFracciones", "DF_x"), "ALTER TABLE [dbo].[sFracciones] DROP CONSTRAINT [DF_x]");
+  EXPECT_EQ(d->length("DESCRIPCION"), "Len(DESCRIPCION)");
+  EXPECT_EQ(d->castToText("NOTAS"), "CAST(NOTAS AS nvarchar(max))");
+  EXPECT_EQ(d->selectTop(1, "FRACCION FROM sFracciones ORDER BY FRACCION"),
+            "SELECT TOP 1 FRACCION FROM sFracciones ORDER BY FRACCION");
+  EXPECT_EQ(d->caseInsensitiveLike("SINONIMO", ":p"), "(SINONIMO) LIKE (:p)");
+  EXPECT_EQ(d->beginTransaction(), "BEGIN TRAN");
+  EXPECT_EQ(d->commitTransaction(), "COMMIT TRAN");
+  EXPECT_EQ(d->rollbackTransaction(), "ROLLBACK TRAN");
+  EXPECT_EQ(d->savepoint("s1"), "SAVE TRAN [s1]");
+  EXPECT_EQ(d->rollbackToSavepoint("s1"), "ROLLBACK TRAN [s1]");
+  EXPECT_EQ(d->releaseSavepoint("s1"), "");
+  EXPECT_EQ(d->catalogSchema(""), "dbo");
+  EXPECT_EQ(d->createSchema("ventas"),
+            QStringList{"IF SCHEMA_ID(N'ventas') IS NULL EXEC(N'CREATE SCHEMA [ventas]')"});
+  EXPECT_TRUE(d->createSchema("").isEmpty());
+  EXPECT_TRUE(d->sessionSetup("ventas").isEmpty());
+}
+
+TEST(Dialects, PostgresFoldsIdentifiersAndSetsTheSearchPath) {
+  auto d = makeDialect("postgresql");
+  EXPECT_EQ(d->tableName("", "sFracciones"), "\"sfracciones\"");
+  EXPECT_EQ(d->tableName("Orvek", "sFracciones"), "\"orvek\".\"sfracciones\"");
+  EXPECT_EQ(d->sessionSetup("Orvek"), QStringList{"SET search_path TO \"orvek\""});
+  EXPECT_TRUE(d->sessionSetup(" ").isEmpty()) << "blank: the server's own default schema";
+  EXPECT_EQ(d->createTable(def("sHojasTrabajo"), ""),
+            "CREATE TABLE \"shojastrabajo\" (\"folio\" varchar(34), \"fecha\" date, \"empresa\" varchar(10))");
+  const TableDef& m = def("gMunicipios");
+  EXPECT_EQ(d->createIndex(m, m.keys[0], ""),
+            "CREATE UNIQUE INDEX \"gmunicipios_pkpaisentfedmun\" ON \"gmunicipios\" (\"pais\", \"entidadfederativa\", "
+            "\"clavemunicipio\")")
+      << "a key without an index name still gets its unique index";
+  EXPECT_EQ(d->caseInsensitiveEquals("CLAVE", ":c"), "lower(CAST(CLAVE AS text)) = lower(CAST(:c AS text))");
+  EXPECT_EQ(d->selectTop(5, "x FROM t"), "SELECT x FROM t LIMIT 5");
+}
+
+TEST(Dialects, SqliteIgnoresCaseInTextColumnsAndHasNoSchemas) {
+  auto d = makeDialect("sqlite");
+  EXPECT_EQ(d->tableName("orvek", "gPaises"), "\"gPaises\"");
+  EXPECT_EQ(d->columnType(def("gPaises").fields[0]), "VARCHAR(3) COLLATE NOCASE");
+  EXPECT_EQ(d->columnType(def("sCotizaciones").fields[4]), "NUMERIC(13,4)");
+  EXPECT_EQ(d->dropConstraint("", "gPaises", "x"), "");
+}
+
+TEST(Connection, SchemaNamesAreIdentifiersOfAtMost49Characters) {
+  struct Case {
+    QString schema;
+    bool valid;
+  } cases[] = {{"", true},
+               {"   ", true},
+               {"dbo", true},
+               {"orvek_2024", true},
+               {"dbo  ", true},
+               {"_x", true},
+               {QString(49, 'a'), true},
+               {QString(50, 'a'), false},
+               {"2024", false},
+               {"dbo.x", false},
+               {"dbo; DROP TABLE x", false},
+               {"\"x\"", false},
+               {"esquema ñ", false}};
+  for (const Case& c : cases) EXPECT_EQ(isValidSchemaName(c.schema), c.valid) << c.schema.toStdString();
+}
+
+TEST(Connection, OdbcConnectionStringBraceQuotesEveryValue) {
+  ConnectionSettings s;
+  s.driver = "odbc";
+  s.server = "srv\\SQLEXPRESS";
+  s.port = 1433;
+  s.database = "Orvek}; DROP";
+  s.user = "sa";
+  s.password = "p;w}d";
+  const QString cs = odbcConnectionString(s);
+  EXPECT_EQ(cs, "DRIVER={ODBC Driver 17 for SQL Server};SERVER={srv\\SQLEXPRESS,1433};DATABASE={Orvek}}; DROP}");
+  EXPECT_FALSE(cs.contains("p;w")) << "the password travels separately";
+  s.trustedConnection = true;
+  s.port = 0;
+  EXPECT_TRUE(odbcConnectionString(s).endsWith(";Trusted_Connection=yes"));
+}
+
+TEST(Connection, RefusesAnInvalidSchemaBeforeConnecting) {
+  ConnectionSettings s;
+  s.driver = "sqlite";
+  s.database = ":memory:";
+  s.schema = "x; DROP TABLE y";
+  auto db = openConnection(s, "orvek_invalid_schema");
+  EXPECT_FALSE(db.ok());
+  EXPECT_FALSE(QSqlDatabase::contains("orvek_invalid_schema"));
+  s.driver = "mysql";
+  s.schema.clear();
+  EXPECT_FALSE(openConnection(s, "orvek_bad_driver").ok());
+}
+
+}  // namespace
+}  // namespace orvek::data::testing

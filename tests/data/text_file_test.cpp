@@ -1,0 +1,118 @@
+#include "data/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data_test_fixture.h"
+
+namespace orvek::data::testing {
+namespace {
+
+// Text files are local: one backend is enough.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    reporter_ = std::make_unique<ScopedRecordingReporter>();
+    db_ = std::make_unique<orvek::test::TestDatabase>(orvek::test::Backend::Sqlite);
+    ASSERT_TRUE(db_->available());
+    context_ = std::make_unique<DataContext>(testDictionary(), db_->db());
+  }
+  void TearDown() override {
+    context_.reset();
+    db_.reset();
+  }
+  QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+  QByteArray bytes(const QString& name) const {
+    QFile f(path(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+  void write(const QString& name, const QByteArray& content) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ScopedRecordingReporter> reporter_;
+  std::unique_ptr<orvek::test::TestDatabase> db_;
+  std::unique_ptr<DataContext> context_;
+};
+
+TEST_F(TextFileTest, LineFileWritesWindows1252WithCrLfAndReadsItBack) {
+  TextFile& txt = context_->textFile("gArchivoTXT");
+  EXPECT_EQ(txt.fileName(), QStringLiteral("temp.txt"));
+  txt.setFileName(path("salida.txt"));
+  ASSERT_TRUE(txt.create());
+  for (const QString& line : {QStringLiteral("Año 2024 – “cotización” €"), QStringLiteral("  con blancos al inicio   "),
+                              QString()}) {
+    txt.setValue("LINEA", line);
+    ASSERT_TRUE(txt.add());
+  }
+  txt.closeFile();
+  EXPECT_EQ(bytes("salida.txt"), QByteArray("A\xF1o 2024 \x96 \x93" "cotizaci\xF3n\x94 \x80\r\n  con blancos al inicio\r\n\r\n"));
+
+  ASSERT_TRUE(txt.openFile());
+  ASSERT_TRUE(txt.setPosition());
+  QStringList lines;
+  while (txt.tryNext()) lines << txt.clipped("LINEA");
+  EXPECT_EQ(lines, QStringList({QStringLiteral("Año 2024 – “cotización” €"), QStringLiteral("  con blancos al inicio"), QString()}));
+  EXPECT_EQ(txt.text("LINEA").size(), 10500) << "LINEA is a char(10500) field";
+}
+
+TEST_F(TextFileTest, CommaSeparatedFileKeepsItsTitleLineAndQuotedCommas) {
+  write("sinonimos.csv", "FRACCION,SINONIMO\r\n01012101,\"Caballo, pura sangre\"\n02013001,\"dice \"\"res\"\"\",x,y");
+  TextFile& csv = context_->textFile("gArchivosCSV2");
+  EXPECT_EQ(csv.fileName(), QStringLiteral("temp.csv"));
+  csv.setFileName(path("sinonimos.csv"));
+  ASSERT_TRUE(csv.open());
+  ASSERT_TRUE(csv.setPosition());
+  QStringList got;
+  while (csv.tryNext()) got << csv.text("C1") + "|" + csv.text("C2") + "|" + csv.text("C3") + "|" + csv.text("C12");
+  EXPECT_EQ(got, QStringList({"FRACCION|SINONIMO||", "01012101|Caballo, pura sangre||",
+                              "02013001|dice \"res\"|x|"}));
+  csv.close();
+}
+
+TEST_F(TextFileTest, OpenThroughRelationsCreatesAMissingFileButDirectOpenDoesNot) {
+  TextFile& txt = context_->textFile("gArchivoTXT");
+  txt.setFileName(path("nuevo.txt"));
+  EXPECT_FALSE(txt.openFile());
+  EXPECT_FALSE(QFile::exists(path("nuevo.txt")));
+  ASSERT_TRUE(txt.open());
+  EXPECT_TRUE(QFile::exists(path("nuevo.txt")));
+  EXPECT_FALSE(txt.tryNext()) << "an empty file has no records";
+  txt.close();
+}
+
+TEST_F(TextFileTest, EachWindowHasItsOwnFileName) {
+  orvek::test::TestDatabase other(orvek::test::Backend::Sqlite);
+  DataContext second(testDictionary(), other.db());
+  context_->textFile("gArchivoTXT").setFileName(path("a.txt"));
+  EXPECT_EQ(second.textFile("gArchivoTXT").fileName(), QStringLiteral("temp.txt"));
+  second.textFile("gArchivoTXT").setFileName(path("b.txt"));
+  EXPECT_EQ(context_->textFile("gArchivoTXT").fileName(), path("a.txt"));
+}
+
+TEST(CsvLine, SplitsAndJoinsTable) {
+  struct Case {
+    QString line;
+    QStringList values;
+  } cases[] = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"", {""}},
+      {"a,,", {"a", "", ""}},
+      {"\"x,y\",z", {"x,y", "z"}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {" a , b", {" a ", " b"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFile::splitCsvLine(c.line), c.values) << c.line.toStdString();
+    EXPECT_EQ(TextFile::splitCsvLine(TextFile::joinCsvLine(c.values)), c.values) << c.line.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace orvek::data::testing
