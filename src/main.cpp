@@ -1,13 +1,8 @@
 #include <QApplication>
-#include <QWidget>
 
-#include "shell/ui/empty_frame.h"
+#include "shell/ui/program_main.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QWidget* frame = orvek::shell::createEmptyFrame();
-  frame->show();
-  const int rc = QApplication::exec();
-  delete frame;
-  return rc;
+  return orvek::shell::ProgramMain();
 }

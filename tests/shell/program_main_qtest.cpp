@@ -1,0 +1,81 @@
+#include <QApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include "platform/ini_file.h"
+#include "shell/ui/program_main.h"
+#include "shell/ui/user_message.h"
+#include "support/test_files.h"
+
+using namespace orvek::shell;
+
+// One whole run of the program in this process (the connection dialog runs once
+// per process): AutoLogon connects, the frame opens and is closed by the test.
+class ProgramMainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startupAndShutdownRunTheirStepsInOrder() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("ORVEK_KEY_FILE", dir.filePath(QStringLiteral("secret.key")).toLocal8Bit());
+    QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
+    QStringList messages;
+    setUserMessageSink([&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
+
+    QList<StartupStep> steps;
+    StartupSession* seen = nullptr;
+    ProgramOptions options;
+    options.workingFolder = dir.path();
+    options.arguments = {QStringLiteral("/netall")};
+    options.instanceLockFolder = dir.filePath(QStringLiteral("lock"));
+    options.observer = [&steps](StartupStep s) { steps << s; };
+    options.createFrame = [&seen](StartupSession& session) {
+      seen = &session;
+      auto* frame = new QWidget;
+      QTimer::singleShot(0, frame, &QWidget::close);
+      return frame;
+    };
+    const int rc = ProgramMain(options);
+    setUserMessageSink({});
+    QCOMPARE(rc, 0);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+
+    const QList<StartupStep> expected = {
+        StartupStep::OpenServices,       StartupStep::BuildDictionary, StartupStep::NetworkBannerStart,
+        StartupStep::SetKitIniFile,      StartupStep::MachineUpgrade,  StartupStep::Connect,
+        StartupStep::RegisterDrivers,    StartupStep::RegisterTables,  StartupStep::SingleInstance,
+        StartupStep::EndSessionHandlers, StartupStep::RunFrame,        StartupStep::NetworkBannerShutdown,
+        StartupStep::ReleaseKit,         StartupStep::CloseServices};
+    QStringList names;
+    for (StartupStep s : steps) names << startupStepName(s);
+    QCOMPARE(steps, expected);
+    QVERIFY(seen != nullptr);
+
+    // The frame got the proven connection, and the tables of the dictionary exist.
+    const QString dbFile = dir.filePath(QStringLiteral("orvek.db"));
+    QVERIFY(QFile::exists(dbFile));
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+      db.setDatabaseName(dbFile);
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN "
+                                    "('sfracciones', 'gaccesos', 'sconfiguracion', 'gmssqlfile')")));
+      QVERIFY(q.next());
+      QCOMPARE(q.value(0).toInt(), 4);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    // The dialog's position was written to the window-position store.
+    QVERIFY(orvek::platform::IniFile::open(dir.filePath(QStringLiteral("orvekSQL.INI")))
+                ->contains(QStringLiteral("Conectar"), QStringLiteral("XPos")));
+  }
+};
+
+QTEST_MAIN(ProgramMainTest)
+#include "program_main_qtest.moc"
