@@ -14,9 +14,10 @@
 // machine upgrade, registers the tables with their structure versions (and the
 // alternate files of two of them) and then lets it bring the database up to
 // date: missing tables, columns and indexes are created, columns that the
-// declaration widened are widened, and nothing is ever dropped, so no row is
+// declaration widened are widened (where the backend keeps declared widths:
+// not SQLite), and nothing is ever dropped, so no row is
 // lost. Each table is compared against the catalogue only when its recorded
-// structure (version and a fingerprint of its declared DDL, kept in the
+// structure (version and a digest of its declared columns and keys, kept in the
 // table kSchemaVersionTable) differs from the declaration, or always with the
 // full comparison ("/goindeep"); a database that is already current therefore
 // costs one query and gets no DDL.
