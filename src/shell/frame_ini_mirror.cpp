@@ -20,7 +20,7 @@ std::vector<IniWrite> versionWrites(const QString& fileVersion) {
 }
 
 std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QString& workingFolder,
-                                           QString (*protect)(const QString&)) {
+                                           const std::function<QString(const QString&)>& protect) {
   const QString vivu = QStringLiteral("VivuZaz.ini");
   const QString orvek = QStringLiteral("Orvek.ini");
   const QString section = QStringLiteral("ACTUALIZACION");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace orvek::shell {
@@ -35,6 +36,6 @@ std::vector<IniWrite> versionWrites(const QString& fileVersion);
 // "VivuZaz.ini" [Orvek] then "Orvek.ini" [ACTUALIZACION], in the order they are
 // written. `protect` turns the FTP password into its protected form.
 std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QString& workingFolder,
-                                           QString (*protect)(const QString&));
+                                           const std::function<QString(const QString&)>& protect);
 
 }  // namespace orvek::shell

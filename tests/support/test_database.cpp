@@ -59,6 +59,8 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
     connections_ << defaultConnection_;
     available_ = db.open();
     if (!available_) reason_ = db.lastError().text();
+    // As the program's own connections: readers do not block a writer.
+    else QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     return;
   }
   const auto server = postgresServer();

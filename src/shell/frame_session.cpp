@@ -1,0 +1,255 @@
+#include "shell/frame_session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
+#include "data/data_context.h"
+#include "data/sql_file.h"
+#include "data/table.h"
+#include "data/text_file.h"
+#include "platform/day_numbers.h"
+#include "platform/ini_file.h"
+#include "shell/frame_ini_mirror.h"
+
+namespace orvek::shell {
+
+namespace {
+
+const QString kSistema = QStringLiteral("Sistema");
+constexpr int kAccessAttempts = 5;
+
+// The first column of the first result row, reading the rest so that the
+// statement ends and holds no read snapshot on the connection.
+QString firstValue(data::SqlFile& sql) {
+  const QString value = sql.tryNext() ? sql.column(1) : QString();
+  while (sql.tryNext()) {
+  }
+  return value;
+}
+
+}  // namespace
+
+const QStringList& frameTables() {
+  static const QStringList tables = {
+      QStringLiteral("gAccesos"),          QStringLiteral("gArchivoTXT"),
+      QStringLiteral("gArchivosCSV2"),     QStringLiteral("gSQLFile"),
+      QStringLiteral("sAnosBitacoraPublicacion"), QStringLiteral("sAnosReglasCE"),
+      QStringLiteral("sArchivosDescargados"), QStringLiteral("sArchivosProcesados"),
+      QStringLiteral("sConfiguracion"),    QStringLiteral("sConfiguracionCotizador"),
+      QStringLiteral("sHistoricoReit")};
+  return tables;
+}
+
+FrameSession::FrameSession(data::DataContext& context, QString workingFolder, Hooks hooks)
+    : ctx_(context), folder_(std::move(workingFolder)), hooks_(std::move(hooks)) {
+  if (!hooks_.today) hooks_.today = [] { return QDate::currentDate(); };
+  if (!hooks_.clock) hooks_.clock = [] { return platform::clockNow(); };
+}
+
+FrameSession::~FrameSession() { closeTables(); }
+
+QString FrameSession::path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+void FrameSession::say(const QString& title, const QString& text) const {
+  if (hooks_.inform) hooks_.inform(title, text);
+}
+
+void FrameSession::prepareWorkFolders() {
+  for (const char* sub : {"Actualizaciones", "Manual", "PDFs", "Documentos/Publicaciones", "Paginas Principales",
+                          "Archivos TXTs"})
+    QDir(folder_).mkpath(QString::fromLatin1(sub));
+  data::TextFile& txt = ctx_.textFile(QStringLiteral("gArchivoTXT"));
+  txt.closeFile();
+  txt.setFileName(path(QStringLiteral("temp.txt")));
+  txt.create();
+  data::TextFile& csv = ctx_.textFile(QStringLiteral("gArchivosCSV2"));
+  csv.closeFile();
+  csv.setFileName(path(QStringLiteral("temp.csv")));
+  csv.create();
+}
+
+bool FrameSession::openTables() {
+  for (const QString& label : frameTables()) {
+    if (!ctx_.object(label).open()) {
+      for (const QString& opened : frameTables()) {
+        if (opened == label) break;
+        ctx_.object(opened).close();
+      }
+      return false;
+    }
+  }
+  tablesOpen_ = true;
+  return true;
+}
+
+void FrameSession::closeTables() {
+  if (!tablesOpen_) return;
+  tablesOpen_ = false;
+  for (const QString& label : frameTables()) ctx_.object(label).close();
+}
+
+Status FrameSession::ensureConfigurationRow() {
+  data::Table& conf = ctx_.table(QStringLiteral("sConfiguracion"));
+  const qint64 rows = conf.records();
+  if (rows < 0) return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
+  if (rows == 0) {
+    conf.clear();
+    conf.setValue(QStringLiteral("SYSID"), 1);
+    conf.setValue(QStringLiteral("EMPRESA"), QStringLiteral("***** NO DEFINIDA *****"));
+    if (Status s = conf.add(); !s) return s;
+  }
+  if (Status s = conf.setOrder(); !s) return s;
+  if (!conf.tryNext()) return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
+  lastUpdateDay_ = static_cast<int>(conf.record().toInt(QStringLiteral("FECHAULTIMAACT")));
+  lastConsecutive_ = static_cast<int>(conf.record().toInt(QStringLiteral("CONSECUTIVOACT")));
+  const data::Record first = conf.record();
+  while (conf.tryNext()) {
+  }
+  conf.record() = first;
+  return {};
+}
+
+namespace {
+
+Status applyWrites(const QString& folder, const std::vector<IniWrite>& writes) {
+  QHash<QString, platform::IniFile> files;
+  QStringList order;
+  for (const IniWrite& w : writes) {
+    if (!files.contains(w.file)) {
+      platform::IniFile ini(QDir(folder).filePath(w.file));
+      if (Status s = ini.load(); !s) return s;
+      files.insert(w.file, std::move(ini));
+      order << w.file;
+    }
+    if (Status s = files[w.file].setValue(w.section, w.key, w.value); !s) return s;
+  }
+  for (const QString& f : order)
+    if (Status s = files[f].save(); !s) return s;
+  return {};
+}
+
+}  // namespace
+
+Status FrameSession::writeVersionIni(const QString& fileVersion) {
+  return applyWrites(folder_, versionWrites(fileVersion));
+}
+
+Status FrameSession::writeUpdateIni() {
+  const data::Record& r = ctx_.table(QStringLiteral("sConfiguracion")).record();
+  MirroredSettings s;
+  s.rutaServidor = r.text(QStringLiteral("RUTASERVIDOR"));
+  s.rutaFile = r.text(QStringLiteral("RUTAFILE"));
+  s.servidorFtp = r.text(QStringLiteral("SERVIDORFTP"));
+  s.directorioFtp = r.text(QStringLiteral("DIRECTORIO_FTP"));
+  s.usuarioFtp = r.text(QStringLiteral("USUARIOFTP"));
+  s.passwordFtp = r.text(QStringLiteral("PASSWORDFTP"));
+  s.transferenciaBinaria = static_cast<int>(r.toInt(QStringLiteral("TRANSFEERENCIA_BINARIA")));
+  s.paginaHttp = r.text(QStringLiteral("PAGINAHTTP"));
+  s.tipoActualizacion = r.text(QStringLiteral("TIPOACTUALIZACION"));
+  s.pathManual = r.text(QStringLiteral("PATHMANUAL"));
+  s.fechaUltimaAct = static_cast<int>(r.toInt(QStringLiteral("FECHAULTIMAACT")));
+  return applyWrites(folder_, updateSettingsWrites(s, QDir::toNativeSeparators(folder_), hooks_.protect));
+}
+
+Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& ipAddress) {
+  data::SqlFile& sql = ctx_.sqlFile();
+  data::Table& acc = ctx_.table(QStringLiteral("gAccesos"));
+  for (int attempt = 1; attempt <= kAccessAttempts; ++attempt) {
+    sql.clear();
+    int number = 1;
+    if (!sql.exec(QStringLiteral("SELECT max(consecutivo) FROM GAccesos "))) {
+      say(QString(), QStringLiteral("Error al autoonumerar: ") + sql.errorText());
+    } else {
+      number = firstValue(sql).toInt() + 1;
+    }
+    acc.clear();
+    acc.setValue(QStringLiteral("CONSECUTIVO"), number);
+    acc.setValue(QStringLiteral("FECHAINICIAL"), platform::dayNumberFromDate(hooks_.today()));
+    acc.setValue(QStringLiteral("HORAINICIAL"), hooks_.clock());
+    acc.setValue(QStringLiteral("MAQUINA"), hostName.left(19));
+    acc.setValue(QStringLiteral("IP"), ipAddress.left(19));
+    acc.setValue(QStringLiteral("ESTADO"), QStringLiteral("ABIERTO"));
+    const Status added = acc.add();
+    if (added) {
+      accessNumber_ = number;
+      return number;
+    }
+    // Another computer took the number between the read and the insert: read again.
+    if (acc.lastError().kind == data::TableErrorKind::DuplicateKey && attempt < kAccessAttempts) continue;
+    const QString text = QStringLiteral("Error al registrar acceso del sistema, codigo de error: %1 - %2")
+                             .arg(static_cast<int>(acc.lastError().kind))
+                             .arg(acc.lastError().text);
+    say(QString(), text);
+    return Error{text, {}};
+  }
+  return Error{QStringLiteral("Error al registrar acceso del sistema"), {}};
+}
+
+void FrameSession::emptyUpdateWorkTables() {
+  data::SqlFile& sql = ctx_.sqlFile();
+  auto count = [&](const QString& statement) -> qint64 {
+    sql.clear();
+    if (!sql.exec(statement)) {
+      say(QString(), sql.errorText());
+      return 0;
+    }
+    return firstValue(sql).toLongLong();
+  };
+  const qint64 processed = count(QStringLiteral("SELECT count(*) FROM sArchivosProcesados"));
+  const qint64 downloaded = count(QStringLiteral("SELECT count(*) FROM sArchivosDescargados"));
+  if (processed <= 0 && downloaded <= 0) return;
+  for (const char* statement : {"DELETE FROM sArchivosProcesados", "DELETE FROM sArchivosDescargados"}) {
+    sql.clear();
+    if (!sql.exec(QString::fromLatin1(statement))) say(QString(), sql.errorText());
+  }
+}
+
+void FrameSession::dropOldSynonymConstraint() {
+  data::SqlFile& sql = ctx_.sqlFile();
+  sql.clear();
+  const QString statement = ctx_.dialect().dropConstraint(ctx_.schema(), QStringLiteral("sSinonimosFraccion"),
+                                                          QStringLiteral("sSinFracc_AKFraccion"));
+  if (!statement.isEmpty()) sql.exec(statement);
+}
+
+QString FrameSession::settleConnectionType() {
+  data::Table& conf = ctx_.table(QStringLiteral("sConfiguracion"));
+  conf.setValue(QStringLiteral("SYSID"), 1);
+  if (!conf.tryFetch(QStringLiteral("SCONF:PKSYSID"))) return {};
+  QString type = conf.clipped(QStringLiteral("CONNECTIONTYPE"));
+  if (type.isEmpty()) {
+    type = QStringLiteral("Local");
+    conf.setValue(QStringLiteral("CONNECTIONTYPE"), type);
+    conf.put();
+  }
+  return type;
+}
+
+bool FrameSession::updateCheckDue() {
+  data::SqlFile& sql = ctx_.sqlFile();
+  sql.clear();
+  qint64 processed = 0;
+  if (!sql.exec(QStringLiteral("SELECT count(*) FROM sArchivosProcesados")))
+    say(QString(), sql.errorText());
+  else
+    processed = firstValue(sql).toLongLong();
+  return processed <= 0 && ctx_.table(QStringLiteral("sArchivosDescargados")).records() == 0;
+}
+
+void FrameSession::closeAccessRow() {
+  if (accessNumber_ <= 0) return;
+  data::Table& acc = ctx_.table(QStringLiteral("gAccesos"));
+  acc.clear();
+  acc.setValue(QStringLiteral("CONSECUTIVO"), accessNumber_);
+  if (!acc.tryFetch(QStringLiteral("GAC:PKCONSECUTIVO"))) {
+    say(kSistema, QStringLiteral("Error al registrar la salida del acceso."));
+    return;
+  }
+  acc.setValue(QStringLiteral("FECHAFINAL"), platform::dayNumberFromDate(hooks_.today()));
+  acc.setValue(QStringLiteral("HORAFINAL"), hooks_.clock());
+  acc.setValue(QStringLiteral("ESTADO"), QStringLiteral("CERRADO"));
+  if (!acc.put()) say(kSistema, QStringLiteral("Error al registrar la salida del acceso."));
+}
+
+}  // namespace orvek::shell
