@@ -301,6 +301,10 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
        {"<\\insert><stlcs><1><FRACCION><01012101><PAIS><USA><insert/>",
         "<\\insert><stlcs><2><FRACCION><01012101><PAIS><USA><insert/>"},
        "Error al grabar en la tabla sTLCS, clave \"2\": "},
+      {"record longer than the pending text",
+       {"<\\insert><sfracciones><1><DESCRIPCION><" + QString(100001, 'x') + "><insert/>",
+        "<\\insert><sfracciones><2><NIVEL><5><insert/>"},
+       "Registro de más de 100000 caracteres"},
       {"bulk load", {"<\\bulk insert sql><tabla><sFracciones><datos><f.dat><formato><f.fmt><bulk insert sql/>"},
        "Carga masiva no disponible"},
   };
