@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "platform/ini_file.h"
+#include "shell/ui/connection_dialog.h"
 #include "shell/ui/program_main.h"
 #include "shell/ui/user_message.h"
 #include "support/test_files.h"
@@ -52,8 +53,6 @@ class ProgramMainTest : public QObject {
         StartupStep::RegisterDrivers,    StartupStep::RegisterTables,  StartupStep::SingleInstance,
         StartupStep::EndSessionHandlers, StartupStep::RunFrame,        StartupStep::NetworkBannerShutdown,
         StartupStep::ReleaseKit,         StartupStep::CloseServices};
-    QStringList names;
-    for (StartupStep s : steps) names << startupStepName(s);
     QCOMPARE(steps, expected);
     QVERIFY(seen != nullptr);
 
@@ -74,6 +73,9 @@ class ProgramMainTest : public QObject {
     // The dialog's position was written to the window-position store.
     QVERIFY(orvek::platform::IniFile::open(dir.filePath(QStringLiteral("orvekSQL.INI")))
                 ->contains(QStringLiteral("Conectar"), QStringLiteral("XPos")));
+    // The dialog runs once per process: a second call shows nothing.
+    QCOMPARE(Conectar(ConectarServices{}).outcome, ConectarOutcome::AlreadyRun);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
   }
 };
 
