@@ -101,13 +101,12 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
       case Kind::Field:
       case Kind::PageNumber:
         canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextSingleLine,
-                        valueOf(control, context), control.font, control.metrics);
+                        valueOf(control, context), control.font);
         break;
       case Kind::Wrapped: {
         QString value = valueOf(control, context);
         rect.setHeight(wrappedHeight(control, value));
-        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value, control.font,
-                        control.metrics);
+        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value, control.font);
         break;
       }
       case Kind::Line:
@@ -124,11 +123,6 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
 }
 
 void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font) {
-  drawText(rect, flags, text, font, QFontMetricsF(font));
-}
-
-void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font,
-                          const QFontMetricsF& metrics) {
   if (text.isEmpty()) return;
   texts_.append(text);
   if (text.contains(QString::fromUtf16(kPageOfPagesPlaceholder))) {
@@ -144,15 +138,9 @@ void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, co
     painter_.setPen(Qt::black);
     penSet_ = true;
   }
-  // A single-line text wider than its control is cut at the control's edges.
-  if ((flags & Qt::TextSingleLine) && metrics.horizontalAdvance(text) > rect.width()) {
-    painter_.save();
-    painter_.setClipRect(rect.adjusted(0, -rect.height(), 0, rect.height()), Qt::IntersectClip);
-    painter_.drawText(rect, flags, text);
-    painter_.restore();
-  } else {
-    painter_.drawText(rect, flags, text);
-  }
+  // Without Qt::TextDontClip the painter cuts a text at the control's edges when it
+  // does not fit, as a band control does.
+  painter_.drawText(rect, flags, text);
 }
 
 void PageCanvas::drawLine(const QLineF& line, double width) {

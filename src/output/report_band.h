@@ -100,8 +100,6 @@ class PageCanvas {
   // Draws a text in the rectangle (page coordinates) with Qt text flags. A text that
   // holds the page-of-pages placeholder is deferred until the page count is known.
   void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font);
-  // The same, with the font's metrics at hand (saves measuring a cut text anew).
-  void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font, const QFontMetricsF& metrics);
   void drawLine(const QLineF& line, double width);
   void drawRect(const QRectF& rect, double width);
   void drawImage(const QRectF& rect, const QImage& image);

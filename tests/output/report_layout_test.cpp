@@ -105,6 +105,9 @@ TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
   layout.form = ReportBand(0).box(QRectF(250, 250, 8000, 10500), 40);
   ReportWriter writer(layout);
   writer.print(ReportBand(1000).box(QRectF(0, 0, 7500, 1000), 100));
+  // A text longer than its control is cut at the control's right edge (x = 1500 + 500).
+  writer.print(ReportBand(1000).text(QRectF(500, 200, 1000, 600), QString(200, QLatin1Char('W')),
+                                     TextStyle{QStringLiteral("Arial"), 30}));
   PageList pages = writer.takePages();
   QImage image(850, 1100, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -115,6 +118,12 @@ TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
   EXPECT_NE(image.pixel(25, 500), qRgb(255, 255, 255));
   EXPECT_NE(image.pixel(400, 50), qRgb(255, 255, 255));
   EXPECT_EQ(image.pixel(400, 400), qRgb(255, 255, 255));
+  bool inked = false;
+  for (int y = 170; y < 230; ++y) {
+    inked = inked || image.pixel(120, y) != qRgb(255, 255, 255);
+    for (int x = 202; x < 800; ++x) ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+  }
+  EXPECT_TRUE(inked) << "the cut text is drawn inside its control";
 }
 
 class PdfOutputTest : public ::testing::Test {
