@@ -29,6 +29,7 @@ class PostgresDialect : public SqlDialect {
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
   bool failedStatementAbortsTransaction() const override { return true; }
+  QString insertIgnoringConflicts() const override { return QStringLiteral(" ON CONFLICT DO NOTHING"); }
   QString autoNumberLock(const QString& qualifiedTable) const override {
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(qualifiedTable);
   }

@@ -84,6 +84,11 @@ class SqlDialect {
   // Table hint for that read (SQL Server), placed after the table name.
   virtual QString autoNumberHint() const { return {}; }
 
+  // Appended to the layer's INSERT so that a row colliding with a unique key
+  // is skipped (no rows affected) instead of failing: used where a failure
+  // would spoil the open transaction. Empty = the INSERT fails as usual.
+  virtual QString insertIgnoringConflicts() const { return {}; }
+
   // True when a failed statement spoils the whole open transaction
   // (PostgreSQL); the layer then runs statements inside a savepoint.
   virtual bool failedStatementAbortsTransaction() const { return false; }

@@ -77,7 +77,7 @@ bool SqlFile::openStorage(QString& error, int& message) {
 }
 
 void SqlFile::prepare(const QString& statement) {
-  if (query_) query_->finish();
+  rows_.clear();
   if (statement != statement_) prepared_ = false;
   statement_ = statement;
   bound_.clear();
@@ -119,6 +119,7 @@ bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
 
 bool SqlFile::exec() {
   record_.clear();
+  rows_.clear();
   rowsPending_ = false;
   errorText_.clear();
   errorCode_.clear();
@@ -158,9 +159,6 @@ bool SqlFile::exec() {
 bool SqlFile::run() {
   if (!query_ || !prepared_) {
     query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
-    // Rows are kept by the query itself, so that other statements of the
-    // context can run while this result is being read.
-    query_->setForwardOnly(false);
     if (!query_->prepare(statement_)) {
       const QSqlError e = query_->lastError();
       fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
@@ -177,7 +175,19 @@ bool SqlFile::run() {
   }
   rowsPending_ = query_->isSelect();
   rowsAffected_ = rowsPending_ ? -1 : query_->numRowsAffected();
-  if (!rowsPending_) query_->finish();
+  rows_.clear();
+  if (rowsPending_) {
+    // The whole result is taken at once and the statement finished, so that
+    // other statements of the context (and other stations' writes) can run
+    // while the caller reads it row by row.
+    const int n = qMin(record_.size(), query_->record().count());
+    while (query_->next()) {
+      std::vector<QString> row(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = asText(query_->value(i));
+      rows_.push_back(std::move(row));
+    }
+  }
+  query_->finish();
   return true;
 }
 
@@ -188,16 +198,15 @@ bool SqlFile::exec(const QString& statement, const std::vector<std::pair<QString
 }
 
 bool SqlFile::tryNext() {
-  if (!rowsPending_ || !query_) return false;
-  if (!query_->next()) {
-    query_->finish();
+  record_.clear();
+  if (!rowsPending_ || rows_.empty()) {
     rowsPending_ = false;
-    record_.clear();
+    rows_.clear();
     return false;
   }
-  const int n = qMin(record_.size(), query_->record().count());
-  record_.clear();
-  for (int i = 0; i < n; ++i) record_.setAt(i, asText(query_->value(i)));
+  const std::vector<QString>& row = rows_.front();
+  for (size_t i = 0; i < row.size(); ++i) record_.setAt(static_cast<int>(i), row[i]);
+  rows_.pop_front();
   return true;
 }
 

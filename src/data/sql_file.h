@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,7 @@ class SqlFile : public TableObject {
     bool secret = false;
   };
   std::vector<Bound> bound_;
+  std::deque<std::vector<QString>> rows_;  // the result, read at once
   bool prepared_ = false;
   bool rowsPending_ = false;
   QString errorText_;

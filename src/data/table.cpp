@@ -7,6 +7,7 @@
 #include "data/data_context.h"
 #include "data/relations_engine.h"
 #include "data/sql_exec.h"
+#include "data/sql_trace.h"
 #include "data/transaction.h"
 
 namespace orvek::data {
@@ -117,35 +118,54 @@ Record Table::identityRow() const { return stored_ ? *stored_ : record_; }
 
 // ---------------------------------------------------------------- reading by key
 
+const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
+  auto it = fetchPlans_.find(&key);
+  if (it != fetchPlans_.end()) return it->second;
+  FetchPlan plan;
+  for (const KeyComponent& c : key.components)
+    if (const FieldDef* f = def_->field(c.field)) {
+      plan.fields.push_back(f);
+      plan.indexes.push_back(indexOfField(*def_, f));
+    }
+  QString rest = QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, plan.fields));
+  if (!key.unique) {
+    QStringList order;
+    for (const KeyComponent& c : key.components)
+      if (const FieldDef* f = def_->field(c.field))
+        order << context_->dialect().column(*f) + (c.descending ? QStringLiteral(" DESC") : QString());
+    for (const FieldDef* f : identity_) order << context_->dialect().column(*f);
+    rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+  }
+  plan.query = &prepared("fetch:" + key.label.toStdString(), context_->dialect().selectTop(1, rest));
+  return fetchPlans_.emplace(&key, std::move(plan)).first->second;
+}
+
 bool Table::tryFetch(const QString& keyLabel) {
   if (!isOpen()) {
     fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
     requireOpen();
     return false;
   }
-  const KeyDef* key = resolveKey(keyLabel);
-  if (!key) throw std::invalid_argument(("Table " + def_->label + " has no primary key").toStdString());
-  const std::string id = "fetch:" + key->label.toStdString();
-  std::vector<const FieldDef*> fields;
-  for (const KeyComponent& c : key->components)
-    if (const FieldDef* f = def_->field(c.field)) fields.push_back(f);
-  QString text;
-  if (queries_.find(id) == queries_.end()) {
-    QString rest = QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, fields));
-    if (!key->unique) {
-      QStringList order;
-      for (const KeyComponent& c : key->components)
-        if (const FieldDef* f = def_->field(c.field))
-          order << context_->dialect().column(*f) + (c.descending ? QStringLiteral(" DESC") : QString());
-      for (const FieldDef* f : identity_) order << context_->dialect().column(*f);
-      rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    }
-    text = context_->dialect().selectTop(1, rest);
+  const KeyDef* key = keysByLabel_.value(keyLabel);
+  if (!key) {
+    key = resolveKey(keyLabel);
+    if (!key) throw std::invalid_argument(("Table " + def_->label + " has no primary key").toStdString());
+    keysByLabel_.insert(keyLabel, key);
   }
-  QSqlQuery& q = prepared(id, text);
-  Binds b;
-  for (const FieldDef* f : fields) b.add(f, Record::toSql(*f, record_.at(indexOfField(*def_, f))));
-  if (!run(q, b)) {
+  const FetchPlan& plan = fetchPlan(*key);
+  QSqlQuery& q = *plan.query;
+  for (size_t i = 0; i < plan.fields.size(); ++i)
+    q.bindValue(static_cast<int>(i), Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
+  bool ok = false;
+  if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
+    Binds b;
+    for (size_t i = 0; i < plan.fields.size(); ++i)
+      b.add(plan.fields[i], Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
+    ok = run(q, b);
+  } else {
+    ok = q.exec();
+  }
+  if (!ok) {
     fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
     return false;
   }
@@ -347,22 +367,37 @@ QString Table::duplicateKeyOf(const Record& row) {
 }
 
 Status Table::insertOnce() {
-  const bool guarded = context_->transactionDepth() > 0;
+  const SqlDialect& d = context_->dialect();
+  const QString ignoring = d.insertIgnoringConflicts();
+  // A failed statement must not spoil an open transaction: where it would,
+  // duplicates are skipped by the statement itself, and anything else is
+  // contained by a savepoint only when the backend cannot skip them.
+  const bool guarded =
+      context_->transactionDepth() > 0 && d.failedStatementAbortsTransaction() && ignoring.isEmpty();
   if (guarded) {
     if (Status s = context_->begin(); !s) return fail(TableErrorKind::Driver, s.error().detail);
   }
-  QString text;
-  if (queries_.find("insert") == queries_.end()) {
+  if (!insertQuery_) {
     QStringList marks;
     for (size_t i = 0; i < def_->fields.size(); ++i) marks << QStringLiteral("?");
-    text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(qualified_, selectList_, marks.join(QStringLiteral(", ")));
+    insertQuery_ = &prepared("insert", QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                           .arg(qualified_, selectList_, marks.join(QStringLiteral(", ")), ignoring));
   }
-  QSqlQuery& q = prepared("insert", text);
-  Binds b;
-  for (size_t i = 0; i < def_->fields.size(); ++i)
-    b.add(&def_->fields[i], Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
-  if (!run(q, b)) {
-    const QString error = driverErrorText(q.lastError());
+  QSqlQuery& q = *insertQuery_;
+  bool ran = false;
+  if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
+    Binds b;
+    for (size_t i = 0; i < def_->fields.size(); ++i)
+      b.add(&def_->fields[i], Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
+    ran = run(q, b);
+  } else {
+    for (size_t i = 0; i < def_->fields.size(); ++i)
+      q.bindValue(static_cast<int>(i), Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
+    ran = q.exec();
+  }
+  const bool skipped = ran && !ignoring.isEmpty() && q.numRowsAffected() == 0;
+  if (!ran || skipped) {
+    const QString error = ran ? QStringLiteral("Creates Duplicate Key (40)") : driverErrorText(q.lastError());
     if (guarded) context_->rollback();
     const QString dup = duplicateKeyOf(record_);
     if (!dup.isEmpty()) {

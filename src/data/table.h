@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -123,7 +124,17 @@ class Table : public TableObject {
   QString selectList_;
   std::vector<const FieldDef*> identity_;
 
+  struct FetchPlan {
+    QSqlQuery* query = nullptr;
+    std::vector<const FieldDef*> fields;
+    std::vector<int> indexes;
+  };
+  const FetchPlan& fetchPlan(const KeyDef& key);
+
   std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> queries_;
+  std::unordered_map<const KeyDef*, FetchPlan> fetchPlans_;
+  QHash<QString, const KeyDef*> keysByLabel_;
+  QSqlQuery* insertQuery_ = nullptr;
   std::unique_ptr<Cursor> cursor_;
   std::optional<Record> stored_;
   TableError lastError_;
