@@ -45,8 +45,10 @@ function(orvek_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${_folder};qt;${ARG_LABELS}" ENVIRONMENT "${_env}")
   else()
     target_link_libraries(${name} PRIVATE orvek_gtest_main GTest::gtest GTest::gmock)
+    # The test main chooses the offscreen platform itself; one variable only,
+    # since a list would be split by the discovery.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${_folder};${ARG_LABELS}" ENVIRONMENT "${_env}"
+      PROPERTIES LABELS "${_folder}" ENVIRONMENT "ORVEK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -1,8 +1,11 @@
 #include <QApplication>
 
+#include "shell/ui/frame_main.h"
 #include "shell/ui/program_main.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  return orvek::shell::ProgramMain();
+  orvek::shell::ProgramOptions options;
+  options.createFrame = orvek::shell::createMainFrame;
+  return orvek::shell::ProgramMain(options);
 }

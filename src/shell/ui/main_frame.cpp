@@ -12,7 +12,6 @@
 
 #include "platform/day_numbers.h"
 #include "platform/orvek_version.h"
-#include "shell/lan_close_service.h"
 
 namespace orvek::shell {
 
@@ -104,14 +103,23 @@ void MainFrame::runAction(const MenuEntry& e) {
 }
 
 QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
-  WindowRequest request{procedure, started, nullptr};
+  if (!WindowRegistry::instance().has(procedure)) return nullptr;
+  WindowRequest request{procedure, started, hooks_.contextFor ? hooks_.contextFor(started) : nullptr};
   QWidget* w = WindowRegistry::instance().create(request);
   if (!w) return nullptr;
+  if (w->parentWidget()) return w;  // the window placed itself (a single window brought forward)
+  w->setProperty("orvekProcedure", procedure);
   w->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = mdi_->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->show();
   return w;
+}
+
+bool MainFrame::isWindowOpen(const QString& procedure) const {
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (sub->widget() && sub->widget()->property("orvekProcedure").toString() == procedure) return true;
+  return false;
 }
 
 QString MainFrame::zoneText(int zone) const { return zone >= 1 && zone <= 3 ? zone_[zone - 1]->text() : QString(); }
@@ -121,14 +129,13 @@ void MainFrame::tick() {
   zone_[2]->setText(zoneThreeDate(hooks_.lastUpdateDay ? hooks_.lastUpdateDay() : 0));
 }
 
-void MainFrame::setLanService(LanCloseService* service) { Q_UNUSED(service); }
-
 void MainFrame::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
     noticeTimer_.stop();
-    mdi_->closeAllSubWindows();
     if (hooks_.onClose) hooks_.onClose();
+    emit closing();
+    mdi_->closeAllSubWindows();
   }
   event->accept();
 }

@@ -14,9 +14,11 @@
 
 class QAction;
 
-namespace orvek::shell {
+namespace orvek::data {
+class DataContext;
+}
 
-class LanCloseService;
+namespace orvek::shell {
 
 // The application frame: menu bar, MDI area, the three-zone status bar with the
 // scrolling notice, and the routing of menu items and keys to windows. Session
@@ -33,6 +35,9 @@ class MainFrame : public QMainWindow {
     std::function<void(const QString&)> shellOpen;
     // Day number of the last data update, shown in zone 3.
     std::function<int()> lastUpdateDay;
+    // The data context of a window: a new one for a started window, the
+    // frame's for a called one; null when it cannot be opened.
+    std::function<std::shared_ptr<data::DataContext>(bool started)> contextFor;
   };
 
   explicit MainFrame(Hooks hooks, QWidget* parent = nullptr);
@@ -43,12 +48,16 @@ class MainFrame : public QMainWindow {
   QAction* menuAction(const QString& text) const;
   // Opens the window of the procedure as an MDI child; nullptr when unknown.
   QWidget* openWindow(const QString& procedure, bool started = true);
+  // True while a window of the procedure is open in the frame.
+  bool isWindowOpen(const QString& procedure) const;
   // Zone texts of the status bar (1 to 3).
   QString zoneText(int zone) const;
   // Advances the scrolling notice and refreshes the status bar (the timer does this).
   void tick();
 
-  void setLanService(LanCloseService* service);
+ signals:
+  // The frame is closing: the access row has been closed.
+  void closing();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

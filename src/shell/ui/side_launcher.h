@@ -31,6 +31,8 @@ class SideLauncher : public QWidget {
   QPushButton* button(const QString& text) const;
   QString updateText() const;
   bool exitRequested() const { return exit_; }
+  // The program is ending: the launcher may close.
+  void allowClose() { exit_ = true; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

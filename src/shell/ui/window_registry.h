@@ -3,17 +3,23 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
+namespace orvek::data {
+class DataContext;
+}
+
 namespace orvek::shell {
 
-// Where a window is opened from: the frame (or a window) that asks for it, and
-// whether it gets a context of its own (started) or shares its caller's (called).
+// A window to open: its procedure name and its data context, which is a new
+// one for a started window and the caller's for a called one (forms and
+// pickers see the caller's record buffers).
 struct WindowRequest {
-  QString procedure;  // procedure name of the window, e.g. "BrowseFraccionesMexicanasNew"
+  QString procedure;  // e.g. "BrowseFraccionesMexicanasNew"
   bool started = true;
-  void* callerContext = nullptr;  // the caller's data context for called windows; null for started ones
+  std::shared_ptr<data::DataContext> context;
 };
 
 // Maps procedure names to the factories of their windows. A window whose

@@ -1,0 +1,232 @@
+#include "shell/ui/frame_main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <cstdio>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "platform/computer_identity.h"
+#include "platform/secret_store.h"
+#include "platform/ui/shell_open.h"
+#include "platform/version_info.h"
+#include "shell/frame_session.h"
+#include "shell/lan_close_settings.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/program_main.h"
+#include "shell/ui/side_launcher.h"
+#include "shell/ui/spanish_translator.h"
+#include "shell/ui/user_message.h"
+#include "shell/ui/window_registry.h"
+
+namespace orvek::shell {
+
+namespace {
+
+const QString kWarningText = QStringLiteral(
+    "Por razones de mantenimiento este programa necesita ser cerrado. Favor de guardar todo lo que esta haciendo y "
+    "cerrar el sistema.");
+const QString kClosingText = QStringLiteral("El sistema esta siendo cerrada por el administrador.");
+constexpr int kWarningMs = 45000;
+constexpr int kClosingMs = 10000;
+
+// Shows a message that closes itself after `ms`, without blocking the frame.
+void timedMessage(QWidget* parent, const QString& text, int ms, std::function<void()> after = {}) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ORVEK"), text, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setObjectName(QStringLiteral("LanCloseMessage"));
+  QObject::connect(box, &QObject::destroyed, parent, [after] {
+    if (after) after();
+  });
+  QTimer::singleShot(ms, box, &QWidget::close);
+  if (qEnvironmentVariableIsSet("ORVEK_MESSAGES_TO_STDERR")) fprintf(stderr, "ORVEK: %s\n", qPrintable(text));
+  box->show();
+}
+
+// Everything the frame keeps for its lifetime, owned by the frame window.
+class FrameRuntime : public QObject {
+ public:
+  FrameRuntime(StartupSession& session, QObject* parent) : QObject(parent), session_(session) {}
+
+  StartupSession& session_;
+  std::shared_ptr<data::DataContext> context;
+  std::unique_ptr<FrameSession> frameSession;
+  std::unique_ptr<LanCloseService> lan;
+  QPointer<SideLauncher> launcher;
+  int trayId = 0;
+  int trayRetryClock = 0;
+  int windowSerial = 0;
+};
+
+}  // namespace
+
+QWidget* createMainFrame(StartupSession& session) {
+  installSpanishLocale();
+  const QDir folder(session.workingFolder);
+  auto opened = data::DataContext::open(data::orvekDictionary(), session.database, QStringLiteral("frame"));
+  if (!opened) {
+    showUserMessage(nullptr, QStringLiteral("Sistema"), opened.error().text(), QMessageBox::Warning);
+    return nullptr;
+  }
+  std::shared_ptr<data::DataContext> context = std::move(opened.value());
+  context->setProcedureName(QStringLiteral("Main"));
+  if (session.trace) context->setTrace(session.trace);
+
+  FrameSession::Hooks hooks;
+  hooks.inform = [](const QString& title, const QString& text) {
+    showUserMessage(nullptr, title, text, QMessageBox::Information);
+  };
+  hooks.protect = [](const QString& value) {
+    auto p = platform::SecretStore().protect(value);
+    return p.ok() ? p.value() : QString();
+  };
+  auto frameSession = std::make_unique<FrameSession>(*context, session.workingFolder, hooks);
+
+  // Work folders, temporary files and the frame's tables.
+  frameSession->prepareWorkFolders();
+  if (!frameSession->openTables()) return nullptr;
+  if (Status s = frameSession->ensureConfigurationRow(); !s)
+    showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
+
+  // The window registry opens started windows on a context of their own.
+  const data::ConnectionSettings database = session.database;
+  auto serial = std::make_shared<int>(0);
+  auto contextFor = [database, serial, context](bool started) -> std::shared_ptr<data::DataContext> {
+    if (!started) return context;
+    auto c = data::DataContext::open(data::orvekDictionary(), database,
+                                     QStringLiteral("window-%1").arg(++*serial));
+    return c ? std::shared_ptr<data::DataContext>(std::move(c.value())) : nullptr;
+  };
+
+  FrameSession* fs = frameSession.get();
+  MainFrame::Hooks frameHooks;
+  frameHooks.onClose = [fs] { fs->closeAccessRow(); };
+  frameHooks.lastUpdateDay = [fs] { return fs->lastUpdateDay(); };
+  const QString working = session.workingFolder;
+  frameHooks.shellOpen = [working](const QString& target) {
+    if (target.startsWith(QLatin1Char('/')) && !target.startsWith(QStringLiteral("//"))) {
+      const QString host = qEnvironmentVariable("ORVEK_WEB_HOST", QStringLiteral("https://www.orvek.com.mx"));
+      platform::OpenWithShell(nullptr, host + target);
+    } else {
+      platform::OpenWithShell(nullptr, QDir(working).filePath(target));
+    }
+  };
+  frameHooks.contextFor = contextFor;
+  auto* frame = new MainFrame(frameHooks);
+  auto* runtime = new FrameRuntime(session, frame);
+  runtime->context = context;
+
+  // Caption, version mirrors, computer identity and the access log.
+  const QString version = platform::VersionInfo::programFileVersion();
+  if (Status s = frameSession->writeVersionIni(version); !s)
+    showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
+  const QString host = platform::GetLocalHostName().left(19);
+  const QString ip = platform::GetHostIPAddress(host).left(19);
+  if (!frameSession->openAccessRow(host, ip)) {
+    delete frame;
+    return nullptr;
+  }
+  if (Status s = frameSession->writeUpdateIni(); !s)
+    showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
+  frameSession->emptyUpdateWorkTables();
+  frameSession->dropOldSynonymConstraint();
+
+  // End of the desktop session: the frame closes normally (access row "CERRADO").
+  if (session.events) session.events->setEndSessionHandler([frame] { frame->close(); });
+
+  // LAN auto-close service.
+  runtime->lan = std::make_unique<LanCloseService>(readLanCloseOptions(folder.filePath(QStringLiteral("Orvek.ini"))));
+  LanCloseService* lan = runtime->lan.get();
+  QObject::connect(lan, &LanCloseService::warningRequested, frame,
+                   [frame] { timedMessage(frame, kWarningText, qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS") > 0
+                                                                    ? qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS")
+                                                                    : kWarningMs); });
+  QObject::connect(lan, &LanCloseService::closeRequested, frame, [frame] {
+    const int ms = qEnvironmentVariableIntValue("ORVEK_LAN_CLOSING_MS") > 0
+                       ? qEnvironmentVariableIntValue("ORVEK_LAN_CLOSING_MS")
+                       : kClosingMs;
+    timedMessage(frame, kClosingText, ms, [frame] { frame->close(); });
+  });
+  if (lan->start()) lan->sendPresence();
+
+  // Tray icon, retried every 5 seconds while it cannot be added.
+  if (session.events) {
+    WindowEventService* events = session.events.get();
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
+    auto* retry = new QTimer(frame);
+    QObject::connect(retry, &QTimer::timeout, frame, [runtime, events, icon] {
+      if (runtime->trayId == 0) runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
+    });
+    retry->start(5000);
+    QObject::connect(events, &WindowEventService::showWindowRequested, frame, [frame] { showWindow(frame); });
+  }
+
+  // Position and size of the frame.
+  if (session.positions) {
+    if (auto placed = session.positions->restore(QStringLiteral("Main"))) {
+      frame->setGeometry(placed->geometry);
+      if (placed->maximized) frame->setWindowState(Qt::WindowMaximized);
+    } else {
+      frame->resize(1100, 760);
+    }
+    WindowPositions* positions = session.positions.get();
+    QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
+      positions->save(QStringLiteral("Main"), WindowPlacement{frame->normalGeometry(), frame->isMaximized()});
+    });
+  }
+
+  // The side launcher.
+  SideLauncher::Hooks launcherHooks;
+  launcherHooks.openWindow = [frame](const QString& procedure, bool started) { frame->openWindow(procedure, started); };
+  launcherHooks.closeProgram = [frame] { QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection); };
+  launcherHooks.tariffBrowseOpen = [frame] { return frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")); };
+  launcherHooks.remoteAssistanceProgram = [working] {
+    return platform::readIniValue(QDir(working).filePath(QStringLiteral("Orvek.ini")), QStringLiteral("SOPORTE"),
+                                  QStringLiteral("ProgramaAccesoRemoto"));
+  };
+  launcherHooks.startDetached = [](const QString& program) { return QProcess::startDetached(program, {}); };
+  launcherHooks.inform = [frame](const QString& title, const QString& text) {
+    showUserMessage(frame, title, text, QMessageBox::Information);
+  };
+  auto* launcher = new SideLauncher(launcherHooks);
+  launcher->setLastUpdate(frameSession->lastUpdateDay(), frameSession->lastConsecutive());
+  QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(launcher, Qt::FramelessWindowHint);
+  sub->setObjectName(QStringLiteral("VentMenuVertical"));
+  sub->resize(230, 720);
+  runtime->launcher = launcher;
+
+  // Window open: the connection type, the update check.
+  QTimer::singleShot(0, frame, [fs] {
+    fs->settleConnectionType();
+    if (fs->updateCheckDue()) startupUpdateCheck();
+  });
+
+  QObject::connect(frame, &MainFrame::closing, frame, [runtime, launcher] {
+    if (runtime->lan) {
+      runtime->lan->stop();
+      runtime->lan->sendPresence();
+    }
+    launcher->allowClose();
+  });
+  runtime->frameSession = std::move(frameSession);
+  return frame;
+}
+
+std::function<void()>& startupUpdateCheckHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void startupUpdateCheck() {
+  if (startupUpdateCheckHook()) startupUpdateCheckHook()();
+}
+
+}  // namespace orvek::shell

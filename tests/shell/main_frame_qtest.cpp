@@ -1,0 +1,96 @@
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "shell/frame_menu.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/side_launcher.h"
+#include "shell/ui/window_registry.h"
+
+using namespace orvek::shell;
+
+// The frame window and the side launcher, offscreen.
+class MainFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void captionMenuBarAndStatusBar() {
+    WindowRegistry::instance().add(QStringLiteral("BrowseEmails"), [](const WindowRequest&) { return new QWidget; });
+    MainFrame frame(MainFrame::Hooks{{}, {}, [] { return 81453; }, {}});
+    frame.show();
+    QCOMPARE(frame.windowTitle(), QStringLiteral("ORVEK              VERSION [ 1.0.0.0]"));
+
+    QStringList bar;
+    for (QAction* a : frame.menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, frameMenuTitles());
+
+    QCOMPARE(frame.zoneText(2), QStringLiteral("FECHA DE ACTUALIZACION"));
+    QCOMPARE(frame.zoneText(3), QStringLiteral("Ene 01,2024"));
+    QVERIFY(frame.zoneText(1).startsWith(QStringLiteral("A INFORMACI")) ||
+            frame.zoneText(1).startsWith(QStringLiteral("LA INFORMACI")));
+
+    // Items whose windows exist are enabled; the others wait for their window.
+    QVERIFY(frame.menuAction(QStringLiteral("Lista de Correos"))->isEnabled());
+    QVERIFY(!frame.menuAction(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
+    QVERIFY(frame.menuAction(QStringLiteral("Consultar Manuales"))->isEnabled());
+    QCOMPARE(frame.menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"))->shortcut(), QKeySequence(Qt::Key_F5));
+
+    frame.menuAction(QStringLiteral("Lista de Correos"))->trigger();
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(frame.isWindowOpen(QStringLiteral("BrowseEmails")));
+  }
+
+  void noticeScrollsOneCharacterPerTick() {
+    MainFrame frame(MainFrame::Hooks{});
+    const QString before = frame.zoneText(1);
+    frame.tick();
+    QCOMPARE(frame.zoneText(1).left(20), before.mid(1, 20));
+  }
+
+  void closingRunsTheCloseHookOnce() {
+    int closes = 0;
+    MainFrame frame(MainFrame::Hooks{[&] { ++closes; }, {}, {}, {}});
+    frame.show();
+    QVERIFY(frame.close());
+    QCOMPARE(closes, 1);
+  }
+
+  void launcherRefusesCloseUntilSalir() {
+    int programCloses = 0;
+    QStringList opened;
+    bool browseOpen = false;
+    SideLauncher::Hooks hooks;
+    hooks.closeProgram = [&] { ++programCloses; };
+    hooks.openWindow = [&](const QString& p, bool started) { opened << p + (started ? "+" : "="); };
+    hooks.tariffBrowseOpen = [&] { return browseOpen; };
+    QStringList informed;
+    hooks.inform = [&](const QString& title, const QString& text) { informed << title + '|' + text; };
+    hooks.popup = [](const QStringList&) { return 2; };
+    SideLauncher launcher(hooks);
+    launcher.setLastUpdate(81453, 7);
+    QCOMPARE(launcher.updateText(), QStringLiteral("007 01 Ene 24"));
+    launcher.show();
+
+    QVERIFY(!launcher.close());
+    QVERIFY(launcher.isVisible());
+
+    launcher.button(QStringLiteral("Fracciones"))->click();
+    browseOpen = true;
+    launcher.button(QStringLiteral("Fracciones"))->click();
+    launcher.button(QStringLiteral("Prosec"))->click();
+    launcher.button(QStringLiteral("CFDI 3.3"))->click();
+    QCOMPARE(opened, (QStringList{"BrowseFraccionesMexicanasNew=", "VentProsec+", "VentMaterialesPeligrosos="}));
+
+    launcher.button(QString::fromUtf8("Conexión Remota"))->click();
+    QCOMPARE(informed, QStringList{QString::fromUtf8("ORVEK|No cuentas con la herramienta de conexión remota")});
+    QCOMPARE(opened.size(), 3);
+
+    launcher.button(QStringLiteral("SALIR"))->click();
+    QCOMPARE(programCloses, 1);
+    QVERIFY(launcher.close());
+  }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_qtest.moc"
