@@ -131,8 +131,8 @@ void ConnectionDialog::buildWidgets() {
 
   databaseLabel_ = makeLabel(QStringLiteral("Base de Datos:"), 12, 42, 56);
   databaseEdit_ = makeEdit("DatabaseName", 70, 40, 245, kEntryLength);
-  connectingLabel_ = makeLabel(QStringLiteral("Conectando..."), 12, 31, 100);
-  waitLabel_ = makeLabel(QStringLiteral("Favor de esperar..."), 120, 31, 120);
+  connectingLabel_ = makeLabel(QStringLiteral("Conectando..."), 12, 30, 100);
+  waitLabel_ = makeLabel(QStringLiteral("Favor de esperar..."), 120, 30, 120);
   optionsButton_ = new QPushButton(QStringLiteral("Opciones >>"), this);
   optionsButton_->setObjectName(QStringLiteral("options"));
   optionsButton_->setAutoDefault(false);
@@ -170,6 +170,8 @@ void ConnectionDialog::layOut() {
   heightDlu_ = g.windowHeight;
   buttonsTopDlu_ = g.buttonsTop;
   place(connectionBox_, 4, 27, 319, g.connectionBoxHeight);
+  // The folded box leaves room for the waiting texts only, not for its caption.
+  connectionBox_->setTitle(g.waitTextsVisible ? QString() : QStringLiteral("Conexión:"));
   connectionBox_->lower();
   optionsBox_->lower();
   optionsBox_->setVisible(g.optionsAreaVisible);
