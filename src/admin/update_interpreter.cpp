@@ -13,6 +13,7 @@
 #include "data/data_context.h"
 #include "data/decimal.h"
 #include "data/record.h"
+#include "data/rules/admin_rules.h"
 #include "platform/day_numbers.h"
 #include "platform/windows1252.h"
 
@@ -698,8 +699,8 @@ Status ensureConfigurationRow(data::DataContext& context) {
   for (size_t i = 0; i < def->fields.size(); ++i) {
     const data::FieldDef& f = def->fields[i];
     QVariant v = data::Record::toSql(f, data::Record::cleared(f));
-    if (f.label == QLatin1String("SYSID")) v = 1;
-    if (f.label == QLatin1String("EMPRESA")) v = QStringLiteral("***** NO DEFINIDA *****");
+    if (f.label == QLatin1String("SYSID")) v = data::rules::kConfigurationSysId;
+    if (f.label == QLatin1String("EMPRESA")) v = QString::fromUtf8(data::rules::kUndefinedCompany);
     q.bindValue(int(i), v);
   }
   if (!q.exec()) return Error{QStringLiteral("Error al crear la configuración: "), driverText(q)};
