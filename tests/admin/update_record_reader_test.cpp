@@ -1,6 +1,9 @@
 #include "admin/update_record_reader.h"
+#include "admin/update_record_writer.h"
 #include "admin/update_tables.h"
+#include "platform/windows1252.h"
 
+#include <QBuffer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,60 @@ TEST(UpdateTargets, AcceptsTheFiftySevenTablesInLowerCase) {
   }
   EXPECT_EQ(findUpdateTarget("sabreviaturasusa")->otherKeyColumn, "TIPO");
   EXPECT_EQ(findUpdateTarget("gpaisesgrupo")->otherKeyColumn, "PAIS");
+}
+
+}  // namespace
+}  // namespace orvek::admin
+
+namespace orvek::admin {
+namespace {
+
+TEST(UpdateRecordWriter, WritesWhatTheReaderReadsBack) {
+  // A value longer than a line, with blanks where lines may break.
+  QString longValue;
+  for (int i = 0; i < 3000; ++i) longValue += QStringLiteral("abc d");
+  const UpdatePairs pairs = {{"descripcion", longValue}, {"notas", QString::fromUtf8("Año ½ “x”")}, {"nivel", "5"}};
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  UpdateRecordWriter writer(&buffer);
+  writer.insert("sfracciones", "7", pairs);
+  writer.write(updateStatementText("DELETE FROM sTLCS WHERE PAIS = 'X'"));
+  EXPECT_EQ(writer.records(), 2);
+
+  const QByteArray bytes = buffer.data();
+  EXPECT_TRUE(bytes.contains(platform::toWindows1252(QString::fromUtf8("Año ½ “x”"))));
+  const QList<QByteArray> lines = bytes.split('\n');
+  UpdateRecordReader reader;
+  std::vector<QString> records;
+  for (QByteArray line : lines) {
+    EXPECT_LE(line.size(), kUpdateLineWidth + 1);
+    if (line.endsWith('\r')) line.chop(1);
+    for (const QString& r : reader.addLine(platform::fromWindows1252(line))) records.push_back(r);
+  }
+  ASSERT_EQ(records.size(), 2u);
+  const UpdateRecord r = parseUpdateRecord(records[0]);
+  EXPECT_EQ(r.operation, UpdateOperation::Insert);
+  EXPECT_EQ(r.key, "7");
+  EXPECT_EQ(r.pairs, pairs);
+  EXPECT_EQ(parseUpdateRecord(records[1]).statement, "DELETE FROM sTLCS WHERE PAIS = 'X'");
+}
+
+TEST(UpdateRecordWriter, ItemTextsCarryNoMarksOrLineEnds) {
+  struct Case {
+    QString in;
+    QString out;
+    bool changed;
+  } const cases[] = {
+      {"  plain  ", "plain", false},
+      {"a\r\nb\nc\td", "a b c d", true},
+      {"<col1> x", QString::fromUtf8("‹col1› x"), true},
+      {"a/>b", QString::fromUtf8("a/›b"), true},
+  };
+  for (const Case& c : cases) {
+    bool changed = false;
+    EXPECT_EQ(updateItemText(c.in, &changed), c.out) << c.in.toStdString();
+    EXPECT_EQ(changed, c.changed) << c.in.toStdString();
+  }
 }
 
 }  // namespace
