@@ -1,12 +1,13 @@
 #include "admin/update_record_reader.h"
-#include "admin/update_record_writer.h"
-#include "admin/update_tables.h"
-#include "platform/windows1252.h"
 
 #include <QBuffer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include "admin/update_record_writer.h"
+#include "admin/update_tables.h"
+#include "platform/windows1252.h"
 
 namespace orvek::admin {
 namespace {
