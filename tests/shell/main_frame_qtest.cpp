@@ -17,7 +17,9 @@ class MainFrameTest : public QObject {
  private slots:
   void captionMenuBarAndStatusBar() {
     WindowRegistry::instance().add(QStringLiteral("BrowseEmails"), [](const WindowRequest&) { return new QWidget; });
-    MainFrame frame(MainFrame::Hooks{{}, {}, [] { return 81453; }, {}});
+    MainFrame::Hooks h;
+    h.lastUpdateDay = [] { return 81453; };
+    MainFrame frame(h);
     frame.show();
     QCOMPARE(frame.windowTitle(), QStringLiteral("ORVEK              VERSION [ 1.0.0.0]"));
 
@@ -41,6 +43,30 @@ class MainFrameTest : public QObject {
     QVERIFY(frame.isWindowOpen(QStringLiteral("BrowseEmails")));
   }
 
+  void windowPositionsAreKeptPerProcedureExceptTheTariffBrowses() {
+    WindowRegistry::instance().add(QStringLiteral("VentProsec"), [](const WindowRequest&) { return new QWidget; });
+    WindowRegistry::instance().add(QStringLiteral("BrowseFraccionesMexicanasNew"),
+                                   [](const WindowRequest&) { return new QWidget; });
+    QHash<QString, QRect> store{{QStringLiteral("VentProsec"), QRect(40, 30, 300, 200)},
+                                {QStringLiteral("BrowseFraccionesMexicanasNew"), QRect(10, 10, 100, 100)}};
+    MainFrame::Hooks hooks;
+    hooks.restorePlacement = [&](const QString& p) -> std::optional<QRect> {
+      return store.contains(p) ? std::optional<QRect>(store[p]) : std::nullopt;
+    };
+    QStringList saved;
+    hooks.savePlacement = [&](const QString& p, const QRect&) { saved << p; };
+    MainFrame frame(hooks);
+    frame.resize(900, 700);
+    frame.show();
+    QWidget* prosec = frame.openWindow(QStringLiteral("VentProsec"));
+    QCOMPARE(prosec->parentWidget()->geometry(), QRect(40, 30, 300, 200));
+    QWidget* browse = frame.openWindow(QStringLiteral("BrowseFraccionesMexicanasNew"));
+    QVERIFY(browse->parentWidget()->geometry() != QRect(10, 10, 100, 100));
+    frame.mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(saved, QStringList{QStringLiteral("VentProsec")});
+  }
+
   void noticeScrollsOneCharacterPerTick() {
     MainFrame frame(MainFrame::Hooks{});
     const QString before = frame.zoneText(1);
@@ -50,7 +76,9 @@ class MainFrameTest : public QObject {
 
   void closingRunsTheCloseHookOnce() {
     int closes = 0;
-    MainFrame frame(MainFrame::Hooks{[&] { ++closes; }, {}, {}, {}});
+    MainFrame::Hooks h;
+    h.onClose = [&] { ++closes; };
+    MainFrame frame(h);
     frame.show();
     QVERIFY(frame.close());
     QCOMPARE(closes, 1);

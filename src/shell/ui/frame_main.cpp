@@ -119,6 +119,15 @@ QWidget* createMainFrame(StartupSession& session) {
     }
   };
   frameHooks.contextFor = contextFor;
+  if (WindowPositions* positions = session.positions.get()) {
+    frameHooks.restorePlacement = [positions](const QString& procedure) -> std::optional<QRect> {
+      const auto placed = positions->restore(procedure);
+      return placed ? std::optional<QRect>(placed->geometry) : std::nullopt;
+    };
+    frameHooks.savePlacement = [positions](const QString& procedure, const QRect& geometry) {
+      positions->save(procedure, WindowPlacement{geometry, false});
+    };
+  }
   auto* frame = new MainFrame(frameHooks);
   auto* runtime = new FrameRuntime(session, frame);
   runtime->context = context;

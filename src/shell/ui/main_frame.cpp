@@ -112,8 +112,24 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
   w->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = mdi_->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  if (!keepsOwnPlacement(procedure) && hooks_.restorePlacement) {
+    if (const auto placed = hooks_.restorePlacement(procedure)) sub->setGeometry(*placed);
+  }
+  if (!keepsOwnPlacement(procedure) && hooks_.savePlacement) {
+    const auto save = hooks_.savePlacement;
+    connect(w, &QObject::destroyed, this, [save, procedure, sub = QPointer<QMdiSubWindow>(sub)] {
+      if (sub) save(procedure, sub->geometry());
+    });
+  }
   sub->show();
   return w;
+}
+
+bool MainFrame::keepsOwnPlacement(const QString& procedure) {
+  static const QStringList own = {QStringLiteral("BrowseFraccionesMexicanasNew"),
+                                  QStringLiteral("BrowseFraccionesMexicanas"),
+                                  QStringLiteral("UpdateRequisitoPrevio"), QStringLiteral("VentMostrarAladi")};
+  return own.contains(procedure);
 }
 
 bool MainFrame::isWindowOpen(const QString& procedure) const {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/frame_menu.h"
 #include "shell/status_notice.h"
@@ -38,7 +39,13 @@ class MainFrame : public QMainWindow {
     // The data context of a window: a new one for a started window, the
     // frame's for a called one; null when it cannot be opened.
     std::function<std::shared_ptr<data::DataContext>(bool started)> contextFor;
+    // Window positions per procedure name ("orvekSQL.INI"); empty = not kept.
+    std::function<std::optional<QRect>(const QString& procedure)> restorePlacement;
+    std::function<void(const QString& procedure, const QRect& geometry)> savePlacement;
   };
+
+  // Windows that open where they place themselves, never at a saved position.
+  static bool keepsOwnPlacement(const QString& procedure);
 
   explicit MainFrame(Hooks hooks, QWidget* parent = nullptr);
   ~MainFrame() override;
