@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -108,15 +110,49 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("auto.db")), QStringLiteral("gMSSQLFile")));
   }
 
+  void cancelLeavesTheIniUnchangedAndRejects_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Cancelar") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("window closed") << 2;
+  }
+
+  // Every way of leaving other than a proven connection counts as "Cancelar".
   void cancelLeavesTheIniUnchangedAndRejects() {
+    QFETCH(int, way);
     const QByteArray before = "[FM3MSS]\r\nServer=x\r\nPort=15\r\n; comment\r\n";
     QVERIFY(orvek::test::writeAll(iniPath(), before));
     ConnectionDialog dialog(services());
     dialog.show();
-    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    if (way == 0) QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    if (way == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
+    if (way == 2) dialog.close();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(orvek::test::readAll(iniPath()), before);
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvek.db"))));
+  }
+
+  void closingWhileConnectingWaitsForTheTest() {
+    QSemaphore release;
+    ConectarServices s = services();
+    s.tester = [&release](const ConnectionSettings&) {
+      release.acquire();
+      return orvek::Status();
+    };
+    // Declared after the dialog: a failing check still lets the worker end before the dialog goes.
+    ConnectionDialog dialog(s);
+    const auto unblock = qScopeGuard([&release] { release.release(); });
+    dialog.show();
+    QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
+    QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
+    QTRY_VERIFY(dialog.connecting());
+    dialog.close();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.heightInDialogUnits(), 42);
+    release.release();
+    QVERIFY(waitForAttempt(dialog, spy));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
   }
 
   void optionsButtonFoldsAndUnfolds() {
