@@ -78,6 +78,10 @@ RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(c
 }
 
 void RepSinonimos::prepare(output::ReportRun& run) {
+  // The data layer's messages name this report while it runs.
+  callerProcedure_ = context_.procedureName();
+  context_.setProcedureName(procedureName());
+  named_ = true;
   run.setCaption(QStringLiteral("Procesando Información"));
   data::SqlFile& sql = context_.sqlFile();
   if (!sql.isOpen()) sql.open();
@@ -111,6 +115,11 @@ void RepSinonimos::body(output::ReportRun& run, const output::DrivingRow&) {
     run.print(detail_);
     if (!run.step()) return;
   }
+}
+
+void RepSinonimos::closed() {
+  if (named_) context_.setProcedureName(callerProcedure_);
+  named_ = false;
 }
 
 }  // namespace orvek::tariff

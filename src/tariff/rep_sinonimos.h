@@ -27,6 +27,7 @@ class RepSinonimos : public output::Report {
   void prepare(output::ReportRun& run) override;
   void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
   void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void closed() override;
 
   // The contact lines of the page header.
   static QStringList contactLines();
@@ -37,6 +38,8 @@ class RepSinonimos : public output::Report {
  private:
   data::DataContext& context_;
   QDate today_;
+  QString callerProcedure_;  // the context's procedure name before the run
+  bool named_ = false;
   QString actualDate_;    // LOC:ACTUALDATE as shown
   QString lastActDate_;   // LOC:LASTACTDATE as shown
   QString fraccion_;      // SSINFRACC:FRACCION of the row being printed

@@ -98,8 +98,13 @@ TEST_P(RepSinonimosTest, PreviewsEverySynonymInSysIdOrderUnderTheHeaderWithPageN
   createTables();
   addSynonyms(300);
   QString folder = QDir::currentPath();
+  context_->setProcedureName(QStringLiteral("VentBuscarSinonimo"));
+  QString nameDuringRun;
+  dialogs_.duringPreview = [&] { nameDuringRun = context_->procedureName(); };
   output::ReportOutcome outcome = run();
+  EXPECT_EQ(nameDuringRun, QStringLiteral("RepSinonimos"));
   EXPECT_EQ(QDir::currentPath(), folder);
+  EXPECT_EQ(context_->procedureName(), QStringLiteral("VentBuscarSinonimo")) << "the caller's name is back";
   for (const auto& notice : dialogs_.notices) ADD_FAILURE() << notice.title.toStdString() << ": " << notice.text.toStdString();
   ASSERT_GT(dialogs_.previewedPages.size(), 3u);
   EXPECT_EQ(outcome.response, output::WindowResponse::Cancelled) << "closed without printing";

@@ -147,7 +147,6 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   layout->addLayout(bottom, 2);
   resize(1100, 760);
 
-  locatorHelper_ = new IncrementalLocator(locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { onCurrentRowChanged(current.row()); });
   connect(list_, &QTableView::doubleClicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
@@ -164,6 +163,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   enterAsTab_ = new platform::EnterAsTab(this);
   enterAsTab_->AddExcluded(closeButton_);
   enterAsTab_->Setup();
+  locatorHelper_ = new IncrementalLocator(locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
 }
 
 void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {

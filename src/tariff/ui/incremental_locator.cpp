@@ -10,8 +10,8 @@ IncrementalLocator::IncrementalLocator(QLineEdit* entry, QAbstractItemView* list
                                        std::function<int(const QString&)> locate, QObject* parent)
     : QObject(parent), entry_(entry), list_(list), locate_(std::move(locate)) {
   list_->installEventFilter(this);
+  entry_->installEventFilter(this);
   connect(entry_, &QLineEdit::editingFinished, this, &IncrementalLocator::positionOnEntry);
-  connect(entry_, &QLineEdit::returnPressed, this, &IncrementalLocator::positionOnEntry);
 }
 
 void IncrementalLocator::positionOnEntry() {
@@ -30,6 +30,12 @@ void IncrementalLocator::moveTo(const QString& text) {
 }
 
 bool IncrementalLocator::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == entry_ && event->type() == QEvent::KeyPress) {
+    // Enter and Tab position the list; the key then goes on to the window.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) positionOnEntry();
+    return false;
+  }
   if (watched != list_ || event->type() != QEvent::KeyPress || !entry_) return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;

@@ -14,7 +14,8 @@ namespace orvek::tariff {
 // shown in the entry, and the list moves as each key is typed; a text typed
 // into the entry itself positions the list when Enter or Tab is pressed.
 // `locate` maps a search text to the row to make current (-1: stay). Belongs
-// to the GUI thread; the entry and list own nothing of it.
+// to the GUI thread; the entry and list own nothing of it. Create it after
+// any other key handler of the entry (Enter-as-Tab), so that it sees Enter first.
 class IncrementalLocator : public QObject {
   Q_OBJECT
 

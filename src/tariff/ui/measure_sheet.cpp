@@ -141,7 +141,10 @@ QTableView* MeasureSheet::statementView(StatementList list) const { return lists
 TextRowsModel* MeasureSheet::statementModel(StatementList list) const { return lists_.at(list).model; }
 
 void MeasureSheet::apply(const LineDetails& d) {
+  // Switching tabs off may move the sheet to another tab; the list on top is
+  // read once, at the end.
   filling_ = true;
+  for (auto& [tab, c] : children_) c.due = true;
   legend_->setPlainText(forDisplay(d.leyenda));
   for (const auto& [tab, on] : d.tabEnabled) setTabEnabled(static_cast<int>(tab), on);
   const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
@@ -164,11 +167,11 @@ void MeasureSheet::apply(const LineDetails& d) {
   }
   if (statementModel(StatementList::AladiAgreements)->rowCount() > 0) onAgreementSelected();
   filling_ = false;
-  for (auto& [tab, c] : children_) c.due = true;
   onTabShown(currentIndex());
 }
 
 void MeasureSheet::onTabShown(int index) {
+  if (filling_) return;
   const Tab tab = static_cast<Tab>(index);
   const auto it = children_.find(tab);
   if (it != children_.end() && it->second.due) loadChild(tab);

@@ -67,6 +67,14 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
   chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
 
+  connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
+  connect(list_, &QTableView::doubleClicked, this, [this] {
+    if (request_ == RequestSelect) choose();
+  });
+  connect(closeButton_, &QPushButton::clicked, this, &SelectFraccionesMex::leave);
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->AddExcluded(closeButton_);
+  enterAsTab->Setup();
   new IncrementalLocator(entry_, list_,
                          [this](const QString& text) {
                            const int n = model_->rowCount();
@@ -78,14 +86,6 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
                            return n - 1;
                          },
                          this);
-  connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
-  connect(list_, &QTableView::doubleClicked, this, [this] {
-    if (request_ == RequestSelect) choose();
-  });
-  connect(closeButton_, &QPushButton::clicked, this, &SelectFraccionesMex::leave);
-  auto* enterAsTab = new platform::EnterAsTab(this);
-  enterAsTab->AddExcluded(closeButton_);
-  enterAsTab->Setup();
 }
 
 SelectFraccionesMex::~SelectFraccionesMex() { delete list_; }

@@ -1,0 +1,419 @@
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "support/test_database.h"
+#include "tariff/open_tariff_browses.h"
+#include "tariff/tariff_fixture.h"
+#include "tariff/ui/browse_fraccion_anteriores.h"
+#include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/measure_sheet.h"
+#include "tariff/ui/select_fracciones_mex.h"
+#include "tariff/ui/vent_buscar_fracciones.h"
+
+using namespace orvek::tariff;
+using orvek::test::Backend;
+using orvek::test::TestDatabase;
+
+Q_DECLARE_METATYPE(Backend)
+
+namespace {
+
+// Runs `step` on the modal dialog of type T once it is shown; a dialog the
+// step leaves open (a failed check returns early) is closed, so that the test
+// goes on to report the failure.
+template <typename T>
+void whenShown(std::function<void(T*)> step, int tries = 200) {
+  QTimer::singleShot(0, [step, tries] {
+    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (tries > 0) whenShown<T>(step, tries - 1);
+      return;
+    }
+    step(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+int rowWith(const QAbstractItemModel* model, int column, const QString& text) {
+  for (int r = 0; r < model->rowCount(); ++r) {
+    if (model->index(r, column).data().toString() == text) return r;
+  }
+  return -1;
+}
+
+}  // namespace
+
+class TariffWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase_data();
+  void init();
+  void cleanup();
+
+  void locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode();
+  void nicoToggleShowsAndHidesSub();
+  void secondOpenBringsTheFirstForward();
+  void correlationHandsBackALine();
+  void correlationSalirHandsOverTheLastShownList();
+  void quickSearchHandsBackALineOrItsHeading();
+  void pickerReturnsTheChosenRecord();
+  void tabsFollowTheCurrentRow();
+  void picturesStepForwardAndBack();
+  void dispatchOpensFormsOnlyWhenItHasTargets();
+
+ private:
+  BrowseFraccionesMexicanasNewWindow* openBrowse();
+  void selectSysId(BrowseFraccionesMexicanasNewWindow* w, int sysId);
+
+  std::unique_ptr<TestDatabase> database_;
+  FraccionSeleccionada selected_;
+  TariffWindowContext context_;
+  QStringList messages_;
+};
+
+void TariffWindowsTest::initTestCase_data() {
+  QTest::addColumn<Backend>("backend");
+  QTest::newRow("SQLite") << Backend::Sqlite;
+  QTest::newRow("PostgreSQL") << Backend::Postgres;
+}
+
+void TariffWindowsTest::init() {
+  QFETCH_GLOBAL(Backend, backend);
+  database_ = std::make_unique<TestDatabase>(backend);
+  if (!database_->available()) QSKIP(qPrintable(database_->unavailableReason()));
+  const QString error = fixture::build(database_->db());
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  selected_.clear();
+  messages_.clear();
+  context_ = TariffWindowContext{};
+  context_.db = database_->db();
+  context_.selected = &selected_;
+  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+}
+
+void TariffWindowsTest::cleanup() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w)) {
+      w->close();
+      delete w;
+    }
+  }
+  QCOMPARE(messages_, QStringList());
+  context_ = TariffWindowContext{};
+  database_.reset();
+}
+
+BrowseFraccionesMexicanasNewWindow* TariffWindowsTest::openBrowse() {
+  auto* w = BrowseFraccionesMexicanasNewWindow::open(context_);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  return w;
+}
+
+void TariffWindowsTest::selectSysId(BrowseFraccionesMexicanasNewWindow* w, int sysId) {
+  const int row = rowWith(&w->browse().model(), static_cast<int>(MainColumn::SysId), QString::number(sysId));
+  QVERIFY(row >= 0);
+  w->mainList()->setCurrentIndex(w->browse().model().index(row, static_cast<int>(MainColumn::FraccionPunto)));
+  QCOMPARE(w->browse().currentLine().sysId, sysId);
+}
+
+void TariffWindowsTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
+  auto* w = openBrowse();
+  QVERIFY(w->browse().model().size() > 0);
+  QVERIFY(w->informacionGeneral()->toPlainText().isEmpty());  // nothing handed over: no details yet
+
+  struct Case {
+    const char* typed;
+    const char* fraccion;
+  };
+  const Case cases[] = {{"0101", "0101"}, {"0101215", "01012999"}, {"01012101", "01012101"}, {"0103", "9999"}};
+  for (const Case& c : cases) {
+    w->locatorEntry()->clear();
+    QTest::keyClicks(w->locatorEntry(), QString::fromLatin1(c.typed));
+    QTest::keyClick(w->locatorEntry(), Qt::Key_Return);
+    QCOMPARE(w->browse().currentLine().fraccion, QString::fromLatin1(c.fraccion));
+  }
+  // the line itself comes before its NICO rows
+  QCOMPARE(w->browse().currentLine().nico, QString());
+
+  // keys typed in the list build the search text in the entry
+  w->locatorEntry()->clear();
+  w->mainList()->setFocus();
+  QTest::keyClicks(w->mainList(), QStringLiteral("0102"));
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("0102"));
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0102"));
+  QTest::keyClick(w->mainList(), Qt::Key_Backspace);
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("010"));
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0101"));
+  QCOMPARE(selected_.value(), QStringLiteral("0101"));
+}
+
+void TariffWindowsTest::nicoToggleShowsAndHidesSub() {
+  auto* w = openBrowse();
+  const int sub = static_cast<int>(MainColumn::Nico);
+  QCOMPARE(w->mainList()->model()->headerData(sub, Qt::Horizontal).toString(), QStringLiteral("Sub"));
+  QVERIFY(!w->mainList()->isColumnHidden(sub));
+  QCOMPARE(w->nicoButton()->text(), QStringLiteral("Desactivar NICO"));
+  QCOMPARE(w->nicoButton()->toolTip(), QStringLiteral("Desactivar NICO en Tarifa General. "));
+  QTest::mouseClick(w->nicoButton(), Qt::LeftButton);
+  QVERIFY(w->mainList()->isColumnHidden(sub));
+  QCOMPARE(w->nicoButton()->text(), QStringLiteral("Activar NICO"));
+  QCOMPARE(w->nicoButton()->toolTip(), QStringLiteral("Activar NICO en Tarifa General. "));
+  QTest::mouseClick(w->nicoButton(), Qt::LeftButton);
+  QVERIFY(!w->mainList()->isColumnHidden(sub));
+  QCOMPARE(w->nicoButton()->text(), QStringLiteral("Desactivar NICO"));
+}
+
+void TariffWindowsTest::secondOpenBringsTheFirstForward() {
+  QVERIFY(!mexicanTariffBrowseOpen());
+  auto* first = openBrowse();
+  QVERIFY(mexicanTariffBrowseOpen());
+  first->showMinimized();
+  QVERIFY(first->isMinimized());
+  selected_.set(QStringLiteral("0102"));
+  auto* second = BrowseFraccionesMexicanasNewWindow::open(context_);
+  QCOMPARE(second, first);
+  QVERIFY(!first->isMinimized());
+  QVERIFY(first->isVisible());
+  QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("0102"));
+  int browses = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
+  QCOMPARE(browses, 1);
+  first->close();
+  QVERIFY(!mexicanTariffBrowseOpen());
+  QCOMPARE(BrowseFraccionesMexicanasNewWindow::instance(), nullptr);
+}
+
+void TariffWindowsTest::correlationHandsBackALine() {
+  auto* w = openBrowse();
+  selectSysId(w, 3);
+  bool ran = false;
+  whenShown<BrowseFraccionAnteriores>([&ran](BrowseFraccionAnteriores* d) {
+    ran = true;
+    QTableView* list = d->currentList();
+    const int row = rowWith(list->model(), 1, QStringLiteral("01012999"));
+    QVERIFY(row >= 0);
+    list->setCurrentIndex(list->model()->index(row, 1));
+    QTest::keyClick(list, Qt::Key_Return);
+  });
+  QTest::mouseClick(w->correlationButton(), Qt::LeftButton);
+  QVERIFY(ran);
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("01012999"));
+  QVERIFY(w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
+  QCOMPARE(selected_.value(), QStringLiteral("01012999"));
+
+  // the close box hands nothing over: the browse stays on its row
+  selectSysId(w, 7);
+  whenShown<BrowseFraccionAnteriores>([](BrowseFraccionAnteriores* d) { d->reject(); });
+  QTest::mouseClick(w->correlationButton(), Qt::LeftButton);
+  QCOMPARE(w->browse().currentLine().sysId, 7);
+}
+
+void TariffWindowsTest::correlationSalirHandsOverTheLastShownList() {
+  BrowseFraccionAnteriores dialog(context_);
+  dialog.show();
+  QCOMPARE(dialog.rowsOf(0), 2);
+  QCOMPARE(dialog.rowsOf(1), 0);  // filled only when its tab is shown
+  dialog.sheet()->setCurrentIndex(1);
+  QCOMPARE(dialog.rowsOf(1), 2);
+  QTableView* former = dialog.formerList();
+  former->setCurrentIndex(former->model()->index(rowWith(former->model(), 1, QStringLiteral("01019099")), 1));
+  emit former->doubleClicked(former->currentIndex());
+  QVERIFY(dialog.isVisible());  // the second list chooses nothing
+  dialog.sheet()->setCurrentIndex(0);
+  QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+  QCOMPARE(selected_.value(), QStringLiteral("01012999"));
+
+  // sorting by the former line points the locator at it
+  BrowseFraccionAnteriores sorted(context_);
+  sorted.show();
+  QTableView* list = sorted.currentList();
+  QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("01011001"));
+  QTest::keyClicks(sorted.currentEntry(), QStringLiteral("01019"));
+  QTest::keyClick(sorted.currentEntry(), Qt::Key_Return);
+  QCOMPARE(list->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("01019099"));
+}
+
+void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {
+  auto* w = openBrowse();
+  selectSysId(w, 7);
+  bool ran = false;
+  whenShown<VentBuscarFracciones>([&ran](VentBuscarFracciones* d) {
+    ran = true;
+    // opens on CONSECUTIVO 107, whose line is no longer in the tariff
+    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("VACAS SUPRIMIDAS"));
+    QCOMPARE(d->longDescription()->toPlainText(), QStringLiteral("Línea que ya no existe."));
+    QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+  QVERIFY(ran);
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0102"));
+  QCOMPARE(w->informacionGeneral()->toPlainText(), QStringLiteral("01.02   Animales vivos de la especie bovina.\n\n"));
+
+  whenShown<VentBuscarFracciones>([](VentBuscarFracciones* d) {
+    QTest::keyClicks(d->searchEntry(), QStringLiteral("cab"));
+    QTest::keyClick(d->searchEntry(), Qt::Key_Return);
+    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("CABALLOS REPRODUCTORES"));
+    emit d->list()->doubleClicked(d->list()->currentIndex());
+  });
+  QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+  QCOMPARE(w->browse().currentLine().sysId, 5);
+  QVERIFY(w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.21.01   Reproductores de raza pura.")));
+
+  // "Salir" hands nothing over: the browse stays on the NICO row it showed
+  selectSysId(w, 7);
+  whenShown<VentBuscarFracciones>([](VentBuscarFracciones* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
+  QTest::mouseClick(w->searchButton(), Qt::LeftButton);
+  QCOMPARE(w->browse().currentLine().sysId, 7);
+}
+
+void TariffWindowsTest::pickerReturnsTheChosenRecord() {
+  FraccionRecord record;
+  whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QCOMPARE(d->list()->model()->rowCount(), 4);  // 8-digit lines only
+    QVERIFY(d->chooseButton()->isVisible());
+    QTest::keyClicks(d->entry(), QStringLiteral("01012999"));
+    QTest::keyClick(d->entry(), Qt::Key_Return);
+    QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+  });
+  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(record.fraccion, QStringLiteral("01012999"));
+  QCOMPARE(record.fraccionPunto, QStringLiteral("0101.29.99"));
+  QCOMPARE(record.sysId, 8);
+  QCOMPARE(record.umAbreviacion, QStringLiteral("Cbza"));
+
+  whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
+  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+
+  whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QVERIFY(!d->chooseButton()->isVisible());
+    QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+  });
+  QCOMPARE(SelectFraccionesMex::run(context_, RequestNone, record), static_cast<int>(ResponseCompleted));
+}
+
+void TariffWindowsTest::tabsFollowTheCurrentRow() {
+  auto* w = openBrowse();
+  MeasureSheet* sheet = w->sheet();
+  QCOMPARE(sheet->count(), kTabCount);
+  for (Tab t : allTabs()) QCOMPARE(sheet->tabText(static_cast<int>(t)), tabTitle(t));
+
+  selectSysId(w, 7);
+  for (Tab t : allTabs()) QVERIFY2(sheet->isTabEnabled(static_cast<int>(t)), qPrintable(tabTitle(t)));
+  QCOMPARE(selected_.value(), QStringLiteral("01012101"));
+  QVERIFY(sheet->legend()->toPlainText().endsWith(QStringLiteral("0101.21.01 01 Yeguas reproductoras de raza pura.")));
+  QCOMPARE(sheet->childReads(Tab::Cuotas), 0);  // hidden lists wait for their tab
+  sheet->setCurrentIndex(static_cast<int>(Tab::Cuotas));
+  QCOMPARE(sheet->childReads(Tab::Cuotas), 1);
+  QTableView* cuotas = sheet->childView(Tab::Cuotas);
+  QCOMPARE(cuotas->model()->rowCount(), 1);
+  QCOMPARE(cuotas->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Dolares"));
+  QCOMPARE(cuotas->model()->index(0, 3).data().toString(), QStringLiteral("1.500000000"));
+  QVERIFY(cuotas->isColumnHidden(6));  // "Fraccion"
+  QCOMPARE(sheet->statementModel(StatementList::Regulations)->rowCount(), 1);
+  QCOMPARE(sheet->statementModel(StatementList::AladiAgreements)->rowCount(), 2);
+  QCOMPARE(sheet->statementView(StatementList::AladiAgreements)->toolTip(), QStringLiteral("AAP.CE 6"));
+
+  // the NICO 00 row has no quotas: its tab is switched off and its list is
+  // not read again while hidden
+  selectSysId(w, 6);
+  QVERIFY(!sheet->isTabEnabled(static_cast<int>(Tab::Cuotas)));
+  QCOMPARE(sheet->childReads(Tab::Cuotas), 1);
+  // a list on top reads its rows again for every new row
+  QVERIFY(sheet->isTabEnabled(static_cast<int>(Tab::ReglasOrigen)));
+  sheet->setCurrentIndex(static_cast<int>(Tab::ReglasOrigen));
+  QCOMPARE(sheet->childReads(Tab::ReglasOrigen), 1);
+  selectSysId(w, 7);
+  QCOMPARE(sheet->childReads(Tab::ReglasOrigen), 2);
+  QCOMPARE(sheet->childView(Tab::ReglasOrigen)->model()->index(0, 1).data().toString(),
+           QStringLiteral("Cambio de capítulo"));
+
+  // chapter rows: the measure tabs are switched off
+  selectSysId(w, 2);
+  for (Tab t : {Tab::Tlc, Tab::Aladi, Tab::Regulaciones, Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio,
+                Tab::Rcg, Tab::Cuotas, Tab::Immex, Tab::ReglasOrigen, Tab::EmpComercial, Tab::Noms}) {
+    QVERIFY2(!sheet->isTabEnabled(static_cast<int>(t)), qPrintable(tabTitle(t)));
+  }
+  QVERIFY(!sheet->isTabEnabled(static_cast<int>(Tab::NotasNacionales)));
+  QVERIFY(sheet->isTabEnabled(static_cast<int>(Tab::Fracciones)));
+
+  // the description's tooltip and the level colours
+  const QModelIndex chapter = w->mainList()->currentIndex().siblingAtColumn(static_cast<int>(MainColumn::Descripcion));
+  QCOMPARE(chapter.data(Qt::ToolTipRole).toString(), QStringLiteral("Animales vivos."));
+  QCOMPARE(chapter.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 128));
+  QVERIFY(!chapter.siblingAtColumn(static_cast<int>(MainColumn::Nico)).data(Qt::ForegroundRole).isValid());
+}
+
+void TariffWindowsTest::picturesStepForwardAndBack() {
+  auto* w = openBrowse();
+  QVERIFY(!w->nextPictureButton()->isEnabled());
+  QVERIFY(!w->previousPictureButton()->isEnabled());
+  selectSysId(w, 7);
+  QCOMPARE(w->picturePath(), QStringLiteral("img/uno.png"));
+  QVERIFY(w->nextPictureButton()->isEnabled());
+  QVERIFY(!w->previousPictureButton()->isEnabled());
+  QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
+  QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
+  QCOMPARE(w->picturePath(), QStringLiteral("img/tres.png"));
+  QVERIFY(!w->nextPictureButton()->isEnabled());
+  QVERIFY(w->previousPictureButton()->isEnabled());
+  QTest::mouseClick(w->previousPictureButton(), Qt::LeftButton);
+  QVERIFY(w->previousPictureButton()->isEnabled());
+  QTest::mouseClick(w->previousPictureButton(), Qt::LeftButton);
+  QCOMPARE(w->picturePath(), QStringLiteral("img/uno.png"));
+  QVERIFY(!w->previousPictureButton()->isEnabled());
+  QVERIFY(w->nextPictureButton()->isEnabled());
+  selectSysId(w, 8);  // a line without pictures
+  QCOMPARE(w->picturePath(), QString());
+  QVERIFY(!w->nextPictureButton()->isEnabled());
+}
+
+void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
+  {
+    auto* w = openBrowse();
+    QVERIFY(!w->hint()->isVisible());  // no forms yet: the hint promises nothing
+    w->close();
+    delete w;
+  }
+  std::vector<std::pair<int, int>> calls;
+  context_.dispatch.procedures[2] = [&calls](int request, int sysId) {
+    calls.emplace_back(request, sysId);
+    return static_cast<int>(ResponseCompleted);
+  };
+  auto* w = openBrowse();
+  QVERIFY(w->hint()->isVisible());
+  selectSysId(w, 7);
+  w->sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
+  QTableView* cupos = w->sheet()->childView(Tab::Cupos);
+  QCOMPARE(cupos->model()->rowCount(), 1);
+  emit cupos->doubleClicked(cupos->model()->index(0, 0));
+  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 1}}));
+  w->close();
+  delete w;
+
+  // a browse opened to view opens nothing
+  BrowseFraccionesMexicanasNewWindow viewer(context_, RequestView);
+  viewer.show();
+  const int row = rowWith(&viewer.browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
+  viewer.mainList()->setCurrentIndex(viewer.browse().model().index(row, 2));
+  viewer.sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
+  QTableView* list = viewer.sheet()->childView(Tab::Cupos);
+  emit list->doubleClicked(list->model()->index(0, 0));
+  QCOMPARE(calls.size(), 1u);
+}
+
+QTEST_MAIN(TariffWindowsTest)
+#include "tariff_windows_qtest.moc"
