@@ -275,6 +275,7 @@ void ReportRun::closeRun() {
   running_ = false;
   rows_.close();
   writer_.reset();
+  report_.closed();
   if (!savedFolder_.isEmpty() && !sameFolder(QDir::currentPath(), savedFolder_)) QDir::setCurrent(savedFolder_);
 }
 

@@ -89,6 +89,9 @@ class Report {
   // Prints what the report prints for one driving row. It takes progress steps with
   // ReportRun::step() and stops as soon as a step returns false.
   virtual void body(ReportRun& run, const DrivingRow& row) = 0;
+  // The run has closed (after its output, or abandoned): the report releases what
+  // it took for the run.
+  virtual void closed() {}
 };
 
 // Where the finished pages go. A report that cannot write a PDF ignores a PDF
