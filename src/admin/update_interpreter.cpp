@@ -143,6 +143,13 @@ struct UpdateInterpreter::TableState {
   int keyIndex = -1;
   int otherIndex = -1;
   std::vector<QVariant> cleared;  // bound form of each field's cleared value
+  // Columns of the insert statement whose bound value is not the cleared one.
+  // Bound values stay with a prepared statement, so only these and the columns
+  // of the next record need binding again.
+  std::vector<char> insertDirty;
+  // Work buffers of one record: the converted values and which were assigned.
+  std::vector<QVariant> values;
+  std::vector<char> assigned;
   std::unique_ptr<QSqlQuery> lookup;
   std::unique_ptr<QSqlQuery> insert;
   std::unique_ptr<QSqlQuery> remove;
@@ -199,6 +206,9 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const data::TableDe
     s->byName.insert(f.label.toLower(), i);
     s->cleared.push_back(data::Record::toSql(f, data::Record::cleared(f)));
   }
+  s->insertDirty.assign(def.fields.size(), 1);
+  s->values.resize(def.fields.size());
+  s->assigned.resize(def.fields.size());
   s->keyIndex = def.fieldIndex(target->keyColumn);
   s->otherIndex = target->otherKeyColumn.isEmpty() ? -1 : def.fieldIndex(target->otherKeyColumn);
   if (s->keyIndex < 0) {
@@ -348,8 +358,9 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
 
   // Assign the pairs by column name; a later pair for the same column wins.
   const int n = int(def->fields.size());
-  std::vector<QVariant> values(static_cast<size_t>(n));
-  std::vector<char> assigned(static_cast<size_t>(n), 0);
+  std::vector<QVariant>& values = s->values;
+  std::vector<char>& assigned = s->assigned;
+  std::fill(assigned.begin(), assigned.end(), 0);
   for (const auto& [name, text] : record.pairs) {
     const int i = s->byName.value(name, -1);
     if (i < 0 || (configuration && i == s->keyIndex)) continue;
@@ -366,14 +377,21 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
   if (op == UpdateOperation::Insert) {
     QSqlQuery& q = *s->insert;
     for (int i = 0; i < n; ++i) {
-      const QVariant* v = &s->cleared[size_t(i)];
+      const QVariant* v = nullptr;
       if (assigned[size_t(i)])
         v = &values[size_t(i)];
       else if (i == s->keyIndex && !keyText.isEmpty())
         v = &keyValue;
       else if (i == s->otherIndex && !keyText.isEmpty())
         v = &otherValue;
-      q.bindValue(i, *v);
+      char& dirty = s->insertDirty[size_t(i)];
+      if (v) {
+        q.bindValue(i, *v);
+        dirty = 1;
+      } else if (dirty) {
+        q.bindValue(i, s->cleared[size_t(i)]);
+        dirty = 0;
+      }
     }
     if (!q.exec())
       writeFailed(def->label, keyText, driverText(q));
