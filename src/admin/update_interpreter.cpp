@@ -183,7 +183,7 @@ void UpdateInterpreter::writeFailed(const QString& table, const QString& key, co
   fileFailed_ = true;
 }
 
-UpdateInterpreter::TableState* UpdateInterpreter::tableState(const data::TableDef& def) {
+UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget& target, const data::TableDef& def) {
   if (auto it = tables_.find(def.label); it != tables_.end()) return it->get();
 
   // A table not yet in the database is created, as the first record needs it.
@@ -197,9 +197,6 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const data::TableDe
   auto s = std::make_shared<TableState>();
   s->def = &def;
   s->sqlName = context_.sqlTableName(def.label);
-  const UpdateTarget* target = nullptr;
-  for (const UpdateTarget& t : updateTargets())
-    if (t.table == def.label) target = &t;
   for (int i = 0; i < int(def.fields.size()); ++i) {
     const data::FieldDef& f = def.fields[size_t(i)];
     s->columns << dialect.column(f);
@@ -209,10 +206,10 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const data::TableDe
   s->insertDirty.assign(def.fields.size(), 1);
   s->values.resize(def.fields.size());
   s->assigned.resize(def.fields.size());
-  s->keyIndex = def.fieldIndex(target->keyColumn);
-  s->otherIndex = target->otherKeyColumn.isEmpty() ? -1 : def.fieldIndex(target->otherKeyColumn);
+  s->keyIndex = def.fieldIndex(target.keyColumn);
+  s->otherIndex = target.otherKeyColumn.isEmpty() ? -1 : def.fieldIndex(target.otherKeyColumn);
   if (s->keyIndex < 0) {
-    errors_.add(QStringLiteral("Error al abrir la tabla %1: no tiene el campo %2").arg(def.label, target->keyColumn));
+    errors_.add(QStringLiteral("Error al abrir la tabla %1: no tiene el campo %2").arg(def.label, target.keyColumn));
     fileFailed_ = true;
     return nullptr;
   }
@@ -273,7 +270,7 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
       fileFailed_ = true;
       return;
     }
-    s = tableState(*declared);
+    s = tableState(*target, *declared);
     if (!s) return;
   }
   const data::TableDef* def = s->def;

@@ -25,6 +25,8 @@ class DataContext;
 // UpdateCallbacks. Belongs to the thread of its DataContext's connection.
 namespace orvek::admin {
 
+struct UpdateTarget;
+
 // One entry of the error queue QE.
 struct UpdateErrorEntry {
   int num = 0;    // 1, 2, 3 ... in the order of adding
@@ -124,7 +126,7 @@ class UpdateInterpreter {
 
  private:
   struct TableState;
-  TableState* tableState(const data::TableDef& def);
+  TableState* tableState(const UpdateTarget& target, const data::TableDef& def);
   void applyRecordText(const QString& text);
   bool advanceCounters(const ProcessedFile& file);
   QString resolve(const QString& archivo);
