@@ -105,6 +105,11 @@ class UpdateInterpreterTest : public test::BackendTest {
     UpdateCallbacks callbacks;
     callbacks.message = [this](const QString& text) { messages_ << text; };
     callbacks.status = [this](const QString& text) { statuses_ << text; };
+    callbacks.committed = [this](int fecha, int consecutivo) { committed_.emplace_back(fecha, consecutivo); };
+    callbacks.fileStarted = [this](const ProcessedFile& file, int index, int total) {
+      started_ << QStringLiteral("%1 %2/%3").arg(file.archivo).arg(index).arg(total);
+    };
+    callbacks.progress = [this](qint64, qint64, int percent) { lastPercent_ = percent; };
     UpdateInterpreter interpreter(*context_, errors_, callbacks);
     interpreter.setDataFolder(folder_.path());
     return interpreter.InterpretarActualizaciones();
@@ -147,6 +152,9 @@ class UpdateInterpreterTest : public test::BackendTest {
   UpdateErrorQueue errors_;
   QStringList messages_;
   QStringList statuses_;
+  QStringList started_;
+  std::vector<std::pair<int, int>> committed_;
+  int lastPercent_ = -1;
 };
 
 TEST_P(UpdateInterpreterTest, InsertEditAndDeleteByKey) {
@@ -179,6 +187,9 @@ TEST_P(UpdateInterpreterTest, InsertEditAndDeleteByKey) {
   EXPECT_EQ(count("sArchivosProcesados"), 0);
   EXPECT_TRUE(statuses_.contains("INTERPRETANDO: 20240616-001kavel_log.log"));
   EXPECT_TRUE(statuses_.contains("INTERPRETO: 20240616-001kavel_log.log"));
+  EXPECT_EQ(started_, QStringList{"20240616-001kavel_log.log 1/1"});
+  EXPECT_EQ(committed_, (std::vector<std::pair<int, int>>{{kDay + 1, 1}}));
+  EXPECT_EQ(lastPercent_, 100);
 }
 
 TEST_P(UpdateInterpreterTest, ReadsRecordLayoutsAndNamesAsGiven) {
@@ -236,11 +247,11 @@ TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
 }
 
 TEST_P(UpdateInterpreterTest, FailingStatementRollsBackItsFileAndEveryLaterOne) {
+  queue("20240617-001kavel_log.log", {"<\\insert><sfracciones><3><NIVEL><5><insert/>"}, kDay + 2, 1);
   queue("20240616-001kavel_log.log",
         {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>",
          "<\\insert><sfracciones><2><NIVEL><5><insert/>"},
         kDay + 1, 1);
-  queue("20240617-001kavel_log.log", {"<\\insert><sfracciones><3><NIVEL><5><insert/>"}, kDay + 2, 1);
   const auto outcomes = run();
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_FALSE(outcomes[0].committed);
@@ -250,7 +261,9 @@ TEST_P(UpdateInterpreterTest, FailingStatementRollsBackItsFileAndEveryLaterOne) 
   EXPECT_EQ(errors_.entries()[0].error, "Error al interpretar UPDATE NoSuchTable SET a = 1");
   EXPECT_EQ(counters(), (std::pair{kDay, 5}));
   EXPECT_EQ(count("sArchivosProcesados"), 2);
-  context_->tableExists("sFracciones");
+  EXPECT_TRUE(committed_.empty());
+  // Files in name order, whatever order they were queued in.
+  EXPECT_EQ(started_, (QStringList{"20240616-001kavel_log.log 1/2", "20240617-001kavel_log.log 2/2"}));
   QSqlQuery q(db());
   EXPECT_TRUE(!q.exec("SELECT COUNT(*) FROM sFracciones") || (q.next() && q.value(0).toInt() == 0));
 }
