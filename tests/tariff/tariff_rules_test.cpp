@@ -103,6 +103,67 @@ TEST(Statement, CountsTheColumnsOfItsSelectList) {
   }
 }
 
+QStringList visibleHeadings(const std::vector<ColumnDef>& columns) {
+  QStringList out;
+  for (const ColumnDef& c : columns) {
+    if (!c.hidden) out << c.heading;
+  }
+  return out;
+}
+
+TEST(ChildLists, ShowTheColumnsOfTheirTabs) {
+  struct Case {
+    Tab tab;
+    QStringList shown;
+    int form;
+  };
+  const std::vector<Case> cases = {
+      {Tab::Tlc, {"Pais", "", "Tasa", "DOF", "Notas"}, 0},
+      {Tab::Cupos, {"Adv Impo", "Adv Expo", "DOF", "Condición", "Vigencia"}, 2},
+      {Tab::PreciosEst, {"Descripción", "UM", "Precio Dlls", "DOF", "Observaciones"}, 3},
+      {Tab::FracAnterior, {"Anterior", "Actual"}, 0},
+      {Tab::ReqPrevio, {"Descripción", "Observación", "DOF", "Nota"}, 4},
+      {Tab::Rcg, {"Anexo", "Sector", "Condición", "DOF"}, 5},
+      {Tab::Cuotas, {"Producto", "País", "Empresa", "Dolares", "DOF", "Porcentaje"}, 6},
+      {Tab::Immex, {"Acuerdo", "Artículo", "Fundamento", "IMMEX", "Servicio", "Certificada", "DOF"}, 7},
+      {Tab::ReglasOrigen, {"Rango", "Regla Aplicable", "Notas", "DOF"}, 8},
+      {Tab::EmpComercial,
+       {"Fraccion", "Artículo", "Inciso", "Tasa Región Fronteriza", "Tasa Franja Fronteriza", "Vigencia", "DOF"}, 9},
+  };
+  ASSERT_EQ(childLists().size(), cases.size());
+  for (const Case& c : cases) {
+    const ChildListSpec* spec = childList(c.tab);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(visibleHeadings(spec->columns), c.shown) << tabTitle(c.tab).toStdString();
+    EXPECT_EQ(spec->formNumber, c.form) << tabTitle(c.tab).toStdString();
+    EXPECT_EQ(spec->columns.back().heading, QStringLiteral("Sys ID"));
+    EXPECT_TRUE(spec->columns.back().hidden);
+  }
+}
+
+TEST(StatementLists, ShowTheColumnsOfTheirQueues) {
+  struct Case {
+    StatementList list;
+    QStringList shown;
+  };
+  const std::vector<Case> cases = {
+      {StatementList::ProsecLines, {"Fracción", "Descripción"}},
+      {StatementList::ProsecSectors, {"Art.", "Sector", "", "Tasa", "DOF", "Observación"}},
+      {StatementList::TreatyGrounds, {"País", "Tasa", "DOF", "Notas"}},
+      {StatementList::TipatGrounds, {"Pais", "Tasa", "DOF", "NOTAS"}},
+      {StatementList::AladiAgreements, {"Acuerdo"}},
+      {StatementList::AladiCountries, {"Pais", "Tasa", "DOF", "Observaciones"}},
+      {StatementList::Regulations, {"Acuerdo", "Complemento", "Condicion", "Fundamento", "DOF"}},
+      {StatementList::Noms, {"Acuerdo", "Complemento", "Condicion", "Fundamento", "DOF"}},
+      {StatementList::NationalNotes, {"Fracción", "Descripción"}},
+  };
+  for (const Case& c : cases) {
+    QStringList shown;
+    for (const StatementColumn& col : statementListColumns(c.list)) shown << col.heading;
+    EXPECT_EQ(shown, c.shown) << static_cast<int>(c.list);
+  }
+}
+
 TEST(TabTitles, AreTheSheetsCaptions) {
   EXPECT_EQ(tabTitle(Tab::ReqPrevio), QStringLiteral("REQ.  PREVIO"));
   EXPECT_EQ(allTabs().size(), static_cast<size_t>(kTabCount));

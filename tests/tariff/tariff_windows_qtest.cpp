@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/table.h"
 #include "support/test_database.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/tariff_fixture.h"
@@ -297,6 +298,20 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
 
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
   QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+
+  // a form's own record buffer receives the chosen line
+  orvek::data::DataContext caller(orvek::data::orvekDictionary(), database_->db());
+  whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QTest::keyClicks(d->entry(), QStringLiteral("01012101"));
+    QTest::keyClick(d->entry(), Qt::Key_Return);
+    d->list()->setCurrentIndex(d->list()->currentIndex().siblingAtRow(d->list()->currentIndex().row() + 2));
+    QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+  });
+  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, caller), static_cast<int>(ResponseCompleted));
+  orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
+  QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
+  QCOMPARE(fracciones.clipped(QStringLiteral("NICO")), QStringLiteral("01"));
+  QCOMPARE(fracciones.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Yeguas reproductoras de raza pura."));
 
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
     QVERIFY(!d->chooseButton()->isVisible());

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/ui/incremental_locator.h"
 
@@ -17,6 +18,21 @@ int SelectFraccionesMex::run(const TariffWindowContext& context, int request, Fr
   SelectFraccionesMex picker(context, request, parent);
   picker.exec();
   picker.highlighted(record);
+  return picker.response();
+}
+
+int SelectFraccionesMex::run(const TariffWindowContext& context, int request, data::DataContext& caller,
+                             QWidget* parent) {
+  SelectFraccionesMex picker(context, request, parent);
+  picker.exec();
+  FraccionRecord record;
+  if (picker.highlighted(record)) {
+    data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
+    if (!fracciones.isOpen()) fracciones.open();
+    fracciones.clear();
+    fracciones.setValue(QStringLiteral("SYSID"), record.sysId);
+    fracciones.tryFetch(QStringLiteral("SFRACC:PKSYSID"));
+  }
   return picker.response();
 }
 

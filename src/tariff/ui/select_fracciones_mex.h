@@ -26,6 +26,10 @@ class SelectFraccionesMex : public QDialog {
   // ResponseCompleted when a line was chosen. "&Salir" gives ResponseCancelled
   // when the picker was opened with RequestSelect, ResponseCompleted otherwise.
   static int run(const TariffWindowContext& context, int request, FraccionRecord& record, QWidget* parent = nullptr);
+  // The same, leaving the highlighted line as the current row of the caller's
+  // sFracciones record buffer (fetched by its SYSID), as forms expect.
+  static int run(const TariffWindowContext& context, int request, data::DataContext& caller,
+                 QWidget* parent = nullptr);
 
   SelectFraccionesMex(const TariffWindowContext& context, int request, QWidget* parent = nullptr);
   ~SelectFraccionesMex() override;
