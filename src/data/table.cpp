@@ -260,6 +260,7 @@ bool Table::fetchBatch() {
   }
   if (!run(q, b)) {
     fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+    lastError_.code = q.lastError().nativeErrorCode();
     return false;
   }
   int n = 0;
@@ -306,8 +307,13 @@ bool Table::tryNext() {
 
 bool Table::next() {
   if (tryNext()) return true;
-  if (lastError_.kind == TableErrorKind::Driver)
-    context_->report(MsgRetrievalError, MessageArgs{messageName(), {}, {}, lastError_.text});
+  if (lastError_.kind != TableErrorKind::Driver) return false;
+  // A row held by another station: SQLite busy/locked, PostgreSQL
+  // lock_not_available, SQL Server lock timeout.
+  static const QStringList kLockCodes{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("55P03"),
+                                      QStringLiteral("1222")};
+  const int number = kLockCodes.contains(lastError_.code) ? MsgRecordLocked : MsgRetrievalError;
+  context_->report(number, MessageArgs{messageName(), {}, {}, lastError_.text});
   return false;
 }
 
@@ -421,6 +427,7 @@ Status Table::autoNumberInsert(const KeyDef& key) {
   const SqlDialect& d = context_->dialect();
   const std::string id = "max:" + key.label.toStdString();
   const QString lock = d.autoNumberLock(qualified_);
+  const QVariant callersValue = record_.at(index);
   QString lastText;
   for (int attempt = 0; attempt < kAutoNumberAttempts; ++attempt) {
     // The largest number is read and the row added in one unit, which the
@@ -460,9 +467,11 @@ Status Table::autoNumberInsert(const KeyDef& key) {
       lastText = lastError_.text;
       continue;  // a row added meanwhile took the number
     }
+    record_.setAtNormalized(index, callersValue);
     return s;
   }
-  lastError_ = TableError{TableErrorKind::AutoNumber, lastText, key.label, {}, {}};
+  record_.setAtNormalized(index, callersValue);
+  lastError_ = TableError{TableErrorKind::AutoNumber, lastText, key.label, {}, {}, {}};
   return Error{QString(), lastText};
 }
 

@@ -41,6 +41,7 @@ struct TableError {
   QString key;    // key label for DuplicateKey
   QString field;  // field label for FieldRule
   QString table;  // child table label for Restricted
+  QString code;   // the driver's native error code, when it gave one
 };
 
 class Table : public TableObject {

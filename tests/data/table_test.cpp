@@ -91,6 +91,23 @@ TEST_P(TableTest, FetchByKeyAndFetchOrClear) {
   EXPECT_TRUE(messages().messages().isEmpty());
 }
 
+TEST_P(TableTest, WindowsHaveTheirOwnBuffersAndFormsShareTheirWindows) {
+  DataContext& other = secondWindow();
+  ctx().table("sFracciones").setValue("FRACCION", "01012101");
+  other.table("sFracciones").setValue("FRACCION", "99999999");
+  EXPECT_EQ(ctx().table("sFracciones").clipped("FRACCION"), QStringLiteral("01012101"));
+  // A picker called by the window hands its choice over in the caller's buffer.
+  Table& callersRecord = ctx().table("sFracciones");
+  Table& pickersRecord = ctx().table("SFRACCIONES");
+  pickersRecord.setValue("SFRACC:FRACCION", "02013001");
+  EXPECT_EQ(&callersRecord, &pickersRecord);
+  EXPECT_EQ(callersRecord.clipped("FRACCION"), QStringLiteral("02013001"));
+  EXPECT_EQ(other.table("sFracciones").clipped("FRACCION"), QStringLiteral("99999999"));
+  EXPECT_THROW(ctx().table("sNoExiste"), std::invalid_argument);
+  EXPECT_THROW(ctx().table("gSQLFile"), std::invalid_argument) << "a pass-through table is not an SQL table";
+  EXPECT_THROW(callersRecord.value("NOEXISTE"), std::out_of_range);
+}
+
 TEST_P(TableTest, DeleteOfAQuotationWithLinesIsRefusedWith33) {
   Table& q = opened("sCotizaciones");
   Table& lines = ctx().table("sCotizacionPartida");
