@@ -47,4 +47,20 @@ void BrowseFraccionesMexicanasNew::positionOn(const QString& code) {
   if (row >= 0) setCurrentRow(row);
 }
 
+TariffBrowseState BrowseFraccionesMexicanasNew::state() const {
+  const LineRow line = currentLine();
+  return {line.sysId, line.fraccion, nicoShown_};
+}
+
+void BrowseFraccionesMexicanasNew::restore(const TariffBrowseState& state) {
+  nicoShown_ = state.nicoShown;
+  for (int row = 0; row < model_.size(); ++row) {
+    if (model_.lineRow(row).sysId == state.sysId && model_.lineRow(row).fraccion == state.fraccion) {
+      setCurrentRow(row);
+      return;
+    }
+  }
+  positionOn(state.fraccion);
+}
+
 }  // namespace orvek::tariff

@@ -10,6 +10,16 @@
 
 namespace orvek::tariff {
 
+// What the browse shows, as a value that can be kept and given back: the
+// current row (by its SYSID and code) and the NICO display flag.
+struct TariffBrowseState {
+  int sysId = 0;
+  QString fraccion;
+  bool nicoShown = true;
+
+  bool operator==(const TariffBrowseState&) const = default;
+};
+
 // The state and steps of the Mexican tariff browse without its window: the
 // main list, the current row, the NICO display flag and the refresh that
 // rebuilds the row's details. Belongs to the thread of its runner.
@@ -45,6 +55,11 @@ class BrowseFraccionesMexicanasNew {
   void setNicoShown(bool shown) { nicoShown_ = shown; }
 
   FraccionSeleccionada& selected() { return selected_; }
+
+  TariffBrowseState state() const;
+  // Makes the kept row current again (the row with that SYSID, else the
+  // first row at or after its code) and refreshes it.
+  void restore(const TariffBrowseState& state);
 
  private:
   StatementRunner& runner_;

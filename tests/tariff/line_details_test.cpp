@@ -213,6 +213,20 @@ TEST_P(LineDetailsTest, LocatesAndRepositionsOnHandedOverLines) {
   EXPECT_EQ(browse_->currentLine().sysId, 10);
 }
 
+TEST_P(LineDetailsTest, KeepsAndRestoresItsState) {
+  browse_->setCurrentRow(rowOf(7));
+  browse_->setNicoShown(false);
+  const TariffBrowseState kept = browse_->state();
+  EXPECT_EQ(kept, (TariffBrowseState{7, QStringLiteral("01012101"), false}));
+  browse_->setCurrentRow(rowOf(2));
+  browse_->setNicoShown(true);
+  browse_->restore(kept);
+  EXPECT_EQ(browse_->state(), kept);
+  EXPECT_TRUE(browse_->details().tabEnabled.at(Tab::Cuotas));
+  browse_->restore({99, QStringLiteral("0101215"), true});  // a row no longer there: the next code
+  EXPECT_EQ(browse_->currentLine().sysId, 8);
+}
+
 ORVEK_INSTANTIATE_BACKENDS(LineDetailsTest);
 
 }  // namespace

@@ -73,6 +73,8 @@ class TariffWindowsTest : public QObject {
   void tabsFollowTheCurrentRow();
   void picturesStepForwardAndBack();
   void dispatchOpensFormsOnlyWhenItHasTargets();
+  void statementListsOpenTheirViewers();
+  void opensOnAHandedOverLine();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -428,6 +430,63 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   QTableView* list = viewer.sheet()->childView(Tab::Cupos);
   emit list->doubleClicked(list->model()->index(0, 0));
   QCOMPARE(calls.size(), 1u);
+}
+
+void TariffWindowsTest::statementListsOpenTheirViewers() {
+  QStringList opened;
+  context_.dispatch.regulationForm = [&](int sysId) { opened << QStringLiteral("regulacion %1").arg(sysId); };
+  context_.dispatch.nomForm = [&](int sysId) { opened << QStringLiteral("nom %1").arg(sysId); };
+  context_.dispatch.groundViewer = [&](int sysId) { opened << QStringLiteral("fundamento %1").arg(sysId); };
+  context_.dispatch.aladiViewer = [&](int sysId) { opened << QStringLiteral("aladi %1").arg(sysId); };
+  context_.dispatch.documentViewer = [&](const QString& word) { opened << word; };
+  auto* w = openBrowse();
+  selectSysId(w, 7);
+  QCOMPARE(opened, QStringList());  // a refresh selects nothing in the regulations and NOMs lists
+  MeasureSheet* sheet = w->sheet();
+
+  auto* agreements = sheet->statementView(StatementList::AladiAgreements);
+  agreements->setCurrentIndex(agreements->model()->index(1, 0));
+  QCOMPARE(agreements->toolTip(), QStringLiteral("AAP.CE 8"));
+  emit agreements->doubleClicked(agreements->model()->index(1, 0));
+  auto* countries = sheet->statementView(StatementList::AladiCountries);
+  QCOMPARE(countries->model()->rowCount(), 1);
+  QCOMPARE(countries->model()->index(0, 0).data().toString(), QStringLiteral("Estados Unidos de América"));
+  selected_.clear();
+  emit countries->doubleClicked(countries->model()->index(0, 0));
+  QCOMPARE(selected_.value(), QStringLiteral("01012101"));
+
+  auto* grounds = sheet->statementView(StatementList::TipatGrounds);
+  emit grounds->doubleClicked(grounds->model()->index(0, 0));
+  auto* regulations = sheet->statementView(StatementList::Regulations);
+  regulations->setCurrentIndex(regulations->model()->index(0, 0));
+  auto* noms = sheet->statementView(StatementList::Noms);
+  noms->setCurrentIndex(noms->model()->index(0, 0));
+  auto* notes = sheet->statementView(StatementList::NationalNotes);
+  emit notes->doubleClicked(notes->model()->index(3, 0));
+  QCOMPARE(opened, (QStringList{"aladi 2", "fundamento 2", "regulacion 1", "nom 1", "Nota"}));
+  QCOMPARE(selected_.value(), QStringLiteral("01012101"));  // the current line, not the note's
+
+  // "&Consultar": a chapter row opens the chapter document; a level-0 row
+  // only hands its code over
+  selectSysId(w, 2);
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  QCOMPARE(opened.last(), QStringLiteral("Capitulo"));
+  QCOMPARE(selected_.value(), QStringLiteral("01"));
+  selectSysId(w, 10);
+  selected_.clear();
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  QCOMPARE(opened.size(), 6);
+  QCOMPARE(selected_.value(), QStringLiteral("9999"));
+}
+
+void TariffWindowsTest::opensOnAHandedOverLine() {
+  selected_.set(QStringLiteral("01012101"));
+  auto* w = openBrowse();
+  QCOMPARE(w->browse().currentLine().sysId, 5);
+  QCOMPARE(w->informacionGeneral()->toPlainText().section(QLatin1Char('\n'), 0, 0),
+           QStringLiteral("0101.21.01   Reproductores de raza pura."));
+  QCOMPARE(selected_.value(), QStringLiteral("01012101"));
+  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
 }
 
 QTEST_MAIN(TariffWindowsTest)

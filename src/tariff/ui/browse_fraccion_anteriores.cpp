@@ -26,6 +26,7 @@ constexpr int kAnterior = 2;
 BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent, int request)
     : QDialog(parent), context_(context), request_(request) {
   data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("BrowseFraccionAnteriores"));
   runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
   sheet_ = new QTabWidget(this);

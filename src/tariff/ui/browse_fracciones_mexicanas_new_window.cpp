@@ -63,6 +63,7 @@ BrowseFraccionesMexicanasNewWindow::BrowseFraccionesMexicanasNewWindow(const Tar
   if (!openBrowse) openBrowse = this;
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("BrowseFraccionesMexicanasNew"));
   runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
   browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, *context_.selected);

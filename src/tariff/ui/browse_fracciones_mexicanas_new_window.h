@@ -57,6 +57,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* nicoButton() const { return nicoButton_; }
   QPushButton* correlationButton() const { return correlationButton_; }
   QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* consultButton() const { return consultButton_; }
   QPushButton* nextPictureButton() const { return nextButton_; }
   QPushButton* previousPictureButton() const { return previousButton_; }
   QLabel* hint() const { return hint_; }

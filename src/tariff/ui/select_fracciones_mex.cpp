@@ -40,6 +40,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
     : QDialog(parent), context_(context), request_(request) {
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("SelectFraccionesMex"));
   runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
   model_ = new TextRowsModel(TextRowsModel::fromDefs(pickerColumns()), this);

@@ -27,6 +27,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
     : QDialog(parent), context_(context) {
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("VentBuscarFracciones"));
   runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
   model_ = new TextRowsModel({{QStringLiteral("Fracción"), kFraccion, false, {}},
