@@ -3,14 +3,15 @@
 // database per backend. Each side runs the same statements with the same values
 // in the same process; the best of several rounds is compared. Prints one line
 // per measure and "OK" when every ratio is at most 1.5.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 
 #include "data/data_context.h"
 #include "data/table.h"
@@ -38,7 +39,7 @@ Dictionary makeDictionary() {
     f.places = places;
     return f;
   };
-  t.fields = {field("SYSID", FieldType::Int32),          field("FRACCION", FieldType::Text, 10),
+  t.fields = {field("SYSID", FieldType::Int32),           field("FRACCION", FieldType::Text, 10),
               field("DESCRIPCION", FieldType::Text, 500), field("ADVIMPONUM", FieldType::Decimal, 7, 2),
               field("NIVEL", FieldType::Int32),           field("DOF", FieldType::Char, 8),
               field("UMCLAVE", FieldType::Text, 2),       field("NOTAS", FieldType::Text, 9999)};
@@ -111,43 +112,45 @@ bool runBackend(orvek::test::Backend backend, const char* name) {
   int offset = 0;
   QSqlQuery insert(db);
   insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(tableName, cols));
-  const auto [layerInsert, rawInsert] = best([&] {
-    ctx.begin();
-    for (int i = 0; i < kRows; ++i) {
-      const Row r = rowFor(i, offset);
-      table.clear();
-      table.setValue("SYSID", r.sysid);
-      table.setValue("FRACCION", r.fraccion);
-      table.setValue("DESCRIPCION", r.descripcion);
-      table.setValue("ADVIMPONUM", r.tasa);
-      table.setValue("NIVEL", r.nivel);
-      table.setValue("DOF", r.dof);
-      table.setValue("UMCLAVE", r.um);
-      table.setValue("NOTAS", r.notas);
-      if (!table.insert()) std::abort();
-    }
-    ctx.commit();
-    offset += 1000000;
-  }, [&] {
-    db.transaction();
-    for (int i = 0; i < kRows; ++i) {
-      const Row r = rowFor(i, offset);
-      insert.bindValue(0, r.sysid);
-      insert.bindValue(1, r.fraccion);
-      insert.bindValue(2, r.descripcion);
-      insert.bindValue(3, r.tasa);
-      insert.bindValue(4, r.nivel);
-      insert.bindValue(5, r.dof);
-      insert.bindValue(6, r.um);
-      insert.bindValue(7, r.notas);
-      if (!insert.exec()) {
-        std::printf("%s\n", qPrintable(insert.lastError().text()));
-        std::abort();
-      }
-    }
-    db.commit();
-    offset += 1000000;
-  });
+  const auto [layerInsert, rawInsert] = best(
+      [&] {
+        ctx.begin();
+        for (int i = 0; i < kRows; ++i) {
+          const Row r = rowFor(i, offset);
+          table.clear();
+          table.setValue("SYSID", r.sysid);
+          table.setValue("FRACCION", r.fraccion);
+          table.setValue("DESCRIPCION", r.descripcion);
+          table.setValue("ADVIMPONUM", r.tasa);
+          table.setValue("NIVEL", r.nivel);
+          table.setValue("DOF", r.dof);
+          table.setValue("UMCLAVE", r.um);
+          table.setValue("NOTAS", r.notas);
+          if (!table.insert()) std::abort();
+        }
+        ctx.commit();
+        offset += 1000000;
+      },
+      [&] {
+        db.transaction();
+        for (int i = 0; i < kRows; ++i) {
+          const Row r = rowFor(i, offset);
+          insert.bindValue(0, r.sysid);
+          insert.bindValue(1, r.fraccion);
+          insert.bindValue(2, r.descripcion);
+          insert.bindValue(3, r.tasa);
+          insert.bindValue(4, r.nivel);
+          insert.bindValue(5, r.dof);
+          insert.bindValue(6, r.um);
+          insert.bindValue(7, r.notas);
+          if (!insert.exec()) {
+            std::printf("%s\n", qPrintable(insert.lastError().text()));
+            std::abort();
+          }
+        }
+        db.commit();
+        offset += 1000000;
+      });
 
   // Keyed reads of existing rows in a fixed random order.
   std::vector<int> keys(kReads);
@@ -158,29 +161,31 @@ bool runBackend(orvek::test::Backend backend, const char* name) {
   select.setForwardOnly(true);
   select.setNumericalPrecisionPolicy(QSql::HighPrecision);
   select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE SYSID = ?").arg(cols, tableName));
-  const auto [layerRead, rawRead] = best([&] {
-    for (int k : keys) {
-      table.setValue("SYSID", k);
-      if (!table.tryFetch("BFR:PKSYSID")) std::abort();
-      sink += table.value("NIVEL").toInt() + table.value("FRACCION").toString().size();
-    }
-  }, [&] {
-    for (int k : keys) {
-      select.bindValue(0, k);
-      if (!select.exec() || !select.next()) std::abort();
-      QVariant values[8];
-      for (int i = 0; i < 8; ++i) values[i] = select.value(i);
-      select.finish();
-      sink += values[4].toInt() + values[1].toString().size();
-    }
-  });
+  const auto [layerRead, rawRead] = best(
+      [&] {
+        for (int k : keys) {
+          table.setValue("SYSID", k);
+          if (!table.tryFetch("BFR:PKSYSID")) std::abort();
+          sink += table.value("NIVEL").toInt() + table.value("FRACCION").toString().size();
+        }
+      },
+      [&] {
+        for (int k : keys) {
+          select.bindValue(0, k);
+          if (!select.exec() || !select.next()) std::abort();
+          QVariant values[8];
+          for (int i = 0; i < 8; ++i) values[i] = select.value(i);
+          select.finish();
+          sink += values[4].toInt() + values[1].toString().size();
+        }
+      });
 
   const double readRatio = layerRead / rawRead;
   const double insertRatio = layerInsert / rawInsert;
-  std::printf("%s keyed reads: layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f (%d reads)\n", name, layerRead, rawRead,
-              readRatio, kReads);
-  std::printf("%s inserts:     layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f (%d rows)\n", name, layerInsert, rawInsert,
-              insertRatio, kRows);
+  std::printf("%s keyed reads: layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f (%d reads)\n", name, layerRead,
+              rawRead, readRatio, kReads);
+  std::printf("%s inserts:     layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f (%d rows)\n", name, layerInsert,
+              rawInsert, insertRatio, kRows);
   if (sink == 42) std::printf(" ");
   table.close();
   return readRatio <= kLimit && insertRatio <= kLimit;

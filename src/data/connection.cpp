@@ -39,7 +39,8 @@ QString odbcConnectionString(const ConnectionSettings& s) {
 Status applySessionSetup(QSqlDatabase db, const QString& schema) {
   const auto dialect = makeDialect(db.driverName());
   if (!dialect) return Error{QStringLiteral("Controlador de base de datos desconocido: "), db.driverName()};
-  if (!isValidSchemaName(schema)) return Error{QStringLiteral("Nombre de esquema inválido: "), schema.trimmed()};
+  if (!isValidSchemaName(schema))
+    return Error{QStringLiteral("Nombre de esquema inválido: "), schema.trimmed()};
   for (const QString& statement : dialect->sessionSetup(schema)) {
     QSqlQuery q(db);
     if (!q.exec(statement)) return Error{QStringLiteral("Error al fijar el esquema: "), q.lastError().text()};
@@ -86,8 +87,10 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       }
       const Status setup = applySessionSetup(db, settings.schema);
-      if (setup) ok = true;
-      else failure = setup.error();
+      if (setup)
+        ok = true;
+      else
+        failure = setup.error();
     }
     if (ok) return db;
     db.close();

@@ -1,8 +1,9 @@
 #include "data/data_context.h"
 
+#include <stdexcept>
+
 #include <QSqlError>
 #include <QSqlQuery>
-#include <stdexcept>
 
 #include "data/sql_file.h"
 #include "data/table.h"
@@ -23,10 +24,12 @@ QString driverText(const QSqlError& e) {
 DataContext::DataContext(const Dictionary& dictionary, QSqlDatabase db, const QString& schema)
     : dictionary_(&dictionary), connectionName_(db.connectionName()), schema_(schema.trimmed()) {
   dialect_ = makeDialect(db.driverName());
-  if (!dialect_) throw std::invalid_argument("DataContext: unsupported database driver " + db.driverName().toStdString());
+  if (!dialect_)
+    throw std::invalid_argument("DataContext: unsupported database driver " + db.driverName().toStdString());
   if (!isValidSchemaName(schema_)) throw std::invalid_argument("DataContext: invalid schema name");
   if (db.isOpen()) {
-    if (dialect_->backend() == SqlBackend::Sqlite) QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+    if (dialect_->backend() == SqlBackend::Sqlite)
+      QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
     applySessionSetup(db, schema_);
   }
 }
@@ -61,7 +64,8 @@ Result<std::unique_ptr<DataContext>> DataContext::forThread(const QString& conne
   {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, connectionName);
     if (db.open()) {
-      if (dialect_->backend() == SqlBackend::Sqlite) QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+      if (dialect_->backend() == SqlBackend::Sqlite)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
       auto context = std::make_unique<DataContext>(*dictionary_, db, schema_);
       context->ownsConnection_ = true;
       context->procedure_ = procedure_;
@@ -246,7 +250,8 @@ Status DataContext::commit() {
   const QString release = dialect_->releaseSavepoint(name);
   if (release.isEmpty()) return {};
   QSqlQuery q(db);
-  if (!q.exec(release)) return Error{QStringLiteral("Error al confirmar la transacción: "), driverText(q.lastError())};
+  if (!q.exec(release))
+    return Error{QStringLiteral("Error al confirmar la transacción: "), driverText(q.lastError())};
   return {};
 }
 
@@ -287,7 +292,8 @@ Status ensureTables(DataContext& context) {
     if (!exists) return exists.error();
     if (*exists) continue;
     const Status made = context.createTable(def);
-    if (!made) return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), made.error().detail};
+    if (!made)
+      return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), made.error().detail};
   }
   return {};
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <set>
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <set>
 
 #include "data/connection.h"
 #include "data/messages.h"
@@ -40,7 +41,8 @@ class DataContext {
 
   // Opens a new connection `connectionName` from `settings` and a context that
   // owns it (the connection is removed when the context goes away).
-  static Result<std::unique_ptr<DataContext>> open(const Dictionary& dictionary, const ConnectionSettings& settings,
+  static Result<std::unique_ptr<DataContext>> open(const Dictionary& dictionary,
+                                                   const ConnectionSettings& settings,
                                                    const QString& connectionName);
   // A context for another thread: call it ON that thread. It opens a new
   // connection with this context's settings (a clone of its connection) under

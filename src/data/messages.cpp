@@ -1,9 +1,10 @@
 #include "data/messages.h"
 
-#include <QCoreApplication>
-#include <QtGlobal>
 #include <cstdlib>
 #include <mutex>
+
+#include <QCoreApplication>
+#include <QtGlobal>
 
 namespace orvek::data {
 
@@ -11,7 +12,8 @@ namespace {
 
 const DataMessage kMessages[] = {
     {1, MessageLevel::Informs, QStringLiteral("Error de Retribución"),
-     QStringLiteral("Error: (%ErrorText) al intentar acceder al registro de tabla %File .  Regresando a ventana previa.")},
+     QStringLiteral("Error: (%ErrorText) al intentar acceder al registro de tabla %File .  Regresando a "
+                    "ventana previa.")},
     {2, MessageLevel::Informs, QStringLiteral("Acceso Denegado"),
      QStringLiteral("No pudo obtener acceso de escritura en Tabla %File")},
     {4, MessageLevel::Informs, QStringLiteral("Error en Agregar"),
@@ -19,11 +21,13 @@ const DataMessage kMessages[] = {
     {7, MessageLevel::Informs, QStringLiteral("Registro no fue Actualizado"),
      QStringLiteral("El registro puede haber sido fue modificado por otra estación.")},
     {8, MessageLevel::Informs, QStringLiteral("Registro no Actualizado"),
-     QStringLiteral("Este registro fue modificado por otra estación. Los cambios serán mostrados ahora. Use el "
-                    "botón Ditto or Ctrl+' para restaurar sus cambios.")},
+     QStringLiteral(
+         "Este registro fue modificado por otra estación. Los cambios serán mostrados ahora. Use el "
+         "botón Ditto or Ctrl+' para restaurar sus cambios.")},
     {11, MessageLevel::Asks, QStringLiteral("Confirmar Borrado"),
      QStringLiteral("¿ Está seguro que desea eliminar el registro seleccionado?")},
-    {12, MessageLevel::Ends, QStringLiteral("Error en creación de Tabla"), QStringLiteral("Error: (%ErrorText) creando %File.")},
+    {12, MessageLevel::Ends, QStringLiteral("Error en creación de Tabla"),
+     QStringLiteral("Error: (%ErrorText) creando %File.")},
     {13, MessageLevel::Informs, QStringLiteral("Registro no fue Borrado"),
      QStringLiteral("Un error (%ErrorText) fue experimentado al borrar del Archivo %File .")},
     {15, MessageLevel::Informs, QStringLiteral("Error Clave Duplicada"),
@@ -44,11 +48,13 @@ const DataMessage kMessages[] = {
      QStringLiteral("Este registro esta siendo referenciado desde la tabla %File. Este registro no puede ser "
                     "eliminado mientras exista esta referencia.")},
     {34, MessageLevel::Informs, QStringLiteral("Error de Integridad Referencial (Actualización)"),
-     QStringLiteral("Este registro esta siendo referenciado desde la tabla %File. Los campo(s) linkeado(s) fueron "
-                    "configurados para que no permitan el cambio (RESTRICT en DCT) y serán vueltos a su valor "
-                    "original.")},
+     QStringLiteral(
+         "Este registro esta siendo referenciado desde la tabla %File. Los campo(s) linkeado(s) fueron "
+         "configurados para que no permitan el cambio (RESTRICT en DCT) y serán vueltos a su valor "
+         "original.")},
     {35, MessageLevel::Asks, QStringLiteral("Error AutoNumeración"),
-     QStringLiteral("Los intentos para numerar automaticamente han fallado. Error: %ErrorText. ¿ Intentar nuevamente?")},
+     QStringLiteral(
+         "Los intentos para numerar automaticamente han fallado. Error: %ErrorText. ¿ Intentar nuevamente?")},
     {36, MessageLevel::Asks, QStringLiteral("Error en Borrar Registro"),
      QStringLiteral("Un error fue experimentado al borrar el registro. ¿Desea intentar borrar nuevamente?")},
     {42, MessageLevel::Ends, QStringLiteral("Error de Uso"),
@@ -166,7 +172,8 @@ void endProgram(const ShownMessage& cause) {
   hook(cause);
 }
 
-bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure, ErrorReporter* reporter) {
+bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure,
+                       ErrorReporter* reporter) {
   const ShownMessage shown = formatDataMessage(number, args, procedure);
   std::shared_ptr<ErrorReporter> keep;
   if (!reporter) {

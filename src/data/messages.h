@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QString>
 
 // The numbered messages of the table access layer and the one reporter through
 // which they reach the user. The reporter is process-wide and is called from

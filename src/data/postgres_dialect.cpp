@@ -36,14 +36,16 @@ QString PostgresDialect::columnType(const FieldDef& f) const {
   return QStringLiteral("text");
 }
 
-QString PostgresDialect::dropConstraint(const QString& schema, const QString& label, const QString& constraint) const {
+QString PostgresDialect::dropConstraint(const QString& schema, const QString& label,
+                                        const QString& constraint) const {
   return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2")
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
 QString PostgresDialect::tableExistsStatement() const {
   return QStringLiteral(
-      "SELECT 1 FROM information_schema.tables WHERE table_schema = COALESCE(NULLIF(CAST(:schema AS text), ''), "
+      "SELECT 1 FROM information_schema.tables WHERE table_schema = COALESCE(NULLIF(CAST(:schema AS text), "
+      "''), "
       "current_schema()) AND table_name = CAST(:name AS text)");
 }
 
@@ -61,7 +63,9 @@ QString PostgresDialect::length(const QString& expr) const {
   return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(expr);
 }
 
-QString PostgresDialect::castToText(const QString& expr) const { return QStringLiteral("CAST(%1 AS text)").arg(expr); }
+QString PostgresDialect::castToText(const QString& expr) const {
+  return QStringLiteral("CAST(%1 AS text)").arg(expr);
+}
 
 QString PostgresDialect::caseInsensitiveEquals(const QString& a, const QString& b) const {
   return QStringLiteral("lower(CAST(%1 AS text)) = lower(CAST(%2 AS text))").arg(a, b);
@@ -79,7 +83,9 @@ QString PostgresDialect::nullSafeEquals(const QString& a, const QString& b) cons
   return QStringLiteral("(%1) IS NOT DISTINCT FROM (%2)").arg(a, b);
 }
 
-QString PostgresDialect::savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
+QString PostgresDialect::savepoint(const QString& name) const {
+  return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name);
+}
 
 QString PostgresDialect::releaseSavepoint(const QString& name) const {
   return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name);

@@ -18,7 +18,8 @@ class PostgresDialect : public SqlDialect {
   QString catalogName(const QString& label) const override { return label.toLower(); }
   QString catalogSchema(const QString& schema) const override { return schema.trimmed().toLower(); }
   QString columnType(const FieldDef& field) const override;
-  QString dropConstraint(const QString& schema, const QString& label, const QString& constraint) const override;
+  QString dropConstraint(const QString& schema, const QString& label,
+                         const QString& constraint) const override;
   QString tableExistsStatement() const override;
   QStringList createSchema(const QString& schema) const override;
   QStringList sessionSetup(const QString& schema) const override;

@@ -10,7 +10,8 @@ class RecordLayout {
     prefix = def.prefix.toUpper();
     for (size_t i = 0; i < def.fields.size(); ++i) {
       byLabel.insert(def.fields[i].label.toUpper(), static_cast<int>(i));
-      if (!def.fields[i].column.isEmpty()) byLabel.insert(def.fields[i].column.toUpper(), static_cast<int>(i));
+      if (!def.fields[i].column.isEmpty())
+        byLabel.insert(def.fields[i].column.toUpper(), static_cast<int>(i));
     }
   }
   int find(const QString& label) const {
@@ -53,7 +54,8 @@ Decimal toDecimal(const QVariant& v, int places) {
       return Decimal(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-      return Decimal::fromStringOr0(QString::number(v.toDouble(), 'f', qBound(0, places, Decimal::kMaxPlaces)));
+      return Decimal::fromStringOr0(
+          QString::number(v.toDouble(), 'f', qBound(0, places, Decimal::kMaxPlaces)));
     default:
       break;
   }
@@ -115,7 +117,9 @@ void Record::setAt(int index, const QVariant& value) {
   values_[static_cast<size_t>(index)] = normalize(def_->fields[static_cast<size_t>(index)], value);
 }
 
-const QVariant& Record::value(const QString& label) const { return values_[static_cast<size_t>(require(label))]; }
+const QVariant& Record::value(const QString& label) const {
+  return values_[static_cast<size_t>(require(label))];
+}
 
 void Record::setValue(const QString& label, const QVariant& value) { setAt(require(label), value); }
 
@@ -193,15 +197,23 @@ QVariant Record::normalize(const FieldDef& f, const QVariant& v) {
     case FieldType::Int32:
     case FieldType::UInt32: {
       qlonglong n = 0;
-      if (isDecimal(v)) n = v.value<Decimal>().toInt();
-      else if (v.typeId() == QMetaType::QString) n = toDecimal(v, 0).toInt();
-      else n = v.toLongLong();
+      if (isDecimal(v))
+        n = v.value<Decimal>().toInt();
+      else if (v.typeId() == QMetaType::QString)
+        n = toDecimal(v, 0).toInt();
+      else
+        n = v.toLongLong();
       switch (f.type) {
-        case FieldType::UInt8: return QVariant(int(quint8(n)));
-        case FieldType::Int16: return QVariant(int(qint16(n)));
-        case FieldType::UInt16: return QVariant(int(quint16(n)));
-        case FieldType::Int32: return QVariant(int(qint32(n)));
-        default: return QVariant(qlonglong(quint32(n)));
+        case FieldType::UInt8:
+          return QVariant(int(quint8(n)));
+        case FieldType::Int16:
+          return QVariant(int(qint16(n)));
+        case FieldType::UInt16:
+          return QVariant(int(quint16(n)));
+        case FieldType::Int32:
+          return QVariant(int(qint32(n)));
+        default:
+          return QVariant(qlonglong(quint32(n)));
       }
     }
     case FieldType::Float32:

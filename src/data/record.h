@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QTime>
 #include <QVariant>
-#include <memory>
-#include <vector>
 
 #include "data/decimal.h"
 #include "data/table_def.h"

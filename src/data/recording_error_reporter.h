@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QList>
 #include <atomic>
 #include <deque>
 #include <mutex>
+
+#include <QList>
 
 #include "data/messages.h"
 

@@ -11,7 +11,9 @@ constexpr int kMaxDepth = 32;
 
 Status driverFailure(const QSqlQuery& q) { return Error{QString(), driverErrorText(q.lastError())}; }
 
-bool validMode(int mode) { return mode == RelationClear || mode == RelationRestrict || mode == RelationCascade; }
+bool validMode(int mode) {
+  return mode == RelationClear || mode == RelationRestrict || mode == RelationCascade;
+}
 
 struct LinkFields {
   std::vector<const FieldDef*> parent;
@@ -53,11 +55,13 @@ std::vector<const FieldDef*> RelationsEngine::identityFields(const TableDef& tab
   return out;
 }
 
-Result<std::vector<Record>> RelationsEngine::rowsWhere(const TableDef& table, const std::vector<const FieldDef*>& fields,
+Result<std::vector<Record>> RelationsEngine::rowsWhere(const TableDef& table,
+                                                       const std::vector<const FieldDef*>& fields,
                                                        const std::vector<QVariant>& values) {
   QSqlQuery q = newQuery(context_);
   q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                .arg(columnList(context_, table), context_.sqlTableName(table.label), equalsWhere(context_, fields)));
+                .arg(columnList(context_, table), context_.sqlTableName(table.label),
+                     equalsWhere(context_, fields)));
   std::vector<QVariant> binds;
   for (size_t i = 0; i < fields.size(); ++i) binds.push_back(Record::toSql(*fields[i], values[i]));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q).error();
@@ -76,7 +80,8 @@ Result<bool> RelationsEngine::existsWhere(const TableDef& table, const std::vect
                                           const std::vector<QVariant>& values) {
   QSqlQuery q = newQuery(context_);
   q.prepare(context_.dialect().selectTop(
-      1, QStringLiteral("1 FROM %1 WHERE %2").arg(context_.sqlTableName(table.label), equalsWhere(context_, fields))));
+      1, QStringLiteral("1 FROM %1 WHERE %2")
+             .arg(context_.sqlTableName(table.label), equalsWhere(context_, fields))));
   std::vector<QVariant> binds;
   for (size_t i = 0; i < fields.size(); ++i) binds.push_back(Record::toSql(*fields[i], values[i]));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q).error();
@@ -101,7 +106,8 @@ Status RelationsEngine::updateRow(const TableDef& table, const Record& before, c
   }
   QSqlQuery q = newQuery(context_);
   q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(context_.sqlTableName(table.label), sets.join(QStringLiteral(", ")), equalsWhere(context_, id)));
+                .arg(context_.sqlTableName(table.label), sets.join(QStringLiteral(", ")),
+                     equalsWhere(context_, id)));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q);
   return {};
 }
@@ -111,7 +117,8 @@ Status RelationsEngine::deleteRow(const TableDef& table, const Record& row) {
   std::vector<QVariant> binds;
   for (const FieldDef* f : id) binds.push_back(Record::toSql(*f, row.at(fieldIndex(table, f))));
   QSqlQuery q = newQuery(context_);
-  q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(context_.sqlTableName(table.label), equalsWhere(context_, id)));
+  q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
+                .arg(context_.sqlTableName(table.label), equalsWhere(context_, id)));
   if (!execBound(context_, table.label, q, binds, id)) return driverFailure(q);
   return {};
 }
@@ -161,7 +168,8 @@ Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before,
   return {};
 }
 
-Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QString& restrictedTable, int depth) {
+Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QString& restrictedTable,
+                                    int depth) {
   if (depth > kMaxDepth) return Error{QString(), QStringLiteral("Relaciones demasiado profundas")};
   const Dictionary& dict = context_.dictionary();
   for (const RelationDef* rel : dict.childrenOf(table.label)) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QVariant>
-#include <vector>
 
 #include "data/record.h"
 #include "data/table_def.h"
@@ -26,8 +27,8 @@ class RelationsEngine {
   // Applies the update actions of every relation in which `table` is the parent
   // and whose link fields differ between `before` and `after`. A refusing
   // restrict sets `restrictedTable` to the child's label.
-  Status applyUpdate(const TableDef& table, const Record& before, const Record& after, QString& restrictedTable,
-                     int depth = 0);
+  Status applyUpdate(const TableDef& table, const Record& before, const Record& after,
+                     QString& restrictedTable, int depth = 0);
   // Applies the delete actions for the row `row` of `table`.
   Status applyDelete(const TableDef& table, const Record& row, QString& restrictedTable, int depth = 0);
 

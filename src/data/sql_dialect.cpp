@@ -12,13 +12,16 @@ QString SqlDialect::tableName(const QString& schema, const QString& label) const
   return quoteIdentifier(s) + QLatin1Char('.') + quoteIdentifier(label);
 }
 
-QString SqlDialect::columnDefinition(const FieldDef& field) const { return column(field) + QLatin1Char(' ') + columnType(field); }
+QString SqlDialect::columnDefinition(const FieldDef& field) const {
+  return column(field) + QLatin1Char(' ') + columnType(field);
+}
 
 QString SqlDialect::createTable(const TableDef& table, const QString& schema) const {
   QStringList cols;
   cols.reserve(static_cast<qsizetype>(table.fields.size()));
   for (const FieldDef& f : table.fields) cols << columnDefinition(f);
-  return QStringLiteral("CREATE TABLE %1 (%2)").arg(tableName(schema, table.label), cols.join(QStringLiteral(", ")));
+  return QStringLiteral("CREATE TABLE %1 (%2)")
+      .arg(tableName(schema, table.label), cols.join(QStringLiteral(", ")));
 }
 
 QString SqlDialect::indexName(const TableDef& table, const KeyDef& key) {
@@ -53,8 +56,10 @@ QString SqlDialect::addColumn(const TableDef& table, const FieldDef& field, cons
   return QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableName(schema, table.label), columnDefinition(field));
 }
 
-QString SqlDialect::dropConstraint(const QString& schema, const QString& label, const QString& constraint) const {
-  return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tableName(schema, label), quoteIdentifier(constraint));
+QString SqlDialect::dropConstraint(const QString& schema, const QString& label,
+                                   const QString& constraint) const {
+  return QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
+      .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
 QString SqlDialect::catalogSchema(const QString& schema) const { return schema.trimmed(); }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "data/table_def.h"
 
@@ -53,7 +54,8 @@ class SqlDialect {
   QStringList createTableWithIndexes(const TableDef& table, const QString& schema) const;
   virtual QString addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const;
   // ALTER TABLE ... DROP CONSTRAINT; empty on SQLite, which has no such statement.
-  virtual QString dropConstraint(const QString& schema, const QString& label, const QString& constraint) const;
+  virtual QString dropConstraint(const QString& schema, const QString& label,
+                                 const QString& constraint) const;
   // A statement with the bound values :schema and :name that returns a row when
   // the table exists. Bind catalogName(label) and catalogSchema(schema).
   virtual QString tableExistsStatement() const = 0;
@@ -80,7 +82,10 @@ class SqlDialect {
 
   // Run inside a transaction before reading the largest number of an
   // auto-numbered key, so that two stations numbering at once take turns.
-  virtual QString autoNumberLock(const QString& qualifiedTable) const { Q_UNUSED(qualifiedTable); return {}; }
+  virtual QString autoNumberLock(const QString& qualifiedTable) const {
+    Q_UNUSED(qualifiedTable);
+    return {};
+  }
   // Table hint for that read (SQL Server), placed after the table name.
   virtual QString autoNumberHint() const { return {}; }
 

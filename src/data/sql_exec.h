@@ -1,10 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
-#include <vector>
 
 #include "data/table_def.h"
 

@@ -105,10 +105,17 @@ bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
   if (!handled) return true;
   Status s;
   switch (verb) {
-    case Verb::Begin: s = context_->begin(); break;
-    case Verb::Commit: s = context_->commit(); break;
-    case Verb::Rollback: s = context_->rollback(); break;
-    case Verb::None: break;
+    case Verb::Begin:
+      s = context_->begin();
+      break;
+    case Verb::Commit:
+      s = context_->commit();
+      break;
+    case Verb::Rollback:
+      s = context_->rollback();
+      break;
+    case Verb::None:
+      break;
   }
   if (!s) {
     fail(s.error().detail.isEmpty() ? s.error().message : s.error().detail, {});
@@ -150,8 +157,10 @@ bool SqlFile::exec() {
   if (guarded && !context_->begin()) guarded = false;
   const bool ok = run();
   if (guarded) {
-    if (ok) context_->commit();
-    else context_->rollback();
+    if (ok)
+      context_->commit();
+    else
+      context_->rollback();
   }
   return ok;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QSqlQuery>
-#include <QString>
-#include <QVariant>
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
 
 #include "data/table_object.h"
 

@@ -5,7 +5,8 @@
 
 namespace orvek::data {
 
-SqlTrace::SqlTrace(QString filePath, QStringList excluded) : path_(std::move(filePath)), excluded_(std::move(excluded)) {}
+SqlTrace::SqlTrace(QString filePath, QStringList excluded)
+    : path_(std::move(filePath)), excluded_(std::move(excluded)) {}
 
 bool SqlTrace::traces(const QString& label) const { return !excluded_.contains(label, Qt::CaseInsensitive); }
 
@@ -18,9 +19,12 @@ void SqlTrace::write(const QString& label, const QString& statement, const std::
     line += i == 0 ? QStringLiteral(" | ") : QStringLiteral(", ");
     line += b.name.isEmpty() ? QString::number(i + 1) : b.name;
     line += QLatin1Char('=');
-    if (b.secret) line += QStringLiteral("*****");
-    else if (b.value.isNull()) line += QStringLiteral("NULL");
-    else line += QLatin1Char('\'') + b.value.toString() + QLatin1Char('\'');
+    if (b.secret)
+      line += QStringLiteral("*****");
+    else if (b.value.isNull())
+      line += QStringLiteral("NULL");
+    else
+      line += QLatin1Char('\'') + b.value.toString() + QLatin1Char('\'');
   }
   line += QStringLiteral("\r\n");
   std::lock_guard g(mutex_);

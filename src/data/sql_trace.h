@@ -1,12 +1,13 @@
 #pragma once
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace orvek::data {
 

@@ -8,7 +8,9 @@ QString SqliteDialect::quoteIdentifier(const QString& name) const {
   return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-QString SqliteDialect::tableName(const QString&, const QString& label) const { return quoteIdentifier(label); }
+QString SqliteDialect::tableName(const QString&, const QString& label) const {
+  return quoteIdentifier(label);
+}
 
 QString SqliteDialect::columnType(const FieldDef& f) const {
   switch (f.type) {
@@ -38,12 +40,17 @@ QString SqliteDialect::dropConstraint(const QString&, const QString&, const QStr
 
 QString SqliteDialect::tableExistsStatement() const {
   return QStringLiteral(
-      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name) AND coalesce(:schema, '') = coalesce(:schema, '')");
+      "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name) AND coalesce(:schema, "
+      "'') = coalesce(:schema, '')");
 }
 
-QString SqliteDialect::length(const QString& expr) const { return QStringLiteral("length(rtrim(%1))").arg(expr); }
+QString SqliteDialect::length(const QString& expr) const {
+  return QStringLiteral("length(rtrim(%1))").arg(expr);
+}
 
-QString SqliteDialect::castToText(const QString& expr) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+QString SqliteDialect::castToText(const QString& expr) const {
+  return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+}
 
 QString SqliteDialect::caseInsensitiveEquals(const QString& a, const QString& b) const {
   return QStringLiteral("(%1) = (%2) COLLATE NOCASE").arg(a, b);
@@ -61,7 +68,9 @@ QString SqliteDialect::nullSafeEquals(const QString& a, const QString& b) const 
   return QStringLiteral("(%1) IS (%2)").arg(a, b);
 }
 
-QString SqliteDialect::savepoint(const QString& name) const { return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name); }
+QString SqliteDialect::savepoint(const QString& name) const {
+  return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name);
+}
 
 QString SqliteDialect::releaseSavepoint(const QString& name) const {
   return QStringLiteral("RELEASE SAVEPOINT ") + quoteIdentifier(name);

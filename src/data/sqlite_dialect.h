@@ -17,7 +17,8 @@ class SqliteDialect : public SqlDialect {
   QString quoteIdentifier(const QString& name) const override;
   QString tableName(const QString& schema, const QString& label) const override;
   QString columnType(const FieldDef& field) const override;
-  QString dropConstraint(const QString& schema, const QString& label, const QString& constraint) const override;
+  QString dropConstraint(const QString& schema, const QString& label,
+                         const QString& constraint) const override;
   QString tableExistsStatement() const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;

@@ -31,9 +31,11 @@ QString SqlServerDialect::columnType(const FieldDef& f) const {
     case FieldType::Decimal:
       return QStringLiteral("decimal(%1,%2)").arg(f.size).arg(f.places);
     case FieldType::Char:
-      return f.size <= 4000 ? QStringLiteral("nchar(%1)").arg(qMax(1, f.size)) : QStringLiteral("nvarchar(max)");
+      return f.size <= 4000 ? QStringLiteral("nchar(%1)").arg(qMax(1, f.size))
+                            : QStringLiteral("nvarchar(max)");
     case FieldType::Text:
-      return f.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(qMax(1, f.size)) : QStringLiteral("nvarchar(max)");
+      return f.size <= 4000 ? QStringLiteral("nvarchar(%1)").arg(qMax(1, f.size))
+                            : QStringLiteral("nvarchar(max)");
     case FieldType::Date:
       return QStringLiteral("date");
     case FieldType::Time:
@@ -84,7 +86,9 @@ QString SqlServerDialect::nullSafeEquals(const QString& a, const QString& b) con
   return QStringLiteral("((%1) = (%2) OR ((%1) IS NULL AND (%2) IS NULL))").arg(a, b);
 }
 
-QString SqlServerDialect::savepoint(const QString& name) const { return QStringLiteral("SAVE TRAN ") + quoteIdentifier(name); }
+QString SqlServerDialect::savepoint(const QString& name) const {
+  return QStringLiteral("SAVE TRAN ") + quoteIdentifier(name);
+}
 
 QString SqlServerDialect::releaseSavepoint(const QString&) const { return {}; }
 

@@ -1,8 +1,9 @@
 #include "data/table.h"
 
-#include <QSqlError>
 #include <deque>
 #include <stdexcept>
+
+#include <QSqlError>
 
 #include "data/data_context.h"
 #include "data/relations_engine.h"
@@ -17,7 +18,9 @@ namespace {
 constexpr int kBatchRows = 100;
 constexpr int kAutoNumberAttempts = 3;
 
-int indexOfField(const TableDef& table, const FieldDef* f) { return static_cast<int>(f - table.fields.data()); }
+int indexOfField(const TableDef& table, const FieldDef* f) {
+  return static_cast<int>(f - table.fields.data());
+}
 
 }  // namespace
 
@@ -35,7 +38,7 @@ struct Table::Cursor {
   QString keyLabel;
   std::vector<const FieldDef*> order;
   std::vector<bool> descending;
-  size_t startCount = 0;        // components compared for FromValues
+  size_t startCount = 0;  // components compared for FromValues
   Mode mode = Mode::FromStart;
   std::vector<QVariant> values;  // bound values of the condition's components
   std::deque<Record> rows;
@@ -82,7 +85,9 @@ QSqlQuery& Table::prepared(const std::string& id, const QString& text) {
   return ref;
 }
 
-bool Table::run(QSqlQuery& q, const Binds& binds) { return execBound(*context_, def_->label, q, binds.values, binds.fields); }
+bool Table::run(QSqlQuery& q, const Binds& binds) {
+  return execBound(*context_, def_->label, q, binds.values, binds.fields);
+}
 
 Status Table::fail(TableErrorKind kind, const QString& text) {
   lastError_ = TableError{kind, text, {}, {}, {}};
@@ -111,7 +116,8 @@ const KeyDef* Table::autoNumberKey() const {
 
 void Table::readRow(const QSqlQuery& q, Record& into) const {
   const int n = into.size();
-  for (int i = 0; i < n; ++i) into.setAtNormalized(i, Record::fromSql(def_->fields[static_cast<size_t>(i)], q.value(i)));
+  for (int i = 0; i < n; ++i)
+    into.setAtNormalized(i, Record::fromSql(def_->fields[static_cast<size_t>(i)], q.value(i)));
 }
 
 Record Table::identityRow() const { return stored_ ? *stored_ : record_; }
@@ -127,7 +133,8 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
       plan.fields.push_back(f);
       plan.indexes.push_back(indexOfField(*def_, f));
     }
-  QString rest = QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, plan.fields));
+  QString rest =
+      QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, plan.fields));
   if (!key.unique) {
     QStringList order;
     for (const KeyComponent& c : key.components)
@@ -228,11 +235,19 @@ bool Table::fetchBatch() {
   size_t count = 0;
   bool inclusive = false;
   switch (c.mode) {
-    case Cursor::Mode::FromStart: count = 0; break;
-    case Cursor::Mode::FromValues: count = c.startCount; inclusive = true; break;
-    case Cursor::Mode::After: count = c.order.size(); break;
+    case Cursor::Mode::FromStart:
+      count = 0;
+      break;
+    case Cursor::Mode::FromValues:
+      count = c.startCount;
+      inclusive = true;
+      break;
+    case Cursor::Mode::After:
+      count = c.order.size();
+      break;
   }
-  const std::string id = "cursor:" + c.keyLabel.toStdString() + ':' + std::to_string(static_cast<int>(c.mode));
+  const std::string id =
+      "cursor:" + c.keyLabel.toStdString() + ':' + std::to_string(static_cast<int>(c.mode));
   QString text;
   if (queries_.find(id) == queries_.end()) {
     QStringList ors;
@@ -360,8 +375,9 @@ QString Table::duplicateKeyOf(const Record& row) {
     for (const KeyComponent& c : k.components)
       if (const FieldDef* f = def_->field(c.field)) fields.push_back(f);
     const std::string id = "dup:" + k.label.toStdString();
-    QSqlQuery& q = prepared(id, context_->dialect().selectTop(
-                                    1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields))));
+    QSqlQuery& q = prepared(
+        id, context_->dialect().selectTop(
+                1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields))));
     Binds b;
     for (const FieldDef* f : fields) b.add(f, Record::toSql(*f, row.at(indexOfField(*def_, f))));
     if (!run(q, b)) continue;
@@ -386,8 +402,9 @@ Status Table::insertOnce() {
   if (!insertQuery_) {
     QStringList marks;
     for (size_t i = 0; i < def_->fields.size(); ++i) marks << QStringLiteral("?");
-    insertQuery_ = &prepared("insert", QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                           .arg(qualified_, selectList_, marks.join(QStringLiteral(", ")), ignoring));
+    insertQuery_ =
+        &prepared("insert", QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                                .arg(qualified_, selectList_, marks.join(QStringLiteral(", ")), ignoring));
   }
   QSqlQuery& q = *insertQuery_;
   bool ran = false;
@@ -444,8 +461,8 @@ Status Table::autoNumberInsert(const KeyDef& key) {
         continue;
       }
     }
-    QSqlQuery& q =
-        prepared(id, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(d.column(*f), qualified_, d.autoNumberHint()));
+    QSqlQuery& q = prepared(
+        id, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(d.column(*f), qualified_, d.autoNumberHint()));
     if (!run(q, {}) || !q.next()) {
       lastText = driverErrorText(q.lastError());
       q.finish();
@@ -505,12 +522,14 @@ bool Table::insert() {
     if (s) return true;
     switch (lastError_.kind) {
       case TableErrorKind::AutoNumber:
-        if (context_->report(MsgAutoNumberFailed, MessageArgs{messageName(), {}, {}, lastError_.text})) continue;
+        if (context_->report(MsgAutoNumberFailed, MessageArgs{messageName(), {}, {}, lastError_.text}))
+          continue;
         lastError_.kind = TableErrorKind::Cancelled;
         return false;
       case TableErrorKind::DuplicateKey: {
         const KeyDef* k = def_->key(lastError_.key);
-        context_->report(MsgDuplicateKey, MessageArgs{messageName(), {}, k ? k->description : lastError_.key, {}});
+        context_->report(MsgDuplicateKey,
+                         MessageArgs{messageName(), {}, k ? k->description : lastError_.key, {}});
         return false;
       }
       default:
@@ -526,8 +545,8 @@ Status Table::checkUnchanged(const Record& identity) {
   if (!stored_) return {};
   const SqlDialect& d = context_->dialect();
   QSqlQuery& q = prepared("check", QStringLiteral("SELECT %1 FROM %2%3 WHERE %4%5")
-                                       .arg(selectList_, qualified_, d.lockHint(), equalsWhere(*context_, identity_),
-                                            d.lockRowsSuffix()));
+                                       .arg(selectList_, qualified_, d.lockHint(),
+                                            equalsWhere(*context_, identity_), d.lockRowsSuffix()));
   Binds b;
   for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
   if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
@@ -653,11 +672,13 @@ bool Table::relationsUpdate() {
 // ---------------------------------------------------------------- deleting
 
 Status Table::deleteRow(const Record& identity) {
-  QSqlQuery& q = prepared("delete", QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_)));
+  QSqlQuery& q = prepared(
+      "delete", QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_)));
   Binds b;
   for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
   if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
-  if (q.numRowsAffected() == 0) return fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+  if (q.numRowsAffected() == 0)
+    return fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
   return {};
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QHash>
-#include <QSqlQuery>
-#include <QString>
-#include <QVariant>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
 
 #include "data/table_object.h"
 #include "platform/result.h"
@@ -30,9 +31,9 @@ enum class TableErrorKind {
   FieldRule,       // `field` names the failing field
   Restricted,      // a restrict relation refused; `table` names the child
   NotOpen,
-  AutoNumber,      // every attempt to number the row collided or failed
-  Cancelled,       // the user answered No
-  Driver,          // the database refused; `text` holds its message
+  AutoNumber,  // every attempt to number the row collided or failed
+  Cancelled,   // the user answered No
+  Driver,      // the database refused; `text` holds its message
 };
 
 struct TableError {

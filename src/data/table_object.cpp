@@ -4,7 +4,8 @@
 
 namespace orvek::data {
 
-TableObject::TableObject(DataContext& context, const TableDef& def) : context_(&context), def_(&def), record_(def) {}
+TableObject::TableObject(DataContext& context, const TableDef& def)
+    : context_(&context), def_(&def), record_(def) {}
 
 bool TableObject::open() { return context_->openRelated(*this); }
 

@@ -53,7 +53,9 @@ class TableObject {
   virtual bool openStorage(QString& error, int& message) = 0;
   virtual void closeStorage() {}
   void addOpen() { ++openCount_; }
-  void removeOpen() { if (openCount_ > 0) --openCount_; }
+  void removeOpen() {
+    if (openCount_ > 0) --openCount_;
+  }
   // Reports message 42 and returns false when the table is not open.
   bool requireOpen() const;
 

@@ -20,8 +20,10 @@ QString decode1252(const QByteArray& bytes) {
   out.reserve(bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && b <= 0x9F) out += QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
-    else out += QChar(char16_t(b));
+    if (b >= 0x80 && b <= 0x9F)
+      out += QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
+    else
+      out += QChar(char16_t(b));
   }
   return out;
 }
@@ -51,7 +53,8 @@ QString rtrimmed(const QString& s) {
 
 }  // namespace
 
-TextFile::TextFile(DataContext& context, const TableDef& def) : TableObject(context, def), fileName_(def.fileName) {}
+TextFile::TextFile(DataContext& context, const TableDef& def)
+    : TableObject(context, def), fileName_(def.fileName) {}
 
 TextFile::~TextFile() = default;
 
@@ -93,7 +96,8 @@ Status TextFile::create() {
 Status TextFile::openFile() {
   closeFile();
   const QString path = resolvedPath();
-  if (!QFileInfo::exists(path)) return Error{QStringLiteral("No se pudo abrir el archivo: "), QStringLiteral("File Not Found (2)")};
+  if (!QFileInfo::exists(path))
+    return Error{QStringLiteral("No se pudo abrir el archivo: "), QStringLiteral("File Not Found (2)")};
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::ReadWrite) && !file_->open(QIODevice::ReadOnly)) {
     const QString text = file_->errorString();
@@ -141,7 +145,8 @@ bool TextFile::tryNext() {
 }
 
 Status TextFile::add() {
-  if (!file_ || !file_->isWritable()) return Error{QStringLiteral("Archivo no abierto para escribir: "), fileName_};
+  if (!file_ || !file_->isWritable())
+    return Error{QStringLiteral("Archivo no abierto para escribir: "), fileName_};
   QString line;
   if (def_->storage == Storage::DelimitedFile) {
     QStringList values;
@@ -152,7 +157,8 @@ Status TextFile::add() {
   }
   file_->seek(file_->size());
   const QByteArray bytes = encode1252(line) + "\r\n";
-  if (file_->write(bytes) != bytes.size()) return Error{QStringLiteral("Error al escribir el archivo: "), file_->errorString()};
+  if (file_->write(bytes) != bytes.size())
+    return Error{QStringLiteral("Error al escribir el archivo: "), file_->errorString()};
   file_->flush();
   return {};
 }

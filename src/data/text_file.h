@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QFile>
 #include <QString>
-#include <memory>
 
 #include "data/table_object.h"
 #include "platform/result.h"

@@ -2,7 +2,9 @@
 
 namespace orvek::data {
 
-Transaction::Transaction(DataContext& context) : context_(context), begun_(context.begin()) { active_ = begun_.ok(); }
+Transaction::Transaction(DataContext& context) : context_(context), begun_(context.begin()) {
+  active_ = begun_.ok();
+}
 
 Transaction::~Transaction() {
   if (active_) context_.rollback();

@@ -35,7 +35,8 @@ ConnectionSettings settingsFor(orvek::test::TestDatabase& db, const QString& sch
 TEST_P(DataContextTest, EnsureTablesCreatesEveryMissingTableOnce) {
   ASSERT_TRUE(ensureTables(ctx()));
   for (const TableDef& t : testDictionary().tables()) {
-    const bool expected = (t.storage == Storage::Sql || t.storage == Storage::PassThrough) && t.createWhenMissing;
+    const bool expected =
+        (t.storage == Storage::Sql || t.storage == Storage::PassThrough) && t.createWhenMissing;
     DataContext fresh(testDictionary(), db());
     EXPECT_EQ(*fresh.tableExists(t.label), expected) << t.label.toStdString();
   }
@@ -50,8 +51,9 @@ TEST_P(DataContextTest, ConfiguredSchemaIsTheDefaultOfEveryConnection) {
   ASSERT_TRUE(ensureTables(mine));
   {
     QSqlQuery q(db());
-    ASSERT_TRUE(q.exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'ventas' AND table_name = "
-                       "'gpaises'"));
+    ASSERT_TRUE(q.exec(
+        "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'ventas' AND table_name = "
+        "'gpaises'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1) << "created in the configured schema";
   }
@@ -182,7 +184,8 @@ TEST(DataMessages, EveryMessageHasItsTitleLevelAndPlaceholders) {
   const MessageArgs args{"sFracciones", "Campo %File", "lista", "Disk full (5)"};
   EXPECT_EQ(formatDataMessage(28, args).text,
             "Un error (Disk full (5)) fue experimentado al realizar cambioses to the sFracciones file.");
-  EXPECT_EQ(formatDataMessage(17, args).text, "El valor del campo Campo %File debe estar en esta lista : lista.")
+  EXPECT_EQ(formatDataMessage(17, args).text,
+            "El valor del campo Campo %File debe estar en esta lista : lista.")
       << "a value is not searched for placeholders again";
   EXPECT_EQ(formatDataMessage(12, args, "Main").text,
             "Error: (Disk full (5)) creando sFracciones.  Press OK to end this application");

@@ -20,8 +20,8 @@ inline FieldDef fld(const char* label, FieldType type, int size = 0, int places 
   return f;
 }
 
-inline KeyDef key(const char* label, const char* index, std::vector<KeyComponent> comps, bool unique, bool primary,
-                  const char* description, bool autoNumber = false) {
+inline KeyDef key(const char* label, const char* index, std::vector<KeyComponent> comps, bool unique,
+                  bool primary, const char* description, bool autoNumber = false) {
   KeyDef k;
   k.label = QString::fromUtf8(label);
   k.indexName = QString::fromUtf8(index);
@@ -66,14 +66,16 @@ inline const Dictionary& testDictionary() {
       TableDef t;
       t.label = "sCotizaciones";
       t.prefix = "SCTS";
-      t.fields = {fld("NUMCOTIZACION", T::Text, 34), fld("FECHA", T::Date), fld("EMPRESA", T::Text, 10),
-                  fld("MONEDA", T::Char, 20), fld("TOTAL", T::Decimal, 13, 4), fld("TASAIVA", T::Int32)};
+      t.fields = {fld("NUMCOTIZACION", T::Text, 34), fld("FECHA", T::Date),
+                  fld("EMPRESA", T::Text, 10),       fld("MONEDA", T::Char, 20),
+                  fld("TOTAL", T::Decimal, 13, 4),   fld("TASAIVA", T::Int32)};
       t.keys = {key("SCTS:PKNUMCOTIZACION", "sCTS_PKNumCotizacion", {desc("NUMCOTIZACION")}, true, true,
                     "PorNumeroCotizacion"),
                 key("SCTS:AKEMPRESA", "sCTS_AKEmpresa", {asc("EMPRESA")}, false, false, "PorEmpresa"),
-                key("SCTS:AKEMPRESAFECHA", "sCTS_AKEmpresaFecha", {asc("EMPRESA"), desc("FECHA")}, false, false,
-                    "PorEmpresaFecha")};
-      t.rules = {FieldRuleDef{"MONEDA", {"Pesos", "Dolares", "Euros"}, "general", "'Pesos','Dolares','Euros'"}};
+                key("SCTS:AKEMPRESAFECHA", "sCTS_AKEmpresaFecha", {asc("EMPRESA"), desc("FECHA")}, false,
+                    false, "PorEmpresaFecha")};
+      t.rules = {
+          FieldRuleDef{"MONEDA", {"Pesos", "Dolares", "Euros"}, "general", "'Pesos','Dolares','Euros'"}};
       d.addTable(t);
     }
     {
@@ -82,8 +84,8 @@ inline const Dictionary& testDictionary() {
       t.prefix = "SCOTPART";
       t.fields = {fld("IDCOTIZACION", T::Text, 34), fld("PARTIDA", T::Int32), fld("FRACCION", T::Text, 10),
                   fld("VALORMERCANCIA", T::Decimal, 13, 4)};
-      t.keys = {key("SCOTPART:PK_COTPARTIDA", "sCotPart_PK", {asc("IDCOTIZACION"), asc("PARTIDA")}, true, true,
-                    "PorCotizacionPartida")};
+      t.keys = {key("SCOTPART:PK_COTPARTIDA", "sCotPart_PK", {asc("IDCOTIZACION"), asc("PARTIDA")}, true,
+                    true, "PorCotizacionPartida")};
       d.addTable(t);
     }
     {
@@ -119,10 +121,10 @@ inline const Dictionary& testDictionary() {
       TableDef t;
       t.label = "gMunicipios";
       t.prefix = "MUN";
-      t.fields = {fld("PAIS", T::Text, 3), fld("ENTIDADFEDERATIVA", T::Char, 2), fld("CLAVEMUNICIPIO", T::Int32),
-                  fld("MUNICIPIO", T::Text, 49)};
-      t.keys = {key("MUN:PKPAISENTFEDMUN", "", {asc("PAIS"), asc("ENTIDADFEDERATIVA"), asc("CLAVEMUNICIPIO")}, true,
-                    true, "Por Pais/EntidadFederativa/ClaveMunicipio")};
+      t.fields = {fld("PAIS", T::Text, 3), fld("ENTIDADFEDERATIVA", T::Char, 2),
+                  fld("CLAVEMUNICIPIO", T::Int32), fld("MUNICIPIO", T::Text, 49)};
+      t.keys = {key("MUN:PKPAISENTFEDMUN", "", {asc("PAIS"), asc("ENTIDADFEDERATIVA"), asc("CLAVEMUNICIPIO")},
+                    true, true, "Por Pais/EntidadFederativa/ClaveMunicipio")};
       d.addTable(t);
     }
     {
@@ -161,14 +163,18 @@ inline const Dictionary& testDictionary() {
       t.prefix = "SFRACC";
       t.fields = {fld("SYSID", T::Int32), fld("FRACCION", T::Text, 10), fld("ARANCELMIXTO", T::Char, 1),
                   fld("TIPOACTUALIZACION", T::Text, 20), fld("ADVIMPONUM", T::Decimal, 7, 2)};
-      t.keys = {key("SFRACC:PKSYSID", "sFracc_PKSysID", {asc("SYSID")}, true, true, "Por SysID"),
-                key("SFRACC:AKFRACCIONSYSID", "sFracc_AKFraccionSysID", {asc("FRACCION"), asc("SYSID")}, true, false,
-                    "Por Fraccion/SysID"),
-                key("SFRACC:AKFRACCION", "sFracc_AKFraccion", {asc("FRACCION")}, false, false, "Por Fraccion")};
-      t.rules = {FieldRuleDef{"ARANCELMIXTO", {"S", "N"}, "Indica si la fraccion aplica arancel mixto (S/N)",
-                              "'SI','NO'"},
-                 FieldRuleDef{"TIPOACTUALIZACION", {"HTTP", "FTP", "MANUAL"}, "Tipo de Actualizacion",
-                              "'HTTP','FTP','MANUAL'"}};
+      t.keys = {
+          key("SFRACC:PKSYSID", "sFracc_PKSysID", {asc("SYSID")}, true, true, "Por SysID"),
+          key("SFRACC:AKFRACCIONSYSID", "sFracc_AKFraccionSysID", {asc("FRACCION"), asc("SYSID")}, true,
+              false, "Por Fraccion/SysID"),
+          key("SFRACC:AKFRACCION", "sFracc_AKFraccion", {asc("FRACCION")}, false, false, "Por Fraccion")};
+      t.rules = {
+          FieldRuleDef{
+              "ARANCELMIXTO", {"S", "N"}, "Indica si la fraccion aplica arancel mixto (S/N)", "'SI','NO'"},
+          FieldRuleDef{"TIPOACTUALIZACION",
+                       {"HTTP", "FTP", "MANUAL"},
+                       "Tipo de Actualizacion",
+                       "'HTTP','FTP','MANUAL'"}};
       d.addTable(t);
     }
     {
@@ -220,7 +226,8 @@ inline const Dictionary& testDictionary() {
       c.storage = Storage::DelimitedFile;
       c.fileName = "temp.txt";
       for (int i = 1; i <= 40; ++i)
-        c.fields.push_back(fld(QStringLiteral("C%1").arg(i).toUtf8().constData(), T::Text, i <= 9 ? 99999 : 49999));
+        c.fields.push_back(
+            fld(QStringLiteral("C%1").arg(i).toUtf8().constData(), T::Text, i <= 9 ? 99999 : 49999));
       d.addTable(c);
       TableDef c2;
       c2.label = "gArchivosCSV2";
@@ -228,17 +235,19 @@ inline const Dictionary& testDictionary() {
       c2.storage = Storage::DelimitedFile;
       c2.fileName = "temp.csv";
       for (int i = 1; i <= 20; ++i)
-        c2.fields.push_back(fld(QStringLiteral("C%1").arg(i).toUtf8().constData(), T::Text, i == 12 ? 19 : 99999));
+        c2.fields.push_back(
+            fld(QStringLiteral("C%1").arg(i).toUtf8().constData(), T::Text, i == 12 ? 19 : 99999));
       d.addTable(c2);
     }
     d.addRelation(relation("sCotizaciones", "sCotizacionPartida", "SCOTPART:PK_COTPARTIDA",
                            {{"NUMCOTIZACION", "IDCOTIZACION"}}, RelationCascade, RelationRestrict));
-    d.addRelation(relation("sCotizaciones", "sSeguimientoXCot", "SSE:PKCOTORDEN", {{"NUMCOTIZACION", "COTIZAZCION"}},
-                           RelationRestrict, RelationRestrict));
+    d.addRelation(relation("sCotizaciones", "sSeguimientoXCot", "SSE:PKCOTORDEN",
+                           {{"NUMCOTIZACION", "COTIZAZCION"}}, RelationRestrict, RelationRestrict));
     d.addRelation(relation("gPaises", "gEntidadFederativa", "ENTFED:PKPAISCLAVE", {{"CLAVEM3", "PAIS"}},
                            RelationCascade, RelationCascade));
     d.addRelation(relation("gEntidadFederativa", "gMunicipios", "MUN:PKPAISENTFEDMUN",
-                           {{"PAIS", "PAIS"}, {"CLAVE", "ENTIDADFEDERATIVA"}}, RelationCascade, RelationCascade));
+                           {{"PAIS", "PAIS"}, {"CLAVE", "ENTIDADFEDERATIVA"}}, RelationCascade,
+                           RelationCascade));
     d.addRelation(relation("gPaises", "sEmpresas", "CATEMP:AKPAIS", {{"CLAVEM3", "PAIS"}}, RelationClear,
                            RelationClear));
     d.addRelation(relation("sHojasTrabajo", "sHTDetalles", "HTD:AKFOLIO", {{"FOLIO", "FOLIO"}}, 6, 5));

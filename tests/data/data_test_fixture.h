@@ -34,7 +34,8 @@ class DataLayerTest : public orvek::test::BackendTest {
 
   // Another window's context on its own connection (same thread).
   DataContext& secondWindow() {
-    contexts_.push_back(std::make_unique<DataContext>(testDictionary(), database().open(QStringLiteral("w2"))));
+    contexts_.push_back(
+        std::make_unique<DataContext>(testDictionary(), database().open(QStringLiteral("w2"))));
     return *contexts_.back();
   }
 
@@ -42,7 +43,9 @@ class DataLayerTest : public orvek::test::BackendTest {
   Table& opened(const QString& label, DataContext* in = nullptr) {
     Table& t = (in ? *in : ctx()).table(label);
     EXPECT_TRUE(t.open()) << label.toStdString() << " "
-                          << (messages().messages().isEmpty() ? std::string() : messages().messages().back().text.toStdString());
+                          << (messages().messages().isEmpty()
+                                  ? std::string()
+                                  : messages().messages().back().text.toStdString());
     return t;
   }
 

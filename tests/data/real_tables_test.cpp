@@ -2,10 +2,10 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data/text_file.h"
-#include "data/recording_error_reporter.h"
 #include "support/test_database.h"
 
 namespace orvek::data {
@@ -48,7 +48,8 @@ TEST_P(RealTablesTest, EveryTableTakesAndGivesBackARow) {
     const Record written = t.record();
     ASSERT_TRUE(t.add()) << def.label.toStdString() << ": " << t.lastError().text.toStdString();
     t.clear();
-    for (size_t i = 0; i < def.fields.size(); ++i) t.record().setAt(static_cast<int>(i), written.at(static_cast<int>(i)));
+    for (size_t i = 0; i < def.fields.size(); ++i)
+      t.record().setAt(static_cast<int>(i), written.at(static_cast<int>(i)));
     if (def.primaryKey()) {
       ASSERT_TRUE(t.tryFetch(def.primaryKey()->label)) << def.label.toStdString();
     } else {

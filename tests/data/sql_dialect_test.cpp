@@ -41,7 +41,8 @@ TEST(Dialects, SqlServerStatementsHaveTheirOwnForm) {
   EXPECT_EQ(d->columnType(def("gSQLFile").fields[0]), "nvarchar(max)");
   EXPECT_EQ(d->addColumn(def("gPaises"), def("gPaises").fields[2], ""),
             "ALTER TABLE [dbo].[gPaises] ADD [ORDENTLCS] int");
-  EXPECT_EQ(d->dropConstraint("", "sFracciones", "DF_x"), "ALTER TABLE [dbo].[sFracciones] DROP CONSTRAINT [DF_x]");
+  EXPECT_EQ(d->dropConstraint("", "sFracciones", "DF_x"),
+            "ALTER TABLE [dbo].[sFracciones] DROP CONSTRAINT [DF_x]");
   EXPECT_EQ(d->length("DESCRIPCION"), "Len(DESCRIPCION)");
   EXPECT_EQ(d->castToText("NOTAS"), "CAST(NOTAS AS nvarchar(max))");
   EXPECT_EQ(d->selectTop(1, "FRACCION FROM sFracciones ORDER BY FRACCION"),
@@ -66,11 +67,13 @@ TEST(Dialects, PostgresFoldsIdentifiersAndSetsTheSearchPath) {
   EXPECT_EQ(d->tableName("Orvek", "sFracciones"), "\"orvek\".\"sfracciones\"");
   EXPECT_EQ(d->sessionSetup("Orvek"), QStringList{"SET search_path TO \"orvek\""});
   EXPECT_TRUE(d->sessionSetup(" ").isEmpty()) << "blank: the server's own default schema";
-  EXPECT_EQ(d->createTable(def("sHojasTrabajo"), ""),
-            "CREATE TABLE \"shojastrabajo\" (\"folio\" varchar(34), \"fecha\" date, \"empresa\" varchar(10))");
+  EXPECT_EQ(
+      d->createTable(def("sHojasTrabajo"), ""),
+      "CREATE TABLE \"shojastrabajo\" (\"folio\" varchar(34), \"fecha\" date, \"empresa\" varchar(10))");
   const TableDef& m = def("gMunicipios");
   EXPECT_EQ(d->createIndex(m, m.keys[0], ""),
-            "CREATE UNIQUE INDEX \"gmunicipios_pkpaisentfedmun\" ON \"gmunicipios\" (\"pais\", \"entidadfederativa\", "
+            "CREATE UNIQUE INDEX \"gmunicipios_pkpaisentfedmun\" ON \"gmunicipios\" (\"pais\", "
+            "\"entidadfederativa\", "
             "\"clavemunicipio\")")
       << "a key without an index name still gets its unique index";
   EXPECT_EQ(d->caseInsensitiveEquals("CLAVE", ":c"), "lower(CAST(CLAVE AS text)) = lower(CAST(:c AS text))");
@@ -114,7 +117,8 @@ TEST(Connection, OdbcConnectionStringBraceQuotesEveryValue) {
   s.user = "sa";
   s.password = "p;w}d";
   const QString cs = odbcConnectionString(s);
-  EXPECT_EQ(cs, "DRIVER={ODBC Driver 17 for SQL Server};SERVER={srv\\SQLEXPRESS,1433};DATABASE={Orvek}}; DROP}");
+  EXPECT_EQ(cs,
+            "DRIVER={ODBC Driver 17 for SQL Server};SERVER={srv\\SQLEXPRESS,1433};DATABASE={Orvek}}; DROP}");
   EXPECT_FALSE(cs.contains("p;w")) << "the password travels separately";
   s.trustedConnection = true;
   s.port = 0;

@@ -1,7 +1,8 @@
 #include "data/sql_file.h"
 
-#include <QThread>
 #include <atomic>
+
+#include <QThread>
 
 #include "data_test_fixture.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 using SqlFileTest = DataLayerTest;
 
-QString one(SqlFile& f, const QString& statement, const std::vector<std::pair<QString, QVariant>>& values = {}) {
+QString one(SqlFile& f, const QString& statement,
+            const std::vector<std::pair<QString, QVariant>>& values = {}) {
   EXPECT_TRUE(f.exec(statement, values)) << statement.toStdString() << ": " << f.errorText().toStdString();
   EXPECT_TRUE(f.tryNext()) << statement.toStdString();
   return f.column(1);
@@ -35,7 +37,8 @@ TEST_P(SqlFileTest, CountAndMaxOnEmptyAndFullTables) {
   EXPECT_EQ(one(f, "SELECT max(sysid) FROM sconversiones"), QStringLiteral("3"));
   EXPECT_EQ(one(f, "SELECT max(sysid) + 1 FROM sConversiones WHERE PARAMETRO1 <> :p", {{":p", "P2"}}),
             QStringLiteral("3"));
-  EXPECT_EQ(Decimal::fromString(one(f, "SELECT sum(CONVERSION) FROM sConversiones")), Decimal::fromString("7.5"));
+  EXPECT_EQ(Decimal::fromString(one(f, "SELECT sum(CONVERSION) FROM sConversiones")),
+            Decimal::fromString("7.5"));
 }
 
 TEST_P(SqlFileTest, RowsComeBackInSelectListOrderAsText) {
@@ -111,7 +114,8 @@ TEST_P(SqlFileTest, TransactionStatementsRunAsTheContextsTransaction) {
   ASSERT_TRUE(f.exec("BEGIN TRAN"));
   ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "BOL"}}));
   EXPECT_FALSE(f.exec("INSERT INTO gNoExiste (X) VALUES (:c)", {{":c", "1"}}));
-  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "ECU"}})) << f.errorText().toStdString();
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3) VALUES (:c)", {{":c", "ECU"}}))
+      << f.errorText().toStdString();
   ASSERT_TRUE(f.exec("COMMIT TRAN"));
   EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises"), QStringLiteral("3"));
 }
@@ -130,13 +134,17 @@ TEST_P(SqlFileTest, DialectFormsBehaveTheSameOnEveryBackend) {
   ASSERT_TRUE(f.open());
   EXPECT_EQ(one(f, "SELECT " + d.length("DESC_E") + " FROM gPaises WHERE CLAVEM3 = :c", {{":c", "USA"}}),
             QStringLiteral("8"));
-  EXPECT_EQ(one(f, "SELECT " + d.castToText("ORDENTLCS") + " FROM gPaises WHERE CLAVEM3 = :c", {{":c", "USA"}}),
-            QStringLiteral("12"));
-  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveEquals("CLAVEM3", ":c"), {{":c", "MEX"}}),
+  EXPECT_EQ(
+      one(f, "SELECT " + d.castToText("ORDENTLCS") + " FROM gPaises WHERE CLAVEM3 = :c", {{":c", "USA"}}),
+      QStringLiteral("12"));
+  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveEquals("CLAVEM3", ":c"),
+                {{":c", "MEX"}}),
             QStringLiteral("1"));
-  EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveLike("CLAVEM3", ":c"), {{":c", "us%"}}),
-            QStringLiteral("2"));
-  EXPECT_EQ(one(f, d.selectTop(1, "CLAVEM3 FROM gPaises ORDER BY ORDENTLCS, CLAVEM3 DESC")), QStringLiteral("usb"));
+  EXPECT_EQ(
+      one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveLike("CLAVEM3", ":c"), {{":c", "us%"}}),
+      QStringLiteral("2"));
+  EXPECT_EQ(one(f, d.selectTop(1, "CLAVEM3 FROM gPaises ORDER BY ORDENTLCS, CLAVEM3 DESC")),
+            QStringLiteral("usb"));
 }
 
 TEST_P(SqlFileTest, TwoThreadsRunStatementsAtOnce) {
@@ -160,7 +168,8 @@ TEST_P(SqlFileTest, TwoThreadsRunStatementsAtOnce) {
       c.clear();
       c.setValue("PARAMETRO1", QStringLiteral("T%1").arg(id));
       if (!c.insert()) ++failures;
-      if (!f.exec("SELECT count(*) FROM sConversiones WHERE PARAMETRO1 = :p", {{":p", QStringLiteral("T%1").arg(id)}}) ||
+      if (!f.exec("SELECT count(*) FROM sConversiones WHERE PARAMETRO1 = :p",
+                  {{":p", QStringLiteral("T%1").arg(id)}}) ||
           !f.tryNext() || f.column(1).toInt() != i + 1)
         ++failures;
     }

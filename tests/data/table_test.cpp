@@ -46,8 +46,9 @@ TEST_P(TableTest, TableThatMayNotBeCreatedEndsTheProgramWith26) {
   ASSERT_EQ(messages().numbers(), QList<int>{26});
   const ShownMessage m = messages().messages().front();
   EXPECT_EQ(m.title, QStringLiteral("Error de Acceso"));
-  EXPECT_EQ(m.text, QStringLiteral("Archivo (sI_permis) no pudo ser abierto.  Error: File Not Found (2).  Press OK "
-                                   "to end this application"));
+  EXPECT_EQ(m.text,
+            QStringLiteral("Archivo (sI_permis) no pudo ser abierto.  Error: File Not Found (2).  Press OK "
+                           "to end this application"));
   EXPECT_EQ(programEnds(), 1);
 }
 
@@ -57,8 +58,9 @@ TEST_P(TableTest, UseBeforeOpenEndsTheProgramWith42) {
   EXPECT_FALSE(t.tryFetch("PAIS:PKCLAVEM3"));
   ASSERT_EQ(messages().numbers(), QList<int>{42});
   EXPECT_EQ(messages().messages().front().text,
-            QStringLiteral("Se ha intentado utilizar la tabla (gPaises) antes de estar ABIERTA  Press OK to end this "
-                           "application"));
+            QStringLiteral(
+                "Se ha intentado utilizar la tabla (gPaises) antes de estar ABIERTA  Press OK to end this "
+                "application"));
   EXPECT_EQ(programEnds(), 1);
 }
 
@@ -120,8 +122,9 @@ TEST_P(TableTest, DeleteOfAQuotationWithLinesIsRefusedWith33) {
   ASSERT_EQ(messages().numbers(), QList<int>{33});
   const ShownMessage m = messages().messages().front();
   EXPECT_EQ(m.title, QStringLiteral("Error de Integridad Referencial (Borrado)"));
-  EXPECT_EQ(m.text, QStringLiteral("Este registro esta siendo referenciado desde la tabla sCotizacionPartida. Este "
-                                   "registro no puede ser eliminado mientras exista esta referencia."));
+  EXPECT_EQ(m.text,
+            QStringLiteral("Este registro esta siendo referenciado desde la tabla sCotizacionPartida. Este "
+                           "registro no puede ser eliminado mientras exista esta referencia."));
   EXPECT_TRUE(q.tryFetch("SCTS:PKNUMCOTIZACION")) << "the quotation is still there";
 }
 
@@ -158,9 +161,10 @@ TEST_P(TableTest, ChangedNumberCascadesToLinesOrIsRefusedWith34WhenStepsExist) {
   ASSERT_EQ(messages().numbers(), QList<int>{34});
   const ShownMessage m = messages().messages().front();
   EXPECT_EQ(m.title, QStringLiteral("Error de Integridad Referencial (Actualización)"));
-  EXPECT_EQ(m.text, QStringLiteral("Este registro esta siendo referenciado desde la tabla sSeguimientoXCot. Los "
-                                   "campo(s) linkeado(s) fueron configurados para que no permitan el cambio (RESTRICT "
-                                   "en DCT) y serán vueltos a su valor original."));
+  EXPECT_EQ(m.text, QStringLiteral(
+                        "Este registro esta siendo referenciado desde la tabla sSeguimientoXCot. Los "
+                        "campo(s) linkeado(s) fueron configurados para que no permitan el cambio (RESTRICT "
+                        "en DCT) y serán vueltos a su valor original."));
   EXPECT_EQ(q.clipped("NUMCOTIZACION"), QStringLiteral("C-2"));
   EXPECT_EQ(q.clipped("EMPRESA"), QStringLiteral("EMP9"));
   EXPECT_EQ(rows("SELECT IDCOTIZACION FROM sCotizacionPartida WHERE PARTIDA = 1 ORDER BY IDCOTIZACION", 1),
@@ -198,11 +202,13 @@ TEST_P(TableTest, CascadeRunsThroughTwoLevelsAndClearBlanksLinks) {
   ASSERT_TRUE(p.tryFetch("PAIS:PKCLAVEM3"));
   p.setValue("CLAVEM3", "MX2");
   ASSERT_TRUE(p.relationsUpdate());
-  EXPECT_EQ(rows("SELECT PAIS, CLAVE FROM gEntidadFederativa ORDER BY CLAVE", 2), QStringList({"MX2|AG", "MX2|BC"}));
-  EXPECT_EQ(rows("SELECT PAIS, ENTIDADFEDERATIVA, CLAVEMUNICIPIO FROM gMunicipios ORDER BY ENTIDADFEDERATIVA, "
-                 "CLAVEMUNICIPIO",
-                 3),
-            QStringList({"MX2|AG|1", "MX2|AG|2", "MX2|BC|1", "MX2|BC|2"}));
+  EXPECT_EQ(rows("SELECT PAIS, CLAVE FROM gEntidadFederativa ORDER BY CLAVE", 2),
+            QStringList({"MX2|AG", "MX2|BC"}));
+  EXPECT_EQ(
+      rows("SELECT PAIS, ENTIDADFEDERATIVA, CLAVEMUNICIPIO FROM gMunicipios ORDER BY ENTIDADFEDERATIVA, "
+           "CLAVEMUNICIPIO",
+           3),
+      QStringList({"MX2|AG|1", "MX2|AG|2", "MX2|BC|1", "MX2|BC|2"}));
   EXPECT_EQ(rows("SELECT CLAVE_EMPRESA, PAIS FROM sEmpresas", 2), QStringList({"E1|"}));
 
   companies.clear();
@@ -212,7 +218,8 @@ TEST_P(TableTest, CascadeRunsThroughTwoLevelsAndClearBlanksLinks) {
   ASSERT_TRUE(p.relationsDelete(false));
   EXPECT_EQ(rows("SELECT count(*) FROM gEntidadFederativa", 1), QStringList({"0"}));
   EXPECT_EQ(rows("SELECT count(*) FROM gMunicipios", 1), QStringList({"0"}));
-  EXPECT_EQ(rows("SELECT CLAVE_EMPRESA, PAIS FROM sEmpresas ORDER BY CLAVE_EMPRESA", 2), QStringList({"E1|", "E2|"}));
+  EXPECT_EQ(rows("SELECT CLAVE_EMPRESA, PAIS FROM sEmpresas ORDER BY CLAVE_EMPRESA", 2),
+            QStringList({"E1|", "E2|"}));
   EXPECT_TRUE(messages().messages().isEmpty());
 }
 
@@ -354,7 +361,8 @@ TEST_P(TableTest, ReadsInDescendingAndMixedKeyOrder) {
   q.clear();
   q.setValue("NUMCOTIZACION", "BZ");
   ASSERT_TRUE(q.setPosition("SCTS:PKNUMCOTIZACION"));
-  EXPECT_EQ(readAll(q), QStringList({"B2", "A1"})) << "positions at the first row at or after BZ in descending order";
+  EXPECT_EQ(readAll(q), QStringList({"B2", "A1"}))
+      << "positions at the first row at or after BZ in descending order";
 
   // EMPRESA ascending, FECHA descending.
   ASSERT_TRUE(q.setOrder("SCTS:AKEMPRESAFECHA"));
@@ -387,7 +395,8 @@ TEST_P(TableTest, ReadsCompositeKeyOrderAcrossManyRowsWithTies) {
   ASSERT_TRUE(towns.setOrder("MUN:PKPAISENTFEDMUN"));
   QStringList seen;
   while (towns.tryNext())
-    seen << towns.clipped("ENTIDADFEDERATIVA") + QString::number(towns.record().toInt("CLAVEMUNICIPIO")).rightJustified(3, '0');
+    seen << towns.clipped("ENTIDADFEDERATIVA") +
+                QString::number(towns.record().toInt("CLAVEMUNICIPIO")).rightJustified(3, '0');
   ASSERT_EQ(seen.size(), 270);
   QStringList sorted = seen;
   sorted.sort();
@@ -441,8 +450,9 @@ TEST_P(TableTest, FieldRulesTestExactMembership) {
     EXPECT_FALSE(added) << c.mixto << "/" << c.tipo;
     ASSERT_EQ(messages().numbers(), QList<int>{17});
     EXPECT_EQ(messages().messages().front().title, QStringLiteral("Error en Valor"));
-    EXPECT_EQ(messages().messages().front().text, QStringLiteral("El valor del campo %1 debe estar en esta lista : %2.")
-                                                      .arg(QString::fromUtf8(c.failingField), QString::fromUtf8(c.list)));
+    EXPECT_EQ(messages().messages().front().text,
+              QStringLiteral("El valor del campo %1 debe estar en esta lista : %2.")
+                  .arg(QString::fromUtf8(c.failingField), QString::fromUtf8(c.list)));
   }
   EXPECT_EQ(f.records(), 2);
 

@@ -46,33 +46,37 @@ TEST_F(TextFileTest, LineFileWritesWindows1252WithCrLfAndReadsItBack) {
   EXPECT_EQ(txt.fileName(), QStringLiteral("temp.txt"));
   txt.setFileName(path("salida.txt"));
   ASSERT_TRUE(txt.create());
-  for (const QString& line : {QStringLiteral("Año 2024 – “cotización” €"), QStringLiteral("  con blancos al inicio   "),
-                              QString()}) {
+  for (const QString& line : {QStringLiteral("Año 2024 – “cotización” €"),
+                              QStringLiteral("  con blancos al inicio   "), QString()}) {
     txt.setValue("LINEA", line);
     ASSERT_TRUE(txt.add());
   }
   txt.closeFile();
-  EXPECT_EQ(bytes("salida.txt"), QByteArray("A\xF1o 2024 \x96 \x93" "cotizaci\xF3n\x94 \x80\r\n  con blancos al inicio\r\n\r\n"));
+  EXPECT_EQ(bytes("salida.txt"), QByteArray("A\xF1o 2024 \x96 \x93"
+                                            "cotizaci\xF3n\x94 \x80\r\n  con blancos al inicio\r\n\r\n"));
 
   ASSERT_TRUE(txt.openFile());
   ASSERT_TRUE(txt.setPosition());
   QStringList lines;
   while (txt.tryNext()) lines << txt.clipped("LINEA");
-  EXPECT_EQ(lines, QStringList({QStringLiteral("Año 2024 – “cotización” €"), QStringLiteral("  con blancos al inicio"), QString()}));
+  EXPECT_EQ(lines, QStringList({QStringLiteral("Año 2024 – “cotización” €"),
+                                QStringLiteral("  con blancos al inicio"), QString()}));
   EXPECT_EQ(txt.text("LINEA").size(), 10500) << "LINEA is a char(10500) field";
 }
 
 TEST_F(TextFileTest, CommaSeparatedFileKeepsItsTitleLineAndQuotedCommas) {
-  write("sinonimos.csv", "FRACCION,SINONIMO\r\n01012101,\"Caballo, pura sangre\"\n02013001,\"dice \"\"res\"\"\",x,y");
+  write("sinonimos.csv",
+        "FRACCION,SINONIMO\r\n01012101,\"Caballo, pura sangre\"\n02013001,\"dice \"\"res\"\"\",x,y");
   TextFile& csv = context_->textFile("gArchivosCSV2");
   EXPECT_EQ(csv.fileName(), QStringLiteral("temp.csv"));
   csv.setFileName(path("sinonimos.csv"));
   ASSERT_TRUE(csv.open());
   ASSERT_TRUE(csv.setPosition());
   QStringList got;
-  while (csv.tryNext()) got << csv.text("C1") + "|" + csv.text("C2") + "|" + csv.text("C3") + "|" + csv.text("C12");
-  EXPECT_EQ(got, QStringList({"FRACCION|SINONIMO||", "01012101|Caballo, pura sangre||",
-                              "02013001|dice \"res\"|x|"}));
+  while (csv.tryNext())
+    got << csv.text("C1") + "|" + csv.text("C2") + "|" + csv.text("C3") + "|" + csv.text("C12");
+  EXPECT_EQ(got, QStringList(
+                     {"FRACCION|SINONIMO||", "01012101|Caballo, pura sangre||", "02013001|dice \"res\"|x|"}));
   csv.close();
 }
 
