@@ -3,6 +3,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -75,6 +79,8 @@ class TariffWindowsTest : public QObject {
   void dispatchOpensFormsOnlyWhenItHasTargets();
   void statementListsOpenTheirViewers();
   void opensOnAHandedOverLine();
+  void secondOpenActivatesTheFramesSubWindow();
+  void showsPictureFilesOnly();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -487,6 +493,48 @@ void TariffWindowsTest::opensOnAHandedOverLine() {
            QStringLiteral("0101.21.01   Reproductores de raza pura."));
   QCOMPARE(selected_.value(), QStringLiteral("01012101"));
   QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
+}
+
+void TariffWindowsTest::secondOpenActivatesTheFramesSubWindow() {
+  QMdiArea frame;
+  frame.resize(1200, 900);
+  frame.show();
+  auto* browse = new BrowseFraccionesMexicanasNewWindow(context_);
+  QMdiSubWindow* sub = frame.addSubWindow(browse);
+  sub->show();
+  auto* other = frame.addSubWindow(new QLabel(QStringLiteral("otra")));
+  other->show();
+  sub->showMinimized();
+  frame.setActiveSubWindow(other);
+  QCOMPARE(BrowseFraccionesMexicanasNewWindow::open(context_, &frame), browse);
+  QVERIFY(!sub->isMinimized());
+  QCOMPARE(frame.activeSubWindow(), sub);
+  QCOMPARE(frame.subWindowList().size(), 2);
+  sub->close();
+  QVERIFY(!mexicanTariffBrowseOpen());
+}
+
+void TariffWindowsTest::showsPictureFilesOnly() {
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("caballo.png"));
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QVERIFY(image.save(png));
+  QCOMPARE(fixture::insert(database_->db(), QStringLiteral("sImagenes"),
+                           {{"CONSECUTIVO", 10}, {"FRACCION", QStringLiteral("01012999")}, {"RUTA", dir.path()}}),
+           QString());
+  QCOMPARE(fixture::insert(database_->db(), QStringLiteral("sImagenes"),
+                           {{"CONSECUTIVO", 11}, {"FRACCION", QStringLiteral("01012999")}, {"RUTA", png}}),
+           QString());
+  auto* w = openBrowse();
+  selectSysId(w, 8);
+  auto* picture = w->findChild<QLabel*>(QStringLiteral("picture"));
+  QVERIFY(picture);
+  QCOMPARE(w->picturePath(), dir.path());  // a folder: nothing is shown, no message
+  QVERIFY(picture->pixmap().isNull());
+  QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
+  QCOMPARE(w->picturePath(), png);
+  QVERIFY(!picture->pixmap().isNull());
 }
 
 QTEST_MAIN(TariffWindowsTest)

@@ -1,12 +1,15 @@
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +31,17 @@ namespace {
 QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
 
 constexpr int kNicoWidth = 40;
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+
+// A path read from the database is shown only when it names an ordinary
+// picture file of a sensible size (never a device, pipe or folder).
+bool isPictureFile(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  static const QStringList kinds = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                    QStringLiteral("gif"), QStringLiteral("png")};
+  return info.isFile() && kinds.contains(info.suffix().toLower()) && info.size() <= kMaxPictureBytes;
+}
 
 QString forDisplay(const QString& text) {
   QString t = text;
@@ -41,10 +55,17 @@ BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(con
                                                                              QWidget* parent) {
   if (openBrowse) {
     BrowseFraccionesMexicanasNewWindow* w = openBrowse;
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    // Inside the frame the sub-window is what is minimised and activated.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QWidget* outer = sub ? static_cast<QWidget*>(sub) : w;
+    if (outer->isMinimized()) outer->showNormal();
+    outer->show();
+    outer->raise();
+    if (sub && sub->mdiArea()) {
+      sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+      w->activateWindow();
+    }
     if (w->loaded_) w->repositionOnSelectedLine();
     return w;
   }
@@ -106,6 +127,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   consultButton_->setToolTip(QStringLiteral("Consultar la Fracción"));
   searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), this);
   picture_ = new QLabel(this);
+  picture_->setObjectName(QStringLiteral("picture"));
   picture_->setMinimumSize(160, 120);
   picture_->setAlignment(Qt::AlignCenter);
   nextButton_ = new QPushButton(QStringLiteral("Siguiente"), this);
@@ -268,7 +290,7 @@ void BrowseFraccionesMexicanasNewWindow::showCurrentDetails() {
 void BrowseFraccionesMexicanasNewWindow::showPicture(const QString& path) {
   picturePath_ = path;
   QPixmap pixmap;
-  if (!path.isEmpty()) pixmap.load(path);
+  if (isPictureFile(path)) pixmap.load(path);
   if (pixmap.isNull()) {
     picture_->clear();
     return;
