@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "data/sql_file.h"
+#include "data/sqlite_functions.h"
 #include "data/table.h"
 #include "data/text_file.h"
 

@@ -53,7 +53,8 @@ QString SqliteDialect::castToText(const QString& expr) const {
 }
 
 QString SqliteDialect::caseInsensitiveEquals(const QString& a, const QString& b) const {
-  return QStringLiteral("(%1) = (%2) COLLATE NOCASE").arg(a, b);
+  // lower() of the layer's connections folds every letter, not only ASCII ones.
+  return QStringLiteral("lower(%1) = lower(%2)").arg(a, b);
 }
 
 QString SqliteDialect::caseInsensitiveLike(const QString& expr, const QString& pattern) const {

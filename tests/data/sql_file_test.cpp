@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include "data/sqlite_functions.h"
 #include "data_test_fixture.h"
 
 namespace orvek::data::testing {
@@ -193,6 +194,32 @@ TEST_P(SqlFileTest, TwoThreadsRunStatementsAtOnce) {
 }
 
 ORVEK_INSTANTIATE_BACKENDS(SqlFileTest);
+
+TEST(SqliteLike, MatchesWildcardsEscapesAndEveryLettersCase) {
+  struct Case {
+    QString pattern;
+    QString value;
+    bool matches;
+    QChar escape;
+  } cases[] = {
+      {"%caña%", "AZÚCAR Y CAÑA", true, {}},
+      {"caña", "CAÑA", true, {}},
+      {"c_ña", "CAÑA", true, {}},
+      {"c_ña", "CAÑAS", false, {}},
+      {"%", "", true, {}},
+      {"_", "", false, {}},
+      {"a%b%c", "aXXbYYc", true, {}},
+      {"a%b%c", "aXXbYY", false, {}},
+      {"100!%", "100%", true, '!'},
+      {"100!%", "1000", false, '!'},
+      {"%!_%", "a_b", true, '!'},
+      {"%!_%", "ab", false, '!'},
+      {"éxito", "ÉXITO", true, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(likeMatches(c.pattern, c.value, c.escape), c.matches)
+        << c.pattern.toStdString() << " / " << c.value.toStdString();
+}
 
 }  // namespace
 }  // namespace orvek::data::testing

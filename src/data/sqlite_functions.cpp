@@ -1,0 +1,117 @@
+#include "data/sqlite_functions.h"
+
+#include <cstring>
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#ifdef ORVEK_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
+
+namespace orvek::data {
+
+bool likeMatches(const QString& patternIn, const QString& valueIn, QChar escape) {
+  const QString pattern = patternIn.toCaseFolded();
+  const QString value = valueIn.toCaseFolded();
+  qsizetype p = 0;
+  qsizetype v = 0;
+  qsizetype starP = -1;  // position after the last % in the pattern
+  qsizetype starV = 0;   // value position that % is matched up to
+  while (v < value.size()) {
+    if (p < pattern.size()) {
+      QChar pc = pattern.at(p);
+      if (pc == u'%') {
+        starP = ++p;
+        starV = v;
+        continue;
+      }
+      bool literal = false;
+      if (!escape.isNull() && pc == escape.toCaseFolded() && p + 1 < pattern.size()) {
+        pc = pattern.at(p + 1);
+        literal = true;
+      }
+      if ((!literal && pc == u'_') || pc == value.at(v)) {
+        p += literal ? 2 : 1;
+        ++v;
+        continue;
+      }
+    }
+    if (starP < 0) return false;
+    p = starP;
+    v = ++starV;
+  }
+  while (p < pattern.size() && pattern.at(p) == u'%') ++p;
+  return p == pattern.size();
+}
+
+#ifdef ORVEK_HAVE_SQLITE3
+
+namespace {
+
+QString argText(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return text ? QString::fromUtf8(text, sqlite3_value_bytes(value)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void lowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).toLower());
+}
+
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).toUpper());
+}
+
+// like(pattern, value) and like(pattern, value, escape), as SQLite calls them.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  QChar escape;
+  if (argc == 3) {
+    const QString e = argText(argv[2]);
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    escape = e.at(0);
+  }
+  sqlite3_result_int(ctx, likeMatches(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+}  // namespace
+
+bool installSqliteFunctions(QSqlDatabase db) {
+  if (!db.isOpen() || !db.driver()) return false;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0) return false;
+  sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+  if (!h) return false;
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  bool ok = sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
+  ok = sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr) ==
+           SQLITE_OK &&
+       ok;
+  ok = sqlite3_create_function_v2(h, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) ==
+           SQLITE_OK &&
+       ok;
+  ok = sqlite3_create_function_v2(h, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) ==
+           SQLITE_OK &&
+       ok;
+  return ok;
+}
+
+#else
+
+bool installSqliteFunctions(QSqlDatabase) { return false; }
+
+#endif
+
+}  // namespace orvek::data
