@@ -5,8 +5,10 @@
 namespace orvek::data {
 
 // The embedded SQLite database. Text columns are declared COLLATE NOCASE so
-// that comparisons, keys and order ignore letter case (ASCII letters) as SQL
-// Server's default collation does; char(n) values are stored without their
+// that plain comparisons, keys and order ignore the case of ASCII letters as
+// SQL Server's default collation does; lower(), upper() and LIKE of the
+// layer's connections fold every letter (sqlite_functions.h), and
+// caseInsensitiveEquals uses lower(). char(n) values are stored without their
 // trailing blanks. SQLite has no schemas: the schema name is not used.
 class SqliteDialect : public SqlDialect {
  public:

@@ -43,6 +43,8 @@ struct Table::Cursor {
   std::vector<QVariant> values;  // bound values of the condition's components
   std::deque<Record> rows;
   bool exhausted = false;
+  bool reverse = false;  // reading backwards (previous)
+  bool readAny = false;  // a row has been handed out
 };
 
 Table::Table(DataContext& context, const TableDef& def) : TableObject(context, def) {
@@ -246,22 +248,22 @@ bool Table::fetchBatch() {
       count = c.order.size();
       break;
   }
-  const std::string id =
-      "cursor:" + c.keyLabel.toStdString() + ':' + std::to_string(static_cast<int>(c.mode));
+  const std::string id = "cursor:" + c.keyLabel.toStdString() + ':' +
+                         std::to_string(static_cast<int>(c.mode)) + (c.reverse ? ":r" : ":f");
   QString text;
   if (queries_.find(id) == queries_.end()) {
     QStringList ors;
     for (size_t i = 0; i < count; ++i) {
       QStringList ands;
       for (size_t j = 0; j < i; ++j) ands << d.column(*c.order[j]) + QStringLiteral(" = ?");
-      QString op = c.descending[i] ? QStringLiteral("<") : QStringLiteral(">");
+      QString op = (c.descending[i] != c.reverse) ? QStringLiteral("<") : QStringLiteral(">");
       if (inclusive && i + 1 == count) op += QLatin1Char('=');
       ands << d.column(*c.order[i]) + QLatin1Char(' ') + op + QStringLiteral(" ?");
       ors << QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
     QStringList order;
     for (size_t i = 0; i < c.order.size(); ++i)
-      order << d.column(*c.order[i]) + (c.descending[i] ? QStringLiteral(" DESC") : QString());
+      order << d.column(*c.order[i]) + ((c.descending[i] != c.reverse) ? QStringLiteral(" DESC") : QString());
     QString rest = selectList_ + QStringLiteral(" FROM ") + qualified_;
     if (!ors.isEmpty()) rest += QStringLiteral(" WHERE ") + ors.join(QStringLiteral(" OR "));
     if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -296,7 +298,7 @@ bool Table::fetchBatch() {
   return true;
 }
 
-bool Table::tryNext() {
+bool Table::step(bool reverse) {
   if (!isOpen()) {
     fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
     requireOpen();
@@ -306,22 +308,49 @@ bool Table::tryNext() {
     fail(TableErrorKind::Driver, QStringLiteral("Record Not Available (33)"));
     return false;
   }
-  if (cursor_->rows.empty() && !cursor_->exhausted) {
+  Cursor& c = *cursor_;
+  if (c.reverse != reverse) {
+    // Turning round: continue from the row read last, in the other direction.
+    c.reverse = reverse;
+    c.rows.clear();
+    c.exhausted = false;
+    if (c.readAny && stored_) {
+      c.mode = Cursor::Mode::After;
+      c.values.clear();
+      for (const FieldDef* f : c.order)
+        c.values.push_back(Record::toSql(*f, stored_->at(indexOfField(*def_, f))));
+    }
+  }
+  if (c.rows.empty() && !c.exhausted) {
     if (!fetchBatch()) return false;
   }
-  if (cursor_->rows.empty()) {
+  if (c.rows.empty()) {
     fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
     return false;
   }
-  record_ = std::move(cursor_->rows.front());
-  cursor_->rows.pop_front();
+  record_ = std::move(c.rows.front());
+  c.rows.pop_front();
+  c.readAny = true;
   stored_ = record_;
   lastError_ = {};
   return true;
 }
 
+bool Table::tryNext() { return step(false); }
+
+bool Table::tryPrevious() { return step(true); }
+
+bool Table::previous() {
+  if (tryPrevious()) return true;
+  return reportReadFailure();
+}
+
 bool Table::next() {
   if (tryNext()) return true;
+  return reportReadFailure();
+}
+
+bool Table::reportReadFailure() {
   if (lastError_.kind != TableErrorKind::Driver) return false;
   // A row held by another station: SQLite busy/locked, PostgreSQL
   // lock_not_available, SQL Server lock timeout.

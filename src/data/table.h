@@ -67,6 +67,12 @@ class Table : public TableObject {
   bool tryNext();
   // As tryNext, but a failure shows message 1 (31 for a locked row).
   bool next();
+  // Reads backwards: after setOrder from the last row, after setPosition from
+  // the last row at or before the buffer's key values; after rows read with
+  // tryNext, from the row before the one read last. Then tryNext turns round
+  // the same way.
+  bool tryPrevious();
+  bool previous();
   // Number of rows; -1 on a failure.
   qint64 records();
 
@@ -119,6 +125,8 @@ class Table : public TableObject {
   Status deleteRow(const Record& identity);
   Record identityRow() const;
   bool fetchBatch();
+  bool step(bool reverse);
+  bool reportReadFailure();
   void reportRule(const FieldRuleDef& rule);
   void restoreLinkFields();
 

@@ -364,6 +364,25 @@ TEST_P(TableTest, ReadsInDescendingAndMixedKeyOrder) {
   EXPECT_EQ(readAll(q), QStringList({"B2", "A1"}))
       << "positions at the first row at or after BZ in descending order";
 
+  // Reading backwards, and turning round.
+  ASSERT_TRUE(q.setOrder("SCTS:PKNUMCOTIZACION"));
+  QStringList back;
+  while (q.tryPrevious()) back << q.clipped("NUMCOTIZACION");
+  EXPECT_EQ(back, QStringList({"A1", "B2", "C3", "D4"}));
+  q.clear();
+  q.setValue("NUMCOTIZACION", "BZ");
+  ASSERT_TRUE(q.setPosition("SCTS:PKNUMCOTIZACION"));
+  back.clear();
+  while (q.tryPrevious()) back << q.clipped("NUMCOTIZACION");
+  EXPECT_EQ(back, QStringList({"C3", "D4"}));
+  ASSERT_TRUE(q.setOrder("SCTS:PKNUMCOTIZACION"));
+  QStringList turns;
+  for (bool forward : {true, true, false, true, true}) {
+    ASSERT_TRUE(forward ? q.tryNext() : q.tryPrevious());
+    turns << q.clipped("NUMCOTIZACION");
+  }
+  EXPECT_EQ(turns, QStringList({"D4", "C3", "D4", "C3", "B2"}));
+
   // EMPRESA ascending, FECHA descending.
   ASSERT_TRUE(q.setOrder("SCTS:AKEMPRESAFECHA"));
   EXPECT_EQ(readAll(q), QStringList({"B2", "C3", "D4", "A1"}));
