@@ -1,21 +1,15 @@
 #include "shell/frame_ini_mirror.h"
 
+#include "platform/clip.h"
+
 namespace orvek::shell {
-
-namespace {
-
-QString rtrim(const QString& s) {
-  int n = s.size();
-  while (n > 0 && s.at(n - 1).isSpace()) --n;
-  return s.left(n);
-}
-
-}  // namespace
 
 std::vector<IniWrite> versionWrites(const QString& fileVersion) {
   return {
-      {QStringLiteral("Orvek.ini"), QStringLiteral("VERSION"), QStringLiteral("Orvek"), rtrim(fileVersion)},
-      {QStringLiteral("Actualizar.ini"), QStringLiteral("Orvek"), QStringLiteral("VersionOrvek"), fileVersion},
+      {QStringLiteral("Orvek.ini"), QStringLiteral("VERSION"), QStringLiteral("Orvek"),
+       platform::clipped(fileVersion)},
+      {QStringLiteral("Actualizar.ini"), QStringLiteral("Orvek"), QStringLiteral("VersionOrvek"),
+       fileVersion},
   };
 }
 
@@ -27,16 +21,18 @@ std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QStr
   const QString password = s.passwordFtp.isEmpty() || !protect ? s.passwordFtp : protect(s.passwordFtp);
   return {
       {vivu, QStringLiteral("Orvek"), QStringLiteral("LocalPath"), workingFolder},
-      {vivu, QStringLiteral("Orvek"), QStringLiteral("NetPath"), rtrim(s.rutaFile) + QStringLiteral("\\Ultima Version")},
-      {vivu, QStringLiteral("Orvek"), QStringLiteral("Ruta"), rtrim(s.rutaServidor)},
-      {vivu, QStringLiteral("Orvek"), QStringLiteral("RutaFile"), rtrim(s.rutaFile)},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("NetPath"),
+       platform::clipped(s.rutaFile) + QStringLiteral("\\Ultima Version")},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("Ruta"), platform::clipped(s.rutaServidor)},
+      {vivu, QStringLiteral("Orvek"), QStringLiteral("RutaFile"), platform::clipped(s.rutaFile)},
       {orvek, section, QStringLiteral("servidor_ftp"), s.servidorFtp},
       {orvek, section, QStringLiteral("directorio_ftp"), s.directorioFtp},
       {orvek, section, QStringLiteral("usuario_ftp"), s.usuarioFtp},
       {orvek, section, QStringLiteral("password_ftp"), password},
       {orvek, section, QStringLiteral("transferencia_binaria"), QString::number(s.transferenciaBinaria)},
       {orvek, section, QStringLiteral("sitio_http"), s.paginaHttp},
-      {orvek, section, QStringLiteral("tipo_conexion"), s.tipoActualizacion.leftJustified(20, QLatin1Char(' '), true)},
+      {orvek, section, QStringLiteral("tipo_conexion"),
+       s.tipoActualizacion.leftJustified(20, QLatin1Char(' '), true)},
       {orvek, section, QStringLiteral("directorio_manual"), s.pathManual},
       {orvek, section, QStringLiteral("fecha_actualizacion"), QString::number(s.fechaUltimaAct)},
   };

@@ -1,23 +1,20 @@
 #include "shell/status_notice.h"
 
+#include "platform/clip.h"
+
 namespace orvek::shell {
 
 namespace {
 
 constexpr int kBufferCap = 4999;
 
-QString rtrim(const QString& s) {
-  int n = s.size();
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
-
 }  // namespace
 
 QString StatusNotice::defaultText() {
   return QString::fromUtf8(
       "LA INFORMACIÓN CONTENIDA EN ORVEK ESTA DISEÑADA POR NUESTROS ESPECIALISTAS MOTIVO POR EL CUAL SE "
-      "CONSIDERA UN SISTEMA ALTAMENTE CONFIABLE, SIN LLEGAR A SER INFORMACIÓN CON VALIDEZ OFICIAL, POR LO QUE "
+      "CONSIDERA UN SISTEMA ALTAMENTE CONFIABLE, SIN LLEGAR A SER INFORMACIÓN CON VALIDEZ OFICIAL, POR LO "
+      "QUE "
       "NO NOS HACEMOS RESPONSABLES POR CUALQUIER PERJUICIO QUE SE DERIVE DE SU USO.        ");
 }
 
@@ -26,10 +23,10 @@ StatusNotice::StatusNotice(QString text) : text_(std::move(text)), buffer_(text_
 QString StatusNotice::step() {
   ++position_;
   if (position_ >= length_) position_ = 1;
-  const QString trimmed = rtrim(text_);
+  const QString trimmed = platform::clipped(text_);
   const QString s = position_ <= trimmed.size() ? trimmed.mid(position_ - 1) : QString();
-  buffer_ = rtrim(s + rtrim(buffer_)).left(kBufferCap);
-  return rtrim(s + buffer_);
+  buffer_ = platform::clipped(s + platform::clipped(buffer_)).left(kBufferCap);
+  return platform::clipped(s + buffer_);
 }
 
 }  // namespace orvek::shell

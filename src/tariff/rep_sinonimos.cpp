@@ -2,6 +2,7 @@
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
+#include "platform/clip.h"
 #include "platform/day_numbers.h"
 
 namespace orvek::tariff {
@@ -11,11 +12,6 @@ using output::ReportBand;
 using output::TextStyle;
 
 namespace {
-
-QString withoutTrailingBlanks(QString text) {
-  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-  return text;
-}
 
 TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
   TextStyle result;
@@ -109,9 +105,9 @@ void RepSinonimos::body(output::ReportRun& run, const output::DrivingRow&) {
     return;
   }
   while (sql.tryNext()) {
-    fraccion_ = withoutTrailingBlanks(sql.column(1)).left(8);
-    sinonimo_ = withoutTrailingBlanks(sql.column(2)).left(100);
-    parte_ = withoutTrailingBlanks(sql.column(3)).left(34);
+    fraccion_ = platform::clipped(sql.column(1)).left(8);
+    sinonimo_ = platform::clipped(sql.column(2)).left(100);
+    parte_ = platform::clipped(sql.column(3)).left(34);
     run.print(detail_);
     if (!run.step()) return;
   }

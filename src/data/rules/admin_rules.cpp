@@ -1,16 +1,10 @@
 #include "data/rules/admin_rules.h"
 
+#include "platform/clip.h"
+
 namespace orvek::data::rules {
 
-namespace {
-
-QStringView withoutTrailingBlanks(QStringView text) {
-  qsizetype n = text.size();
-  while (n > 0 && text[n - 1] == u' ') --n;
-  return text.left(n);
-}
-
-}  // namespace
+using platform::withoutTrailingBlanks;
 
 QString connectionTypeOrLocal(const QString& connectionType) {
   return withoutTrailingBlanks(connectionType).isEmpty() ? QStringLiteral("Local") : connectionType;
@@ -22,11 +16,11 @@ int updateRightForNewComputer(bool tableIsEmpty) { return tableIsEmpty ? 1 : 0; 
 
 QString contactText(const VendorContact& c) {
   const QString crlf = QStringLiteral("\r\n");
-  return c.claveEmpresa + crlf + c.nombreEmpresa + crlf + c.direccion + QStringLiteral(" Col. ") + c.coloniaEmpresa +
-         crlf + QStringLiteral("CD. ") + c.ciudadEmpresa + QStringLiteral(" ,") + c.estadoEmpresa + u' ' +
-         c.paisEmpresa + crlf + QStringLiteral("Teléfonos:") + crlf + c.telefono1 + QStringLiteral(" y ") +
-         c.telefono2 + crlf + QStringLiteral("Horario de atención:") + crlf + c.horario + crlf +
-         QStringLiteral("Soporte y Ventas :") + crlf + c.correoAtencion;
+  return c.claveEmpresa + crlf + c.nombreEmpresa + crlf + c.direccion + QStringLiteral(" Col. ") +
+         c.coloniaEmpresa + crlf + QStringLiteral("CD. ") + c.ciudadEmpresa + QStringLiteral(" ,") +
+         c.estadoEmpresa + u' ' + c.paisEmpresa + crlf + QStringLiteral("Teléfonos:") + crlf + c.telefono1 +
+         QStringLiteral(" y ") + c.telefono2 + crlf + QStringLiteral("Horario de atención:") + crlf +
+         c.horario + crlf + QStringLiteral("Soporte y Ventas :") + crlf + c.correoAtencion;
 }
 
 bool isOtherOpenRun(const AccessRun& run, int ownConsecutivo, int todayDayNumber, int nowClock) {

@@ -1,16 +1,10 @@
 #include "data/rules/measure_rules.h"
 
+#include "platform/clip.h"
+
 namespace orvek::data::rules {
 
-namespace {
-
-QStringView withoutTrailingBlanks(QStringView text) {
-  qsizetype n = text.size();
-  while (n > 0 && text[n - 1] == u' ') --n;
-  return text.left(n);
-}
-
-}  // namespace
+using platform::withoutTrailingBlanks;
 
 bool isAladiExcluded(QStringView tasaTxt) {
   const QStringView t = withoutTrailingBlanks(tasaTxt);

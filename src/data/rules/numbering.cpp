@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/clip.h"
 #include "platform/day_numbers.h"
 
 namespace orvek::data::rules {
 
-namespace {
-
-QStringView withoutTrailingBlanks(QStringView text) {
-  qsizetype n = text.size();
-  while (n > 0 && text[n - 1] == u' ') --n;
-  return text.left(n);
-}
-
-}  // namespace
+using platform::withoutTrailingBlanks;
 
 int sequenceOf(QStringView numberOrFolio) {
   const QStringView digits = numberOrFolio.mid(9, 3);
@@ -30,7 +23,8 @@ QString dailyNumber(int dayNumber, int sequence, QStringView companyKey) {
          withoutTrailingBlanks(companyKey).toString();
 }
 
-QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greatestOfDate, QStringView companyKey) {
+QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greatestOfDate,
+                            QStringView companyKey) {
   const int sequence = greatestOfDate ? sequenceOf(*greatestOfDate) : 0;
   return dailyNumber(dayNumber, sequence + 1, companyKey);
 }
