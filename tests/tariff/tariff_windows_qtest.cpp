@@ -173,10 +173,17 @@ void TariffWindowsTest::nicoToggleShowsAndHidesSub() {
   const int sub = static_cast<int>(MainColumn::Nico);
   QCOMPARE(w->mainList()->model()->headerData(sub, Qt::Horizontal).toString(), QStringLiteral("Sub"));
   QVERIFY(!w->mainList()->isColumnHidden(sub));
+  // the columns up to "Descripción" stay in place; the rates scroll
+  QTableView* fixed = w->mainList()->frozenView();
+  QVERIFY(!fixed->isColumnHidden(sub));
+  QVERIFY(!fixed->isColumnHidden(static_cast<int>(MainColumn::Descripcion)));
+  QVERIFY(fixed->isColumnHidden(static_cast<int>(MainColumn::AdvImpoTxt)));
+  QVERIFY(fixed->isColumnHidden(static_cast<int>(MainColumn::SysId)));
   QCOMPARE(w->nicoButton()->text(), QStringLiteral("Desactivar NICO"));
   QCOMPARE(w->nicoButton()->toolTip(), QStringLiteral("Desactivar NICO en Tarifa General. "));
   QTest::mouseClick(w->nicoButton(), Qt::LeftButton);
   QVERIFY(w->mainList()->isColumnHidden(sub));
+  QVERIFY(fixed->isColumnHidden(sub));
   QCOMPARE(w->nicoButton()->text(), QStringLiteral("Activar NICO"));
   QCOMPARE(w->nicoButton()->toolTip(), QStringLiteral("Activar NICO en Tarifa General. "));
   QTest::mouseClick(w->nicoButton(), Qt::LeftButton);

@@ -20,6 +20,7 @@
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
+#include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
@@ -111,16 +112,20 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   top->addStretch();
   top->addWidget(correlationButton_);
 
-  list_ = new QTableView(this);
-  list_->setModel(&browse_->model());
+  // "Sys ID" to "Descripción" stay in place while the rate columns scroll.
+  list_ = new FrozenColumnsView(static_cast<int>(MainColumn::Descripcion) + 1, this);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  list_->frozenView()->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   list_->horizontalHeader()->setStretchLastSection(false);
+  list_->setModel(&browse_->model());
+  list_->setColumnWidth(static_cast<int>(MainColumn::FraccionPunto), 90);
+  list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 380);
   const auto& columns = mainListColumns();
-  for (size_t i = 0; i < columns.size(); ++i) list_->setColumnHidden(static_cast<int>(i), columns[i].hidden);
-  list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 420);
+  for (size_t i = 0; i < columns.size(); ++i) list_->setColumnShown(static_cast<int>(i), !columns[i].hidden);
   list_->installEventFilter(this);
 
   consultButton_ = new QPushButton(QStringLiteral("&Consultar"), this);
@@ -226,12 +231,12 @@ void BrowseFraccionesMexicanasNewWindow::toggleNico() {
 void BrowseFraccionesMexicanasNewWindow::applyNico() {
   const int column = static_cast<int>(MainColumn::Nico);
   if (browse_->nicoShown()) {
-    list_->setColumnHidden(column, false);
     list_->setColumnWidth(column, kNicoWidth);
+    list_->setColumnShown(column, true);
     nicoButton_->setText(QStringLiteral("Desactivar NICO"));
     nicoButton_->setToolTip(QStringLiteral("Desactivar NICO en Tarifa General. "));
   } else {
-    list_->setColumnHidden(column, true);
+    list_->setColumnShown(column, false);
     nicoButton_->setText(QStringLiteral("Activar NICO"));
     nicoButton_->setToolTip(QStringLiteral("Activar NICO en Tarifa General. "));
   }

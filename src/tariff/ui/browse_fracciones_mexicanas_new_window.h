@@ -9,6 +9,7 @@
 #include "tariff/open_tariff_browses.h"
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
+#include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLabel;
@@ -23,6 +24,7 @@ class EnterAsTab;
 
 namespace orvek::tariff {
 
+class FrozenColumnsView;
 class IncrementalLocator;
 class MeasureSheet;
 
@@ -53,7 +55,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void showHandedOverLine();
 
   QLineEdit* locatorEntry() const { return locator_; }
-  QTableView* mainList() const { return list_; }
+  FrozenColumnsView* mainList() const { return list_; }
   QPushButton* nicoButton() const { return nicoButton_; }
   QPushButton* correlationButton() const { return correlationButton_; }
   QPushButton* searchButton() const { return searchButton_; }
@@ -103,7 +105,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* searchButton_ = nullptr;
   QPushButton* consultButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
-  QTableView* list_ = nullptr;
+  FrozenColumnsView* list_ = nullptr;
   QLabel* picture_ = nullptr;
   QPushButton* nextButton_ = nullptr;
   QPushButton* previousButton_ = nullptr;

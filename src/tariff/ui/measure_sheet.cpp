@@ -92,6 +92,7 @@ QTableView* MeasureSheet::makeView(TextRowsModel* model) {
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->verticalHeader()->hide();
+  view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   view->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < model->columns().size(); ++i) view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
   return view;
