@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,7 +10,7 @@
 namespace orvek::tariff {
 
 // Rows of a result, each as text columns in select-list order (NULL reads as
-// an empty text, trailing blanks are removed, decimals keep their exact digits).
+// an empty text; trailing blanks are removed).
 using TextRows = std::vector<QStringList>;
 
 // Runs a statement and returns its rows; a rejected statement gives an Error
@@ -20,18 +19,6 @@ class StatementRunner {
  public:
   virtual ~StatementRunner() = default;
   virtual Result<TextRows> run(const Statement& statement) = 0;
-};
-
-// Runs statements on one open connection. Belongs to the thread that opened
-// the connection.
-class SqlStatementRunner : public StatementRunner {
- public:
-  explicit SqlStatementRunner(QSqlDatabase db);
-  Result<TextRows> run(const Statement& statement) override;
-  const QSqlDatabase& database() const { return db_; }
-
- private:
-  QSqlDatabase db_;
 };
 
 // The first column of the first row read as a whole number; 0 when there is
