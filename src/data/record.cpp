@@ -97,10 +97,18 @@ QTime toTime(const QVariant& v) {
   return time;
 }
 
+// Lets QVariant::toString() and views show a Decimal as its exact text.
+bool registerDecimalConversions() {
+  QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.toString(); });
+  return true;
+}
+
 }  // namespace
 
 Record::Record(const TableDef& table)
     : def_(&table), layout_(std::make_shared<RecordLayout>(table)), values_(table.fields.size()) {
+  static const bool registered = registerDecimalConversions();
+  Q_UNUSED(registered);
   clear();
 }
 

@@ -17,6 +17,7 @@
 //   integer types    int (UInt32: qlonglong)
 //   Float32/Float64  double
 //   Decimal          orvek::data::Decimal, rounded to the field's places
+//                    (QVariant::toString() gives its shortest exact text)
 //   Char(n)          QString of exactly n characters, blank padded
 //   Text(n)          QString of at most n characters
 //   Date / Time      QDate / QTime (a null one is the cleared value)

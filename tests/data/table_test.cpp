@@ -507,6 +507,7 @@ TEST_P(TableTest, DecimalsAndDatesKeepTheirExactValues) {
   ASSERT_TRUE(q.tryFetch(""));
   EXPECT_EQ(q.text("TOTAL"), QStringLiteral("1234.5000"));
   EXPECT_EQ(q.record().decimal("TOTAL"), *Decimal::fromString("1234.5"));
+  EXPECT_EQ(q.value("TOTAL").toString(), QStringLiteral("1234.5"));
   EXPECT_EQ(q.record().date("FECHA"), QDate(2023, 12, 31));
   c.clear();
   c.setValue("SYSID", 1);
