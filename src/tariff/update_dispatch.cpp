@@ -6,7 +6,7 @@ bool UpdateDispatch::empty() const {
   for (const auto& [n, p] : procedures) {
     if (p) return false;
   }
-  return !regulationForm && !nomForm;
+  return !regulationForm && !nomForm && !groundViewer && !aladiViewer && !documentViewer;
 }
 
 int UpdateDispatch::run(int number, int request, int browseRequest, int sysId) const {

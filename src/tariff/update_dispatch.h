@@ -25,6 +25,7 @@ struct UpdateDispatch {
   std::function<void(const QString& word)> documentViewer;  // VentMostrarCapSecNotaExp
 
   bool has(int number) const { return procedures.count(number) != 0 && procedures.at(number); }
+  // True when nothing at all can be opened (no procedure and no viewer).
   bool empty() const;
   // Runs procedure `number`: ResponseCancelled without opening anything when
   // the browse itself was opened to view, or when the number has no procedure.

@@ -213,6 +213,43 @@ TEST_P(LineDetailsTest, LocatesAndRepositionsOnHandedOverLines) {
   EXPECT_EQ(browse_->currentLine().sysId, 10);
 }
 
+// Passes statements on and keeps their texts.
+class RecordingRunner : public StatementRunner {
+ public:
+  explicit RecordingRunner(StatementRunner& inner) : inner_(inner) {}
+  Result<TextRows> run(const Statement& s) override {
+    texts << s.text.toLower();
+    return inner_.run(s);
+  }
+  QStringList texts;
+
+ private:
+  StatementRunner& inner_;
+};
+
+TEST_P(LineDetailsTest, RunsNoStatementForTabsItDecidesByLevelOrLength) {
+  struct Case {
+    int sysId;
+    const char* what;
+    std::vector<const char*> absent;
+  };
+  const std::vector<Case> cases = {
+      {3, "heading: no treaty count", {"from \"stlcs\"", "from stlcs"}},
+      {2, "chapter: no measure count, no notes", {"count(*) from"}},
+      {10, "level 0: nothing at all", {"select"}},
+  };
+  for (const Case& c : cases) {
+    RecordingRunner recorder(*runner_);
+    LineDetailsLoader loader(recorder, forms_);
+    loader.load(browse_->model().lineRow(rowOf(c.sysId)));
+    for (const char* absent : c.absent) {
+      for (const QString& t : recorder.texts) {
+        EXPECT_FALSE(t.contains(QString::fromLatin1(absent))) << c.what << ": " << t.toStdString();
+      }
+    }
+  }
+}
+
 TEST_P(LineDetailsTest, KeepsAndRestoresItsState) {
   browse_->setCurrentRow(rowOf(7));
   browse_->setNicoShown(false);

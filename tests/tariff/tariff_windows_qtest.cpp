@@ -261,6 +261,12 @@ void TariffWindowsTest::correlationSalirHandsOverTheLastShownList() {
   QTest::keyClicks(sorted.currentEntry(), QStringLiteral("01019"));
   QTest::keyClick(sorted.currentEntry(), Qt::Key_Return);
   QCOMPARE(list->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("01019099"));
+  // a second click sorts descending, a third returns to the stored order
+  const QPoint formerHeading(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
+  QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {}, formerHeading);
+  QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("01019099"));
+  QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {}, formerHeading);
+  QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("1"));
 }
 
 void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {

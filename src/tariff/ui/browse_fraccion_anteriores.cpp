@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/ui/enter_as_tab.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/incremental_locator.h"
 
@@ -47,6 +48,15 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   layout->addLayout(buttons);
   resize(380, 560);
 
+  // Enter on the first list chooses its row; elsewhere it moves on like Tab.
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->AddExcluded(closeButton_);
+  enterAsTab->AddExcluded(lists_[0].view);
+  enterAsTab->Setup();
+  for (List& l : lists_) {
+    new IncrementalLocator(l.entry, l.view, [this, which = int(&l - lists_)](const QString& t) { return locate(which, t); },
+                           this);
+  }
   connect(sheet_, &QTabWidget::currentChanged, this, &BrowseFraccionAnteriores::onTabShown);
   connect(lists_[0].view, &QTableView::doubleClicked, this, &BrowseFraccionAnteriores::choose);
   connect(chooseButton_, &QPushButton::clicked, this, [this] { choose(lists_[0].view->currentIndex()); });
@@ -85,9 +95,18 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
   l.view->horizontalHeader()->setSortIndicatorShown(true);
   l.view->horizontalHeader()->setSectionsClickable(true);
   l.view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  // A heading sorts by its column, ascending then descending; a third click
+  // returns to the stored order.
   connect(l.view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, which](int section) {
     List& list = lists_[which];
-    const Qt::SortOrder order = list.view->horizontalHeader()->sortIndicatorOrder();
+    QHeaderView* header = list.view->horizontalHeader();
+    if (list.proxy->sortColumn() == section && list.proxy->sortOrder() == Qt::DescendingOrder) {
+      list.proxy->sort(-1);
+      header->setSortIndicator(-1, Qt::AscendingOrder);
+      return;
+    }
+    const Qt::SortOrder order = list.proxy->sortColumn() == section ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setSortIndicator(section, order);
     list.proxy->sort(section, order);
   });
   l.entry = new QLineEdit(page);
@@ -99,7 +118,6 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(l.view);
   layout->addLayout(entryRow);
-  new IncrementalLocator(l.entry, l.view, [this, which](const QString& t) { return locate(which, t); }, this);
   if (current) l.view->installEventFilter(this);
   return page;
 }

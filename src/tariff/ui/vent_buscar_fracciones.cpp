@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/ui/enter_as_tab.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/incremental_locator.h"
 
@@ -70,6 +71,9 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   layout->addLayout(buttons);
   resize(900, 560);
 
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->AddExcluded(list_);
+  enterAsTab->Setup();
   new IncrementalLocator(search_, list_, [this](const QString& t) { return locate(t); }, this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &VentBuscarFracciones::showLongDescription);
