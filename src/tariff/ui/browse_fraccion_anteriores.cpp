@@ -91,6 +91,7 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
   l.view->setSelectionMode(QAbstractItemView::SingleSelection);
   l.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   l.view->verticalHeader()->hide();
+  l.view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   l.view->setColumnHidden(0, true);
   l.view->horizontalHeader()->setSortIndicatorShown(true);
   l.view->horizontalHeader()->setSectionsClickable(true);

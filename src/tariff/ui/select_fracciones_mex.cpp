@@ -50,6 +50,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   for (size_t i = 0; i < pickerColumns().size(); ++i) list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
   list_->setColumnWidth(static_cast<int>(PickerColumn::Descripcion), 360);
   entry_ = new QLineEdit(this);

@@ -44,6 +44,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->setColumnHidden(2, true);
   list_->setColumnHidden(3, true);
