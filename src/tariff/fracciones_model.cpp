@@ -39,14 +39,6 @@ int FraccionesModel::locate(const QString& code) const {
   return size() - 1;
 }
 
-std::optional<int> FraccionesModel::find(const QString& code) const {
-  const QString c = rtrim(code);
-  for (int i = 0; i < size(); ++i) {
-    if (text(i, MainColumn::Fraccion) == c) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<QColor> FraccionesModel::levelColour(int nivel) {
   switch (nivel) {
     case 1: return QColor(0, 0, 160);

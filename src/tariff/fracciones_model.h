@@ -27,8 +27,6 @@ class FraccionesModel : public QAbstractTableModel {
   // The first row whose code is at or after `code` (case-sensitive); the last
   // row when every code is before it; -1 when the list is empty.
   int locate(const QString& code) const;
-  // The first row whose code equals `code`, if any.
-  std::optional<int> find(const QString& code) const;
 
   // Normal text colour of a level, if it has one of its own.
   static std::optional<QColor> levelColour(int nivel);
