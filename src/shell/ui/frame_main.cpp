@@ -13,6 +13,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/messages.h"
 #include "platform/computer_identity.h"
 #include "platform/secret_store.h"
 #include "platform/ui/shell_open.h"
@@ -146,6 +147,24 @@ QWidget* createMainFrame(StartupSession& session) {
     showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
   frameSession->emptyUpdateWorkTables();
   frameSession->dropOldSynonymConstraint();
+
+  // A data-layer message that ends the program closes the frame as "Salir" does
+  // (access row "CERRADO"), once the operation that failed has returned.
+  QPointer<MainFrame> guarded(frame);
+  data::setProgramEndHook([guarded](const data::ShownMessage&) {
+    if (!guarded) {
+      QCoreApplication::exit(1);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        guarded.data(),
+        [guarded] {
+          if (guarded) guarded->close();
+          QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(frame, &QObject::destroyed, [] { data::setProgramEndHook({}); });
 
   // End of the desktop session: the frame closes normally (access row "CERRADO").
   if (session.events) session.events->setEndSessionHandler([frame] { frame->close(); });
