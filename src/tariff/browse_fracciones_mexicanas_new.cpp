@@ -15,9 +15,13 @@ Status BrowseFraccionesMexicanasNew::loadList() {
     current_ = -1;
     return Error{QStringLiteral("Error al listar fracciones: "), rows.error().detail};
   }
-  model_.setRows(std::move(rows.value()));
-  current_ = model_.size() > 0 ? 0 : -1;
+  setList(std::move(rows.value()));
   return {};
+}
+
+void BrowseFraccionesMexicanasNew::setList(TextRows rows) {
+  model_.setRows(std::move(rows));
+  current_ = model_.size() > 0 ? 0 : -1;
 }
 
 const LineDetails& BrowseFraccionesMexicanasNew::setCurrentRow(int row) {

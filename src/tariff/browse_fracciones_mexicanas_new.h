@@ -29,6 +29,9 @@ class BrowseFraccionesMexicanasNew {
 
   // Reads the main list; on failure the list stays empty.
   Status loadList();
+  // Takes the main list read elsewhere (rows of mainListStatement); the
+  // first row becomes current without a refresh.
+  void setList(TextRows rows);
   FraccionesModel& model() { return model_; }
   const FraccionesModel& model() const { return model_; }
 

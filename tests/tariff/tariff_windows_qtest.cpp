@@ -127,6 +127,8 @@ void TariffWindowsTest::cleanup() {
 BrowseFraccionesMexicanasNewWindow* TariffWindowsTest::openBrowse() {
   auto* w = BrowseFraccionesMexicanasNewWindow::open(context_);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
+  // the main list is read in the background
+  if (!QTest::qWaitFor([w] { return w->listReady(); }, 10000)) qWarning("main list not read");
   return w;
 }
 
@@ -193,7 +195,14 @@ void TariffWindowsTest::nicoToggleShowsAndHidesSub() {
 
 void TariffWindowsTest::secondOpenBringsTheFirstForward() {
   QVERIFY(!mexicanTariffBrowseOpen());
+  // a second open while the list is still being read waits for it
+  selected_.set(QStringLiteral("01012999"));
+  auto* opening = BrowseFraccionesMexicanasNewWindow::open(context_);
+  QCOMPARE(BrowseFraccionesMexicanasNewWindow::open(context_), opening);
+  QTRY_VERIFY(opening->listReady());
+  QCOMPARE(opening->browse().currentLine().fraccion, QStringLiteral("01012999"));
   auto* first = openBrowse();
+  QCOMPARE(first, opening);
   QVERIFY(mexicanTariffBrowseOpen());
   first->showMinimized();
   QVERIFY(first->isMinimized());
@@ -209,6 +218,14 @@ void TariffWindowsTest::secondOpenBringsTheFirstForward() {
   first->close();
   QVERIFY(!mexicanTariffBrowseOpen());
   QCOMPARE(BrowseFraccionesMexicanasNewWindow::instance(), nullptr);
+
+  // a window that goes away while its list is being read
+  auto* leaving = new BrowseFraccionesMexicanasNewWindow(context_);
+  leaving->show();
+  QVERIFY(mexicanTariffBrowseOpen());
+  delete leaving;
+  QVERIFY(!mexicanTariffBrowseOpen());
+  QTest::qWait(50);
 }
 
 void TariffWindowsTest::correlationHandsBackALine() {
@@ -443,6 +460,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   // a browse opened to view opens nothing
   BrowseFraccionesMexicanasNewWindow viewer(context_, RequestView);
   viewer.show();
+  QTRY_VERIFY(viewer.listReady());
   const int row = rowWith(&viewer.browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
   viewer.mainList()->setCurrentIndex(viewer.browse().model().index(row, 2));
   viewer.sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
@@ -515,6 +533,7 @@ void TariffWindowsTest::secondOpenActivatesTheFramesSubWindow() {
   auto* browse = new BrowseFraccionesMexicanasNewWindow(context_);
   QMdiSubWindow* sub = frame.addSubWindow(browse);
   sub->show();
+  QTRY_VERIFY(browse->listReady());
   auto* other = frame.addSubWindow(new QLabel(QStringLiteral("otra")));
   other->show();
   sub->showMinimized();

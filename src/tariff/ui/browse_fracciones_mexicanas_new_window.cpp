@@ -67,7 +67,8 @@ BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(con
     } else {
       w->activateWindow();
     }
-    if (w->loaded_) w->repositionOnSelectedLine();
+    // While its list is still being read the hand-over waits for it.
+    if (w->listReady_) w->repositionOnSelectedLine();
     return w;
   }
   auto* w = new BrowseFraccionesMexicanasNewWindow(context, RequestNone, parent);
@@ -199,11 +200,30 @@ void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
   if (loaded_) return;
   loaded_ = true;
   openToken_.emplace();
-  const Status status = browse_->loadList();
-  if (!status) context_.message(this, status.error().text());
   locator_->setFocus();
   nextButton_->setEnabled(false);
   previousButton_->setEnabled(false);
+  if (MainListLoader::canLoadInBackground(context_.db)) {
+    listLoader_ = new MainListLoader(this);
+    connect(listLoader_, &MainListLoader::finished, this, &BrowseFraccionesMexicanasNewWindow::onListLoaded);
+    setCursor(Qt::BusyCursor);
+    listLoader_->start(context_.db, context_.schema);
+    return;
+  }
+  const Status status = browse_->loadList();
+  if (!status) context_.message(this, status.error().text());
+  finishOpening();
+}
+
+void BrowseFraccionesMexicanasNewWindow::onListLoaded(const TextRows& rows, const QString& error) {
+  unsetCursor();
+  browse_->setList(rows);
+  if (!error.isEmpty()) context_.message(this, error);
+  finishOpening();
+}
+
+void BrowseFraccionesMexicanasNewWindow::finishOpening() {
+  listReady_ = true;
   repositionOnSelectedLine();
   browse_->setNicoShown(true);
   applyNico();
@@ -216,7 +236,7 @@ void BrowseFraccionesMexicanasNewWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool BrowseFraccionesMexicanasNewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::FocusIn && loaded_ && !showing_ && browse_->currentRow() >= 0) {
+  if (watched == list_ && event->type() == QEvent::FocusIn && listReady_ && !showing_ && browse_->currentRow() >= 0) {
     browse_->refresh();
     showCurrentDetails();
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/main_list_loader.h"
 #include "tariff/open_tariff_browses.h"
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
@@ -48,6 +49,9 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   ~BrowseFraccionesMexicanasNewWindow() override;
 
   BrowseFraccionesMexicanasNew& browse() { return *browse_; }
+  // True once the main list has been read (it is read in the background
+  // when the window is first shown).
+  bool listReady() const { return listReady_; }
   // RepositionOnSelectedLine followed by the display of the refreshed row.
   void repositionOnSelectedLine();
   // Shows the line a search or picker handed over; when it is the current
@@ -76,6 +80,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
 
  private:
   void buildLayout();
+  void onListLoaded(const TextRows& rows, const QString& error);
+  void finishOpening();
   void toggleNico();
   void applyNico();
   void onCurrentRowChanged(int row);
@@ -97,6 +103,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
   std::optional<OpenTariffBrowse> openToken_;
   bool loaded_ = false;
+  bool listReady_ = false;
+  MainListLoader* listLoader_ = nullptr;
   bool showing_ = false;
 
   QLineEdit* locator_ = nullptr;
