@@ -204,6 +204,7 @@ QWidget* createMainFrame(StartupSession& session) {
       if (placed->maximized) frame->setWindowState(Qt::WindowMaximized);
     } else {
       frame->resize(1100, 760);
+      frame->setWindowState(Qt::WindowMaximized);
     }
     WindowPositions* positions = session.positions.get();
     QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
