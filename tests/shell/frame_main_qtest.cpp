@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -69,6 +70,16 @@ class FrameMainTest : public QObject {
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(frame->mdiArea()->subWindowList().first()->objectName(), QStringLiteral("VentMenuVertical"));
     QCOMPARE(accessStates(), QStringLiteral("ABIERTO"));
+
+    // The tariff browse opens from the menu once; a second start brings it forward.
+    QAction* browse = frame->menuAction(QStringLiteral("Consulta de Fracciones Arancelarias Mexicanas"));
+    QVERIFY(browse->isEnabled());
+    QVERIFY(!frame->menuAction(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
+    browse->trigger();
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
+    QVERIFY(frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")));
+    browse->trigger();
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
     QVERIFY(frame->close());
     QCOMPARE(accessStates(), QStringLiteral("CERRADO"));
     delete frame;

@@ -25,7 +25,10 @@
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/spanish_translator.h"
 #include "shell/ui/user_message.h"
+#include "shell/ui/window_catalogue.h"
 #include "shell/ui/window_registry.h"
+#include "tariff/fraccion_seleccionada.h"
+#include "tariff/open_tariff_browses.h"
 
 namespace orvek::shell {
 
@@ -70,6 +73,8 @@ class FrameRuntime : public QObject {
 
 QWidget* createMainFrame(StartupSession& session) {
   installSpanishLocale();
+  static tariff::FraccionSeleccionada selectedLine;
+  registerProgramWindows(selectedLine);
   const QDir folder(session.workingFolder);
   auto opened = data::DataContext::open(data::orvekDictionary(), session.database, QStringLiteral("frame"));
   if (!opened) {
@@ -216,7 +221,7 @@ QWidget* createMainFrame(StartupSession& session) {
   SideLauncher::Hooks launcherHooks;
   launcherHooks.openWindow = [frame](const QString& procedure, bool started) { frame->openWindow(procedure, started); };
   launcherHooks.closeProgram = [frame] { QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection); };
-  launcherHooks.tariffBrowseOpen = [frame] { return frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")); };
+  launcherHooks.tariffBrowseOpen = [] { return tariff::mexicanTariffBrowseOpen(); };
   launcherHooks.remoteAssistanceProgram = [working] {
     return platform::readIniValue(QDir(working).filePath(QStringLiteral("Orvek.ini")), QStringLiteral("SOPORTE"),
                                   QStringLiteral("ProgramaAccesoRemoto"));
