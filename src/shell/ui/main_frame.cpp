@@ -112,8 +112,19 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
   w->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = mdi_->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  bool placed = false;
   if (!keepsOwnPlacement(procedure) && hooks_.restorePlacement) {
-    if (const auto placed = hooks_.restorePlacement(procedure)) sub->setGeometry(*placed);
+    if (const auto saved = hooks_.restorePlacement(procedure)) {
+      sub->setGeometry(*saved);
+      placed = true;
+    }
+  }
+  if (!placed) {
+    // A first opening gets most of the free area, as far as the window wants it.
+    const QSize room = mdi_->viewport()->size();
+    sub->resize(QSize(qMax(w->sizeHint().width(), room.width() * 4 / 5),
+                      qMax(w->sizeHint().height(), room.height() * 9 / 10))
+                    .boundedTo(room));
   }
   if (!keepsOwnPlacement(procedure) && hooks_.savePlacement) {
     const auto save = hooks_.savePlacement;
