@@ -54,27 +54,7 @@ SqlFile::SqlFile(DataContext& context, const TableDef& def) : TableObject(contex
 
 SqlFile::~SqlFile() = default;
 
-bool SqlFile::openStorage(QString& error, int& message) {
-  auto exists = context_->tableExists(def_->label);
-  if (!exists) {
-    error = exists.error().detail;
-    message = MsgOpenError;
-    return false;
-  }
-  if (*exists) return true;
-  if (!def_->createWhenMissing) {
-    error = QStringLiteral("File Not Found (2)");
-    message = MsgOpenError;
-    return false;
-  }
-  const Status made = context_->createTable(*def_);
-  if (!made) {
-    error = made.error().detail;
-    message = MsgCreateError;
-    return false;
-  }
-  return true;
-}
+bool SqlFile::openStorage(QString& error, int& message) { return openDatabaseTable(error, message); }
 
 void SqlFile::prepare(const QString& statement) {
   rows_.clear();

@@ -55,27 +55,7 @@ Table::Table(DataContext& context, const TableDef& def) : TableObject(context, d
 
 Table::~Table() = default;
 
-bool Table::openStorage(QString& error, int& message) {
-  auto exists = context_->tableExists(def_->label);
-  if (!exists) {
-    error = exists.error().detail;
-    message = MsgOpenError;
-    return false;
-  }
-  if (*exists) return true;
-  if (!def_->createWhenMissing) {
-    error = QStringLiteral("File Not Found (2)");
-    message = MsgOpenError;
-    return false;
-  }
-  const Status made = context_->createTable(*def_);
-  if (!made) {
-    error = made.error().detail;
-    message = MsgCreateError;
-    return false;
-  }
-  return true;
-}
+bool Table::openStorage(QString& error, int& message) { return openDatabaseTable(error, message); }
 
 QSqlQuery& Table::prepared(const std::string& id, const QString& text) {
   auto it = queries_.find(id);

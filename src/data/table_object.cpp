@@ -17,4 +17,26 @@ bool TableObject::requireOpen() const {
   return false;
 }
 
+bool TableObject::openDatabaseTable(QString& error, int& message) {
+  auto exists = context_->tableExists(def_->label);
+  if (!exists) {
+    error = exists.error().detail;
+    message = MsgOpenError;
+    return false;
+  }
+  if (*exists) return true;
+  if (!def_->createWhenMissing) {
+    error = QStringLiteral("File Not Found (2)");
+    message = MsgOpenError;
+    return false;
+  }
+  const Status made = context_->createTable(*def_);
+  if (!made) {
+    error = made.error().detail;
+    message = MsgCreateError;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace orvek::data

@@ -51,6 +51,10 @@ class TableObject {
   friend class DataContext;
   // Makes the table usable (checks or creates it); false with `error` set.
   virtual bool openStorage(QString& error, int& message) = 0;
+  // openStorage of a database table: checks that it exists and creates it when
+  // its declaration allows (message 26 when it may not be created, 12 when
+  // creating it failed).
+  bool openDatabaseTable(QString& error, int& message);
   virtual void closeStorage() {}
   void addOpen() { ++openCount_; }
   void removeOpen() {

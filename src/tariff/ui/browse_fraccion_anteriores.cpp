@@ -14,6 +14,7 @@
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/incremental_locator.h"
+#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -87,11 +88,7 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
   auto* page = new QWidget(this);
   l.view = new QTableView(page);
   l.view->setModel(l.proxy);
-  l.view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  l.view->setSelectionMode(QAbstractItemView::SingleSelection);
-  l.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  l.view->verticalHeader()->hide();
-  l.view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setUpRowList(l.view);
   l.view->setColumnHidden(0, true);
   l.view->horizontalHeader()->setSortIndicatorShown(true);
   l.view->horizontalHeader()->setSectionsClickable(true);

@@ -23,6 +23,7 @@
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/measure_sheet.h"
+#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 
 namespace orvek::tariff {
@@ -115,11 +116,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
 
   // "Sys ID" to "Descripción" stay in place while the rate columns scroll.
   list_ = new FrozenColumnsView(static_cast<int>(MainColumn::Descripcion) + 1, this);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setUpRowList(list_);
   list_->frozenView()->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   list_->horizontalHeader()->setStretchLastSection(false);
   list_->setModel(&browse_->model());

@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include "tariff/ui/row_list_view.h"
+
 namespace orvek::tariff {
 
 namespace {
@@ -88,11 +90,7 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
 QTableView* MeasureSheet::makeView(TextRowsModel* model) {
   auto* view = new QTableView(this);
   view->setModel(model);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->verticalHeader()->hide();
-  view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setUpRowList(view);
   view->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < model->columns().size(); ++i) view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
   return view;

@@ -11,6 +11,7 @@
 #include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/ui/incremental_locator.h"
+#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -46,11 +47,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   model_ = new TextRowsModel(TextRowsModel::fromDefs(pickerColumns()), this);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setUpRowList(list_);
   for (size_t i = 0; i < pickerColumns().size(); ++i) list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
   list_->setColumnWidth(static_cast<int>(PickerColumn::Descripcion), 360);
   entry_ = new QLineEdit(this);

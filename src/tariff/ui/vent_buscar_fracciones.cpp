@@ -13,6 +13,7 @@
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/incremental_locator.h"
+#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -40,11 +41,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   search_->setMaxLength(100);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setUpRowList(list_);
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->setColumnHidden(2, true);
   list_->setColumnHidden(3, true);
