@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTime>
 
+#include "admin/update_interpreter.h"
 #include "data/data_context.h"
 #include "data/sql_file.h"
 #include "data/table.h"
@@ -90,15 +91,8 @@ void FrameSession::closeTables() {
 }
 
 Status FrameSession::ensureConfigurationRow() {
+  if (Status s = admin::ensureConfigurationRow(ctx_); !s) return s;
   data::Table& conf = ctx_.table(QStringLiteral("sConfiguracion"));
-  const qint64 rows = conf.records();
-  if (rows < 0) return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
-  if (rows == 0) {
-    conf.clear();
-    conf.setValue(QStringLiteral("SYSID"), 1);
-    conf.setValue(QStringLiteral("EMPRESA"), QStringLiteral("***** NO DEFINIDA *****"));
-    if (Status s = conf.add(); !s) return s;
-  }
   if (Status s = conf.setOrder(); !s) return s;
   if (!conf.tryNext()) return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
   lastUpdateDay_ = static_cast<int>(conf.record().toInt(QStringLiteral("FECHAULTIMAACT")));
