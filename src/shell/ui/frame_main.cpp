@@ -1,9 +1,12 @@
 #include "shell/ui/frame_main.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QIcon>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStyle>
@@ -227,6 +230,15 @@ QWidget* createMainFrame(StartupSession& session) {
                                   QStringLiteral("ProgramaAccesoRemoto"));
   };
   launcherHooks.startDetached = [](const QString& program) { return QProcess::startDetached(program, {}); };
+  launcherHooks.popup = [frame](const QStringList& choices) {
+    QMenu menu(frame);
+    for (const QString& c : choices) {
+      QAction* a = menu.addAction(c);
+      a->setEnabled(true);
+    }
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? static_cast<int>(menu.actions().indexOf(chosen)) + 1 : 0;
+  };
   launcherHooks.inform = [frame](const QString& title, const QString& text) {
     showUserMessage(frame, title, text, QMessageBox::Information);
   };
