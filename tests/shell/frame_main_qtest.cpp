@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -7,21 +8,25 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
-#include "data/schema_kit.h"
 #include "shell/ui/frame_main.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/program_main.h"
+#include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
+#include "support/test_database.h"
 
 using namespace orvek;
+using test::Backend;
 
-// The frame built on a real (SQLite) database as start-up hands it over.
+// The frame built on a real database as start-up hands it over, on SQLite and
+// on the test PostgreSQL server.
 class FrameMainTest : public QObject {
   Q_OBJECT
 
  private:
   QTemporaryDir folder_;
   QStringList messages_;
+  std::unique_ptr<test::TestDatabase> database_;
 
   std::unique_ptr<shell::StartupSession> session() {
     auto s = std::make_unique<shell::StartupSession>();
@@ -29,23 +34,41 @@ class FrameMainTest : public QObject {
     s->positions = std::make_unique<shell::WindowPositions>(folder_.filePath("orvekSQL.INI"));
     s->positions->open();
     s->events = std::make_unique<shell::WindowEventService>();
-    s->database.driver = QStringLiteral("sqlite");
-    s->database.database = folder_.filePath("orvek.db");
+    if (database_->backend() == Backend::Sqlite) {
+      s->database.driver = QStringLiteral("sqlite");
+      s->database.database = database_->databaseName();
+    } else {
+      const auto server = test::postgresServer();
+      s->database.driver = QStringLiteral("postgresql");
+      s->database.server = server->host;
+      s->database.port = server->port;
+      s->database.user = server->user;
+      s->database.password = server->password;
+      s->database.database = database_->databaseName();
+    }
     return s;
   }
 
-  QString accessStates() {
-    QString states;
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
-      db.setDatabaseName(folder_.filePath("orvek.db"));
-      db.open();
-      QSqlQuery q(db);
-      q.exec("SELECT estado FROM gaccesos ORDER BY consecutivo");
-      while (q.next()) states += q.value(0).toString().trimmed() + ' ';
-    }
-    QSqlDatabase::removeDatabase("probe");
-    return states.trimmed();
+  QString column(const QString& statement) {
+    QString out;
+    QSqlQuery q(database_->db());
+    q.exec(statement);
+    while (q.next()) out += q.value(0).toString().trimmed() + ' ';
+    return out.trimmed();
+  }
+  QString accessStates() { return column("SELECT estado FROM gaccesos ORDER BY consecutivo"); }
+
+  bool prepare(Backend backend) {
+    database_ = std::make_unique<test::TestDatabase>(backend);
+    if (!database_->available()) return false;
+    auto ctx = data::DataContext::open(data::orvekDictionary(), session()->database, "setup");
+    return ctx.ok() && data::ensureTables(**ctx).ok();
+  }
+
+  static shell::MainFrame* start(shell::StartupSession& s) {
+    auto* frame = qobject_cast<shell::MainFrame*>(shell::createMainFrame(s));
+    if (frame) frame->show();
+    return frame;
   }
 
  private slots:
@@ -53,22 +76,31 @@ class FrameMainTest : public QObject {
     QVERIFY(folder_.isValid());
     qputenv("ORVEK_KEY_FILE", folder_.filePath("secret.key").toUtf8());
     shell::setUserMessageSink([this](const QString& t, const QString& x) { messages_ << t + '|' + x; });
-    auto s = session();
-    auto ctx = data::DataContext::open(data::orvekDictionary(), s->database, "setup");
-    QVERIFY(ctx.ok());
-    QVERIFY(data::ensureTables(**ctx).ok());
   }
 
-  void startsWithCaptionLauncherAndAccessRowThenClosesIt() {
+  void cleanup() {
+    database_.reset();
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  }
+
+  void firstStartsRecordEveryRunAndClose_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("SQLite") << Backend::Sqlite;
+    QTest::newRow("PostgreSQL") << Backend::Postgres;
+  }
+
+  void firstStartsRecordEveryRunAndClose() {
+    QFETCH(Backend, backend);
+    if (!prepare(backend)) QSKIP("no PostgreSQL test server");
+
     auto s = session();
-    QWidget* w = shell::createMainFrame(*s);
-    QVERIFY(w);
-    auto* frame = qobject_cast<shell::MainFrame*>(w);
+    shell::MainFrame* frame = start(*s);
     QVERIFY(frame);
-    frame->show();
     QCOMPARE(frame->windowTitle(), QStringLiteral("ORVEK              VERSION [ 1.0.0.0]"));
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(frame->mdiArea()->subWindowList().first()->objectName(), QStringLiteral("VentMenuVertical"));
+    QCOMPARE(column("SELECT empresa FROM sconfiguracion"), QStringLiteral("***** NO DEFINIDA *****"));
+    QTRY_COMPARE(column("SELECT connectiontype FROM sconfiguracion"), QStringLiteral("Local"));
     QCOMPARE(accessStates(), QStringLiteral("ABIERTO"));
 
     // The tariff browse opens from the menu once; a second start brings it forward.
@@ -80,21 +112,37 @@ class FrameMainTest : public QObject {
     QVERIFY(frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")));
     browse->trigger();
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
-    QVERIFY(frame->close());
+
+    // "Salir" closes the run.
+    frame->menuAction(QStringLiteral("Salir"))->trigger();
+    QTRY_VERIFY(!frame->isVisible());
     QCOMPARE(accessStates(), QStringLiteral("CERRADO"));
     delete frame;
-    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+
+    // The next run gets the next number; the launcher's "SALIR" closes it too.
+    auto again = session();
+    frame = start(*again);
+    QVERIFY(frame);
+    QCOMPARE(accessStates(), QStringLiteral("CERRADO ABIERTO"));
+    auto* launcher = qobject_cast<shell::SideLauncher*>(frame->mdiArea()->subWindowList().first()->widget());
+    QVERIFY(launcher);
+    QVERIFY(!launcher->close());
+    launcher->button(QStringLiteral("SALIR"))->click();
+    QTRY_VERIFY(!frame->isVisible());
+    QCOMPARE(accessStates(), QStringLiteral("CERRADO CERRADO"));
+    QCOMPARE(column("SELECT count(*) FROM sconfiguracion"), QStringLiteral("1"));
+    delete frame;
   }
 
   void aMessageThatEndsTheProgramClosesTheFrameFirst() {
+    QVERIFY(prepare(Backend::Sqlite));
     auto s = session();
-    QWidget* frame = shell::createMainFrame(*s);
+    shell::MainFrame* frame = start(*s);
     QVERIFY(frame);
-    frame->show();
-    QCOMPARE(accessStates(), QStringLiteral("CERRADO ABIERTO"));
+    QCOMPARE(accessStates(), QStringLiteral("ABIERTO"));
     data::endProgram(data::ShownMessage{26, data::MessageLevel::Ends, "Error de Acceso", "x", "Main"});
     QTRY_VERIFY(!frame->isVisible());
-    QCOMPARE(accessStates(), QStringLiteral("CERRADO CERRADO"));
+    QCOMPARE(accessStates(), QStringLiteral("CERRADO"));
     delete frame;
   }
 };
