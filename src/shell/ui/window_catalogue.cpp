@@ -30,7 +30,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected) {
   WindowRegistry& registry = WindowRegistry::instance();
   registry.add(QStringLiteral("BrowseFraccionesMexicanasNew"), [&selected](const WindowRequest& request) -> QWidget* {
     // A second start brings the open browse forward instead.
-    if (tariff::BrowseFraccionesMexicanasNewWindow* open = tariff::BrowseFraccionesMexicanasNewWindow::instance()) {
+    if (tariff::BrowseFraccionesMexicanasNewWindow::instance()) {
       return tariff::BrowseFraccionesMexicanasNewWindow::open(tariffContext(request, selected));
     }
     if (!request.context) return nullptr;
