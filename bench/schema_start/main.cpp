@@ -4,7 +4,7 @@
 // full comparison ("/goindeep") the same way, and both against opening the
 // connection and reading one table (SQLite parses its schema at the first
 // statement, which every first use of the database pays). SQLite always; PostgreSQL too
-// when ORVEK_TEST_PG_HOST and friends are set (see /work/pg_env.sh).
+// when ORVEK_TEST_PG_HOST and friends are set (bench/run.sh starts a test server).
 // Usage: bench_schema_start [rounds]
 
 #include <QCoreApplication>
