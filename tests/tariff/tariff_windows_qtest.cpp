@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QFocusEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
@@ -81,6 +82,7 @@ class TariffWindowsTest : public QObject {
   void opensOnAHandedOverLine();
   void secondOpenActivatesTheFramesSubWindow();
   void showsPictureFilesOnly();
+  void aFailedStatementIsNotRepeatedWhenTheWindowComesBack();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -567,6 +569,35 @@ void TariffWindowsTest::showsPictureFilesOnly() {
   QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
   QCOMPARE(w->picturePath(), png);
   QVERIFY(!picture->pixmap().isNull());
+}
+
+void TariffWindowsTest::aFailedStatementIsNotRepeatedWhenTheWindowComesBack() {
+  // Every message hands the list its focus back, as a message box does when
+  // it closes and its window comes to the front again.
+  struct Seen {
+    QPointer<QWidget> list;
+    int messages = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  context_.showMessage = [this, seen](QWidget*, const QString& m) {
+    messages_ << m;
+    if (++seen->messages > 5 || !seen->list) return;
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(seen->list, &back);
+  };
+  auto* w = openBrowse();
+  seen->list = w->mainList();
+  QSqlQuery drop(database_->db());
+  QVERIFY(drop.exec(QStringLiteral("DROP TABLE ") +
+                    orvek::data::makeDialect(database_->db().driverName())->tableName(QString(), QStringLiteral("sImagenes"))));
+
+  selectSysId(w, 7);
+  QCOMPARE(messages_, QStringList{QStringLiteral("sImagenes")});
+  // the user moving into the list refreshes the row again
+  QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(w->mainList(), &click);
+  QCOMPARE(messages_.size(), 2);
+  messages_.clear();
 }
 
 QTEST_MAIN(TariffWindowsTest)

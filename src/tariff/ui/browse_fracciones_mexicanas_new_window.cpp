@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -234,8 +235,15 @@ void BrowseFraccionesMexicanasNewWindow::closeEvent(QCloseEvent* event) {
 
 bool BrowseFraccionesMexicanasNewWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::FocusIn && listReady_ && !showing_ && browse_->currentRow() >= 0) {
-    browse_->refresh();
-    showCurrentDetails();
+    // The window coming back to the front (after a message box or a form it
+    // opened) hands the list its focus again; that is not the list getting the
+    // focus, and refreshing there would repeat a failed statement's message
+    // without end.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      browse_->refresh();
+      showCurrentDetails();
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
