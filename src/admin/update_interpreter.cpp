@@ -54,6 +54,10 @@ std::optional<long long> wholeNumber(const QString& text) {
   }
 }
 
+// The driver's own words of a failed transaction step, without the data
+// layer's context (the messages of the run put their own in front).
+QString driverWords(const Error& e) { return e.detail.isEmpty() ? e.message : e.detail; }
+
 bool isPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
@@ -597,7 +601,7 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     const Status begun = context_.begin();
     if (!begun.ok()) {
       // Without a transaction the file could be half applied: it is skipped.
-      errors_.add(QStringLiteral("Error al iniciar transaccion: ") + begun.error().text());
+      errors_.add(QStringLiteral("Error al iniciar transaccion: ") + driverWords(begun.error()));
       outcomes.push_back(outcome);
       continue;
     }
@@ -619,11 +623,11 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
 
     if (!errors_.isEmpty()) {
       const Status rolled = context_.rollback();
-      if (!rolled.ok()) errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + rolled.error().text());
+      if (!rolled.ok()) errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + driverWords(rolled.error()));
     } else {
       const Status done = context_.commit();
       if (!done.ok()) {
-        errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") + done.error().text());
+        errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") + driverWords(done.error()));
         context_.rollback();
       } else {
         outcome.committed = true;

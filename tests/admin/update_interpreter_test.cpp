@@ -343,6 +343,27 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
   if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
+TEST_P(UpdateInterpreterTest, FailedBeginShowsTheDriversWords) {
+  if (GetParam() != test::Backend::Sqlite) GTEST_SKIP() << "the write lock of another connection is SQLite's";
+  queue("20240616-001kavel_log.log", {"<\\insert><sfracciones><1><NIVEL><5><insert/>"});
+  // Another connection holds the write lock, so the file's transaction cannot start.
+  QSqlDatabase other = database().open(QStringLiteral("other"));
+  QSqlQuery lock(other);
+  ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+  QSqlQuery(db()).exec("PRAGMA busy_timeout = 0");
+  const auto outcomes = run();
+  lock.exec("ROLLBACK");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].committed);
+  ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+  const QString error = errors_.entries()[0].error;
+  EXPECT_TRUE(error.startsWith("Error al iniciar transaccion: ")) << error.toStdString();
+  EXPECT_FALSE(error.mid(30).trimmed().isEmpty()) << error.toStdString();
+  EXPECT_FALSE(error.mid(30).contains("transacci")) << error.toStdString();
+  EXPECT_EQ(count("sArchivosProcesados"), 1);
+  EXPECT_EQ(counters(), (std::pair{kDay, 5}));
+}
+
 TEST_P(UpdateInterpreterTest, TwoPartKeysAndTheConfigurationRow) {
   queue("20240616-001kavel_log.log",
         {
