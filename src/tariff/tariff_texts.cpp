@@ -147,12 +147,36 @@ QString formatDecimalText(const QString& text, int places) {
     negative = s.at(0) == QLatin1Char('-');
     s = s.mid(1);
   }
+  // A driver may give a floating value in exponent form ("1.5e-05"); the
+  // point is moved by the exponent, digit by digit.
+  int exponent = 0;
+  const int e = s.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+  if (e >= 0) {
+    bool ok = false;
+    exponent = s.mid(e + 1).toInt(&ok);
+    if (!ok || s.mid(e + 1).isEmpty() || exponent < -400 || exponent > 400) return text;
+    s = s.left(e);
+  }
   const int dot = s.indexOf(QLatin1Char('.'));
   QString intPart = dot < 0 ? s : s.left(dot);
   QString frac = dot < 0 ? QString() : s.mid(dot + 1);
   if (intPart.isEmpty()) intPart = QStringLiteral("0");
   for (const QChar c : intPart + frac) {
     if (!c.isDigit()) return text;
+  }
+  if (exponent != 0) {
+    const QString all = intPart + frac;
+    const int point = static_cast<int>(intPart.size()) + exponent;
+    if (point <= 0) {
+      intPart = QStringLiteral("0");
+      frac = QString(-point, QLatin1Char('0')) + all;
+    } else if (point >= all.size()) {
+      intPart = all + QString(point - all.size(), QLatin1Char('0'));
+      frac.clear();
+    } else {
+      intPart = all.left(point);
+      frac = all.mid(point);
+    }
   }
   const bool roundUp = frac.size() > places && frac.at(places).digitValue() >= 5;
   frac = frac.left(places).leftJustified(places, QLatin1Char('0'));

@@ -76,7 +76,7 @@ struct GeneralInfoData {
 // The general information appended to the head line.
 QString buildGeneralInformation(const QString& headLineText, const GeneralInfoData& data);
 
-// A number read from a text column shown with a fixed number of places,
+// A number read from a text column (plain or in exponent form) shown with a fixed number of places,
 // rounded half away from zero; decimal text is handled digit by digit. An
 // empty or non-numeric text is returned unchanged.
 QString formatDecimalText(const QString& text, int places);

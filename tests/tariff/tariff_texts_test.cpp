@@ -172,6 +172,12 @@ TEST(FormatDecimalText, ShowsFixedPlaces) {
       {QStringLiteral("-3"), 2, QStringLiteral("-3.00")},
       {QStringLiteral(""), 4, QStringLiteral("")},
       {QStringLiteral("n/a"), 4, QStringLiteral("n/a")},
+      // floating values as a driver gives them in exponent form
+      {QStringLiteral("1.5e-05"), 9, QStringLiteral("0.000015000")},
+      {QStringLiteral("-2.5E-7"), 4, QStringLiteral("0.0000")},
+      {QStringLiteral("5e-05"), 4, QStringLiteral("0.0001")},
+      {QStringLiteral("1.25e+3"), 4, QStringLiteral("1250.0000")},
+      {QStringLiteral("1e"), 4, QStringLiteral("1e")},
   };
   for (const Case& c : cases) EXPECT_EQ(formatDecimalText(c.text, c.places), c.expected) << c.text.toStdString();
 }
