@@ -1,5 +1,6 @@
 #include "data/record.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace orvek::data {
@@ -38,6 +39,17 @@ const QString& emptyText() {
 
 bool isDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 
+// A binary floating value as the decimal it stands for: its first `significant`
+// digits (at most 9 places), so that 2.675 is 2.675 and not 2.67499999...;
+// then rounded half away from zero to `places`.
+Decimal fromFloating(double value, int significant, int places) {
+  if (!std::isfinite(value) || value == 0.0) return Decimal();
+  const int integerDigits = qMax(1, static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1);
+  const int digits = qBound(0, significant - integerDigits, Decimal::kMaxPlaces);
+  return Decimal::fromStringOr0(QString::number(value, 'f', digits))
+      .rounded(qBound(0, places, Decimal::kMaxPlaces));
+}
+
 Decimal toDecimal(const QVariant& v, int places) {
   if (isDecimal(v)) return v.value<Decimal>();
   switch (v.typeId()) {
@@ -53,9 +65,9 @@ Decimal toDecimal(const QVariant& v, int places) {
     case QMetaType::Bool:
       return Decimal(v.toLongLong());
     case QMetaType::Double:
+      return fromFloating(v.toDouble(), 15, places);
     case QMetaType::Float:
-      return Decimal::fromStringOr0(
-          QString::number(v.toDouble(), 'f', qBound(0, places, Decimal::kMaxPlaces)));
+      return fromFloating(v.toDouble(), 7, places);
     default:
       break;
   }
@@ -64,7 +76,7 @@ Decimal toDecimal(const QVariant& v, int places) {
   // Texts with more places than a Decimal holds, or in exponent form.
   bool ok = false;
   const double dv = s.toDouble(&ok);
-  if (ok) return Decimal::fromStringOr0(QString::number(dv, 'f', qBound(0, places, Decimal::kMaxPlaces)));
+  if (ok) return fromFloating(dv, 15, places);
   return Decimal();
 }
 
