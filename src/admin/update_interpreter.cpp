@@ -668,6 +668,13 @@ Status ensureTableExists(data::DataContext& context, const data::TableDef& def) 
   return {};
 }
 
+Status clearProcessedFiles(data::DataContext& context) {
+  QSqlQuery q(context.database());
+  if (!q.exec(QStringLiteral("DELETE FROM %1").arg(context.sqlTableName(kProcessed))))
+    return Error{QStringLiteral("Error al vaciar los archivos procesados: "), driverText(q)};
+  return {};
+}
+
 Status registerProcessedFile(data::DataContext& context, const ProcessedFile& file) {
   const data::SqlDialect& d = context.dialect();
   QStringList cols;

@@ -153,6 +153,9 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
 // Creates the table with its indexes when the database does not hold it.
 Status ensureTableExists(data::DataContext& context, const data::TableDef& def);
 
+// Removes every row of sArchivosProcesados (done at start, before queueing).
+Status clearProcessedFiles(data::DataContext& context);
+
 // Adds a row to sArchivosProcesados.
 Status registerProcessedFile(data::DataContext& context, const ProcessedFile& file);
 

@@ -8,11 +8,12 @@
 // folder's, or --ini): key Driver ("sqlite" by default, "postgresql", "odbc")
 // and the connection keys; for SQLite, DatabaseName is the database file in the
 // working folder ("orvek.db" by default). Missing tables and the configuration
-// row are created. Each file is queued in sArchivosProcesados under its name;
-// a name of the form yyyymmdd, one character, three-digit sequence gives its
-// date and sequence (others count as date 0, sequence 0). With --pending-only,
-// files whose date and sequence are not after the configuration's last applied
-// update are left out, so that running the command again changes nothing.
+// row are created; rows left in sArchivosProcesados are removed. Each file is
+// queued in sArchivosProcesados under its name; a name of the form yyyymmdd, one
+// character, three-digit sequence gives its date and sequence (others count as
+// date 0, sequence 0). With --pending-only, files whose date and sequence are
+// not after the configuration's last applied update are left out, so that
+// running the command again changes nothing.
 // Exit status: 0 when every file was committed, 1 otherwise, 2 on bad usage.
 #include <QCoreApplication>
 #include <QDate>
@@ -115,6 +116,13 @@ int main(int argc, char** argv) {
     }
   }
   if (const Status s = admin::ensureConfigurationRow(context); !s.ok()) {
+    err << s.error().text() << "\n";
+    return 1;
+  }
+  // As the frame does at every start: rows left by an earlier run (a file that
+  // rolled back) would block queueing that file again and name files this run
+  // does not hold.
+  if (const Status s = admin::clearProcessedFiles(context); !s.ok()) {
     err << s.error().text() << "\n";
     return 1;
   }
