@@ -164,12 +164,12 @@ int ProgramMain(ProgramOptions options) {
   // 11. The frame, until it closes.
   step(StartupStep::RunFrame);
   QWidget* frame = options.createFrame ? options.createFrame(session) : createEmptyFrame();
-  int rc = 0;
-  if (frame) {
-    frame->show();
-    rc = QApplication::exec();
-    delete frame;
-  }
+  // The frame ended the program during its own start (the access row could not
+  // be written): the program ends at once, without the shutdown steps.
+  if (!frame) return 1;
+  frame->show();
+  const int rc = QApplication::exec();
+  delete frame;
 
   // Shutdown, in reverse.
   step(StartupStep::NetworkBannerShutdown);

@@ -52,7 +52,8 @@ struct ProgramOptions {
 
 // Runs the program: start-up, the frame's event loop, shutdown. Returns the
 // process exit code: the event loop's at a normal end, 0 when the connection
-// dialog is cancelled or another copy runs, 1 when the machine upgrade refuses.
+// dialog is cancelled or another copy runs, 1 when the machine upgrade refuses
+// or the frame cannot start.
 // A stop during start-up skips the shutdown steps. Needs a QApplication.
 int ProgramMain(ProgramOptions options = {});
 
