@@ -1,5 +1,7 @@
 #include "data/sql_file.h"
 
+#include <cmath>
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -28,6 +30,22 @@ Verb transactionVerb(const QString& statement) {
   return Verb::None;
 }
 
+// A floating value as a plain decimal text (no exponent) of up to `significant`
+// digits without trailing zeros, so that callers can read it as a number.
+QString plainNumber(double d, int significant) {
+  if (!std::isfinite(d)) return QString::number(d);
+  if (d == 0.0) return QStringLiteral("0");
+  const int integerDigits = static_cast<int>(std::floor(std::log10(std::fabs(d)))) + 1;
+  QString s = QString::number(d, 'f', qBound(0, significant - integerDigits, 330));
+  if (s.contains(QLatin1Char('.'))) {
+    qsizetype n = s.size();
+    while (s.at(n - 1) == QLatin1Char('0')) --n;
+    if (s.at(n - 1) == QLatin1Char('.')) --n;
+    s.truncate(n);
+  }
+  return s;
+}
+
 QString asText(const QVariant& v) {
   if (v.isNull()) return QString(QLatin1String(""));
   switch (v.typeId()) {
@@ -38,9 +56,9 @@ QString asText(const QVariant& v) {
     case QMetaType::QDateTime:
       return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     case QMetaType::Double:
-      return QString::number(v.toDouble(), 'g', 15);
+      return plainNumber(v.toDouble(), 15);
     case QMetaType::Float:
-      return QString::number(v.toDouble(), 'g', 7);
+      return plainNumber(v.toDouble(), 7);
     case QMetaType::Bool:
       return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:

@@ -42,6 +42,23 @@ TEST_P(SqlFileTest, CountAndMaxOnEmptyAndFullTables) {
             Decimal::fromString("7.5"));
 }
 
+TEST_P(SqlFileTest, NumbersReadAsPlainDecimalTextsThatCallersCanConvert) {
+  Table& c = opened("sConversiones");
+  const char* values[] = {"0.00001", "-0.000025", "2.5", "1234567.123456"};
+  for (const char* v : values) {
+    c.clear();
+    c.setValue("PARAMETRO1", v);
+    c.setValue("CONVERSION", v);
+    ASSERT_TRUE(c.insert());
+  }
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  for (const char* v : values) {
+    const QString text = one(f, "SELECT CONVERSION FROM sConversiones WHERE PARAMETRO1 = :p", {{":p", v}});
+    EXPECT_EQ(Decimal::fromString(text), Decimal::fromString(v)) << v << " read as " << text.toStdString();
+  }
+}
+
 TEST_P(SqlFileTest, RowsComeBackInSelectListOrderAsText) {
   ASSERT_TRUE(ctx().table("gPaises").open());
   SqlFile& f = ctx().sqlFile();
