@@ -77,7 +77,7 @@ class FrameRuntime : public QObject {
 QWidget* createMainFrame(StartupSession& session) {
   installSpanishLocale();
   static tariff::FraccionSeleccionada selectedLine;
-  registerProgramWindows(selectedLine);
+  registerProgramWindows(selectedLine, session.positions.get());
   const QDir folder(session.workingFolder);
   auto opened = data::DataContext::open(data::orvekDictionary(), session.database, QStringLiteral("frame"));
   if (!opened) {

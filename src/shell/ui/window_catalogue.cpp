@@ -1,6 +1,7 @@
 #include "shell/ui/window_catalogue.h"
 
 #include "data/data_context.h"
+#include "shell/ui/window_placement.h"
 #include "shell/ui/window_registry.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
@@ -10,11 +11,18 @@ namespace orvek::shell {
 
 namespace {
 
-tariff::TariffWindowContext tariffContext(const WindowRequest& request, tariff::FraccionSeleccionada& selected) {
+tariff::TariffWindowContext tariffContext(const WindowRequest& request,
+                                          tariff::FraccionSeleccionada& selected,
+                                          WindowPositions* positions) {
   tariff::TariffWindowContext c;
-  c.db = request.context->database();
-  c.schema = request.context->schema();
+  if (request.context) {
+    c.db = request.context->database();
+    c.schema = request.context->schema();
+  }
   c.selected = &selected;
+  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+    keepWindowPlacement(window, procedure, positions);
+  };
   return c;
 }
 
@@ -26,16 +34,20 @@ QWidget* keepContext(QWidget* window, const WindowRequest& request) {
 
 }  // namespace
 
-void registerProgramWindows(tariff::FraccionSeleccionada& selected) {
+void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions) {
   WindowRegistry& registry = WindowRegistry::instance();
-  registry.add(QStringLiteral("BrowseFraccionesMexicanasNew"), [&selected](const WindowRequest& request) -> QWidget* {
-    // A second start brings the open browse forward instead.
-    if (tariff::BrowseFraccionesMexicanasNewWindow::instance()) {
-      return tariff::BrowseFraccionesMexicanasNewWindow::open(tariffContext(request, selected));
-    }
-    if (!request.context) return nullptr;
-    return keepContext(new tariff::BrowseFraccionesMexicanasNewWindow(tariffContext(request, selected)), request);
-  });
+  registry.add(QStringLiteral("BrowseFraccionesMexicanasNew"),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 // A second start brings the open browse forward instead.
+                 if (tariff::BrowseFraccionesMexicanasNewWindow::instance()) {
+                   return tariff::BrowseFraccionesMexicanasNewWindow::open(
+                       tariffContext(request, selected, positions));
+                 }
+                 if (!request.context) return nullptr;
+                 return keepContext(new tariff::BrowseFraccionesMexicanasNewWindow(
+                                        tariffContext(request, selected, positions)),
+                                    request);
+               });
 }
 
 }  // namespace orvek::shell

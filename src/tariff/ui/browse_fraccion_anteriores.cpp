@@ -63,6 +63,7 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   connect(chooseButton_, &QPushButton::clicked, this, [this] { choose(lists_[0].view->currentIndex()); });
   connect(closeButton_, &QPushButton::clicked, this, &BrowseFraccionAnteriores::leave);
   fill(0);
+  context_.placeWindow(this, QStringLiteral("BrowseFraccionAnteriores"));
 }
 
 BrowseFraccionAnteriores::~BrowseFraccionAnteriores() {

@@ -101,6 +101,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
                            return n - 1;
                          },
                          this);
+  context_.placeWindow(this, QStringLiteral("SelectFraccionesMex"));
 }
 
 SelectFraccionesMex::~SelectFraccionesMex() { delete list_; }

@@ -27,6 +27,13 @@ struct TariffWindowContext {
   FraccionSeleccionada* selected = nullptr;
   UpdateDispatch dispatch;
   std::function<void(QWidget* parent, const QString& message)> showMessage;
+  // Restores a window's saved position and size under its procedure name and
+  // saves them when it closes; empty: the window opens where it is placed.
+  std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
+
+  void placeWindow(QWidget* window, const QString& procedure) const {
+    if (keepPlacement) keepPlacement(window, procedure);
+  }
 
   void message(QWidget* parent, const QString& text) const;
   // A data context of its own for a window, over the connection.

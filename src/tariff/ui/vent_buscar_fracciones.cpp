@@ -100,6 +100,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
     list_->setCurrentIndex(model_->index(start, 0));
     list_->scrollTo(model_->index(start, 0));
   }
+  context_.placeWindow(this, QStringLiteral("VentBuscarFracciones"));
 }
 
 VentBuscarFracciones::~VentBuscarFracciones() { delete list_; }
