@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -143,6 +144,25 @@ class FrameMainTest : public QObject {
     data::endProgram(data::ShownMessage{26, data::MessageLevel::Ends, "Error de Acceso", "x", "Main"});
     QTRY_VERIFY(!frame->isVisible());
     QCOMPARE(accessStates(), QStringLiteral("CERRADO"));
+    delete frame;
+  }
+
+  void aPlaceSavedOffTheDesktopComesBackOnIt() {
+    QVERIFY(prepare(Backend::Sqlite));
+    // Saved on a monitor that is no longer there.
+    const QRect away(-20000, -20000, 640, 480);
+    {
+      auto s = session();
+      QVERIFY(s->positions->save(QStringLiteral("Main"), shell::WindowPlacement{away, false}));
+    }
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(desktop.contains(frame->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(frame->frameGeometry().x()).arg(frame->frameGeometry().y())));
+    frame->close();
+    QTRY_VERIFY(!frame->isVisible());
     delete frame;
   }
 };

@@ -209,6 +209,7 @@ QWidget* createMainFrame(StartupSession& session) {
   if (session.positions) {
     if (auto placed = session.positions->restore(QStringLiteral("Main"))) {
       frame->setGeometry(placed->geometry);
+      keepOnVisibleDesktop(frame);
       if (placed->maximized) frame->setWindowState(Qt::WindowMaximized);
     } else {
       frame->resize(1100, 760);
