@@ -165,6 +165,26 @@ class FrameMainTest : public QObject {
     QTRY_VERIFY(!frame->isVisible());
     delete frame;
   }
+
+  void theLauncherKeepsItsPlaceInTheFrame() {
+    QVERIFY(prepare(Backend::Sqlite));
+    const QRect saved(40, 10, 200, 300);
+    {
+      auto s = session();
+      QVERIFY(s->positions->save(QStringLiteral("VentMenuVertical"), shell::WindowPlacement{saved, false}));
+    }
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    QMdiSubWindow* sub = frame->mdiArea()->subWindowList().first();
+    QCOMPARE(sub->objectName(), QStringLiteral("VentMenuVertical"));
+    QCOMPARE(sub->geometry(), saved);
+    sub->setGeometry(QRect(60, 20, 210, 320));
+    frame->close();
+    QTRY_VERIFY(!frame->isVisible());
+    delete frame;
+    QCOMPARE(session()->positions->restore(QStringLiteral("VentMenuVertical"))->geometry, QRect(60, 20, 210, 320));
+  }
 };
 
 QTEST_MAIN(FrameMainTest)

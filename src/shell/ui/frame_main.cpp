@@ -248,6 +248,13 @@ QWidget* createMainFrame(StartupSession& session) {
   QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(launcher, Qt::FramelessWindowHint);
   sub->setObjectName(QStringLiteral("VentMenuVertical"));
   sub->resize(230, 720);
+  // The launcher keeps its place in the frame under its procedure name.
+  if (WindowPositions* positions = session.positions.get()) {
+    if (auto placed = positions->restore(QStringLiteral("VentMenuVertical"))) sub->setGeometry(placed->geometry);
+    QObject::connect(frame, &MainFrame::closing, sub, [sub, positions] {
+      positions->save(QStringLiteral("VentMenuVertical"), WindowPlacement{sub->geometry(), false});
+    });
+  }
   runtime->launcher = launcher;
 
   // Window open: the connection type, the update check.
