@@ -118,6 +118,24 @@ class MainFrameTest : public QObject {
     QCOMPARE(programCloses, 1);
     QVERIFY(launcher.close());
   }
+
+  void launcherButtonsWorkFromTheKeyboard() {
+    QStringList opened;
+    SideLauncher::Hooks hooks;
+    hooks.openWindow = [&](const QString& p, bool started) { opened << p + (started ? "+" : "="); };
+    SideLauncher launcher(hooks);
+    launcher.show();
+    launcher.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&launcher));
+    QPushButton* prosec = launcher.button(QStringLiteral("Prosec"));
+    prosec->setFocus();
+    QTest::keyClick(prosec, Qt::Key_Return);
+    QCOMPARE(opened, QStringList{"VentProsec+"});
+    QTest::keyClick(prosec, Qt::Key_Down);
+    QCOMPARE(launcher.focusWidget(), launcher.button(QString::fromUtf8("Legislación")));
+    QTest::keyClick(launcher.focusWidget(), Qt::Key_Up);
+    QCOMPARE(launcher.focusWidget(), prosec);
+  }
 };
 
 QTEST_MAIN(MainFrameTest)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/day_numbers.h"
+#include "platform/ui/enter_as_tab.h"
 #include "shell/frame_menu.h"
 
 namespace orvek::shell {
@@ -54,6 +55,8 @@ SideLauncher::SideLauncher(Hooks hooks, QWidget* parent) : QWidget(parent), hook
     }
   }
   layout->addStretch();
+  // Enter presses the focused button; the arrow keys move between the buttons.
+  (new platform::EnterAsTab(this))->Setup();
 }
 
 void SideLauncher::setLastUpdate(int dayNumber, int consecutive) {
