@@ -435,9 +435,13 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
 
 bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
   if (fileFailed_) return false;
-  QSqlQuery q(context_.database());
-  const bool ok = q.exec(statement);
-  q.finish();
+  bool ok = true;
+  for (const QString& piece : splitStatementBatch(statement)) {
+    QSqlQuery q(context_.database());
+    ok = q.exec(piece);
+    q.finish();
+    if (!ok) break;
+  }
   // The statement may have changed tables: prepare them again.
   tables_.clear();
   if (!ok) {
@@ -731,6 +735,52 @@ Status ensureConfigurationRow(data::DataContext& context) {
   }
   if (!q.exec()) return Error{QStringLiteral("Error al crear la configuración: "), driverText(q)};
   return {};
+}
+
+QStringList splitStatementBatch(const QString& text) {
+  QStringList out;
+  QString current;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\'' || c == u'"' || c == u'[') {
+      // A quoted name or literal runs to its closing mark; '' and "" are
+      // doubled marks inside it.
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      current += c;
+      for (++i; i < n; ++i) {
+        current += text.at(i);
+        if (text.at(i) == close) {
+          if (close != u']' && i + 1 < n && text.at(i + 1) == close) {
+            current += text.at(++i);
+            continue;
+          }
+          break;
+        }
+      }
+      continue;
+    }
+    if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
+      while (i < n && text.at(i) != u'\n') current += text.at(i++);
+      if (i < n) current += text.at(i);
+      continue;
+    }
+    if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
+      const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+      const qsizetype stop = end < 0 ? n : end + 2;
+      current += text.mid(i, stop - i);
+      i = stop - 1;
+      continue;
+    }
+    if (c == u';') {
+      if (!current.trimmed().isEmpty()) out << current.trimmed();
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (!current.trimmed().isEmpty()) out << current.trimmed();
+  return out;
 }
 
 }  // namespace orvek::admin

@@ -150,6 +150,12 @@ class UpdateInterpreter {
 // times from clock values. nullopt when the text does not fit the type.
 std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text);
 
+// The statements of a statement record in order: the text split at the
+// semicolons that stand outside quotes ('...', "...", [...]) and comments
+// (-- to the end of the line, /* ... */); empty pieces are dropped. SQLite runs
+// only the first statement of a text, so each piece runs on its own.
+QStringList splitStatementBatch(const QString& text);
+
 // Creates the table with its indexes when the database does not hold it.
 Status ensureTableExists(data::DataContext& context, const data::TableDef& def);
 

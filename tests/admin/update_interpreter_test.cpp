@@ -277,6 +277,34 @@ TEST_P(UpdateInterpreterTest, StatementRunsInsideTheFileTransaction) {
   EXPECT_EQ(rows("SELECT DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{"por sentencia"}}));
 }
 
+TEST_P(UpdateInterpreterTest, EveryStatementOfABatchRuns) {
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\sentenciasql>UPDATE sFracciones SET DESCRIPCION = 'uno; dos' WHERE NIVEL > 4; "
+         "UPDATE sFracciones SET NOTAS = 'segunda' WHERE NIVEL > 4;<sentenciasql/>"});
+  const auto outcomes = run();
+  ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT DESCRIPCION, NOTAS FROM sFracciones"), (QList<QVariantList>{{"uno; dos", "segunda"}}));
+}
+
+TEST(SplitStatementBatch, SplitsAtSemicolonsOutsideQuotesAndComments) {
+  struct Case {
+    const char* text;
+    QStringList pieces;
+  };
+  const Case cases[] = {
+      {"UPDATE a SET b = 1", {"UPDATE a SET b = 1"}},
+      {"UPDATE a SET b = 1;", {"UPDATE a SET b = 1"}},
+      {"DELETE FROM a; DELETE FROM b", {"DELETE FROM a", "DELETE FROM b"}},
+      {"UPDATE a SET t = 'x;y''z;' ; SELECT 1", {"UPDATE a SET t = 'x;y''z;'", "SELECT 1"}},
+      {"SELECT [a;b] FROM \"c;d\"", {"SELECT [a;b] FROM \"c;d\""}},
+      {"SELECT 1 -- uno; dos\n; SELECT 2", {"SELECT 1 -- uno; dos", "SELECT 2"}},
+      {"SELECT /* a;b */ 1", {"SELECT /* a;b */ 1"}},
+      {" ; ;", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(splitStatementBatch(QString::fromUtf8(c.text)), c.pieces) << c.text;
+}
+
 TEST_P(UpdateInterpreterTest, CountersNeverMoveBack) {
   struct Step {
     const char* file;
