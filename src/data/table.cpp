@@ -550,6 +550,10 @@ bool Table::insert() {
 
 // ---------------------------------------------------------------- changing
 
+void Table::bindIdentity(Binds& binds, const Record& identity) const {
+  for (const FieldDef* f : identity_) binds.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+}
+
 Status Table::checkUnchanged(const Record& identity) {
   if (!stored_) return {};
   const SqlDialect& d = context_->dialect();
@@ -557,7 +561,7 @@ Status Table::checkUnchanged(const Record& identity) {
                                        .arg(selectList_, qualified_, d.lockHint(),
                                             equalsWhere(*context_, identity_), d.lockRowsSuffix()));
   Binds b;
-  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  bindIdentity(b, identity);
   if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
   if (!q.next()) {
     q.finish();
@@ -583,7 +587,7 @@ Status Table::updateRow(const Record& identity, const Record& row) {
   Binds b;
   for (size_t i = 0; i < def_->fields.size(); ++i)
     b.add(&def_->fields[i], Record::toSql(def_->fields[i], row.at(static_cast<int>(i))));
-  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  bindIdentity(b, identity);
   if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
   if (q.numRowsAffected() == 0)
     return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
@@ -684,7 +688,7 @@ Status Table::deleteRow(const Record& identity) {
   QSqlQuery& q = prepared(
       "delete", QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_)));
   Binds b;
-  for (const FieldDef* f : identity_) b.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  bindIdentity(b, identity);
   if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
   if (q.numRowsAffected() == 0)
     return fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));

@@ -113,6 +113,8 @@ class Table : public TableObject {
 
   QSqlQuery& prepared(const std::string& id, const QString& text);
   bool run(QSqlQuery& q, const Binds& binds);
+  // Adds the identity fields of `identity` (the WHERE of a row statement).
+  void bindIdentity(Binds& binds, const Record& identity) const;
   const KeyDef* resolveKey(const QString& keyLabel) const;
   const KeyDef* autoNumberKey() const;
   void readRow(const QSqlQuery& q, Record& into) const;
