@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "shell/ui/frame_main.h"
+#include "shell/ui/main_frame_setup.h"
 #include "shell/ui/program_main.h"
 
 int main(int argc, char* argv[]) {

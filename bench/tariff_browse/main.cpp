@@ -192,7 +192,7 @@ void runBackend(test::Backend backend) {
   for (int r = 0; r < browse.model().size(); ++r) {
     if (browse.model().lineRow(r).nivel == 5) lineRows.push_back(r);
   }
-  const ChildListSpec& onTop = *childList(Tab::Tlc);
+  const ChildListDefinition& onTop = *childList(Tab::Tlc);
   std::vector<double> browseTimes, directTimes;
   size_t sink = 0;
   size_t statements = 0;

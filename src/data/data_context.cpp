@@ -8,7 +8,7 @@
 #include "data/sql_file.h"
 #include "data/sqlite_functions.h"
 #include "data/table.h"
-#include "data/text_file.h"
+#include "data/text_file_table.h"
 
 namespace orvek::data {
 

@@ -72,7 +72,7 @@ bool Table::run(QSqlQuery& q, const Binds& binds) {
 }
 
 Status Table::fail(TableErrorKind kind, const QString& text) {
-  lastError_ = TableError{kind, text, {}, {}, {}};
+  lastError_ = TableError{.kind = kind, .text = text};
   return Error{QString(), text};
 }
 
@@ -371,7 +371,7 @@ const FieldRuleDef* Table::failingRule() const {
 }
 
 void Table::reportRule(const FieldRuleDef& rule) {
-  lastError_ = TableError{TableErrorKind::FieldRule, {}, {}, rule.field, {}};
+  lastError_ = TableError{.kind = TableErrorKind::FieldRule, .field = rule.field};
   context_->report(MsgFieldNotInList, MessageArgs{messageName(), rule.description, rule.displayList, {}});
 }
 
@@ -433,7 +433,7 @@ Status Table::insertOnce() {
     if (guarded) context_->rollback();
     const QString dup = duplicateKeyOf(record_);
     if (!dup.isEmpty()) {
-      lastError_ = TableError{TableErrorKind::DuplicateKey, error, dup, {}, {}};
+      lastError_ = TableError{.kind = TableErrorKind::DuplicateKey, .text = error, .key = dup};
       return Error{QString(), error};
     }
     return fail(TableErrorKind::Driver, error);
@@ -504,7 +504,7 @@ Status Table::autoNumberInsert(const KeyDef& key) {
 Status Table::tryInsert() {
   if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
   if (const FieldRuleDef* rule = failingRule()) {
-    lastError_ = TableError{TableErrorKind::FieldRule, {}, {}, rule->field, {}};
+    lastError_ = TableError{.kind = TableErrorKind::FieldRule, .field = rule->field};
     return Error{QString(), rule->field};
   }
   if (const KeyDef* key = autoNumberKey()) return autoNumberInsert(*key);
@@ -657,7 +657,7 @@ bool Table::relationsUpdate() {
     if (!applied) {
       if (!restricted.isEmpty()) {
         tx.rollback();
-        lastError_ = TableError{TableErrorKind::Restricted, {}, {}, {}, restricted};
+        lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
         restoreLinkFields();
         context_->report(MsgRestrictUpdate, MessageArgs{restricted, {}, {}, {}});
         return false;
@@ -737,7 +737,7 @@ bool Table::relationsDelete(bool ask) {
       if (!applied) {
         if (!restricted.isEmpty()) {
           tx.rollback();
-          lastError_ = TableError{TableErrorKind::Restricted, {}, {}, {}, restricted};
+          lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
           context_->report(MsgRestrictDelete, MessageArgs{restricted, {}, {}, {}});
           return false;
         }

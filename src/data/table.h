@@ -38,11 +38,11 @@ enum class TableErrorKind {
 
 struct TableError {
   TableErrorKind kind = TableErrorKind::None;
-  QString text;   // %ErrorText: "server message (code)"
-  QString key;    // key label for DuplicateKey
-  QString field;  // field label for FieldRule
-  QString table;  // child table label for Restricted
-  QString code;   // the driver's native error code, when it gave one
+  QString text{};   // %ErrorText: "server message (code)"
+  QString key{};    // key label for DuplicateKey
+  QString field{};  // field label for FieldRule
+  QString table{};  // child table label for Restricted
+  QString code{};   // the driver's native error code, when it gave one
 };
 
 class Table : public TableObject {

@@ -14,8 +14,8 @@ double ReportWriter::bodyBottom(const PrintContext& context) const {
 
 void ReportWriter::beginPage() {
   ++pageNumber_;
-  current_ = ReportPage{};
-  picture_ = QPicture();
+  current_ = ReportPage();
+  picture_ = QPicture(-1);
   painter_ = std::make_unique<QPainter>(&picture_);
   painter_->setRenderHint(QPainter::Antialiasing, false);
   PageCanvas canvas(*painter_, current_.texts, current_.deferred);
@@ -52,7 +52,7 @@ void ReportWriter::endPage() {
   painter_.reset();
   current_.picture = picture_;
   pages_.append(std::move(current_));
-  current_ = ReportPage{};
+  current_ = ReportPage();
 }
 
 PageList ReportWriter::takePages() {

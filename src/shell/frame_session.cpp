@@ -8,7 +8,7 @@
 #include "data/data_context.h"
 #include "data/sql_file.h"
 #include "data/table.h"
-#include "data/text_file.h"
+#include "data/text_file_table.h"
 #include "platform/day_numbers.h"
 #include "platform/ini_file.h"
 #include "shell/frame_ini_mirror.h"

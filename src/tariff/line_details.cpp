@@ -179,7 +179,7 @@ QString LineDetailsLoader::picturePath(const QString& code, int index, QStringLi
   return rtrim(rows.at(index - 1).value(0));
 }
 
-TextRows LineDetailsLoader::childRows(const ChildListSpec& spec, const LineRow& row, QStringList& errors) {
+TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors) {
   TextRows rows = runOrReport(childListStatement(forms_, spec, row.fraccion, row.nico), QString(), errors);
   for (QStringList& r : rows) {
     for (size_t i = 0; i < spec.columns.size() && i < static_cast<size_t>(r.size()); ++i) {

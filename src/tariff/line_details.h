@@ -60,7 +60,7 @@ class LineDetailsLoader {
   long long pictureCount(const QString& code, QStringList& errors);
   QString picturePath(const QString& code, int index, QStringList& errors);  // index from 1
   // The rows of a measure tab's list for the line.
-  TextRows childRows(const ChildListSpec& spec, const LineRow& row, QStringList& errors);
+  TextRows childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors);
 
   const SqlForms& forms() const { return forms_; }
 

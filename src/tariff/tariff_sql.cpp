@@ -290,12 +290,12 @@ Statement nomsStatement(const SqlForms& forms, const QString& code, const QStrin
               {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
 }
 
-const std::vector<ChildListSpec>& childLists() {
+const std::vector<ChildListDefinition>& childLists() {
   auto col = [](const char* heading, const char* expr, bool hidden = false, int places = -1,
                 const char* group = "") {
     return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places, QString::fromUtf8(group)};
   };
-  static const std::vector<ChildListSpec> lists = {
+  static const std::vector<ChildListDefinition> lists = {
       {Tab::Tlc, QStringLiteral("sTLCS"), QStringLiteral("{sTLCS} A LEFT JOIN {gPaises} B ON A.PAIS=B.CLAVEM3"),
        QStringLiteral("A.FRACCION"), false, QStringLiteral("A.FRACCION,A.ORDEN"),
        {col("Fracción", "A.FRACCION", true), col("Pais", "A.PAIS"), col("", "B.DESC_E"), col("Tasa", "A.TASATXT"),
@@ -358,14 +358,14 @@ const std::vector<ChildListSpec>& childLists() {
   return lists;
 }
 
-const ChildListSpec* childList(Tab tab) {
-  for (const ChildListSpec& s : childLists()) {
+const ChildListDefinition* childList(Tab tab) {
+  for (const ChildListDefinition& s : childLists()) {
     if (s.tab == tab) return &s;
   }
   return nullptr;
 }
 
-Statement childListStatement(const SqlForms& forms, const ChildListSpec& spec, const QString& code,
+Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const QString& nico) {
   QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") + spec.from +
                  QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");

@@ -56,6 +56,12 @@ class SqlForms {
 // is hidden, the decimal places it is shown with (-1: as read) and the group
 // heading it stands under (empty: none).
 struct ColumnDef {
+  ColumnDef(QString heading, QString expression, bool hidden = false, int places = -1, QString group = {})
+      : heading(std::move(heading)),
+        expression(std::move(expression)),
+        hidden(hidden),
+        places(places),
+        group(std::move(group)) {}
   QString heading;
   QString expression;
   bool hidden = false;
@@ -136,7 +142,7 @@ Statement regulationsStatement(const SqlForms& forms, const QString& code, const
 Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico);
 
 // A measure tab's list that follows the current line by itself.
-struct ChildListSpec {
+struct ChildListDefinition {
   Tab tab;
   QString table;
   QString from;      // FROM clause pattern (with joins)
@@ -146,9 +152,9 @@ struct ChildListSpec {
   std::vector<ColumnDef> columns;  // the last one is the row's SYSID (hidden)
   int formNumber;    // update procedure number of its form; 0 = none
 };
-const std::vector<ChildListSpec>& childLists();
-const ChildListSpec* childList(Tab tab);
-Statement childListStatement(const SqlForms& forms, const ChildListSpec& spec, const QString& code,
+const std::vector<ChildListDefinition>& childLists();
+const ChildListDefinition* childList(Tab tab);
+Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const QString& nico);
 
 // A list filled by the refresh's statements: its columns refer to the result

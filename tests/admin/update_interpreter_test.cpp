@@ -368,7 +368,7 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
     q.exec("DELETE FROM sArchivosProcesados");
   }
   QSqlQuery q(db());
-  if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) EXPECT_EQ(q.value(0).toInt(), 0);
+  if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) { EXPECT_EQ(q.value(0).toInt(), 0); }
 }
 
 TEST_P(UpdateInterpreterTest, FailedBeginShowsTheDriversWords) {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "data/data_context.h"
-#include "data/recording_error_reporter.h"
+#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data_test_dictionary.h"

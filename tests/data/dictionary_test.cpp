@@ -138,8 +138,8 @@ TEST(Dictionary, DeclarationsAreConsistent) {
       EXPECT_TRUE(identifier.match(f.sqlName()).hasMatch()) << tl << " " << f.label.toStdString();
       EXPECT_FALSE(columns.contains(f.sqlName().toLower())) << tl << " " << f.label.toStdString();
       columns.insert(f.sqlName().toLower());
-      if (f.type == FieldType::Char || f.type == FieldType::Text) EXPECT_GT(f.size, 0) << tl;
-      if (f.type == FieldType::Decimal) EXPECT_TRUE(f.size > f.places && f.places >= 0 && f.size <= 21) << tl;
+      if (f.type == FieldType::Char || f.type == FieldType::Text) { EXPECT_GT(f.size, 0) << tl; }
+      if (f.type == FieldType::Decimal) { EXPECT_TRUE(f.size > f.places && f.places >= 0 && f.size <= 21) << tl; }
     }
     int primaries = 0;
     for (const KeyDef& k : t.keys) {
@@ -166,7 +166,7 @@ TEST(Dictionary, DeclarationsAreConsistent) {
         EXPECT_TRUE(k.primary) << kl;
       }
     }
-    if (!t.keys.empty()) EXPECT_EQ(primaries, 1) << tl;
+    if (!t.keys.empty()) { EXPECT_EQ(primaries, 1) << tl; }
     for (const FieldRuleDef& r : t.rules) {
       EXPECT_NE(t.field(r.field), nullptr) << tl << " " << r.field.toStdString();
       EXPECT_FALSE(r.allowed.isEmpty()) << tl;

@@ -108,9 +108,11 @@ TEST_P(SchemaKitTest, FreshDatabaseGetsEveryTableAndIndexAndASecondStartNoDdl) {
     }
     ++sqlTables;
     EXPECT_TRUE(present.contains(t.label.toLower())) << t.label.toStdString();
-    for (const KeyDef& k : t.keys)
-      if (!k.indexName.isEmpty())
+    for (const KeyDef& k : t.keys) {
+      if (!k.indexName.isEmpty()) {
         EXPECT_TRUE(presentIndexes.contains(k.indexName.toLower())) << k.indexName.toStdString();
+      }
+    }
   }
   EXPECT_EQ(sqlTables, 81);
 

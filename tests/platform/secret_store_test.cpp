@@ -26,7 +26,7 @@ TEST_F(SecretStoreTest, RoundTripsSecrets) {
     auto p = store.protect(s);
     ASSERT_TRUE(p) << p.error().text().toStdString();
     EXPECT_TRUE(SecretStore::isProtected(*p));
-    if (s.size() >= 6) EXPECT_FALSE(p->mid(10).contains(s));  // never in clear
+    if (s.size() >= 6) { EXPECT_FALSE(p->mid(10).contains(s)); }  // never in clear
     for (QChar c : *p) EXPECT_LT(c.unicode(), 128);  // fits in an INI file
     auto back = store.reveal(*p);
     ASSERT_TRUE(back) << back.error().text().toStdString();
@@ -73,7 +73,7 @@ TEST_F(SecretStoreTest, DamagedForeignOrUnprotectedKeyFails) {
   for (const QString& c : cases) {
     auto r = store.reveal(c);
     EXPECT_FALSE(r) << c.toStdString();
-    if (!r) EXPECT_FALSE(r.error().text().contains(QStringLiteral("secreto")));
+    if (!r) { EXPECT_FALSE(r.error().text().contains(QStringLiteral("secreto"))); }
   }
   // Another user's key (another key file) cannot open it.
   const SecretStore other(dir_.filePath(QStringLiteral("otro/secret.key")));

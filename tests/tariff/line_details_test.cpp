@@ -171,7 +171,7 @@ TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
   };
   ASSERT_EQ(childLists().size(), cases.size());
   for (const Case& c : cases) {
-    const ChildListSpec* spec = childList(c.tab);
+    const ChildListDefinition* spec = childList(c.tab);
     ASSERT_NE(spec, nullptr);
     QStringList errors;
     const TextRows rows = browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(7)), errors);

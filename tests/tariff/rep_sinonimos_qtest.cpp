@@ -8,13 +8,13 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "data/recording_error_reporter.h"
+#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "output/report_fixtures.h"
 #include "output/ui/progress_window.h"
 #include "output/ui/report_previewer.h"
 #include "support/test_database.h"
-#include "tariff/ui/rep_sinonimos.h"
+#include "tariff/ui/rep_sinonimos_runner.h"
 
 using namespace orvek;
 

@@ -7,7 +7,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "data/recording_error_reporter.h"
+#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "output/configuration_rows.h"
 #include "output/report_fixtures.h"
@@ -50,7 +50,7 @@ class RepSinonimosTest : public orvek::test::BackendTest {
   void createTables(bool synonyms = true, bool configurationRow = true) {
     const data::Dictionary& dictionary = data::orvekDictionary();
     ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sConfiguracion"))).ok());
-    if (synonyms) ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sSinonimosFraccion"))).ok());
+    if (synonyms) { ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sSinonimosFraccion"))).ok()); }
     data::SqlFile& sql = context_->sqlFile();
     ASSERT_TRUE(sql.open());
     if (configurationRow) {

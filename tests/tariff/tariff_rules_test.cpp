@@ -53,7 +53,7 @@ TEST(MeasureCounts, FilterByNicoExactlyWhereTheTabsDo) {
     EXPECT_TRUE(s.text.contains(c.table));
     EXPECT_FALSE(s.text.contains(QStringLiteral("0101"))) << "values are bound, never inlined";
   }
-  for (const ChildListSpec& spec : childLists()) {
+  for (const ChildListDefinition& spec : childLists()) {
     const auto count = std::find_if(measureCounts().begin(), measureCounts().end(),
                                     [&](const MeasureCount& c) { return c.tab == spec.tab; });
     ASSERT_NE(count, measureCounts().end());
@@ -96,7 +96,7 @@ TEST(Statement, CountsTheColumnsOfItsSelectList) {
   EXPECT_EQ(regulationsStatement(forms, QStringLiteral("1"), QStringLiteral("2")).columnCount(), 11);
   EXPECT_EQ(aladiAgreementsStatement(forms, QStringLiteral("1")).columnCount(), 1);
   EXPECT_EQ(notesCountStatement(forms, QStringLiteral("0101")).columnCount(), 1);
-  for (const ChildListSpec& spec : childLists()) {
+  for (const ChildListDefinition& spec : childLists()) {
     EXPECT_EQ(childListStatement(forms, spec, QStringLiteral("1"), QStringLiteral("2")).columnCount(),
               static_cast<int>(spec.columns.size()))
         << spec.table.toStdString();
@@ -132,7 +132,7 @@ TEST(ChildLists, ShowTheColumnsOfTheirTabs) {
   };
   ASSERT_EQ(childLists().size(), cases.size());
   for (const Case& c : cases) {
-    const ChildListSpec* spec = childList(c.tab);
+    const ChildListDefinition* spec = childList(c.tab);
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(visibleHeadings(spec->columns), c.shown) << tabTitle(c.tab).toStdString();
     EXPECT_EQ(spec->formNumber, c.form) << tabTitle(c.tab).toStdString();

@@ -38,7 +38,7 @@ class MeasureSheet : public QTabWidget {
 
  private:
   struct ChildList {
-    const ChildListSpec* spec = nullptr;
+    const ChildListDefinition* spec = nullptr;
     QTableView* view = nullptr;
     TextRowsModel* model = nullptr;
     bool due = true;

@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+#include "platform/text_line_writer.h"
 
 #include <QFile>
 

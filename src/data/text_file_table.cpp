@@ -1,4 +1,4 @@
-#include "data/text_file.h"
+#include "data/text_file_table.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "data/recording_error_reporter.h"
+#include "support/recording_error_reporter.h"
 
 #include <atomic>
 

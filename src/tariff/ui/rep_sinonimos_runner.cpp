@@ -1,4 +1,4 @@
-#include "tariff/ui/rep_sinonimos.h"
+#include "tariff/ui/rep_sinonimos_runner.h"
 
 #include "output/configuration_rows.h"
 #include "output/ui/report_runner.h"

@@ -1,4 +1,4 @@
-#include "shell/ui/frame_main.h"
+#include "shell/ui/main_frame_setup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
-#include "shell/ui/frame_main.h"
+#include "shell/ui/main_frame_setup.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/program_main.h"
 #include "shell/ui/side_launcher.h"
@@ -188,4 +188,4 @@ class FrameMainTest : public QObject {
 };
 
 QTEST_MAIN(FrameMainTest)
-#include "frame_main_qtest.moc"
+#include "main_frame_setup_qtest.moc"
