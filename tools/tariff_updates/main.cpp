@@ -4,7 +4,7 @@
 //   orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]
 //
 // --data is the folder that holds mx-tigie-2014-siicex-xml/ and
-// us-hts-2013-delimited/ (default: shared/data beside the source tree). The files
+// us-hts-2013-delimited/ (default: the public data unpacked into the build folder). The files
 // are named as data packages of the given date, sequences 001 to 005, so that
 // applying them in name order advances the update counters. Prints what it
 // dropped or repaired and why; exit status 0 on success.

@@ -1,0 +1,14 @@
+# The public tariff data of the demo database travels with the project as tar.xz
+# archives; they are unpacked once into the build folder, where the conversion
+# tool, its tests and the benchmarks find them (ORVEK_PUBLIC_DATA_DIR).
+set(ORVEK_PUBLIC_DATA_DIR ${PROJECT_BINARY_DIR}/public_data)
+foreach(_set mx-tigie-2014-siicex-xml us-hts-2013-delimited)
+  set(_archive ${PROJECT_SOURCE_DIR}/tools/tariff_updates/public_data/${_set}.tar.xz)
+  set(_stamp ${ORVEK_PUBLIC_DATA_DIR}/${_set}.stamp)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_archive})
+  if(NOT EXISTS ${_stamp} OR ${_archive} IS_NEWER_THAN ${_stamp})
+    file(REMOVE_RECURSE ${ORVEK_PUBLIC_DATA_DIR}/${_set})
+    file(ARCHIVE_EXTRACT INPUT ${_archive} DESTINATION ${ORVEK_PUBLIC_DATA_DIR})
+    file(TOUCH ${_stamp})
+  endif()
+endforeach()
