@@ -3,14 +3,15 @@
 // QPdfWriter), as a ratio to QPdfWriter drawing the same texts directly, both
 // measured in this run. Usage: bench_report_pdf [pages] [rounds]
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 #include "output/pdf_output.h"
 #include "output/report_layout.h"
@@ -24,7 +25,8 @@ constexpr int kLinesPerPage = 36;
 ReportLayout benchLayout() {
   ReportLayout layout;
   layout.header = ReportBand(600)
-                      .text(QRectF(0, 0, 7500, 250), QStringLiteral("Mis Fracciones"), TextStyle{QStringLiteral("Arial"), 14, true})
+                      .text(QRectF(0, 0, 7500, 250), QStringLiteral("Mis Fracciones"),
+                            TextStyle{QStringLiteral("Arial"), 14, true})
                       .text(QRectF(0, 350, 1200, 200), QStringLiteral("Fracción"))
                       .text(QRectF(1200, 350, 4500, 200), QStringLiteral("Sinonimo"))
                       .text(QRectF(5700, 350, 1800, 200), QStringLiteral("Parte"));
@@ -45,10 +47,11 @@ double engineSeconds(int pages, const QString& path) {
   ReportLayout layout = benchLayout();
   ReportWriter writer(layout);
   int line = 0;
-  ReportBand detail = ReportBand(250)
-                          .field(QRectF(0, 0, 1200, 200), [&](const PrintContext&) { return fraccion(line); })
-                          .field(QRectF(1200, 0, 4500, 200), [&](const PrintContext&) { return sinonimo(line); })
-                          .field(QRectF(5700, 0, 1800, 200), [&](const PrintContext&) { return parte(line); });
+  ReportBand detail =
+      ReportBand(250)
+          .field(QRectF(0, 0, 1200, 200), [&](const PrintContext&) { return fraccion(line); })
+          .field(QRectF(1200, 0, 4500, 200), [&](const PrintContext&) { return sinonimo(line); })
+          .field(QRectF(5700, 0, 1800, 200), [&](const PrintContext&) { return parte(line); });
   for (line = 0; line < pages * kLinesPerPage; ++line) writer.print(detail);
   PageList list = writer.takePages();
   list.assignPageOfPages();

@@ -7,6 +7,11 @@
 // when ORVEK_TEST_PG_HOST and friends are set (bench/run.sh starts a test server).
 // Usage: bench_schema_start [rounds]
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -14,10 +19,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 #include "data/dictionary.h"
 #include "data/schema_kit.h"
@@ -106,11 +107,12 @@ bool run(const Target& t, int rounds) {
   }
   const double base = std::max(median(openOnly), 1e-6);
   const double read = std::max(median(firstRead), 1e-6);
-  std::printf("%s\n  open the connection: %.3f ms; open and read one table: %.3f ms\n"
-              "  start on a current database: %.3f ms = %.2f x open (%.2f x open and read)\n"
-              "  full comparison (/goindeep): %.3f ms = %.2f x open (%.2f x open and read)%s\n",
-              qPrintable(t.name), base, read, median(start), median(start) / base, median(start) / read,
-              median(deep), median(deep) / base, median(deep) / read, ddl ? "\n  DDL ISSUED (unexpected)" : "");
+  std::printf(
+      "%s\n  open the connection: %.3f ms; open and read one table: %.3f ms\n"
+      "  start on a current database: %.3f ms = %.2f x open (%.2f x open and read)\n"
+      "  full comparison (/goindeep): %.3f ms = %.2f x open (%.2f x open and read)%s\n",
+      qPrintable(t.name), base, read, median(start), median(start) / base, median(start) / read, median(deep),
+      median(deep) / base, median(deep) / read, ddl ? "\n  DDL ISSUED (unexpected)" : "");
   return !ddl;
 }
 
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
     const int port = qEnvironmentVariableIntValue("ORVEK_TEST_PG_PORT");
     const QString user = qEnvironmentVariable("ORVEK_TEST_PG_USER", QStringLiteral("postgres"));
     const QString password = qEnvironmentVariable("ORVEK_TEST_PG_PASSWORD");
-    const QString dbName = QStringLiteral("orvek_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString dbName =
+        QStringLiteral("orvek_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     auto server = [&](const QString& database) {
       return [=](QSqlDatabase& db) {
         db.setHostName(host);

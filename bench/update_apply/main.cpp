@@ -6,6 +6,8 @@
 //
 //   bench_update_apply [--data <folder>]
 // Exit status: 0 when every measured backend reaches half the baseline.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <cstdio>
 
 #include "admin/update_interpreter.h"
 #include "admin/update_record_reader.h"
@@ -42,7 +43,8 @@ std::vector<TableRows> rowsOf(const std::vector<tools::UpdateFileContent*>& file
       const admin::UpdateTarget* target = admin::findUpdateTarget(r.table);
       if (!t.def) t.def = data::orvekDictionary().table(target->table);
       std::vector<QVariant> row;
-      for (const data::FieldDef& field : t.def->fields) row.push_back(*admin::updateFieldValue(field, QString()));
+      for (const data::FieldDef& field : t.def->fields)
+        row.push_back(*admin::updateFieldValue(field, QString()));
       row[size_t(t.def->fieldIndex(target->keyColumn))] =
           *admin::updateFieldValue(t.def->fields[size_t(t.def->fieldIndex(target->keyColumn))], r.key);
       for (const auto& [name, value] : r.pairs) {
@@ -91,7 +93,8 @@ double interpreter(test::TestDatabase& database, const QString& folder,
                    const std::vector<tools::UpdateFileContent*>& files, qint64* count) {
   data::DataContext context(data::orvekDictionary(), database.db());
   for (const char* t : {"sConfiguracion", "sArchivosProcesados"})
-    if (!admin::ensureTableExists(context, *data::orvekDictionary().table(QString::fromLatin1(t))).ok()) return -1;
+    if (!admin::ensureTableExists(context, *data::orvekDictionary().table(QString::fromLatin1(t))).ok())
+      return -1;
   if (!admin::ensureConfigurationRow(context).ok()) return -1;
   int seq = 0;
   for (const tools::UpdateFileContent* f : files) {
@@ -134,7 +137,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot read the tariff data in %s\n", qPrintable(dataFolder));
     return 1;
   }
-  const std::vector<tools::UpdateFileContent*> files = {&mx.units, &mx.chapters, &mx.nodes, &us.chapters, &us.lines};
+  const std::vector<tools::UpdateFileContent*> files = {&mx.units, &mx.chapters, &mx.nodes, &us.chapters,
+                                                        &us.lines};
   for (const auto* f : files) {
     QString error;
     if (!tools::writeUpdateFile(folder.path(), *f, &error)) {
@@ -169,10 +173,11 @@ int main(int argc, char** argv) {
     const double baseRate = baseCount / baseSeconds;
     const double interpRate = interpCount / interpSeconds;
     const double ratio = interpRate / baseRate;
-    printf("%-10s interpreter %7lld records in %6.2f s = %9.0f records/s; prepared insert loop %9.0f records/s; "
-           "ratio %.2f (%s)\n",
-           name, static_cast<long long>(interpCount), interpSeconds, interpRate, baseRate, ratio,
-           ratio >= 0.5 ? "ok" : "BELOW HALF");
+    printf(
+        "%-10s interpreter %7lld records in %6.2f s = %9.0f records/s; prepared insert loop %9.0f records/s; "
+        "ratio %.2f (%s)\n",
+        name, static_cast<long long>(interpCount), interpSeconds, interpRate, baseRate, ratio,
+        ratio >= 0.5 ? "ok" : "BELOW HALF");
     ok = ok && ratio >= 0.5;
   }
   return ok ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "admin/update_interpreter.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
-#include <algorithm>
 
 #include "admin/update_tables.h"
 #include "data/data_context.h"
@@ -60,7 +61,8 @@ QString driverWords(const Error& e) { return e.detail.isEmpty() ? e.message : e.
 
 bool isPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         !name.contains(QLatin1Char(':'));
 }
 
 }  // namespace
@@ -88,11 +90,26 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
       if (!n) return std::nullopt;
       long long lo = 0, hi = 0;
       switch (field.type) {
-        case FieldType::UInt8: lo = 0; hi = 255; break;
-        case FieldType::Int16: lo = -32768; hi = 32767; break;
-        case FieldType::UInt16: lo = 0; hi = 65535; break;
-        case FieldType::Int32: lo = -2147483648LL; hi = 2147483647LL; break;
-        default: lo = 0; hi = 4294967295LL; break;
+        case FieldType::UInt8:
+          lo = 0;
+          hi = 255;
+          break;
+        case FieldType::Int16:
+          lo = -32768;
+          hi = 32767;
+          break;
+        case FieldType::UInt16:
+          lo = 0;
+          hi = 65535;
+          break;
+        case FieldType::Int32:
+          lo = -2147483648LL;
+          hi = 2147483647LL;
+          break;
+        default:
+          lo = 0;
+          hi = 4294967295LL;
+          break;
       }
       if (*n < lo || *n > hi) return std::nullopt;
       return field.type == FieldType::UInt32 ? QVariant(qlonglong(*n)) : QVariant(int(*n));
@@ -108,7 +125,8 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
     }
     case FieldType::Decimal: {
       const QString t = text.trimmed();
-      const auto d = t.isEmpty() ? std::optional<data::Decimal>(data::Decimal()) : data::Decimal::fromString(t);
+      const auto d =
+          t.isEmpty() ? std::optional<data::Decimal>(data::Decimal()) : data::Decimal::fromString(t);
       if (!d) return std::nullopt;
       const QString s = d->rounded(field.places).toString(field.places);
       QStringView digits(s);
@@ -142,7 +160,7 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
 struct UpdateInterpreter::TableState {
   const data::TableDef* def = nullptr;
   QString sqlName;
-  QStringList columns;        // quoted column names in declared order
+  QStringList columns;         // quoted column names in declared order
   QHash<QString, int> byName;  // label without prefix, lower case -> field index
   int keyIndex = -1;
   int otherIndex = -1;
@@ -166,7 +184,8 @@ struct UpdateInterpreter::TableState {
   QSet<qlonglong> keys;
 };
 
-UpdateInterpreter::UpdateInterpreter(data::DataContext& context, UpdateErrorQueue& errors, UpdateCallbacks callbacks)
+UpdateInterpreter::UpdateInterpreter(data::DataContext& context, UpdateErrorQueue& errors,
+                                     UpdateCallbacks callbacks)
     : context_(context), errors_(errors), callbacks_(std::move(callbacks)) {}
 
 UpdateInterpreter::~UpdateInterpreter() = default;
@@ -187,7 +206,8 @@ void UpdateInterpreter::writeFailed(const QString& table, const QString& key, co
   fileFailed_ = true;
 }
 
-UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget& target, const data::TableDef& def) {
+UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget& target,
+                                                             const data::TableDef& def) {
   if (auto it = tables_.find(def.label); it != tables_.end()) return it->get();
 
   // A table not yet in the database is created, as the first record needs it.
@@ -213,7 +233,8 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   s->keyIndex = def.fieldIndex(target.keyColumn);
   s->otherIndex = target.otherKeyColumn.isEmpty() ? -1 : def.fieldIndex(target.otherKeyColumn);
   if (s->keyIndex < 0) {
-    errors_.add(QStringLiteral("Error al abrir la tabla %1: no tiene el campo %2").arg(def.label, target.keyColumn));
+    errors_.add(
+        QStringLiteral("Error al abrir la tabla %1: no tiene el campo %2").arg(def.label, target.keyColumn));
     fileFailed_ = true;
     return nullptr;
   }
@@ -229,7 +250,8 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
       break;
   }
   s->where = s->columns[s->keyIndex] + QStringLiteral(" = :k");
-  if (s->otherIndex >= 0) s->where += QStringLiteral(" AND ") + s->columns[s->otherIndex] + QStringLiteral(" = :o");
+  if (s->otherIndex >= 0)
+    s->where += QStringLiteral(" AND ") + s->columns[s->otherIndex] + QStringLiteral(" = :o");
 
   const QSqlDatabase db = context_.database();
   s->lookup = std::make_unique<QSqlQuery>(db);
@@ -241,9 +263,9 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   QSqlQuery* failed = nullptr;
   if (!s->lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(s->sqlName, s->where)))
     failed = s->lookup.get();
-  else if (!s->insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(s->sqlName, s->columns.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", ")))))
+  else if (!s->insert->prepare(
+               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(s->sqlName, s->columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
     failed = s->insert.get();
   else if (!s->remove->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->sqlName, s->where)))
     failed = s->remove.get();
@@ -368,7 +390,8 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
     const auto v = updateFieldValue(def->fields[size_t(i)], text);
     if (!v) {
       writeFailed(def->label, keyText,
-                  QStringLiteral("valor no válido para %1: \"%2\"").arg(def->fields[size_t(i)].label, text.left(100)));
+                  QStringLiteral("valor no válido para %1: \"%2\"")
+                      .arg(def->fields[size_t(i)].label, text.left(100)));
       return;
     }
     values[size_t(i)] = *v;
@@ -463,8 +486,9 @@ void UpdateInterpreter::applyRecordText(const QString& text) {
       EjecutarSentencia(r.statement);
       break;
     case UpdateOperation::BulkInsert:
-      errors_.add(QStringLiteral("Carga masiva no disponible en esta versión: tabla %1, archivo %2, formato %3 (%4)")
-                      .arg(r.bulkTable, r.bulkDataFile, r.bulkFormatFile, currentFile_));
+      errors_.add(
+          QStringLiteral("Carga masiva no disponible en esta versión: tabla %1, archivo %2, formato %3 (%4)")
+              .arg(r.bulkTable, r.bulkDataFile, r.bulkFormatFile, currentFile_));
       fileFailed_ = true;
       break;
     case UpdateOperation::Other:
@@ -483,7 +507,8 @@ qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
   }
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    errors_.add(QStringLiteral("Error al abrir el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
+    errors_.add(
+        QStringLiteral("Error al abrir el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
     fileFailed_ = true;
     return 0;
   }
@@ -517,7 +542,8 @@ qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
     percent = now;
   }
   if (f.error() != QFileDevice::NoError) {
-    errors_.add(QStringLiteral("Error al leer el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
+    errors_.add(
+        QStringLiteral("Error al leer el archivo de datos %1: %2").arg(file.archivo, f.errorString()));
     fileFailed_ = true;
   }
   if (reader.hasOpenRecord()) {
@@ -544,7 +570,8 @@ bool UpdateInterpreter::advanceCounters(const ProcessedFile& file) {
   if (c.fechaUltimaAct < file.fecha) {
     ok = q.prepare(QStringLiteral("UPDATE %1 SET %2 = :f, %3 = :c WHERE %4 = 1")
                        .arg(table, d.quoteIdentifier(QStringLiteral("FECHAULTIMAACT")),
-                            d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")), d.quoteIdentifier(QStringLiteral("SYSID"))));
+                            d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")),
+                            d.quoteIdentifier(QStringLiteral("SYSID"))));
     q.bindValue(QStringLiteral(":f"), file.fecha);
     q.bindValue(QStringLiteral(":c"), file.consecutivo);
     ok = ok && q.exec();
@@ -567,9 +594,11 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     QSqlQuery q(context_.database());
     q.setForwardOnly(true);
     QStringList cols;
-    for (const char* c : {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
+    for (const char* c :
+         {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
       cols << d.quoteIdentifier(QString::fromLatin1(c));
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), context_.sqlTableName(kProcessed)))) {
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2")
+                    .arg(cols.join(QStringLiteral(", ")), context_.sqlTableName(kProcessed)))) {
       errors_.add(QStringLiteral("Error al leer los archivos por interpretar: ") + driverText(q));
       return outcomes;
     }
@@ -612,7 +641,8 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     outcome.records = InterpretarArchivo(file);
     ++interpreted;
     if (callbacks_.counts) callbacks_.counts(interpreted, total);
-    if (callbacks_.status) callbacks_.status(QStringLiteral("Favor de  esperar que el sistema se esta actualizando ..."));
+    if (callbacks_.status)
+      callbacks_.status(QStringLiteral("Favor de  esperar que el sistema se esta actualizando ..."));
 
     // While QE holds anything the file rolls back, so the counters and the
     // file's row are only written for a file that may commit.
@@ -627,11 +657,13 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
 
     if (!errors_.isEmpty()) {
       const Status rolled = context_.rollback();
-      if (!rolled.ok()) errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + driverWords(rolled.error()));
+      if (!rolled.ok())
+        errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + driverWords(rolled.error()));
     } else {
       const Status done = context_.commit();
       if (!done.ok()) {
-        errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") + driverWords(done.error()));
+        errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") +
+                    driverWords(done.error()));
         context_.rollback();
       } else {
         outcome.committed = true;
@@ -660,7 +692,8 @@ Status ensureTableExists(data::DataContext& context, const data::TableDef& def) 
   QString schema = dialect.catalogSchema(context.schema());
   if (schema.isNull()) schema = QLatin1String("");  // a bound null would match nothing
   probe.bindValue(QStringLiteral(":schema"), schema);
-  if (!probe.exec()) return Error{QStringLiteral("Error al abrir la tabla %1: ").arg(def.label), driverText(probe)};
+  if (!probe.exec())
+    return Error{QStringLiteral("Error al abrir la tabla %1: ").arg(def.label), driverText(probe)};
   const bool exists = probe.next();
   probe.finish();
   if (exists) return {};
@@ -682,7 +715,8 @@ Status clearProcessedFiles(data::DataContext& context) {
 Status registerProcessedFile(data::DataContext& context, const ProcessedFile& file) {
   const data::SqlDialect& d = context.dialect();
   QStringList cols;
-  for (const char* c : {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
+  for (const char* c :
+       {"ARCHIVO", "FECHA", "HORA", "EXTENSION", "MEDIDA", "NIVEL", "TIPO", "VERSION", "CONSECUTIVO"})
     cols << d.quoteIdentifier(QString::fromLatin1(c));
   QSqlQuery q(context.database());
   q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (:a, :f, :h, :e, :m, :n, :t, :v, :c)")
@@ -696,7 +730,8 @@ Status registerProcessedFile(data::DataContext& context, const ProcessedFile& fi
   q.bindValue(QStringLiteral(":t"), file.tipo.left(20));
   q.bindValue(QStringLiteral(":v"), file.version.left(35));
   q.bindValue(QStringLiteral(":c"), file.consecutivo);
-  if (!q.exec()) return Error{QStringLiteral("Error al registrar el archivo %1: ").arg(file.archivo), driverText(q)};
+  if (!q.exec())
+    return Error{QStringLiteral("Error al registrar el archivo %1: ").arg(file.archivo), driverText(q)};
   return {};
 }
 
@@ -705,7 +740,8 @@ Result<std::optional<UpdateCounters>> readUpdateCounters(data::DataContext& cont
   QSqlQuery q(context.database());
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 1")
-                .arg(d.quoteIdentifier(QStringLiteral("FECHAULTIMAACT")), d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")),
+                .arg(d.quoteIdentifier(QStringLiteral("FECHAULTIMAACT")),
+                     d.quoteIdentifier(QStringLiteral("CONSECUTIVOACT")),
                      context.sqlTableName(kConfiguration), d.quoteIdentifier(QStringLiteral("SYSID"))));
   if (!q.exec()) return Error{QStringLiteral("Error al leer la configuración: "), driverText(q)};
   if (!q.next()) return std::optional<UpdateCounters>();
@@ -725,7 +761,8 @@ Status ensureConfigurationRow(data::DataContext& context) {
   }
   QSqlQuery q(context.database());
   q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(context.sqlTableName(kConfiguration), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                .arg(context.sqlTableName(kConfiguration), cols.join(QStringLiteral(", ")),
+                     marks.join(QStringLiteral(", "))));
   for (size_t i = 0; i < def->fields.size(); ++i) {
     const data::FieldDef& f = def->fields[i];
     QVariant v = data::Record::toSql(f, data::Record::cleared(f));

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
-#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
 
 #include "admin/update_record_reader.h"
 #include "data/table_def.h"
@@ -51,9 +52,9 @@ class UpdateErrorQueue {
 
 // A row of sArchivosProcesados: one data file waiting to be applied.
 struct ProcessedFile {
-  QString archivo;      // file name, no folder
-  int fecha = 0;        // day number of its package
-  int hora = 0;         // clock value
+  QString archivo;  // file name, no folder
+  int fecha = 0;    // day number of its package
+  int hora = 0;     // clock value
   QString extension = QStringLiteral("zip");
   int medida = 0;
   int nivel = 4;
@@ -103,7 +104,9 @@ class UpdateInterpreter {
   void setDataFolder(const QString& folder) { dataFolder_ = folder; }
   // Instead of a folder: the path of each file name (empty = refused). For tools
   // that apply files from anywhere.
-  void setFileResolver(std::function<QString(const QString& archivo)> resolver) { resolver_ = std::move(resolver); }
+  void setFileResolver(std::function<QString(const QString& archivo)> resolver) {
+    resolver_ = std::move(resolver);
+  }
 
   // Applies every row of sArchivosProcesados in ARCHIVO order, each file in a
   // transaction of its own that commits only while QE is empty.

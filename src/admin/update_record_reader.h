@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 // Reading of data-update files: the text of tagged records that inserts,
 // changes or deletes rows, runs statements or names bulk loads. Pure text work,

@@ -45,7 +45,8 @@ QString updateRecordText(const QString& operation, const QString& table, const Q
   s.reserve(size);
   s += QLatin1String("<\\") + operation + QLatin1Char('>');
   s += QLatin1Char('<') + table + QLatin1String("><") + key + QLatin1Char('>');
-  for (const auto& [name, value] : pairs) s += QLatin1Char('<') + name + QLatin1String("><") + value + QLatin1Char('>');
+  for (const auto& [name, value] : pairs)
+    s += QLatin1Char('<') + name + QLatin1String("><") + value + QLatin1Char('>');
   s += QLatin1Char('<') + operation + QLatin1String("/>");
   return s;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 class QIODevice;
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <vector>
+
+#include <QString>
 
 // The tables that data-update records may write, with the key by which a row is
 // looked up and the column that receives the record's key value.

@@ -19,7 +19,7 @@ constexpr i128 pow10(int n) {
   return v;
 }
 
-constexpr i128 kOne = pow10(Decimal::kMaxPlaces);                                // units of 1
+constexpr i128 kOne = pow10(Decimal::kMaxPlaces);                                 // units of 1
 constexpr i128 kLimit = pow10(Decimal::kMaxIntegerDigits + Decimal::kMaxPlaces);  // exclusive bound of units
 
 u128 magnitude(i128 v) { return v < 0 ? static_cast<u128>(-(v + 1)) + 1 : static_cast<u128>(v); }
@@ -34,11 +34,21 @@ u128 adjust(u128 q, u128 r, u128 d, bool negative, Rounding mode) {
   if (r == 0) return q;
   bool up = false;
   switch (mode) {
-    case Rounding::HalfAwayFromZero: up = r >= d - r; break;
-    case Rounding::TowardZero: up = false; break;
-    case Rounding::AwayFromZero: up = true; break;
-    case Rounding::Floor: up = negative; break;
-    case Rounding::Ceiling: up = !negative; break;
+    case Rounding::HalfAwayFromZero:
+      up = r >= d - r;
+      break;
+    case Rounding::TowardZero:
+      up = false;
+      break;
+    case Rounding::AwayFromZero:
+      up = true;
+      break;
+    case Rounding::Floor:
+      up = negative;
+      break;
+    case Rounding::Ceiling:
+      up = !negative;
+      break;
   }
   return up ? q + 1 : q;
 }

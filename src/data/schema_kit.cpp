@@ -69,7 +69,8 @@ QString columnsStatement(SqlBackend backend) {
   switch (backend) {
     case SqlBackend::Sqlite:
       return QStringLiteral(
-          "SELECT m.name, p.name, p.type, 0, 0, 0 FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+          "SELECT m.name, p.name, p.type, 0, 0, 0 FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS "
+          "p "
           "WHERE m.type = 'table'");
     case SqlBackend::Postgres:
       return QStringLiteral(
@@ -104,7 +105,8 @@ QString indexesStatement(SqlBackend backend) {
 
 bool prepareWithSchema(QSqlQuery& q, const QString& statement, const QString& catalogSchema) {
   if (!q.prepare(statement)) return false;
-  if (statement.contains(QLatin1String(":schema"))) q.bindValue(QStringLiteral(":schema"), nonNull(catalogSchema));
+  if (statement.contains(QLatin1String(":schema")))
+    q.bindValue(QStringLiteral(":schema"), nonNull(catalogSchema));
   return q.exec();
 }
 
@@ -138,8 +140,8 @@ Result<Catalog> readCatalog(QSqlDatabase& db, const SqlDialect& dialect, const Q
 // The statement that widens a column to its declared type, or empty when the
 // stored column is as wide or wider. SQLite does not enforce declared widths,
 // so its columns are never altered.
-QString widenStatement(const SqlDialect& dialect, const TableDef& t, const FieldDef& f, const CatalogColumn& stored,
-                       const QString& schema) {
+QString widenStatement(const SqlDialect& dialect, const TableDef& t, const FieldDef& f,
+                       const CatalogColumn& stored, const QString& schema) {
   if (dialect.backend() == SqlBackend::Sqlite) return {};
   bool wider = false;
   if (f.type == FieldType::Char || f.type == FieldType::Text) {
@@ -153,8 +155,10 @@ QString widenStatement(const SqlDialect& dialect, const TableDef& t, const Field
   if (!wider) return {};
   const QString table = dialect.tableName(schema, t.label);
   if (dialect.backend() == SqlBackend::Postgres)
-    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, dialect.column(f), dialect.columnType(f));
-  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3").arg(table, dialect.column(f), dialect.columnType(f));
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+        .arg(table, dialect.column(f), dialect.columnType(f));
+  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")
+      .arg(table, dialect.column(f), dialect.columnType(f));
 }
 
 // A digest of what the declaration asks of the database: columns with their
@@ -166,7 +170,9 @@ QString fingerprintOf(const SqlDialect& dialect, const TableDef& t, int version)
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(s.utf16()), s.size() * 2));
     hash.addData(QByteArrayView("\0", 1));
   };
-  auto addInt = [&hash](qint32 v) { hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v)); };
+  auto addInt = [&hash](qint32 v) {
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
+  };
   addInt(1);  // format of this digest
   add(dialect.driverKey());
   add(t.label);
@@ -188,13 +194,17 @@ QString fingerprintOf(const SqlDialect& dialect, const TableDef& t, int version)
   return QString::fromLatin1(hash.result().toHex());
 }
 
-bool isDatabaseTable(const TableDef& t) { return t.storage == Storage::Sql || t.storage == Storage::PassThrough; }
+bool isDatabaseTable(const TableDef& t) {
+  return t.storage == Storage::Sql || t.storage == Storage::PassThrough;
+}
 
 }  // namespace
 
 SchemaKit::SchemaKit(const Dictionary& dictionary) : dictionary_(dictionary) {}
 
-void SchemaKit::setOption(const QString& name, const QString& value) { options_.insert(name.toLower(), value); }
+void SchemaKit::setOption(const QString& name, const QString& value) {
+  options_.insert(name.toLower(), value);
+}
 
 QString SchemaKit::option(const QString& name) const { return options_.value(name.toLower()); }
 
@@ -379,7 +389,8 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
   {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(labelCol, versionCol, fingerprintCol, bookkeepingName))) {
+    if (q.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                   .arg(labelCol, versionCol, fingerprintCol, bookkeepingName))) {
       bookkeepingExists = true;
       while (q.next())
         recorded.insert(q.value(0).toString().toLower(), Recorded{q.value(1).toInt(), q.value(2).toString()});
@@ -400,7 +411,8 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
     }
     const QString fingerprint = fingerprintOf(dialect, *t, r.version);
     const auto it = recorded.constFind(t->label.toLower());
-    const bool current = it != recorded.constEnd() && it->version == r.version && it->fingerprint == fingerprint;
+    const bool current =
+        it != recorded.constEnd() && it->version == r.version && it->fingerprint == fingerprint;
     if (!current || fullComparison_) pending.push_back(Pending{t, &r, fingerprint});
   }
   if (pending.empty()) return report;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 #include "data/table_def.h"
 #include "platform/result.h"
@@ -45,14 +46,14 @@ struct AlternateFile {
 // What an upgrade did. Statements hold declared identifiers only, never values.
 struct SchemaUpgradeReport {
   bool fullComparison = false;
-  QStringList checkedTables;   // tables compared with the catalogue
+  QStringList checkedTables;  // tables compared with the catalogue
   QStringList createdTables;
   QStringList addedColumns;    // "table.column"
   QStringList widenedColumns;  // "table.column"
   QStringList createdIndexes;
-  QStringList statements;      // every DDL statement issued, in order
-  QStringList failures;        // "table: driver text"; such a table is retried at the next start
-  QStringList unknownTables;   // registered labels that the dictionary does not declare
+  QStringList statements;     // every DDL statement issued, in order
+  QStringList failures;       // "table: driver text"; such a table is retried at the next start
+  QStringList unknownTables;  // registered labels that the dictionary does not declare
 
   bool issuedDdl() const { return !statements.isEmpty(); }
 };
@@ -119,7 +120,8 @@ class SchemaKit {
   // structure in `schema` (blank: the connection's default). An Error only
   // when the kit's own bookkeeping cannot be read or written; a table that
   // cannot be upgraded is listed in the report's failures and the others go on.
-  Result<SchemaUpgradeReport> upgrade(QSqlDatabase& db, const SqlDialect& dialect, const QString& schema) const;
+  Result<SchemaUpgradeReport> upgrade(QSqlDatabase& db, const SqlDialect& dialect,
+                                      const QString& schema) const;
 
  private:
   const Dictionary& dictionary_;

@@ -65,9 +65,12 @@ QStringList Dictionary::relatedClosure(const QString& label) const {
     pending.pop_front();
     for (const RelationDef& r : relations_) {
       QString other;
-      if (r.parent.compare(current, Qt::CaseInsensitive) == 0) other = r.child;
-      else if (r.child.compare(current, Qt::CaseInsensitive) == 0) other = r.parent;
-      else continue;
+      if (r.parent.compare(current, Qt::CaseInsensitive) == 0)
+        other = r.child;
+      else if (r.child.compare(current, Qt::CaseInsensitive) == 0)
+        other = r.parent;
+      else
+        continue;
       const TableDef* t = table(other);
       const QString name = t ? t->label : other;
       if (!seen.contains(name, Qt::CaseInsensitive)) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <utility>
 #include <vector>
+
+#include <QString>
+#include <QStringList>
 
 // Declarations of the data dictionary: what a table holds, how it is keyed and
 // how it relates to others. Fixed at build time and shared read-only by every
@@ -14,14 +15,27 @@ namespace orvek::data {
 // Field types of records. Decimal carries digits and places; Char is blank
 // padded to `size`; Text holds at most `size` characters; Date and Time are
 // stored as SQL DATE and TIME (day numbers and clock values are conversions).
-enum class FieldType { UInt8, Int16, UInt16, Int32, UInt32, Float32, Float64, Decimal, Char, Text, Date, Time };
+enum class FieldType {
+  UInt8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Float32,
+  Float64,
+  Decimal,
+  Char,
+  Text,
+  Date,
+  Time
+};
 
 struct FieldDef {
   QString label;  // field label as the program names it: FRACCION, PREVALIDACIÓN
   FieldType type = FieldType::Int32;
-  int size = 0;    // Char/Text: characters; Decimal: total digits
-  int places = 0;  // Decimal: digits after the point
-  QString column;  // SQL column name when the label is not a portable identifier; empty = label
+  int size = 0;         // Char/Text: characters; Decimal: total digits
+  int places = 0;       // Decimal: digits after the point
+  QString column;       // SQL column name when the label is not a portable identifier; empty = label
   bool secret = false;  // a password or similar: traces and logs show it masked
 
   QString sqlName() const { return column.isEmpty() ? label : column; }
@@ -79,9 +93,9 @@ struct TableDef {
 enum RelationMode { RelationClear = 1, RelationRestrict = 2, RelationCascade = 3 };
 
 struct RelationDef {
-  QString parent;    // parent table label
-  QString child;     // child table label
-  QString childKey;  // key label of the child through which it is linked
+  QString parent;                                  // parent table label
+  QString child;                                   // child table label
+  QString childKey;                                // key label of the child through which it is linked
   std::vector<std::pair<QString, QString>> links;  // (parent field, child field) in key order
   int updateMode = RelationRestrict;
   int deleteMode = RelationRestrict;

@@ -5,7 +5,8 @@
 
 namespace orvek::output {
 
-ConfigurationRows::ConfigurationRows(data::DataContext& context) : table_(context.table(QStringLiteral("sConfiguracion"))) {}
+ConfigurationRows::ConfigurationRows(data::DataContext& context)
+    : table_(context.table(QStringLiteral("sConfiguracion"))) {}
 
 qint64 ConfigurationRows::size() {
   if (!table_.isOpen()) return 1;

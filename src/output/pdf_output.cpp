@@ -17,23 +17,24 @@ QString xmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 // XMP packet carrying the fields that the writer's own document information has
 // no setter for (author, subject, keywords).
 QByteArray xmpMetadata(const PdfMetadata& metadata) {
-  QString xmp = QStringLiteral(
-                    "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
-                    "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
-                    "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
-                    "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
-                    " xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
-                    "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
-                    "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
-                    "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>\n"
-                    "<pdf:Keywords>%4</pdf:Keywords>\n"
-                    "<xmp:CreatorTool>%5</xmp:CreatorTool>\n"
-                    "</rdf:Description>\n"
-                    "</rdf:RDF>\n"
-                    "</x:xmpmeta>\n"
-                    "<?xpacket end='w'?>")
-                    .arg(xmlEscaped(metadata.title), xmlEscaped(metadata.author), xmlEscaped(metadata.subject),
-                         xmlEscaped(metadata.keywords), xmlEscaped(metadata.creator));
+  QString xmp =
+      QStringLiteral(
+          "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+          "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+          " xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
+          "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+          "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>\n"
+          "<pdf:Keywords>%4</pdf:Keywords>\n"
+          "<xmp:CreatorTool>%5</xmp:CreatorTool>\n"
+          "</rdf:Description>\n"
+          "</rdf:RDF>\n"
+          "</x:xmpmeta>\n"
+          "<?xpacket end='w'?>")
+          .arg(xmlEscaped(metadata.title), xmlEscaped(metadata.author), xmlEscaped(metadata.subject),
+               xmlEscaped(metadata.keywords), xmlEscaped(metadata.creator));
   return xmp.toUtf8();
 }
 
@@ -51,7 +52,8 @@ Error failure(const QString& path, const QString& reason) {
 
 }  // namespace
 
-Status writePdf(const PageList& pages, const PageSetup& setup, const QString& path, const PdfMetadata& metadata) {
+Status writePdf(const PageList& pages, const PageSetup& setup, const QString& path,
+                const PdfMetadata& metadata) {
   if (path.trimmed().isEmpty()) return failure(path, QStringLiteral("no se indicó el nombre del archivo"));
   QFileInfo info(path);
   if (info.exists() || info.isSymLink()) {

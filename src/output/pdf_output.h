@@ -25,6 +25,7 @@ struct PdfMetadata {
 // appears complete or not at all. Fails with the reason when the old file cannot
 // be removed, the folder is missing or the file cannot be written (locked, disk
 // full). Runs on the caller's thread.
-Status writePdf(const PageList& pages, const PageSetup& setup, const QString& path, const PdfMetadata& metadata);
+Status writePdf(const PageList& pages, const PageSetup& setup, const QString& path,
+                const PdfMetadata& metadata);
 
 }  // namespace orvek::output

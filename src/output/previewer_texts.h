@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
+
+#include <QString>
+#include <QStringList>
 
 namespace orvek::output {
 
@@ -33,15 +34,18 @@ struct PreviewerTexts {
   QString cancelAreYouSureTitle = QStringLiteral("Question");
   QString cancelAreYouSureText = QStringLiteral("Are you sure you want to CANCEL this Report?");
   QString cancelPrvwPartialTitle = QStringLiteral("Question");
-  QString cancelPrvwPartialText = QStringLiteral("Report Cancellation Requested!||Preview Report generated so far?");
+  QString cancelPrvwPartialText =
+      QStringLiteral("Report Cancellation Requested!||Preview Report generated so far?");
   QString nothingToPrvwTitle = QStringLiteral("NOTE...");
   QString nothingToPrvwText = QStringLiteral("Nothing to Preview.");
   QString nothingToPrntTitle = QStringLiteral("NOTE...");
   QString nothingToPrntText = QStringLiteral("Nothing to Print.");
   QString noDfltPrtrTitle = QStringLiteral("WARNING!");
   QString noDfltPrtrText = QStringLiteral(
-      "Warning:  No DEFAULT Printer Driver Found!||Printing may not occur correctly (or at all)|without a Default "
-      "printer assigned.||Use CONTROL PANEL (PRINTERS) to set a|printer as your Default.||Continue with report "
+      "Warning:  No DEFAULT Printer Driver Found!||Printing may not occur correctly (or at all)|without a "
+      "Default "
+      "printer assigned.||Use CONTROL PANEL (PRINTERS) to set a|printer as your Default.||Continue with "
+      "report "
       "anyway?");
   QString asciiOutTitle = QStringLiteral("Save to what Filename?");
   QString asciiOutMasks = QStringLiteral("Text|*.TXT|All Files|*.*");
@@ -53,7 +57,6 @@ struct PreviewerTexts {
   QString buttonYesNoCancel = QStringLiteral("&Yes|&No|&Cancel");
   QString buttonYes = QStringLiteral("&Yes");
   QString buttonOk = QStringLiteral("&Ok");
-
 
   // Looks every key up through `lookup` (nullopt = key missing).
   static PreviewerTexts fromLookup(const std::function<std::optional<QString>(const QString& key)>& lookup,

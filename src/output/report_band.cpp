@@ -78,8 +78,7 @@ QString ReportBand::valueOf(const Control& control, const PrintContext& context)
 double ReportBand::wrappedHeight(const Control& control, const QString& text) {
   if (text.isEmpty()) return control.rect.height();
   QRectF bounds = control.metrics.boundingRect(QRectF(0, 0, control.rect.width(), 1e9),
-                                       Qt::TextWordWrap | control.style.alignment,
-                                       text);
+                                               Qt::TextWordWrap | control.style.alignment, text);
   return std::max(control.rect.height(), std::ceil(bounds.height()));
 }
 
@@ -106,7 +105,8 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
       case Kind::Wrapped: {
         QString value = valueOf(control, context);
         rect.setHeight(wrappedHeight(control, value));
-        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value, control.font);
+        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value,
+                        control.font);
         break;
       }
       case Kind::Line:

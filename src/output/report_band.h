@@ -1,13 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
-#include <functional>
-#include <vector>
 
 #include "output/report_page.h"
 

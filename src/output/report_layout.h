@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPicture>
 #include <QSizeF>
 #include <QString>
-#include <memory>
-#include <optional>
 
 #include "output/report_band.h"
 #include "output/report_page.h"

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include <QFont>
 #include <QPicture>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class QPainter;
 
@@ -19,10 +20,10 @@ inline constexpr char16_t kPageOfPagesPlaceholder[] = u"?PP?";
 // A text whose final wording is known only when every page exists. It is kept out
 // of the page's picture and drawn over it when the page is rendered.
 struct DeferredText {
-  QRectF rect;     // layout units
-  int flags = 0;   // Qt::AlignmentFlag | Qt::TextFlag
-  QFont font;      // pixel size in layout units
-  QString text;    // holds kPageOfPagesPlaceholder
+  QRectF rect;         // layout units
+  int flags = 0;       // Qt::AlignmentFlag | Qt::TextFlag
+  QFont font;          // pixel size in layout units
+  QString text;        // holds kPageOfPagesPlaceholder
   int textIndex = -1;  // index into ReportPage::texts that shows this text
 };
 

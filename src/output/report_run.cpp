@@ -95,8 +95,8 @@ void ReportRun::readRow() {
   if (!row.ok()) {
     notice(QStringLiteral("Record Retrieval Error"),
            QStringLiteral("Error: (") + row.error().text() + QStringLiteral(") attempting to access a ") +
-               QStringLiteral("record from the ") + rows_.tableName() + QStringLiteral(" file.  Returning to ") +
-               QStringLiteral("previous window."),
+               QStringLiteral("record from the ") + rows_.tableName() +
+               QStringLiteral(" file.  Returning to ") + QStringLiteral("previous window."),
            MessageBoxText::Icon::Warning);
     row_.reset();
     stop(false);
@@ -192,8 +192,10 @@ bool ReportRun::step() {
   if (!running_) return false;
   display_.processPendingInput();
   if (!running_) return false;
-  if (percent_ < 100) setPercent(recordsProcessed_ + 1, false);
-  else ++recordsProcessed_;
+  if (percent_ < 100)
+    setPercent(recordsProcessed_ + 1, false);
+  else
+    ++recordsProcessed_;
   return true;
 }
 
@@ -211,7 +213,8 @@ void ReportRun::showMessage(const QString& text, const QString& title) {
 void ReportRun::setPercent(qint64 processed, bool drivingRows) {
   recordsProcessed_ = processed;
   int percent = 100;
-  if (recordsToProcess_ > 0) percent = static_cast<int>(std::min<qint64>(100, processed * 100 / recordsToProcess_));
+  if (recordsToProcess_ > 0)
+    percent = static_cast<int>(std::min<qint64>(100, processed * 100 / recordsToProcess_));
   if (percent == percent_) return;
   percent_ = percent;
   progress_.percent = percent;
@@ -264,7 +267,8 @@ ReportOutcome ReportRun::finish() {
   } else if (!layoutOpened_ || report_.noticeWhenStoppedWithoutOutput()) {
     notice(texts_.nothingToPrvwTitle, texts_.nothingToPrvwText, MessageBoxText::Icon::Warning);
   }
-  outcome.response = (outcome.printed || outcome.pdfWritten) ? WindowResponse::Completed : WindowResponse::Cancelled;
+  outcome.response =
+      (outcome.printed || outcome.pdfWritten) ? WindowResponse::Completed : WindowResponse::Cancelled;
   closeRun();
   return outcome;
 }
@@ -276,7 +280,8 @@ void ReportRun::closeRun() {
   rows_.close();
   writer_.reset();
   report_.closed();
-  if (!savedFolder_.isEmpty() && !sameFolder(QDir::currentPath(), savedFolder_)) QDir::setCurrent(savedFolder_);
+  if (!savedFolder_.isEmpty() && !sameFolder(QDir::currentPath(), savedFolder_))
+    QDir::setCurrent(savedFolder_);
 }
 
 }  // namespace orvek::output

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <optional>
-#include <vector>
 
 #include "output/pdf_output.h"
 #include "output/previewer_texts.h"
@@ -122,9 +123,9 @@ struct MessageBoxText {
   enum class Icon { None, Information, Question, Warning };
   Icon icon = Icon::None;
   QString title;
-  QString text;          // "|" already turned into line breaks
-  QStringList buttons;   // "&" marks access keys
-  int defaultButton = 0; // index into buttons
+  QString text;           // "|" already turned into line breaks
+  QStringList buttons;    // "&" marks access keys
+  int defaultButton = 0;  // index into buttons
 };
 
 // The answer to a question: the index of the button and whether the box was

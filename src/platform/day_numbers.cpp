@@ -1,8 +1,8 @@
 #include "platform/day_numbers.h"
 
-#include <QRegularExpression>
-
 #include <array>
+
+#include <QRegularExpression>
 
 namespace orvek::platform {
 namespace {
@@ -10,12 +10,14 @@ namespace {
 // Julian day of 28 December 1800, day number 0.
 constexpr qint64 kEpochJulianDay = 2378858;
 
-constexpr std::array<const char*, 12> kMonths = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
-                                                 "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+constexpr std::array<const char*, 12> kMonths = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                                 "Mayo",       "Junio",   "Julio",     "Agosto",
+                                                 "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 constexpr std::array<const char*, 12> kMonthAbbr = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
                                                     "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
 // Monday first, as QDate::dayOfWeek.
-constexpr std::array<const char*, 7> kDays = {"Lunes", "Martes", "Miércoles", "Jueves", "Viernes", "Sábado", "Domingo"};
+constexpr std::array<const char*, 7> kDays = {"Lunes",   "Martes", "Miércoles", "Jueves",
+                                              "Viernes", "Sábado", "Domingo"};
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 QString four(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
@@ -31,7 +33,8 @@ std::optional<int> dayNumberOf(int y, int m, int d) {
 
 int monthFromName(const QString& s, bool abbreviation) {
   for (int i = 0; i < 12; ++i) {
-    const QString name = QString::fromUtf8(abbreviation ? kMonthAbbr[static_cast<size_t>(i)] : kMonths[static_cast<size_t>(i)]);
+    const QString name = QString::fromUtf8(abbreviation ? kMonthAbbr[static_cast<size_t>(i)]
+                                                        : kMonths[static_cast<size_t>(i)]);
     if (name.compare(s, Qt::CaseInsensitive) == 0) return i + 1;
   }
   return 0;
@@ -70,11 +73,13 @@ QString spanishMonthName(int month) {
 }
 
 QString spanishMonthAbbreviation(int month) {
-  return month >= 1 && month <= 12 ? QString::fromUtf8(kMonthAbbr[static_cast<size_t>(month - 1)]) : QString();
+  return month >= 1 && month <= 12 ? QString::fromUtf8(kMonthAbbr[static_cast<size_t>(month - 1)])
+                                   : QString();
 }
 
 QString spanishDayName(int dayOfWeek) {
-  return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf8(kDays[static_cast<size_t>(dayOfWeek - 1)]) : QString();
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf8(kDays[static_cast<size_t>(dayOfWeek - 1)])
+                                          : QString();
 }
 
 std::optional<DatePicture> datePictureFromCode(QStringView code) {
@@ -140,7 +145,8 @@ std::optional<int> parseDate(QStringView text, DatePicture picture) {
     case DatePicture::DayMonthAbbrYear2:
     case DatePicture::DayMonthAbbrYear4: {
       const bool y4 = picture == DatePicture::DayMonthAbbrYear4;
-      if (!match(y4 ? R"(^(\d{1,2}) +(\p{L}{3}) +(\d{4})$)" : R"(^(\d{1,2}) +(\p{L}{3}) +(\d{2})$)")) return std::nullopt;
+      if (!match(y4 ? R"(^(\d{1,2}) +(\p{L}{3}) +(\d{4})$)" : R"(^(\d{1,2}) +(\p{L}{3}) +(\d{2})$)"))
+        return std::nullopt;
       const int month = monthFromName(m.captured(2), true);
       if (month == 0) return std::nullopt;
       return dayNumberOf(y4 ? num(3) : fullYear(num(3)), month, num(1));
@@ -157,7 +163,8 @@ std::optional<int> parseDate(QStringView text, DatePicture picture) {
       if (month == 0) return std::nullopt;
       const auto n = dayNumberOf(num(4), month, num(2));
       if (n && !m.captured(1).isEmpty() &&
-          spanishDayName(dateFromDayNumber(*n).dayOfWeek()).compare(m.captured(1), Qt::CaseInsensitive) != 0) {
+          spanishDayName(dateFromDayNumber(*n).dayOfWeek()).compare(m.captured(1), Qt::CaseInsensitive) !=
+              0) {
         return std::nullopt;  // the weekday contradicts the date
       }
       return n;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QTime>
-
-#include <optional>
 
 namespace orvek::platform {
 
@@ -24,7 +24,7 @@ namespace orvek::platform {
 inline constexpr int kNoDate = 0;
 inline constexpr int kMaxDayNumber = 2994626;  // 31 December 9999
 inline constexpr int kNoTime = 0;
-inline constexpr int kMaxClock = 8640000;      // 23:59:59.99
+inline constexpr int kMaxClock = 8640000;  // 23:59:59.99
 
 // Day number of a date; kNoDate for an invalid date or one outside the range.
 int dayNumberFromDate(const QDate& date);

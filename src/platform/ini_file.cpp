@@ -43,13 +43,16 @@ Parsed parseLine(QByteArray text, bool first) {
     p.kind = Kind::Entry;
     p.name = fromWindows1252(trimmed(t.left(eq)));
     QByteArray v = trimmed(t.mid(eq + 1));
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.mid(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.mid(1, v.size() - 2);
     p.value = fromWindows1252(v);
   }
   return p;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+  return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 bool hasBreak(const QString& s) {
   return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')) || s.contains(QChar(0));
@@ -188,8 +191,8 @@ Status IniFile::setValue(const QString& section, const QString& key, const QStri
   const QString s = section.trimmed();
   const QString k = key.trimmed();
   if (s.isEmpty() || s.contains(QLatin1Char(']')) || k.isEmpty() || k.contains(QLatin1Char('=')) ||
-      k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) || hasBreak(section) || hasBreak(key) ||
-      hasBreak(value)) {
+      k.startsWith(QLatin1Char('[')) || k.startsWith(QLatin1Char(';')) || hasBreak(section) ||
+      hasBreak(key) || hasBreak(value)) {
     return Error{QStringLiteral("Sección o clave no válida para el archivo INI: "), s + QLatin1Char('/') + k};
   }
   const QByteArray crlf("\r\n");
@@ -242,7 +245,8 @@ void IniFile::removeSection(const QString& section) {
   dirty_ = true;
 }
 
-QString readIniValue(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
+QString readIniValue(const QString& path, const QString& section, const QString& key,
+                     const QString& defaultValue) {
   auto ini = IniFile::open(path);
   if (!ini) return defaultValue;
   return ini->value(section, key, defaultValue);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
-#include <vector>
 
 #include "platform/result.h"
 

@@ -8,17 +8,15 @@
 namespace orvek::platform {
 namespace {
 
-Error refused(QStringView path) {
-  return Error{QStringLiteral("Ruta no permitida: "), path.toString()};
-}
+Error refused(QStringView path) { return Error{QStringLiteral("Ruta no permitida: "), path.toString()}; }
 
 // The entry of the folder named like `name`, exactly or else without regard to
 // case; empty when none.
 QString matchEntry(const QString& folder, const QString& name) {
   const QString exact = folder + QLatin1Char('/') + name;
   if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink()) return name;
-  const QStringList entries =
-      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList entries = QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& e : entries) {
     if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
   }
@@ -32,7 +30,8 @@ QString stripSlash(QString folder) {
 
 // Walks the components below the base; when `lastMayBeMissing`, the last one is
 // kept as written when nothing matches it.
-Result<QString> walk(const QString& base, const QStringList& parts, bool lastMayBeMissing, QStringView original) {
+Result<QString> walk(const QString& base, const QStringList& parts, bool lastMayBeMissing,
+                     QStringView original) {
   QString current = stripSlash(QDir(base).absolutePath());
   for (int i = 0; i < parts.size(); ++i) {
     const bool last = i == parts.size() - 1;
@@ -96,14 +95,17 @@ Result<QString> resolveConfined(const QString& areaFolder, QStringView relativeP
   if (!parts) return parts.error();
   const QString area = QFileInfo(areaFolder).canonicalFilePath();
   if (area.isEmpty()) return Error{QStringLiteral("No se encontró la carpeta: "), areaFolder};
-  const auto tooLong = [&] { return Error{QStringLiteral("Ruta demasiado larga: "), relativePath.toString()}; };
+  const auto tooLong = [&] {
+    return Error{QStringLiteral("Ruta demasiado larga: "), relativePath.toString()};
+  };
   if (area.size() + 1 + parts->join(QLatin1Char('/')).size() > maxLength) return tooLong();
   auto found = walk(area, *parts, false, relativePath);
   if (!found) return found;
   if (found->size() > maxLength) return tooLong();
   const QString real = QFileInfo(*found).canonicalFilePath();
   const QString inside = area == QLatin1String("/") ? area : area + QLatin1Char('/');
-  if (real.isEmpty() || !real.startsWith(inside) || real.size() == inside.size()) return refused(relativePath);
+  if (real.isEmpty() || !real.startsWith(inside) || real.size() == inside.size())
+    return refused(relativePath);
   return *found;
 }
 

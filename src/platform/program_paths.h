@@ -14,8 +14,8 @@ namespace orvek::platform {
 // One rule for every path that comes from data (a table column, an update
 // record, an INI value): it must be relative, and none of its components may be
 // ".." (nor any other name made only of dots and blanks, such as "..." or
-// " .. ", which Windows reads as "." or ".."). Absolute paths ("/x", "\x", "\\server\share", "C:\x", "C:x") and parent
-// steps are refused, never repaired. Backslashes count as separators and become
+// " .. ", which Windows reads as "." or ".."). Absolute paths ("/x", "\x", "\\server\share", "C:\x", "C:x")
+// and parent steps are refused, never repaired. Backslashes count as separators and become
 // "/"; empty and "." components are dropped; trailing blanks of the whole path
 // (padding of fixed-width columns) are removed. A path holding NUL is refused.
 //

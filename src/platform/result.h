@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <utility>
 #include <variant>
+
+#include <QString>
 
 namespace orvek {
 
@@ -19,7 +20,7 @@ struct Error {
 template <typename T>
 class Result {
  public:
-  Result(T value) : v_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(T value) : v_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
   Result(Error error) : v_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const { return v_.index() == 0; }

@@ -1,19 +1,19 @@
 #include "platform/secret_store.h"
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <array>
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace orvek::platform {
 namespace {
@@ -72,8 +72,9 @@ Status readKey(const QString& path, Key& key, bool& missing) {
   } else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
     result = keyError(QStringLiteral("La llave de cifrado del usuario no es un archivo propio: "), path);
   } else if ((st.st_mode & 077) != 0) {
-    result = keyError(QStringLiteral("La llave de cifrado del usuario puede ser leída por otros (se requiere modo 0600): "),
-                      path);
+    result = keyError(
+        QStringLiteral("La llave de cifrado del usuario puede ser leída por otros (se requiere modo 0600): "),
+        path);
   } else if (!readExact(fd, key.data(), key.size())) {
     result = keyError(QStringLiteral("La llave de cifrado del usuario está dañada: "), path);
   }
@@ -89,12 +90,14 @@ Status createKey(const QString& path, Key& key) {
   if (!QFileInfo::exists(info.absolutePath())) {
     QDir().mkpath(QFileInfo(info.absolutePath()).absolutePath());
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
-      return keyError(QStringLiteral("No se pudo crear la carpeta de la llave de cifrado: "), systemText(errno));
+      return keyError(QStringLiteral("No se pudo crear la carpeta de la llave de cifrado: "),
+                      systemText(errno));
     }
   }
   QByteArray tmp = dir + "/.secret-key-XXXXXX";
   const int fd = ::mkstemp(tmp.data());  // mode 0600
-  if (fd < 0) return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "), systemText(errno));
+  if (fd < 0)
+    return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "), systemText(errno));
   ::fchmod(fd, 0600);
   randombytes_buf(key.data(), key.size());
   const bool written = writeExact(fd, key.data(), key.size()) && ::fsync(fd) == 0;
@@ -102,7 +105,8 @@ Status createKey(const QString& path, Key& key) {
   ::close(fd);
   if (!written) {
     ::unlink(tmp.constData());
-    return keyError(QStringLiteral("No se pudo escribir la llave de cifrado del usuario: "), systemText(writeErr));
+    return keyError(QStringLiteral("No se pudo escribir la llave de cifrado del usuario: "),
+                    systemText(writeErr));
   }
   const QByteArray target = QFile::encodeName(path);
   const int linked = ::link(tmp.constData(), target.constData());
@@ -110,11 +114,13 @@ Status createKey(const QString& path, Key& key) {
   ::unlink(tmp.constData());
   if (linked == 0) return {};
   if (linkErr != EEXIST) {
-    return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "), systemText(linkErr));
+    return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "),
+                    systemText(linkErr));
   }
   bool missing = false;
   Status s = readKey(path, key, missing);
-  if (s && missing) return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "), path);
+  if (s && missing)
+    return keyError(QStringLiteral("No se pudo crear la llave de cifrado del usuario: "), path);
   return s;
 }
 
@@ -128,7 +134,8 @@ bool sodiumReady() {
 QString SecretStore::defaultKeyFilePath() {
   const QString env = qEnvironmentVariable("ORVEK_KEY_FILE");
   if (!env.isEmpty()) return env;
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/orvek/secret.key");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/orvek/secret.key");
 }
 
 SecretStore::SecretStore() : keyFilePath_(defaultKeyFilePath()) {}
@@ -147,10 +154,12 @@ Result<QString> SecretStore::protect(const QString& secret) const {
     if (Status s = createKey(keyFilePath_, k.key); !s) return s.error();
   }
   QByteArray plain = secret.toUtf8();
-  QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
+  QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+                    Qt::Uninitialized);
   auto* out = reinterpret_cast<unsigned char*>(sealed.data());
   randombytes_buf(out, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
+  crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                        reinterpret_cast<const unsigned char*>(plain.constData()),
                         static_cast<unsigned long long>(plain.size()), out, k.key.data());
   sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
   return QString::fromLatin1(kPrefix) + QString::fromLatin1(sealed.toBase64());
@@ -159,7 +168,8 @@ Result<QString> SecretStore::protect(const QString& secret) const {
 Result<QString> SecretStore::reveal(const QString& stored) const {
   if (!isProtected(stored)) return stored;
   if (!sodiumReady()) return Error{QStringLiteral("No se pudo iniciar la biblioteca de cifrado."), {}};
-  const Error damaged{QStringLiteral("La contraseña guardada no se puede descifrar; escríbala de nuevo."), {}};
+  const Error damaged{QStringLiteral("La contraseña guardada no se puede descifrar; escríbala de nuevo."),
+                      {}};
   const auto decoded = QByteArray::fromBase64Encoding(
       stored.mid(static_cast<qsizetype>(std::strlen(kPrefix))).trimmed().toLatin1(),
       QByteArray::AbortOnBase64DecodingErrors);
@@ -171,13 +181,15 @@ Result<QString> SecretStore::reveal(const QString& stored) const {
   bool missing = false;
   if (Status s = readKey(keyFilePath_, k.key, missing); !s) return s.error();
   if (missing) {
-    return Error{QStringLiteral("Falta la llave de cifrado del usuario; escriba la contraseña de nuevo: "), keyFilePath_};
+    return Error{QStringLiteral("Falta la llave de cifrado del usuario; escriba la contraseña de nuevo: "),
+                 keyFilePath_};
   }
   QByteArray plain(sealed.size() - kOverhead, Qt::Uninitialized);
   const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), in + crypto_secretbox_NONCEBYTES,
-                                 static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES), in,
-                                 k.key.data()) != 0) {
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                 in + crypto_secretbox_NONCEBYTES,
+                                 static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES),
+                                 in, k.key.data()) != 0) {
     return damaged;
   }
   QString secret = QString::fromUtf8(plain);

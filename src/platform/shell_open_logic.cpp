@@ -13,7 +13,8 @@ namespace orvek::platform {
 
 ShellOpenOutcome checkShellTarget(const ShellTargetFacts& facts) {
   if (facts.isAddress) return ShellOpenOutcome::Opened;
-  if (!facts.exists) return facts.folderExists ? ShellOpenOutcome::FileNotFound : ShellOpenOutcome::PathNotFound;
+  if (!facts.exists)
+    return facts.folderExists ? ShellOpenOutcome::FileNotFound : ShellOpenOutcome::PathNotFound;
   if (facts.hasAssociation == false) return ShellOpenOutcome::NoAssociation;
   return ShellOpenOutcome::Opened;
 }
@@ -81,12 +82,13 @@ ShellTarget probeShellTarget(const QString& target, const AssociationLookup& loo
     t.facts.folderExists = true;
     t.url = QUrl::fromLocalFile(found);
     const QFileInfo info(found);
-    const QString mime = info.isDir() ? QStringLiteral("inode/directory")
-                                      : QMimeDatabase().mimeTypeForFile(info).name();
+    const QString mime =
+        info.isDir() ? QStringLiteral("inode/directory") : QMimeDatabase().mimeTypeForFile(info).name();
     if (lookup) t.facts.hasAssociation = lookup(mime);
     return t;
   }
-  const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path.isEmpty() ? QStringLiteral(".") : path));
+  const QString absolute =
+      QDir::cleanPath(QDir::current().absoluteFilePath(path.isEmpty() ? QStringLiteral(".") : path));
   t.url = QUrl::fromLocalFile(absolute);
   const QString folder = findExistingPath(QFileInfo(absolute).absolutePath());
   t.facts.folderExists = !path.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir();

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
-
 #include <functional>
 #include <optional>
+
+#include <QString>
+#include <QUrl>
 
 namespace orvek::platform {
 

@@ -1,12 +1,11 @@
 #include "platform/text_line_writer.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QFile>
 
 #include "platform/windows1252.h"
 

@@ -10,11 +10,11 @@ namespace orvek::platform {
 // Outcome of WriteTextToFile; the numbers are those the export, report and log
 // writers know.
 enum class WriteTextResult : int {
-  Written = 0,       // the line was written and the file closed
-  CannotOpen = 1,    // the file could be neither opened nor created
-  ShortWrite = 2,    // fewer bytes were written than the line holds
-  CannotClose = 3,   // the file could not be closed
-  CannotSeek = 4,    // the end of the file could not be reached
+  Written = 0,      // the line was written and the file closed
+  CannotOpen = 1,   // the file could be neither opened nor created
+  ShortWrite = 2,   // fewer bytes were written than the line holds
+  CannotClose = 3,  // the file could not be closed
+  CannotSeek = 4,   // the end of the file could not be reached
 };
 
 // The bytes WriteTextToFile appends for a text: the single form-feed byte when

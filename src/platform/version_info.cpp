@@ -36,7 +36,8 @@ bool VersionInfo::Init(const QString& file) {
   if (name.trimmed().isEmpty()) return true;
   const QString own = ownPath();
   const QString canonical = QFileInfo(name).canonicalFilePath();
-  if (!own.isEmpty() && !canonical.isEmpty() && canonical == QFileInfo(own).canonicalFilePath()) return loadOwn(own);
+  if (!own.isEmpty() && !canonical.isEmpty() && canonical == QFileInfo(own).canonicalFilePath())
+    return loadOwn(own);
   fileName_ = name.left(255);
   inited_ = false;
   return true;
@@ -71,12 +72,14 @@ QString VersionInfo::GetValue(const QString& name, const QString& file) {
 }
 
 QString VersionInfo::FileVersion() {
-  return clipped(GetValue(QStringLiteral("FileVersion")).left(50).replace(QLatin1Char(','), QLatin1Char('.')));
+  return clipped(
+      GetValue(QStringLiteral("FileVersion")).left(50).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
 QString VersionInfo::FileVersion(const QString& file) {
   if (clipped(file).trimmed().isEmpty()) return {};
-  return clipped(GetValue(QStringLiteral("FileVersion"), file).left(50).replace(QLatin1Char(','), QLatin1Char('.')));
+  return clipped(
+      GetValue(QStringLiteral("FileVersion"), file).left(50).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
 }  // namespace orvek::platform

@@ -11,9 +11,7 @@ bool CommandLine::holds(const QString& switchText) const {
   return !switchText.isEmpty() && text_.contains(switchText, Qt::CaseSensitive);
 }
 
-void CommandLine::append(const QString& switchText) {
-  text_ += QLatin1Char(' ') + switchText;
-}
+void CommandLine::append(const QString& switchText) { text_ += QLatin1Char(' ') + switchText; }
 
 void applyConnectionDiagnostics(CommandLine& commandLine, const ConnectionSettings& settings) {
   const QString debug = QString::fromLatin1(kDebugFmAll);
@@ -26,7 +24,8 @@ QStringList networkBannerLines(const CommandLine& commandLine, const QString& pr
   if (commandLine.holds(QStringLiteral("/netnolog"))) return {};
   const bool asked = commandLine.holds(QStringLiteral("/nettalklog")) ||
                      commandLine.holds(QStringLiteral("/nettalklogerrors")) ||
-                     commandLine.holds(QStringLiteral("/neterrors")) || commandLine.holds(QStringLiteral("/netall"));
+                     commandLine.holds(QStringLiteral("/neterrors")) ||
+                     commandLine.holds(QStringLiteral("/netall"));
   if (!asked) return {};
   const QString path = programPath.toLower();
   QStringList lines;
@@ -35,7 +34,8 @@ QStringList networkBannerLines(const CommandLine& commandLine, const QString& pr
   if (atStart)
     lines << QStringLiteral("[Nettalk Template] NetTalk Object version 3.40 in application ") + path;
   else
-    lines << QStringLiteral("[Nettalk Template] Closing Down NetTalk (Object) version 3.40 in application ") + path;
+    lines << QStringLiteral("[Nettalk Template] Closing Down NetTalk (Object) version 3.40 in application ") +
+                 path;
   return lines;
 }
 

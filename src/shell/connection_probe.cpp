@@ -1,11 +1,12 @@
 #include "shell/connection_probe.h"
 
+#include <atomic>
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <atomic>
-#include <memory>
 
 #include "data/sql_dialect.h"
 #include "data/sql_trace.h"
@@ -62,7 +63,8 @@ Error failure(const char* number, const QString& backendCode, const QString& bac
 // The test table traces under the name "workfile" while DriverTraceLog is 1.
 const QString kTraceLabel = QStringLiteral("workfile");
 
-void traceStatement(data::SqlTrace* trace, const QString& statement, std::vector<data::SqlTrace::Bound> values = {}) {
+void traceStatement(data::SqlTrace* trace, const QString& statement,
+                    std::vector<data::SqlTrace::Bound> values = {}) {
   if (trace) trace->write(kTraceLabel, statement, values);
 }
 
@@ -101,11 +103,13 @@ Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const 
       const QStringList makeSchema = dialect.createSchema(schema);
       if (makeSchema.isEmpty() || !runAll(db, makeSchema, &error, trace))
         return failure("Err101: ", error.nativeErrorCode(), backendText(error));
-      if (!runAll(db, create, &error, trace)) return failure("Err101: ", error.nativeErrorCode(), backendText(error));
+      if (!runAll(db, create, &error, trace))
+        return failure("Err101: ", error.nativeErrorCode(), backendText(error));
     }
   }
 
-  const QString select = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect.tableName(schema, table.label));
+  const QString select =
+      QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(dialect.tableName(schema, table.label));
   traceStatement(trace, select);
   QSqlQuery open(db);
   if (!open.exec(select))
@@ -128,10 +132,11 @@ Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& s, con
   if (*driver == SqlDriver::Sqlite) {
     QString file = s.databaseName.trimmed();
     if (file.isEmpty()) file = QString::fromLatin1(kDefaultSqliteDatabase);
-    if (QFileInfo(file).fileName() != file || file == QLatin1String("..") || file.contains(QLatin1Char('\\')) ||
-        file.contains(QLatin1Char('/')))
-      return failure("Err202: ", QString(),
-                     QStringLiteral("La base de datos debe ser un archivo de la carpeta de trabajo: ") + file);
+    if (QFileInfo(file).fileName() != file || file == QLatin1String("..") ||
+        file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char('/')))
+      return failure(
+          "Err202: ", QString(),
+          QStringLiteral("La base de datos debe ser un archivo de la carpeta de trabajo: ") + file);
     d.database = QDir(workingFolder).filePath(file);
     return d;
   }
@@ -162,7 +167,8 @@ Status testConnection(const ConnectionSettings& settings, const QString& working
   const auto dataSettings = toDataSettings(settings, workingFolder);
   if (!dataSettings) return dataSettings.error();
   const auto dialect = data::makeDialect(dataSettings->driver);
-  if (!dialect) return failure("Err202: ", QString(), QStringLiteral("Driver desconocido: ") + settings.driver);
+  if (!dialect)
+    return failure("Err202: ", QString(), QStringLiteral("Driver desconocido: ") + settings.driver);
 
   static std::atomic<int> serial{0};
   const QString name = QStringLiteral("orvek_conectar_%1").arg(serial.fetch_add(1));

@@ -20,7 +20,8 @@ const data::TableDef& connectionTestTable();
 // (ODBC): RemoteMachineName is the instance after the server; Windows
 // authentication replaces user and password. Fails for an unknown Driver, an
 // invalid SchemaName or a database file name that leaves the working folder.
-Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& settings, const QString& workingFolder);
+Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& settings,
+                                                const QString& workingFolder);
 
 // Error detail as the dialog shows it: the runtime's number and text, " :: ",
 // the backend's code and message; trailing blanks removed, cut to 255 characters.

@@ -20,20 +20,13 @@ int number(const platform::IniFile& ini, const char* key) {
 }  // namespace
 
 QStringList connectionSettingKeys() {
-  return {QStringLiteral("Server"),
-          QStringLiteral("DatabaseName"),
-          QStringLiteral("UserName"),
-          QStringLiteral("RememberPassword"),
-          QStringLiteral("Password"),
-          QStringLiteral("AutoLogon"),
-          QStringLiteral("Port"),
-          QStringLiteral("RemoteMachineName"),
-          QStringLiteral("ServerName"),
-          QStringLiteral("DebugLogging"),
-          QStringLiteral("GoInDeep"),
-          QStringLiteral("DriverTraceLog"),
-          QStringLiteral("SchemaName"),
-          QStringLiteral("UseWindowsAuthentication"),
+  return {QStringLiteral("Server"),     QStringLiteral("DatabaseName"),
+          QStringLiteral("UserName"),   QStringLiteral("RememberPassword"),
+          QStringLiteral("Password"),   QStringLiteral("AutoLogon"),
+          QStringLiteral("Port"),       QStringLiteral("RemoteMachineName"),
+          QStringLiteral("ServerName"), QStringLiteral("DebugLogging"),
+          QStringLiteral("GoInDeep"),   QStringLiteral("DriverTraceLog"),
+          QStringLiteral("SchemaName"), QStringLiteral("UseWindowsAuthentication"),
           QStringLiteral("Driver")};
 }
 
@@ -47,9 +40,12 @@ std::optional<SqlDriver> sqlDriverFromText(const QString& driver) {
 
 QString sqlDriverText(SqlDriver driver) {
   switch (driver) {
-    case SqlDriver::Sqlite: return QStringLiteral("sqlite");
-    case SqlDriver::Postgresql: return QStringLiteral("postgresql");
-    case SqlDriver::Odbc: return QStringLiteral("odbc");
+    case SqlDriver::Sqlite:
+      return QStringLiteral("sqlite");
+    case SqlDriver::Postgresql:
+      return QStringLiteral("postgresql");
+    case SqlDriver::Odbc:
+      return QStringLiteral("odbc");
   }
   return QString();
 }
@@ -125,8 +121,8 @@ Status saveConnectionSettings(platform::IniFile& ini, const ConnectionSettings& 
 }
 
 QString versionBanner(const platform::IniFile& ini) {
-  return QStringLiteral("VERSION [") + ini.value(QStringLiteral("VERSION"), QStringLiteral("Orvek"),
-                                                 QStringLiteral("0.0.0.0")) +
+  return QStringLiteral("VERSION [") +
+         ini.value(QStringLiteral("VERSION"), QStringLiteral("Orvek"), QStringLiteral("0.0.0.0")) +
          QLatin1Char(']');
 }
 

@@ -28,7 +28,8 @@ QString buildDbOwner(const ConnectionSettings& settings) {
     head = QLatin1Char('"') + server + QLatin1Char(',') + QString::number(settings.port) + QLatin1Char('"');
   else
     head = server;
-  return head + instance + QLatin1Char(',') + database + QLatin1Char(',') + user + QLatin1Char(',') + password;
+  return head + instance + QLatin1Char(',') + database + QLatin1Char(',') + user + QLatin1Char(',') +
+         password;
 }
 
 }  // namespace orvek::shell

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace orvek::shell {
 
@@ -21,8 +22,8 @@ struct MenuEntry {
   QStringList menuPath;  // menus from the menu bar down; empty for a top-level item with an action
   QString text;          // caption as shown, with its "&" accelerator marks
   MenuAction action = MenuAction::None;
-  QString target;        // procedure name of the window, or the file/address for ShellOpen
-  QString shortcut;      // key sequence in portable text ("F5"); empty when none
+  QString target;    // procedure name of the window, or the file/address for ShellOpen
+  QString shortcut;  // key sequence in portable text ("F5"); empty when none
 };
 
 // The frame's menu bar, items in the order they appear.

@@ -32,13 +32,17 @@ QString firstValue(data::SqlFile& sql) {
 }  // namespace
 
 const QStringList& frameTables() {
-  static const QStringList tables = {
-      QStringLiteral("gAccesos"),          QStringLiteral("gArchivoTXT"),
-      QStringLiteral("gArchivosCSV2"),     QStringLiteral("gSQLFile"),
-      QStringLiteral("sAnosBitacoraPublicacion"), QStringLiteral("sAnosReglasCE"),
-      QStringLiteral("sArchivosDescargados"), QStringLiteral("sArchivosProcesados"),
-      QStringLiteral("sConfiguracion"),    QStringLiteral("sConfiguracionCotizador"),
-      QStringLiteral("sHistoricoReit")};
+  static const QStringList tables = {QStringLiteral("gAccesos"),
+                                     QStringLiteral("gArchivoTXT"),
+                                     QStringLiteral("gArchivosCSV2"),
+                                     QStringLiteral("gSQLFile"),
+                                     QStringLiteral("sAnosBitacoraPublicacion"),
+                                     QStringLiteral("sAnosReglasCE"),
+                                     QStringLiteral("sArchivosDescargados"),
+                                     QStringLiteral("sArchivosProcesados"),
+                                     QStringLiteral("sConfiguracion"),
+                                     QStringLiteral("sConfiguracionCotizador"),
+                                     QStringLiteral("sHistoricoReit")};
   return tables;
 }
 
@@ -57,8 +61,8 @@ void FrameSession::say(const QString& title, const QString& text) const {
 }
 
 void FrameSession::prepareWorkFolders() {
-  for (const char* sub : {"Actualizaciones", "Manual", "PDFs", "Documentos/Publicaciones", "Paginas Principales",
-                          "Archivos TXTs"})
+  for (const char* sub : {"Actualizaciones", "Manual", "PDFs", "Documentos/Publicaciones",
+                          "Paginas Principales", "Archivos TXTs"})
     QDir(folder_).mkpath(QString::fromLatin1(sub));
   data::TextFile& txt = ctx_.textFile(QStringLiteral("gArchivoTXT"));
   txt.closeFile();
@@ -94,7 +98,8 @@ Status FrameSession::ensureConfigurationRow() {
   if (Status s = admin::ensureConfigurationRow(ctx_); !s) return s;
   data::Table& conf = ctx_.table(QStringLiteral("sConfiguracion"));
   if (Status s = conf.setOrder(); !s) return s;
-  if (!conf.tryNext()) return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
+  if (!conf.tryNext())
+    return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
   lastUpdateDay_ = static_cast<int>(conf.record().toInt(QStringLiteral("FECHAULTIMAACT")));
   lastConsecutive_ = static_cast<int>(conf.record().toInt(QStringLiteral("CONSECUTIVOACT")));
   const data::Record first = conf.record();

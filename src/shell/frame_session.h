@@ -1,8 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QString>
-#include <functional>
 
 #include "platform/result.h"
 

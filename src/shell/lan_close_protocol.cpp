@@ -31,16 +31,19 @@ std::optional<LanCommand> parseCommand(const QByteArray& s) {
 
 QString lanCommandName(LanCommand c) {
   switch (c) {
-    case LanCommand::Presence: return QStringLiteral("PRESENCE");
-    case LanCommand::Warn: return QStringLiteral("WARN");
-    case LanCommand::Close: return QStringLiteral("CLOSE");
+    case LanCommand::Presence:
+      return QStringLiteral("PRESENCE");
+    case LanCommand::Warn:
+      return QStringLiteral("WARN");
+    case LanCommand::Close:
+      return QStringLiteral("CLOSE");
   }
   return {};
 }
 
 QByteArray encodeLanMessage(const LanMessage& m, const QByteArray& secret) {
-  const QByteArray body = kMagic + ' ' + m.service.toUtf8() + ' ' + lanCommandName(m.command).toLatin1() + ' ' +
-                          QByteArray::number(m.unixTime) + ' ' + m.nonce.toHex();
+  const QByteArray body = kMagic + ' ' + m.service.toUtf8() + ' ' + lanCommandName(m.command).toLatin1() +
+                          ' ' + QByteArray::number(m.unixTime) + ' ' + m.nonce.toHex();
   return body + ' ' + mac(body, secret);
 }
 

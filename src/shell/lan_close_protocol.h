@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <optional>
+
+#include <QByteArray>
+#include <QString>
 
 namespace orvek::shell {
 

@@ -8,7 +8,8 @@
 
 namespace orvek::shell {
 
-LanCloseService::LanCloseService(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+LanCloseService::LanCloseService(Options options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
   if (options_.targets.isEmpty()) options_.targets = defaultTargets();
   connect(&socket_, &QUdpSocket::readyRead, this, &LanCloseService::readPending);
 }
@@ -44,9 +45,11 @@ bool LanCloseService::send(LanCommand command, const Options& options) {
 QList<QHostAddress> LanCloseService::defaultTargets() {
   QList<QHostAddress> out{QHostAddress(QStringLiteral("127.255.255.255"))};
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-    if (!(iface.flags() & QNetworkInterface::IsUp) || (iface.flags() & QNetworkInterface::IsLoopBack)) continue;
+    if (!(iface.flags() & QNetworkInterface::IsUp) || (iface.flags() & QNetworkInterface::IsLoopBack))
+      continue;
     for (const QNetworkAddressEntry& e : iface.addressEntries())
-      if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull() && !out.contains(e.broadcast()))
+      if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.broadcast().isNull() &&
+          !out.contains(e.broadcast()))
         out << e.broadcast();
   }
   return out;
@@ -62,8 +65,10 @@ void LanCloseService::readPending() {
     if (seenNonces_.contains(m->nonce)) continue;
     if (seenNonces_.size() > 10000) seenNonces_.clear();
     seenNonces_.insert(m->nonce);
-    if (m->command == LanCommand::Warn) emit warningRequested();
-    else if (m->command == LanCommand::Close) emit closeRequested();
+    if (m->command == LanCommand::Warn)
+      emit warningRequested();
+    else if (m->command == LanCommand::Close)
+      emit closeRequested();
   }
 }
 

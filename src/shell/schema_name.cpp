@@ -22,12 +22,14 @@ std::optional<QString> schemaNameProblem(const QString& schemaName) {
   const QString s = normalizedSchemaName(schemaName);
   if (s.isEmpty()) return std::nullopt;
   if (s.size() > kMaxSchemaNameLength)
-    return QStringLiteral("El nombre del esquema (SchemaName) admite hasta %1 caracteres.").arg(kMaxSchemaNameLength);
+    return QStringLiteral("El nombre del esquema (SchemaName) admite hasta %1 caracteres.")
+        .arg(kMaxSchemaNameLength);
   bool ok = isAsciiLetter(s.front()) || s.front() == QLatin1Char('_');
   for (QChar c : s) ok = ok && (isAsciiLetter(c) || isAsciiDigit(c) || c == QLatin1Char('_'));
   if (!ok)
     return QStringLiteral(
-        "El nombre del esquema (SchemaName) solo admite letras, dígitos y '_', y no puede empezar con un dígito.");
+        "El nombre del esquema (SchemaName) solo admite letras, dígitos y '_', y no puede empezar con un "
+        "dígito.");
   return std::nullopt;
 }
 

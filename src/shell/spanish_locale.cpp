@@ -29,7 +29,8 @@ int rank(QChar c) {
 }  // namespace
 
 QStringList SpanishLocale::buttonCaptions() {
-  return QString::fromUtf8("Aceptar,&Sí,&No,&Abortar,&Reintentar,&Ignorar,Cancelar,&Ayuda").split(QLatin1Char(','));
+  return QString::fromUtf8("Aceptar,&Sí,&No,&Abortar,&Reintentar,&Ignorar,Cancelar,&Ayuda")
+      .split(QLatin1Char(','));
 }
 
 const QString& SpanishLocale::collationOrder() {

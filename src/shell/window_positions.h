@@ -1,9 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QMutex>
 #include <QRect>
 #include <QString>
-#include <optional>
 
 #include "platform/ini_file.h"
 #include "platform/result.h"

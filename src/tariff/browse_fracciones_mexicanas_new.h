@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <memory>
+
+#include <QString>
 
 #include "platform/result.h"
 #include "tariff/fraccion_seleccionada.h"

@@ -41,10 +41,14 @@ int FraccionesModel::locate(const QString& code) const {
 
 std::optional<QColor> FraccionesModel::levelColour(int nivel) {
   switch (nivel) {
-    case 1: return QColor(0, 0, 160);
-    case 2: return QColor(128, 0, 128);
-    case 3: return QColor(0, 0, 255);
-    default: return std::nullopt;
+    case 1:
+      return QColor(0, 0, 160);
+    case 2:
+      return QColor(128, 0, 128);
+    case 3:
+      return QColor(0, 0, 255);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -59,7 +63,8 @@ QVariant FraccionesModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<MainColumn>(index.column());
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return text(index.row(), column);
+    case Qt::EditRole:
+      return text(index.row(), column);
     case Qt::ToolTipRole:
       if (column == MainColumn::Descripcion) return descriptionTooltip(text(index.row(), column));
       return {};
@@ -68,7 +73,8 @@ QVariant FraccionesModel::data(const QModelIndex& index, int role) const {
       const auto colour = levelColour(text(index.row(), MainColumn::Nivel).toInt());
       return colour ? QVariant(QBrush(*colour)) : QVariant();
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

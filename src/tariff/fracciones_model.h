@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QAbstractTableModel>
 #include <QColor>
-#include <optional>
 
 #include "tariff/line_details.h"
 #include "tariff/statement_runner.h"

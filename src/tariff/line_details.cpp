@@ -16,7 +16,8 @@ QString column(const TextRows& rows, int c) {
 LineDetailsLoader::LineDetailsLoader(StatementRunner& runner, SqlForms forms)
     : runner_(runner), forms_(std::move(forms)) {}
 
-TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QString& prefix, QStringList& errors) {
+TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QString& prefix,
+                                        QStringList& errors) {
   auto result = runner_.run(statement);
   if (!result) {
     errors << prefix + result.error().detail;
@@ -59,14 +60,15 @@ void LineDetailsLoader::buildLegend(const LineRow& row, LineDetails& d) {
   if (!notesCountApplies(code)) {
     d.tabEnabled[Tab::NotasNacionales] = false;
   } else {
-    const auto count =
-        runOrReport(notesCountStatement(forms_, headingOf(code)), QStringLiteral("Error cuenta notas: "), d.errors);
+    const auto count = runOrReport(notesCountStatement(forms_, headingOf(code)),
+                                   QStringLiteral("Error cuenta notas: "), d.errors);
     d.tabEnabled[Tab::NotasNacionales] = firstNumber(count) != 0;
     d.nationalNotes = runOrReport(notesListStatement(forms_, headingOf(code)),
                                   QStringLiteral("Error al Construir notas: "), d.errors);
   }
-  data.headingDescription = column(
-      runOrReport(headingStatement(forms_, headingOf(code)), QStringLiteral("Error al tomar Partida: "), d.errors), 0);
+  data.headingDescription = column(runOrReport(headingStatement(forms_, headingOf(code)),
+                                               QStringLiteral("Error al tomar Partida: "), d.errors),
+                                   0);
   if (code.size() >= 6) {
     const auto subs = runOrReport(subheadingStatement(forms_, subheadingOf(code)),
                                   QStringLiteral("Error al tomar subpartida: "), d.errors);
@@ -77,7 +79,8 @@ void LineDetailsLoader::buildLegend(const LineRow& row, LineDetails& d) {
     data.line = {column(line, 0), column(line, 1)};
   }
   if (!row.nico.isEmpty()) {
-    const auto nico = runOrReport(nicoStatement(forms_, code, row.nico), QStringLiteral("ERROR EN SUB"), d.errors);
+    const auto nico =
+        runOrReport(nicoStatement(forms_, code, row.nico), QStringLiteral("ERROR EN SUB"), d.errors);
     data.nicoFraccionPunto = column(nico, 0);
     data.nicoCode = column(nico, 1);
     data.nicoDescripcion = column(nico, 2);
@@ -89,7 +92,8 @@ void LineDetailsLoader::buildGeneralInformation(const LineRow& row, LineDetails&
   GeneralInfoData data;
   std::vector<InfoEntry>* targets[] = {&data.imports, &data.exports, &data.observations};
   for (int tipo = 1; tipo <= 3; ++tipo) {
-    const auto rows = runOrReport(generalInfoStatement(forms_, row.fraccion, row.nico, tipo), QString(), d.errors);
+    const auto rows =
+        runOrReport(generalInfoStatement(forms_, row.fraccion, row.nico, tipo), QString(), d.errors);
     for (const QStringList& r : rows) targets[tipo - 1]->push_back({r.value(0), r.value(1)});
   }
   d.informacionGeneral = tariff::buildGeneralInformation(d.informacionGeneral, data);
@@ -102,7 +106,8 @@ void LineDetailsLoader::countMeasures(const LineRow& row, LineDetails& d) {
       d.tabEnabled[Tab::Tlc] = false;
       continue;
     }
-    const auto rows = runOrReport(measureCountStatement(forms_, count, code, row.nico), count.errorPrefix, d.errors);
+    const auto rows =
+        runOrReport(measureCountStatement(forms_, count, code, row.nico), count.errorPrefix, d.errors);
     const bool any = firstNumber(rows) != 0;
     d.tabEnabled[count.tab] = any;
     if (!any) continue;
@@ -113,7 +118,8 @@ void LineDetailsLoader::countMeasures(const LineRow& row, LineDetails& d) {
         if (code.size() != 6) {
           d.prosecLines = runOrReport(prosecLinesStatement(forms_, code),
                                       QStringLiteral("Error al listar fracciones prosec: "), d.errors);
-          if (!d.prosecLines->empty()) d.prosecSectors = prosecSectors(d.prosecLines->front().value(0), d.errors);
+          if (!d.prosecLines->empty())
+            d.prosecSectors = prosecSectors(d.prosecLines->front().value(0), d.errors);
         }
         break;
       case Tab::Tlc: {
@@ -142,7 +148,8 @@ void LineDetailsLoader::countMeasures(const LineRow& row, LineDetails& d) {
         d.noms = runOrReport(nomsStatement(forms_, code, row.nico), QStringLiteral("Error al Contar NOMS: "),
                              d.errors);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // Lists of tabs whose count found nothing are emptied, so that no rows of
@@ -160,8 +167,8 @@ TextRows LineDetailsLoader::prosecSectors(const QString& code, QStringList& erro
 }
 
 TextRows LineDetailsLoader::aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors) {
-  return runOrReport(aladiCountriesStatement(forms_, code, rtrim(acuerdo)), QStringLiteral("Error al listar ALADI: "),
-                     errors);
+  return runOrReport(aladiCountriesStatement(forms_, code, rtrim(acuerdo)),
+                     QStringLiteral("Error al listar ALADI: "), errors);
 }
 
 long long LineDetailsLoader::pictureCount(const QString& code, QStringList& errors) {
@@ -179,7 +186,8 @@ QString LineDetailsLoader::picturePath(const QString& code, int index, QStringLi
   return rtrim(rows.at(index - 1).value(0));
 }
 
-TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors) {
+TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row,
+                                      QStringList& errors) {
   TextRows rows = runOrReport(childListStatement(forms_, spec, row.fraccion, row.nico), QString(), errors);
   for (QStringList& r : rows) {
     for (size_t i = 0; i < spec.columns.size() && i < static_cast<size_t>(r.size()); ++i) {

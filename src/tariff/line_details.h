@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
+
+#include <QString>
+#include <QStringList>
 
 #include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
@@ -15,9 +16,9 @@ namespace orvek::tariff {
 // The fields of an sFracciones row that the refresh works on.
 struct LineRow {
   int sysId = 0;
-  QString fraccion;       // code without dots, trailing blanks removed
+  QString fraccion;  // code without dots, trailing blanks removed
   QString fraccionPunto;
-  QString nico;           // trailing blanks removed
+  QString nico;  // trailing blanks removed
   QString descripcion;
   int nivel = 0;
 };

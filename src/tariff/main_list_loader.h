@@ -1,10 +1,11 @@
 #pragma once
 
+#include <atomic>
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QThread>
-#include <atomic>
 
 #include "tariff/statement_runner.h"
 

@@ -42,7 +42,8 @@ RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(c
   layout_.form = ReportBand(0)
                      .box(QRectF(250, 250, 8000, 10500), 15)
                      .box(QRectF(500, 420, 900, 520), 20)
-                     .text(QRectF(500, 530, 900, 300), QStringLiteral("QV"), style(18, true, Qt::AlignHCenter | Qt::AlignTop));
+                     .text(QRectF(500, 530, 900, 300), QStringLiteral("QV"),
+                           style(18, true, Qt::AlignHCenter | Qt::AlignTop));
   ReportBand& header = layout_.header;
   header = ReportBand(1900);
   header.text(QRectF(1000, 0, 3200, 300), QStringLiteral("ORVEK"), style(16, true))
@@ -52,25 +53,33 @@ RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(c
     header.text(QRectF(1000, y, 3200, 170), line, style(7));
     y += 170;
   }
-  header.text(QRectF(4200, 0, 3300, 350), QStringLiteral("Mis Fracciones"), style(16, true, Qt::AlignRight | Qt::AlignTop))
-      .field(QRectF(4200, 420, 3300, 200), [this](const PrintContext&) { return actualDate_; },
-             style(8, false, Qt::AlignRight | Qt::AlignTop))
+  header
+      .text(QRectF(4200, 0, 3300, 350), QStringLiteral("Mis Fracciones"),
+            style(16, true, Qt::AlignRight | Qt::AlignTop))
+      .field(
+          QRectF(4200, 420, 3300, 200), [this](const PrintContext&) { return actualDate_; },
+          style(8, false, Qt::AlignRight | Qt::AlignTop))
       .text(QRectF(4200, 700, 3300, 200), QStringLiteral("Fecha de última actualización:"),
             style(8, true, Qt::AlignRight | Qt::AlignTop))
-      .field(QRectF(4200, 900, 3300, 200), [this](const PrintContext&) { return lastActDate_; },
-             style(8, false, Qt::AlignRight | Qt::AlignTop))
+      .field(
+          QRectF(4200, 900, 3300, 200), [this](const PrintContext&) { return lastActDate_; },
+          style(8, false, Qt::AlignRight | Qt::AlignTop))
       .line(QLineF(0, 1400, 7500, 1400), 20)
       .text(QRectF(0, 1500, 1200, 220), QStringLiteral("Fracción"), style(9, true))
       .text(QRectF(1300, 1500, 4300, 220), QStringLiteral("Sinonimo"), style(9, true))
       .text(QRectF(5700, 1500, 1800, 220), QStringLiteral("Parte"), style(9, true))
       .line(QLineF(0, 1760, 7500, 1760), 10);
   layout_.footer = ReportBand(250)
-                       .text(QRectF(6000, 0, 800, 200), QStringLiteral("Página"), style(8, false, Qt::AlignRight | Qt::AlignTop))
+                       .text(QRectF(6000, 0, 800, 200), QStringLiteral("Página"),
+                             style(8, false, Qt::AlignRight | Qt::AlignTop))
                        .pageNumber(QRectF(6850, 0, 650, 200), style(8));
   detail_ = ReportBand(230)
-                .field(QRectF(0, 20, 1200, 200), [this](const PrintContext&) { return fraccion_; }, style(8))
-                .wrappedField(QRectF(1300, 20, 4300, 200), [this](const PrintContext&) { return sinonimo_; }, style(8))
-                .wrappedField(QRectF(5700, 20, 1800, 200), [this](const PrintContext&) { return parte_; }, style(8));
+                .field(
+                    QRectF(0, 20, 1200, 200), [this](const PrintContext&) { return fraccion_; }, style(8))
+                .wrappedField(
+                    QRectF(1300, 20, 4300, 200), [this](const PrintContext&) { return sinonimo_; }, style(8))
+                .wrappedField(
+                    QRectF(5700, 20, 1800, 200), [this](const PrintContext&) { return parte_; }, style(8));
 }
 
 void RepSinonimos::prepare(output::ReportRun& run) {
@@ -82,7 +91,8 @@ void RepSinonimos::prepare(output::ReportRun& run) {
   data::SqlFile& sql = context_.sqlFile();
   if (!sql.isOpen()) sql.open();
   qint64 total = 0;
-  if (!sql.exec(QStringLiteral("SELECT count(*) FROM ") + context_.sqlTableName(QStringLiteral("sSinonimosFraccion")))) {
+  if (!sql.exec(QStringLiteral("SELECT count(*) FROM ") +
+                context_.sqlTableName(QStringLiteral("sSinonimosFraccion")))) {
     run.showMessage(QStringLiteral("Error al tomar valores de los sinonimos ") + sql.errorText());
   } else if (sql.tryNext()) {
     total = sql.column(1).trimmed().toLongLong();
@@ -100,7 +110,8 @@ void RepSinonimos::body(output::ReportRun& run, const output::DrivingRow&) {
   data::SqlFile& sql = context_.sqlFile();
   if (!sql.isOpen()) sql.open();
   if (!sql.exec(QStringLiteral("SELECT Fraccion,Sinonimo,Parte FROM ") +
-                context_.sqlTableName(QStringLiteral("sSinonimosFraccion")) + QStringLiteral(" order by SYSID"))) {
+                context_.sqlTableName(QStringLiteral("sSinonimosFraccion")) +
+                QStringLiteral(" order by SYSID"))) {
     run.showMessage(QStringLiteral("Error al tomar fracción: ") + sql.errorText());
     return;
   }

@@ -40,11 +40,11 @@ class RepSinonimos : public output::Report {
   QDate today_;
   QString callerProcedure_;  // the context's procedure name before the run
   bool named_ = false;
-  QString actualDate_;    // LOC:ACTUALDATE as shown
-  QString lastActDate_;   // LOC:LASTACTDATE as shown
-  QString fraccion_;      // SSINFRACC:FRACCION of the row being printed
-  QString sinonimo_;      // SSINFRACC:SINONIMO
-  QString parte_;         // SSINFRACC:PARTE
+  QString actualDate_;   // LOC:ACTUALDATE as shown
+  QString lastActDate_;  // LOC:LASTACTDATE as shown
+  QString fraccion_;     // SSINFRACC:FRACCION of the row being printed
+  QString sinonimo_;     // SSINFRACC:SINONIMO
+  QString parte_;        // SSINFRACC:PARTE
   output::ReportLayout layout_;
   output::ReportBand detail_;
 };

@@ -14,7 +14,8 @@ namespace orvek::tariff {
 // Belongs to the thread of its context.
 class SqlFileStatementRunner : public StatementRunner {
  public:
-  explicit SqlFileStatementRunner(data::DataContext& context, const QString& label = QStringLiteral("gSQLFile"));
+  explicit SqlFileStatementRunner(data::DataContext& context,
+                                  const QString& label = QStringLiteral("gSQLFile"));
   Result<TextRows> run(const Statement& statement) override;
 
  private:

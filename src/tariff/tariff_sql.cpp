@@ -44,10 +44,14 @@ int Statement::columnCount() const {
   int count = 1;
   for (int i = start; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == QLatin1Char('(')) ++depth;
-    else if (c == QLatin1Char(')')) --depth;
-    else if (depth == 0 && c == QLatin1Char(',')) ++count;
-    else if (depth == 0 && text.mid(i, 6).compare(QLatin1String(" FROM "), Qt::CaseInsensitive) == 0) break;
+    if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')'))
+      --depth;
+    else if (depth == 0 && c == QLatin1Char(','))
+      ++count;
+    else if (depth == 0 && text.mid(i, 6).compare(QLatin1String(" FROM "), Qt::CaseInsensitive) == 0)
+      break;
   }
   return count;
 }
@@ -135,14 +139,16 @@ const std::vector<ColumnDef>& pickerColumns() {
 }
 
 Statement pickerStatement(const SqlForms& forms) {
-  return make(forms, QStringLiteral("SELECT ") + selectList(forms, pickerColumns()) +
-                         QStringLiteral(" FROM {sFracciones} WHERE NIVEL=:nivel ORDER BY FRACCION,SYSID"),
+  return make(forms,
+              QStringLiteral("SELECT ") + selectList(forms, pickerColumns()) +
+                  QStringLiteral(" FROM {sFracciones} WHERE NIVEL=:nivel ORDER BY FRACCION,SYSID"),
               {{QStringLiteral(":nivel"), 5}});
 }
 
 Statement correlationStatement(const SqlForms& forms) {
-  return make(forms, QStringLiteral("SELECT SYSID,FRACCIONACTUAL,FRACCIONANTERIOR FROM {sFraccionesAnteriores} "
-                                    "ORDER BY SYSID"));
+  return make(forms,
+              QStringLiteral("SELECT SYSID,FRACCIONACTUAL,FRACCIONANTERIOR FROM {sFraccionesAnteriores} "
+                             "ORDER BY SYSID"));
 }
 
 Statement quickSearchStatement(const SqlForms& forms) {
@@ -157,7 +163,8 @@ Statement lineExistsStatement(const SqlForms& forms, const QString& code) {
 
 Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
                                 const QString& nico) {
-  QString text = QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE %2=:code").arg(count.table, count.lineColumn);
+  QString text =
+      QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE %2=:code").arg(count.table, count.lineColumn);
   std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
   if (count.byNico) {
     text += QStringLiteral(" AND NICO=:nico");
@@ -167,8 +174,9 @@ Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count
 }
 
 Statement chapterStatement(const SqlForms& forms, int chapter) {
-  return make(forms, QStringLiteral("SELECT SECCION,SECCIONNOMBRE,CAPITULONOMBRE FROM {sCapituloSeccion} "
-                                    "WHERE CAPITULO=:capitulo"),
+  return make(forms,
+              QStringLiteral("SELECT SECCION,SECCIONNOMBRE,CAPITULONOMBRE FROM {sCapituloSeccion} "
+                             "WHERE CAPITULO=:capitulo"),
               {{QStringLiteral(":capitulo"), chapter}});
 }
 
@@ -180,46 +188,53 @@ Statement notesCountStatement(const SqlForms& forms, const QString& heading) {
 }
 
 Statement notesListStatement(const SqlForms& forms, const QString& heading) {
-  return make(forms,
-              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE "
-                             ":pattern ORDER BY FRACCION,SYSID")
-                  .arg(forms.length(QStringLiteral("FRACCION"))),
-              {{QStringLiteral(":pattern"), prefixPattern(heading)}});
+  return make(
+      forms,
+      QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE "
+                     ":pattern ORDER BY FRACCION,SYSID")
+          .arg(forms.length(QStringLiteral("FRACCION"))),
+      {{QStringLiteral(":pattern"), prefixPattern(heading)}});
 }
 
 Statement headingStatement(const SqlForms& forms, const QString& heading) {
-  return make(forms, QStringLiteral("SELECT DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+  return make(forms,
+              QStringLiteral("SELECT DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
               {{QStringLiteral(":code"), heading}});
 }
 
 Statement subheadingStatement(const SqlForms& forms, const QString& subheading) {
   return make(forms,
-              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+              QStringLiteral(
+                  "SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
               {{QStringLiteral(":code"), subheading}});
 }
 
 Statement lineStatement(const SqlForms& forms, const QString& code) {
   return make(forms,
-              QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
+              QStringLiteral(
+                  "SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
               {{QStringLiteral(":code"), code}});
 }
 
 Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico) {
-  return make(forms,
-              QStringLiteral("SELECT FRACCIONPUNTO,NICO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code AND "
-                             "NICO=:nico ORDER BY SYSID"),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+  return make(
+      forms,
+      QStringLiteral("SELECT FRACCIONPUNTO,NICO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code AND "
+                     "NICO=:nico ORDER BY SYSID"),
+      {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
 }
 
 Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
                                int tipoOperacion) {
-  const QString columns = tipoOperacion == 3 ? QStringLiteral("OBSERVACIONES,NOTAOBSERVACIONES")
-                                             : QStringLiteral("LEYENDA,NOTA");
+  const QString columns =
+      tipoOperacion == 3 ? QStringLiteral("OBSERVACIONES,NOTAOBSERVACIONES") : QStringLiteral("LEYENDA,NOTA");
   return make(forms,
               QStringLiteral("SELECT %1 FROM {sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND "
                              "TIPOOPERACION=:tipo ORDER BY ORDEN,SYSID")
                   .arg(columns),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}, {QStringLiteral(":tipo"), tipoOperacion}});
+              {{QStringLiteral(":code"), code},
+               {QStringLiteral(":nico"), nico},
+               {QStringLiteral(":tipo"), tipoOperacion}});
 }
 
 Statement imageCountStatement(const SqlForms& forms, const QString& code) {
@@ -228,22 +243,26 @@ Statement imageCountStatement(const SqlForms& forms, const QString& code) {
 }
 
 Statement imagePathsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms, QStringLiteral("SELECT RUTA FROM {sImagenes} WHERE FRACCION=:code ORDER BY FRACCION,CONSECUTIVO"),
-              {{QStringLiteral(":code"), code}});
+  return make(
+      forms,
+      QStringLiteral("SELECT RUTA FROM {sImagenes} WHERE FRACCION=:code ORDER BY FRACCION,CONSECUTIVO"),
+      {{QStringLiteral(":code"), code}});
 }
 
 Statement prosecLinesStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral("SELECT FRACCION,FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION IN "
-                             "(SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE :pattern ORDER BY FRACCION,SYSID"),
-              {{QStringLiteral(":pattern"), prefixPattern(code)}});
+  return make(
+      forms,
+      QStringLiteral("SELECT FRACCION,FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION IN "
+                     "(SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE :pattern ORDER BY FRACCION,SYSID"),
+      {{QStringLiteral(":pattern"), prefixPattern(code)}});
 }
 
 Statement prosecSectorsStatement(const SqlForms& forms, const QString& code) {
   return make(forms,
-              QStringLiteral("SELECT A.ARTICULO,A.SECTOR,B.DESCRIPCION,A.TASATXT,A.DOF,A.OBSERVACION FROM {sProsec} A "
-                             "LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code "
-                             "ORDER BY A.FRACCION,A.ARTICULO,A.SECTOR"),
+              QStringLiteral(
+                  "SELECT A.ARTICULO,A.SECTOR,B.DESCRIPCION,A.TASATXT,A.DOF,A.OBSERVACION FROM {sProsec} A "
+                  "LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code "
+                  "ORDER BY A.FRACCION,A.ARTICULO,A.SECTOR"),
               {{QStringLiteral(":code"), code}});
 }
 
@@ -263,24 +282,27 @@ Statement tipatGroundsStatement(const SqlForms& forms, const QString& code) {
 }
 
 Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms, QStringLiteral("SELECT DISTINCT ACUERDO FROM {sAladi2} WHERE FRACCION=:code ORDER BY ACUERDO"),
+  return make(forms,
+              QStringLiteral("SELECT DISTINCT ACUERDO FROM {sAladi2} WHERE FRACCION=:code ORDER BY ACUERDO"),
               {{QStringLiteral(":code"), code}});
 }
 
 Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo) {
-  return make(forms,
-              QStringLiteral("SELECT A.SYSID,A.PAIS,B.DESC_E,A.TASATXT,A.DOF,A.OBSERVACIONES FROM {sAladi2} A "
-                             "INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
-                             "A.ACUERDO=:acuerdo ORDER BY A.SYSID"),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}});
+  return make(
+      forms,
+      QStringLiteral("SELECT A.SYSID,A.PAIS,B.DESC_E,A.TASATXT,A.DOF,A.OBSERVACIONES FROM {sAladi2} A "
+                     "INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
+                     "A.ACUERDO=:acuerdo ORDER BY A.SYSID"),
+      {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}});
 }
 
 Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
-  return make(forms,
-              QStringLiteral("SELECT PERMISO,ACUERDO,CONDICION,FUNDAMENTO,DOF,FORMATONOM,INSTRUCCIONES,CRITERIO,"
-                             "COMPLEMENTO,NICO,SYSID FROM {sRegulaciones} WHERE FRACCION=:code AND NICO=:nico "
-                             "ORDER BY SYSID"),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+  return make(
+      forms,
+      QStringLiteral("SELECT PERMISO,ACUERDO,CONDICION,FUNDAMENTO,DOF,FORMATONOM,INSTRUCCIONES,CRITERIO,"
+                     "COMPLEMENTO,NICO,SYSID FROM {sRegulaciones} WHERE FRACCION=:code AND NICO=:nico "
+                     "ORDER BY SYSID"),
+      {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
 }
 
 Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
@@ -293,49 +315,85 @@ Statement nomsStatement(const SqlForms& forms, const QString& code, const QStrin
 const std::vector<ChildListDefinition>& childLists() {
   auto col = [](const char* heading, const char* expr, bool hidden = false, int places = -1,
                 const char* group = "") {
-    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places, QString::fromUtf8(group)};
+    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places,
+                     QString::fromUtf8(group)};
   };
   static const std::vector<ChildListDefinition> lists = {
-      {Tab::Tlc, QStringLiteral("sTLCS"), QStringLiteral("{sTLCS} A LEFT JOIN {gPaises} B ON A.PAIS=B.CLAVEM3"),
-       QStringLiteral("A.FRACCION"), false, QStringLiteral("A.FRACCION,A.ORDEN"),
-       {col("Fracción", "A.FRACCION", true), col("Pais", "A.PAIS"), col("", "B.DESC_E"), col("Tasa", "A.TASATXT"),
-        col("DOF", "A.DOF"), col("Notas", "A.NOTAS"), col("Sys ID", "A.SYSID", true)},
+      {Tab::Tlc,
+       QStringLiteral("sTLCS"),
+       QStringLiteral("{sTLCS} A LEFT JOIN {gPaises} B ON A.PAIS=B.CLAVEM3"),
+       QStringLiteral("A.FRACCION"),
+       false,
+       QStringLiteral("A.FRACCION,A.ORDEN"),
+       {col("Fracción", "A.FRACCION", true), col("Pais", "A.PAIS"), col("", "B.DESC_E"),
+        col("Tasa", "A.TASATXT"), col("DOF", "A.DOF"), col("Notas", "A.NOTAS"),
+        col("Sys ID", "A.SYSID", true)},
        0},
-      {Tab::Cupos, QStringLiteral("sCupos"), QStringLiteral("{sCupos} A"), QStringLiteral("A.FRACCION"), true,
+      {Tab::Cupos,
+       QStringLiteral("sCupos"),
+       QStringLiteral("{sCupos} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
        QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Adv Impo", "A.ADVIMPO"), col("Adv Expo", "A.ADVEXPO"), col("DOF", "A.DOF"),
         col("Condición", "A.CONDICION"), col("Vigencia", "A.VIGENCIA"), col("Fraccion", "A.FRACCION", true),
         col("Numero", "A.NUMEROCUPO", true), col("Sys ID", "A.SYSID", true)},
        2},
-      {Tab::PreciosEst, QStringLiteral("sPreciosEstimados2"),
-       QStringLiteral("{sPreciosEstimados2} A LEFT JOIN {gUMTarifa} B ON A.CLAVEUM=CAST(B.CLAVE AS varchar(3))"),
-       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
-       {col("Descripción", "A.DESCRIPCION"), col("UM", "B.ABREAVIACION"), col("Precio Dlls", "A.PRECIOESTIMADODLLS"),
-        col("DOF", "A.DOF"), col("Observaciones", "A.OBSERVACION1"), col("Fraccion", "A.FRACCION", true),
+      {Tab::PreciosEst,
+       QStringLiteral("sPreciosEstimados2"),
+       QStringLiteral(
+           "{sPreciosEstimados2} A LEFT JOIN {gUMTarifa} B ON A.CLAVEUM=CAST(B.CLAVE AS varchar(3))"),
+       QStringLiteral("A.FRACCION"),
+       true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
+       {col("Descripción", "A.DESCRIPCION"), col("UM", "B.ABREAVIACION"),
+        col("Precio Dlls", "A.PRECIOESTIMADODLLS"), col("DOF", "A.DOF"),
+        col("Observaciones", "A.OBSERVACION1"), col("Fraccion", "A.FRACCION", true),
         col("Clave", "A.CLAVEUM", true), col("Sys ID", "A.SYSID", true)},
        3},
-      {Tab::FracAnterior, QStringLiteral("sFraccionesAnteriores"), QStringLiteral("{sFraccionesAnteriores} A"),
-       QStringLiteral("A.FRACCIONACTUAL"), false, QStringLiteral("A.FRACCIONACTUAL,A.FRACCIONANTERIOR"),
+      {Tab::FracAnterior,
+       QStringLiteral("sFraccionesAnteriores"),
+       QStringLiteral("{sFraccionesAnteriores} A"),
+       QStringLiteral("A.FRACCIONACTUAL"),
+       false,
+       QStringLiteral("A.FRACCIONACTUAL,A.FRACCIONANTERIOR"),
        {col("Anterior", "A.FRACCIONANTERIOR", false, -1, "Fracción"),
         col("Actual", "A.FRACCIONACTUAL", false, -1, "Fracción"), col("Sys ID", "A.SYSID", true)},
        0},
-      {Tab::ReqPrevio, QStringLiteral("sRequisitoPrevio"), QStringLiteral("{sRequisitoPrevio} A"),
-       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
+      {Tab::ReqPrevio,
+       QStringLiteral("sRequisitoPrevio"),
+       QStringLiteral("{sRequisitoPrevio} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Descripción", "A.DESCRIPCION"), col("Observación", "A.OBSERVACION"), col("DOF", "A.DOF"),
         col("Nota", "A.NOTA"), col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
        4},
-      {Tab::Rcg, QStringLiteral("sRCG2"), QStringLiteral("{sRCG2} A"), QStringLiteral("A.FRACCION"), true,
+      {Tab::Rcg,
+       QStringLiteral("sRCG2"),
+       QStringLiteral("{sRCG2} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
        QStringLiteral("A.FRACCION,A.ANEXO,A.SYSID"),
-       {col("Anexo", "A.ANEXO"), col("Sector", "A.SECTOR"), col("Condición", "A.CONDICION"), col("DOF", "A.DOF"),
-        col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+       {col("Anexo", "A.ANEXO"), col("Sector", "A.SECTOR"), col("Condición", "A.CONDICION"),
+        col("DOF", "A.DOF"), col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
        5},
-      {Tab::Cuotas, QStringLiteral("sCuotas2"), QStringLiteral("{sCuotas2} A"), QStringLiteral("A.FRACCION"), true,
+      {Tab::Cuotas,
+       QStringLiteral("sCuotas2"),
+       QStringLiteral("{sCuotas2} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
        QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Producto", "A.PRODUCTO"), col("País", "A.PAIS"), col("Empresa", "A.EMPRESA"),
-        col("Dolares", "A.DOLARES", false, 9), col("DOF", "A.DOF"), col("Porcentaje", "A.PORCENTAJE", false, 9),
-        col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
+        col("Dolares", "A.DOLARES", false, 9), col("DOF", "A.DOF"),
+        col("Porcentaje", "A.PORCENTAJE", false, 9), col("Fraccion", "A.FRACCION", true),
+        col("Sys ID", "A.SYSID", true)},
        6},
-      {Tab::Immex, QStringLiteral("sREIT"), QStringLiteral("{sREIT} A"), QStringLiteral("A.FRACCION"), true,
+      {Tab::Immex,
+       QStringLiteral("sREIT"),
+       QStringLiteral("{sREIT} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
        QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Acuerdo", "A.ACUERDO"), col("Artículo", "A.ARTICULO"), col("Fundamento", "A.FUNDAMENTO"),
         col("IMMEX", "A.TEMPORALIDAD", false, -1, "Temp. en Meses"),
@@ -343,16 +401,25 @@ const std::vector<ChildListDefinition>& childLists() {
         col("Certificada", "A.TEMPORALIDADCERTIFICADA", false, -1, "Temp. en Meses"), col("DOF", "A.DOF"),
         col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
        7},
-      {Tab::ReglasOrigen, QStringLiteral("sReglasOrigen"), QStringLiteral("{sReglasOrigen} A"),
-       QStringLiteral("A.FRACCION"), false, QStringLiteral("A.FRACCION,A.SYSID"),
+      {Tab::ReglasOrigen,
+       QStringLiteral("sReglasOrigen"),
+       QStringLiteral("{sReglasOrigen} A"),
+       QStringLiteral("A.FRACCION"),
+       false,
+       QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Rango", "A.RANGO"), col("Regla Aplicable", "A.REGLAAPLICABLE"), col("Notas", "A.NOTAS"),
         col("DOF", "A.DOF"), col("Fraccion", "A.FRACCION", true), col("Sys ID", "A.SYSID", true)},
        8},
-      {Tab::EmpComercial, QStringLiteral("sComercializadora"), QStringLiteral("{sComercializadora} A"),
-       QStringLiteral("A.FRACCION"), true, QStringLiteral("A.FRACCION,A.SYSID"),
+      {Tab::EmpComercial,
+       QStringLiteral("sComercializadora"),
+       QStringLiteral("{sComercializadora} A"),
+       QStringLiteral("A.FRACCION"),
+       true,
+       QStringLiteral("A.FRACCION,A.SYSID"),
        {col("Fraccion", "A.FRACCION"), col("Artículo", "A.ARTICULO"), col("Inciso", "A.INCISO"),
-        col("Tasa Región Fronteriza", "A.TASA", false, 4), col("Tasa Franja Fronteriza", "A.TASAFF", false, 4),
-        col("Vigencia", "A.VIGENCIA"), col("DOF", "A.DOF"), col("Sys ID", "A.SYSID", true)},
+        col("Tasa Región Fronteriza", "A.TASA", false, 4),
+        col("Tasa Franja Fronteriza", "A.TASAFF", false, 4), col("Vigencia", "A.VIGENCIA"),
+        col("DOF", "A.DOF"), col("Sys ID", "A.SYSID", true)},
        9},
   };
   return lists;
@@ -367,8 +434,8 @@ const ChildListDefinition* childList(Tab tab) {
 
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const QString& nico) {
-  QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") + spec.from +
-                 QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
+  QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") +
+                 spec.from + QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
   std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
   if (spec.byNico) {
     text += QStringLiteral(" AND A.NICO=:nico");
@@ -383,30 +450,40 @@ const std::vector<StatementColumn>& statementListColumns(StatementList list) {
     return StatementColumn{QString::fromUtf8(h), s, QString::fromUtf8(g)};
   };
   static const std::vector<StatementColumn> prosecLines = {c("Fracción", 1), c("Descripción", 2)};
-  static const std::vector<StatementColumn> prosecSectors = {c("Art.", 0), c("Sector", 1), c("", 2),
-                                                             c("Tasa", 3), c("DOF", 4), c("Observación", 5)};
-  static const std::vector<StatementColumn> grounds = {c("País", 2, "FUNDAMENTOS"), c("Tasa", 4, "FUNDAMENTOS"),
-                                                       c("DOF", 5, "FUNDAMENTOS"), c("Notas", 6, "FUNDAMENTOS")};
+  static const std::vector<StatementColumn> prosecSectors = {
+      c("Art.", 0), c("Sector", 1), c("", 2), c("Tasa", 3), c("DOF", 4), c("Observación", 5)};
+  static const std::vector<StatementColumn> grounds = {
+      c("País", 2, "FUNDAMENTOS"), c("Tasa", 4, "FUNDAMENTOS"), c("DOF", 5, "FUNDAMENTOS"),
+      c("Notas", 6, "FUNDAMENTOS")};
   static const std::vector<StatementColumn> tipat = {c("Pais", 2, "TIPAT"), c("Tasa", 4, "TIPAT"),
                                                      c("DOF", 5, "TIPAT"), c("NOTAS", 6, "TIPAT")};
   static const std::vector<StatementColumn> agreements = {c("Acuerdo", 0)};
   static const std::vector<StatementColumn> countries = {c("Pais", 2), c("Tasa", 3), c("DOF", 4),
                                                          c("Observaciones", 5)};
-  static const std::vector<StatementColumn> regulations = {c("Acuerdo", 1), c("Complemento", 8),
-                                                           c("Condicion", 2), c("Fundamento", 3), c("DOF", 4)};
+  static const std::vector<StatementColumn> regulations = {
+      c("Acuerdo", 1), c("Complemento", 8), c("Condicion", 2), c("Fundamento", 3), c("DOF", 4)};
   static const std::vector<StatementColumn> noms = {c("Acuerdo", 0), c("Complemento", 1), c("Condicion", 2),
                                                     c("Fundamento", 3), c("DOF", 4)};
   static const std::vector<StatementColumn> notes = {c("Fracción", 0), c("Descripción", 1)};
   switch (list) {
-    case StatementList::ProsecLines: return prosecLines;
-    case StatementList::ProsecSectors: return prosecSectors;
-    case StatementList::TreatyGrounds: return grounds;
-    case StatementList::TipatGrounds: return tipat;
-    case StatementList::AladiAgreements: return agreements;
-    case StatementList::AladiCountries: return countries;
-    case StatementList::Regulations: return regulations;
-    case StatementList::Noms: return noms;
-    case StatementList::NationalNotes: return notes;
+    case StatementList::ProsecLines:
+      return prosecLines;
+    case StatementList::ProsecSectors:
+      return prosecSectors;
+    case StatementList::TreatyGrounds:
+      return grounds;
+    case StatementList::TipatGrounds:
+      return tipat;
+    case StatementList::AladiAgreements:
+      return agreements;
+    case StatementList::AladiCountries:
+      return countries;
+    case StatementList::Regulations:
+      return regulations;
+    case StatementList::Noms:
+      return noms;
+    case StatementList::NationalNotes:
+      return notes;
   }
   return notes;
 }
@@ -415,10 +492,14 @@ int statementListSysIdSource(StatementList list) {
   switch (list) {
     case StatementList::TreatyGrounds:
     case StatementList::TipatGrounds:
-    case StatementList::AladiCountries: return 0;
-    case StatementList::Regulations: return 10;
-    case StatementList::Noms: return 5;
-    default: return -1;
+    case StatementList::AladiCountries:
+      return 0;
+    case StatementList::Regulations:
+      return 10;
+    case StatementList::Noms:
+      return 5;
+    default:
+      return -1;
   }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QVariant>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <QString>
+#include <QVariant>
 
 #include "data/sql_dialect.h"
 #include "tariff/tariff_tabs.h"
@@ -145,12 +146,12 @@ Statement nomsStatement(const SqlForms& forms, const QString& code, const QStrin
 struct ChildListDefinition {
   Tab tab;
   QString table;
-  QString from;      // FROM clause pattern (with joins)
+  QString from;  // FROM clause pattern (with joins)
   QString lineColumn;
   bool byNico;
-  QString orderBy;   // ORDER BY pattern (key order)
+  QString orderBy;                 // ORDER BY pattern (key order)
   std::vector<ColumnDef> columns;  // the last one is the row's SYSID (hidden)
-  int formNumber;    // update procedure number of its form; 0 = none
+  int formNumber;                  // update procedure number of its form; 0 = none
 };
 const std::vector<ChildListDefinition>& childLists();
 const ChildListDefinition* childList(Tab tab);

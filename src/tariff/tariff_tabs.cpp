@@ -4,22 +4,38 @@ namespace orvek::tariff {
 
 QString tabTitle(Tab tab) {
   switch (tab) {
-    case Tab::Fracciones: return QStringLiteral("FRACCIONES");
-    case Tab::NotasNacionales: return QStringLiteral("NOTAS NACIONALES");
-    case Tab::Prosec: return QStringLiteral("PROSEC");
-    case Tab::Tlc: return QStringLiteral("TLC");
-    case Tab::Aladi: return QStringLiteral("ALADI");
-    case Tab::Regulaciones: return QStringLiteral("REGULACIONES");
-    case Tab::Cupos: return QStringLiteral("CUPOS");
-    case Tab::PreciosEst: return QStringLiteral("PRECIOS EST.");
-    case Tab::FracAnterior: return QStringLiteral("FRAC. ANTERIOR");
-    case Tab::ReqPrevio: return QStringLiteral("REQ.  PREVIO");
-    case Tab::Rcg: return QStringLiteral("RCG");
-    case Tab::Cuotas: return QStringLiteral("CUOTAS");
-    case Tab::Immex: return QStringLiteral("IMMEX");
-    case Tab::ReglasOrigen: return QStringLiteral("REGLAS ORIGEN");
-    case Tab::EmpComercial: return QStringLiteral("EMP. COMERCIAL");
-    case Tab::Noms: return QStringLiteral("NOMS");
+    case Tab::Fracciones:
+      return QStringLiteral("FRACCIONES");
+    case Tab::NotasNacionales:
+      return QStringLiteral("NOTAS NACIONALES");
+    case Tab::Prosec:
+      return QStringLiteral("PROSEC");
+    case Tab::Tlc:
+      return QStringLiteral("TLC");
+    case Tab::Aladi:
+      return QStringLiteral("ALADI");
+    case Tab::Regulaciones:
+      return QStringLiteral("REGULACIONES");
+    case Tab::Cupos:
+      return QStringLiteral("CUPOS");
+    case Tab::PreciosEst:
+      return QStringLiteral("PRECIOS EST.");
+    case Tab::FracAnterior:
+      return QStringLiteral("FRAC. ANTERIOR");
+    case Tab::ReqPrevio:
+      return QStringLiteral("REQ.  PREVIO");
+    case Tab::Rcg:
+      return QStringLiteral("RCG");
+    case Tab::Cuotas:
+      return QStringLiteral("CUOTAS");
+    case Tab::Immex:
+      return QStringLiteral("IMMEX");
+    case Tab::ReglasOrigen:
+      return QStringLiteral("REGLAS ORIGEN");
+    case Tab::EmpComercial:
+      return QStringLiteral("EMP. COMERCIAL");
+    case Tab::Noms:
+      return QStringLiteral("NOMS");
   }
   return {};
 }
@@ -41,8 +57,8 @@ RefreshPlan refreshPlan(int nivel, const QString& code) {
   plan.details = true;
   plan.generalInformation = code.size() == 8;
   if (nivel == 1 || nivel == 2) {
-    plan.disable = {Tab::Tlc,          Tab::Aladi,  Tab::Regulaciones, Tab::Cupos, Tab::PreciosEst,
-                    Tab::FracAnterior, Tab::ReqPrevio, Tab::Rcg,       Tab::Cuotas, Tab::Immex,
+    plan.disable = {Tab::Tlc,          Tab::Aladi,        Tab::Regulaciones, Tab::Cupos,  Tab::PreciosEst,
+                    Tab::FracAnterior, Tab::ReqPrevio,    Tab::Rcg,          Tab::Cuotas, Tab::Immex,
                     Tab::ReglasOrigen, Tab::EmpComercial, Tab::Noms};
   } else {
     plan.countMeasures = true;

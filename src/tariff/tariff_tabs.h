@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <vector>
+
+#include <QString>
 
 // The tabs of the Mexican tariff browse's sheet and the rules that decide,
 // for the current row's level and code, what its refresh rebuilds.

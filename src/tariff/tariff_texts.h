@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <utility>
 #include <vector>
+
+#include <QString>
 
 // Texts that the Mexican tariff browse shows for its current row: the head
 // line, the legend, the general information and the description tooltip.

@@ -7,11 +7,13 @@ TextRowsModel::TextRowsModel(std::vector<Column> columns, QObject* parent)
 
 std::vector<TextRowsModel::Column> TextRowsModel::fromDefs(const std::vector<ColumnDef>& defs) {
   std::vector<Column> out;
-  for (size_t i = 0; i < defs.size(); ++i) out.push_back({defs[i].heading, static_cast<int>(i), defs[i].hidden, defs[i].group});
+  for (size_t i = 0; i < defs.size(); ++i)
+    out.push_back({defs[i].heading, static_cast<int>(i), defs[i].hidden, defs[i].group});
   return out;
 }
 
-std::vector<TextRowsModel::Column> TextRowsModel::fromStatementColumns(const std::vector<StatementColumn>& columns) {
+std::vector<TextRowsModel::Column> TextRowsModel::fromStatementColumns(
+    const std::vector<StatementColumn>& columns) {
   std::vector<Column> out;
   for (const StatementColumn& c : columns) out.push_back({c.heading, c.source, false, c.group});
   return out;

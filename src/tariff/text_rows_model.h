@@ -1,8 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QString>
-#include <vector>
 
 #include "tariff/statement_runner.h"
 
@@ -17,9 +18,9 @@ class TextRowsModel : public QAbstractTableModel {
  public:
   struct Column {
     QString heading;
-    int source = 0;   // position in the row
+    int source = 0;  // position in the row
     bool hidden = false;
-    QString group;    // group heading, shown as the heading's tooltip
+    QString group;  // group heading, shown as the heading's tooltip
   };
 
   explicit TextRowsModel(std::vector<Column> columns, QObject* parent = nullptr);

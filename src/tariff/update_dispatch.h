@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <map>
+
+#include <QString>
 
 #include "tariff/window_codes.h"
 
@@ -18,10 +19,10 @@ struct UpdateDispatch {
   using Viewer = std::function<void(int sysId)>;
 
   std::map<int, Procedure> procedures;
-  Viewer regulationForm;    // UpdateRegulaciones
-  Viewer nomForm;           // UpdateNoms
-  Viewer groundViewer;      // VentMostrarFundamento
-  Viewer aladiViewer;       // VentMostrarAladi
+  Viewer regulationForm;                                    // UpdateRegulaciones
+  Viewer nomForm;                                           // UpdateNoms
+  Viewer groundViewer;                                      // VentMostrarFundamento
+  Viewer aladiViewer;                                       // VentMostrarAladi
   std::function<void(const QString& word)> documentViewer;  // VentMostrarCapSecNotaExp
 
   bool has(int number) const { return procedures.count(number) != 0 && procedures.at(number); }

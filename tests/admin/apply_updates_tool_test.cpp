@@ -20,7 +20,8 @@ ToolRun applyUpdates(const QString& folder, const QStringList& files) {
   QProcess p;
   p.setWorkingDirectory(folder);
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../bin/orvek_apply_updates")),
+  p.start(QDir(QCoreApplication::applicationDirPath())
+              .absoluteFilePath(QStringLiteral("../../bin/orvek_apply_updates")),
           files);
   ToolRun run;
   if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
@@ -43,11 +44,13 @@ void writeFile(const QString& path, const QByteArray& text) {
 int processedRows(const QString& database) {
   int n = -1;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("apply_updates_check"));
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("apply_updates_check"));
     db.setDatabaseName(database);
     if (db.open()) {
       QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM sArchivosProcesados")) && q.next()) n = q.value(0).toInt();
+      if (q.exec(QStringLiteral("SELECT COUNT(*) FROM sArchivosProcesados")) && q.next())
+        n = q.value(0).toInt();
     }
   }
   QSqlDatabase::removeDatabase(QStringLiteral("apply_updates_check"));
@@ -59,16 +62,19 @@ TEST(ApplyUpdatesTool, AFileThatRolledBackCanBeAppliedAgain) {
   ASSERT_TRUE(folder.isValid());
   const QString file = QDir(folder.path()).filePath(QStringLiteral("20240616-001kavel_log.log"));
 
-  writeFile(file, "<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>\r\n"
-                  "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>\r\n");
+  writeFile(file,
+            "<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>\r\n"
+            "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>\r\n");
   const ToolRun failed = applyUpdates(folder.path(), {file});
   ASSERT_EQ(failed.exitCode, 1) << failed.output.toStdString();
-  EXPECT_TRUE(failed.output.contains(QStringLiteral("Error al interpretar UPDATE NoSuchTable"))) << failed.output.toStdString();
+  EXPECT_TRUE(failed.output.contains(QStringLiteral("Error al interpretar UPDATE NoSuchTable")))
+      << failed.output.toStdString();
 
   writeFile(file, "<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>\r\n");
   const ToolRun fixed = applyUpdates(folder.path(), {file});
   EXPECT_EQ(fixed.exitCode, 0) << fixed.output.toStdString();
-  EXPECT_TRUE(fixed.output.contains(QStringLiteral("Applied 20240616-001kavel_log.log"))) << fixed.output.toStdString();
+  EXPECT_TRUE(fixed.output.contains(QStringLiteral("Applied 20240616-001kavel_log.log")))
+      << fixed.output.toStdString();
   EXPECT_EQ(processedRows(QDir(folder.path()).filePath(QStringLiteral("orvek.db"))), 0);
 }
 

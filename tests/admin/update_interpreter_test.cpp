@@ -44,7 +44,8 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
       {"empty integer is zero", f(FieldType::Int32), "", QVariant(0)},
       {"byte out of range", f(FieldType::UInt8), "256", std::nullopt},
       {"integer from letters", f(FieldType::Int32), "abc", std::nullopt},
-      {"decimal rounded to its places", f(FieldType::Decimal, 7, 2), "12.345", QVariant(QStringLiteral("12.35"))},
+      {"decimal rounded to its places", f(FieldType::Decimal, 7, 2), "12.345",
+       QVariant(QStringLiteral("12.35"))},
       {"decimal comma refused", f(FieldType::Decimal, 7, 2), "12,5", std::nullopt},
       {"decimal too many integer digits", f(FieldType::Decimal, 7, 2), "123456", std::nullopt},
       {"date from day number", f(FieldType::Date), "81619", QVariant(QDate(2024, 6, 15))},
@@ -127,7 +128,8 @@ class UpdateInterpreterTest : public test::BackendTest {
     return out;
   }
   int count(const QString& table, const QString& where = {}) {
-    const auto r = rows(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : " WHERE " + where));
+    const auto r = rows(QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                            .arg(table, where.isEmpty() ? QString() : " WHERE " + where));
     return r.isEmpty() ? -1 : r[0][0].toInt();
   }
   void setCounters(int fecha, int consecutivo) {
@@ -196,7 +198,9 @@ TEST_P(UpdateInterpreterTest, ReadsRecordLayoutsAndNamesAsGiven) {
   queue("20240616-001kavel_log.log",
         {
             // Split over three lines; three records on one line.
-            "<\\insert><sfracciones><10><FRACCION>", "<0101><DESCRIPCION><Caballos, asnos>", "<NIVEL><3><insert/>",
+            "<\\insert><sfracciones><10><FRACCION>",
+            "<0101><DESCRIPCION><Caballos, asnos>",
+            "<NIVEL><3><insert/>",
             "<\\insert><sfracciones><11><NIVEL><4><insert/> <\\insert><sfracciones><12><NIVEL><4><insert/>"
             "<\\insert><sfracciones><13><NIVEL><4><insert/>",
             // Table and column items in capitals; an unknown column is ignored.
@@ -227,7 +231,8 @@ TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
   const QString hostile = "x'); DROP TABLE sTLCS;--";
   queue("20240616-001kavel_log.log",
         {
-            "<\\insert><sfracciones><1><FRACCION><0101210199999><ADVIMPONUM><12.345><DESCRIPCION><Año ½><insert/>",
+            "<\\insert><sfracciones><1><FRACCION><0101210199999><ADVIMPONUM><12.345><DESCRIPCION><Año "
+            "½><insert/>",
             "<\\insert><wboletines><7><FECHA><81619><TITULO><Boletín><insert/>",
             "<\\insert><stlcs><3><FRACCION><01012101><PAIS><USA><NOTAS><" + hostile + "><insert/>",
         });
@@ -249,7 +254,8 @@ TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
 TEST_P(UpdateInterpreterTest, FailingStatementRollsBackItsFileAndEveryLaterOne) {
   queue("20240617-001kavel_log.log", {"<\\insert><sfracciones><3><NIVEL><5><insert/>"}, kDay + 2, 1);
   queue("20240616-001kavel_log.log",
-        {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>",
          "<\\insert><sfracciones><2><NIVEL><5><insert/>"},
         kDay + 1, 1);
   const auto outcomes = run();
@@ -269,9 +275,9 @@ TEST_P(UpdateInterpreterTest, FailingStatementRollsBackItsFileAndEveryLaterOne) 
 }
 
 TEST_P(UpdateInterpreterTest, StatementRunsInsideTheFileTransaction) {
-  queue("20240616-001kavel_log.log",
-        {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
-         "<\\sentenciasql>UPDATE sFracciones SET DESCRIPCION = 'por sentencia' WHERE NIVEL > 4<sentenciasql/>"});
+  queue("20240616-001kavel_log.log", {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+                                      "<\\sentenciasql>UPDATE sFracciones SET DESCRIPCION = 'por sentencia' "
+                                      "WHERE NIVEL > 4<sentenciasql/>"});
   const auto outcomes = run();
   ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
   EXPECT_EQ(rows("SELECT DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{"por sentencia"}}));
@@ -284,7 +290,8 @@ TEST_P(UpdateInterpreterTest, EveryStatementOfABatchRuns) {
          "UPDATE sFracciones SET NOTAS = 'segunda' WHERE NIVEL > 4;<sentenciasql/>"});
   const auto outcomes = run();
   ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
-  EXPECT_EQ(rows("SELECT DESCRIPCION, NOTAS FROM sFracciones"), (QList<QVariantList>{{"uno; dos", "segunda"}}));
+  EXPECT_EQ(rows("SELECT DESCRIPCION, NOTAS FROM sFracciones"),
+            (QList<QVariantList>{{"uno; dos", "segunda"}}));
 }
 
 TEST(SplitStatementBatch, SplitsAtSemicolonsOutsideQuotesAndComments) {
@@ -334,9 +341,11 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
     const char* error;  // start of the expected first QE entry
   } const cases[] = {
       {"data file missing", {}, "Error al abrir el archivo de datos"},
-      {"record never closes", {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\insert><sfracciones><2><NIVEL><5>"},
+      {"record never closes",
+       {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\insert><sfracciones><2><NIVEL><5>"},
        "Registro sin cierre al final del archivo de datos"},
-      {"value of the wrong type", {"<\\insert><sfracciones><1><NIVEL><cinco><insert/>"},
+      {"value of the wrong type",
+       {"<\\insert><sfracciones><1><NIVEL><cinco><insert/>"},
        "Error al grabar en la tabla sFracciones, clave \"1\": valor no válido para NIVEL"},
       {"duplicate unique key",
        {"<\\insert><stlcs><1><FRACCION><01012101><PAIS><USA><insert/>",
@@ -346,7 +355,8 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
        {"<\\insert><sfracciones><1><DESCRIPCION><" + QString(100001, 'x') + "><insert/>",
         "<\\insert><sfracciones><2><NIVEL><5><insert/>"},
        "Registro de más de 100000 caracteres"},
-      {"bulk load", {"<\\bulk insert sql><tabla><sFracciones><datos><f.dat><formato><f.fmt><bulk insert sql/>"},
+      {"bulk load",
+       {"<\\bulk insert sql><tabla><sFracciones><datos><f.dat><formato><f.fmt><bulk insert sql/>"},
        "Carga masiva no disponible"},
   };
   for (const Case& c : cases) {
@@ -361,14 +371,17 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
     ASSERT_EQ(outcomes.size(), 1u) << c.name;
     EXPECT_FALSE(outcomes[0].committed) << c.name;
     ASSERT_FALSE(errors_.isEmpty()) << c.name;
-    EXPECT_TRUE(errors_.entries()[0].error.startsWith(QString::fromUtf8(c.error))) << c.name << ": " << errorsText().toStdString();
+    EXPECT_TRUE(errors_.entries()[0].error.startsWith(QString::fromUtf8(c.error)))
+        << c.name << ": " << errorsText().toStdString();
     EXPECT_EQ(counters(), (std::pair{kDay, 5})) << c.name;
     EXPECT_EQ(count("sArchivosProcesados"), 1) << c.name;
     QSqlQuery q(db());
     q.exec("DELETE FROM sArchivosProcesados");
   }
   QSqlQuery q(db());
-  if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) { EXPECT_EQ(q.value(0).toInt(), 0); }
+  if (q.exec("SELECT COUNT(*) FROM sTLCS") && q.next()) {
+    EXPECT_EQ(q.value(0).toInt(), 0);
+  }
 }
 
 TEST_P(UpdateInterpreterTest, FailedBeginShowsTheDriversWords) {
@@ -405,8 +418,9 @@ TEST_P(UpdateInterpreterTest, TwoPartKeysAndTheConfigurationRow) {
         });
   const auto outcomes = run();
   ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
-  EXPECT_EQ(rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA ORDER BY TIPO"),
-            (QList<QVariantList>{{"Medidas 1", "MX", "Mixto"}, {"Paises", "MX", QString::fromUtf8("México")}}));
+  EXPECT_EQ(
+      rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA ORDER BY TIPO"),
+      (QList<QVariantList>{{"Medidas 1", "MX", "Mixto"}, {"Paises", "MX", QString::fromUtf8("México")}}));
   EXPECT_EQ(rows("SELECT SYSID, EMPRESA FROM sConfiguracion"), (QList<QVariantList>{{1, "Agencia Aduanal"}}));
 }
 

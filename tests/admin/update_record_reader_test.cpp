@@ -35,7 +35,8 @@ struct SplitCase {
 
 TEST(UpdateRecordReader, CutsRecordsOutOfLines) {
   const SplitCase cases[] = {
-      {"one per line", {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>"},
+      {"one per line",
+       {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>"},
        {"<\\delete><t><1><delete/>", "<\\delete><t><2><delete/>"}},
       {"three on one line, text between ignored",
        {"junk<\\delete><t><1><delete/> x <\\delete><t><2><delete/><\\delete><t><3><delete/>tail"},
@@ -43,7 +44,8 @@ TEST(UpdateRecordReader, CutsRecordsOutOfLines) {
       {"split over three lines, joined without separator",
        {"<\\insert><sfracciones><7><FRACCION>", "<0101><DESCRIPCION><Caballos", "   >   ", "<insert/>"},
        {"<\\insert><sfracciones><7><FRACCION><0101><DESCRIPCION><Caballos   ><insert/>"}},
-      {"trailing blanks of each line removed", {"<\\edit><t><1><a><x   ", " y><edit/>  "},
+      {"trailing blanks of each line removed",
+       {"<\\edit><t><1><a><x   ", " y><edit/>  "},
        {"<\\edit><t><1><a><x y><edit/>"}},
       {"start mark split across lines", {"<", "\\delete><t><1><delete/>"}, {"<\\delete><t><1><delete/>"}},
       {"end mark split across lines", {"<\\delete><t><1><delete/", ">"}, {"<\\delete><t><1><delete/>"}},
@@ -58,7 +60,8 @@ TEST(UpdateRecordReader, ReportsRecordsTooLongAndRecordsLeftOpen) {
   bool open = false;
   const QString big(kUpdatePendingLimit, QLatin1Char('x'));
   // A record that never closes within the limit is dropped; the next one is read.
-  QStringList got = readAll({"<\\insert><t><1><a><" + big, "more", "<\\delete><t><2><delete/>"}, &dropped, &open);
+  QStringList got =
+      readAll({"<\\insert><t><1><a><" + big, "more", "<\\delete><t><2><delete/>"}, &dropped, &open);
   EXPECT_EQ(dropped, 1);
   EXPECT_EQ(got, QStringList{"<\\delete><t><2><delete/>"});
   EXPECT_FALSE(open);
@@ -85,21 +88,42 @@ struct ParseCase {
 TEST(ParseUpdateRecord, ReadsOperationTableKeyAndPairs) {
   const ParseCase cases[] = {
       {"insert with pairs, names lower-cased, values as written",
-       "<\\insert><SFRACCIONES><12><FRACCION><01012101><NIVEL><5><insert/>", UpdateOperation::Insert,
-       "SFRACCIONES", "12", {{"fraccion", "01012101"}, {"nivel", "5"}}},
+       "<\\insert><SFRACCIONES><12><FRACCION><01012101><NIVEL><5><insert/>",
+       UpdateOperation::Insert,
+       "SFRACCIONES",
+       "12",
+       {{"fraccion", "01012101"}, {"nivel", "5"}}},
       {"edit with an empty value and blanks between items",
-       "<\\edit><gpaises><MEX> <DESC_E><> <ClaveGrupo><A1><edit/>", UpdateOperation::Edit, "gpaises", "MEX",
+       "<\\edit><gpaises><MEX> <DESC_E><> <ClaveGrupo><A1><edit/>",
+       UpdateOperation::Edit,
+       "gpaises",
+       "MEX",
        {{"desc_e", ""}, {"clavegrupo", "A1"}}},
       {"a pair whose value item never closes ends the reading",
-       "<\\insert><t><1><a><x><b><y<insert/>", UpdateOperation::Insert, "t", "1", {{"a", "x"}}},
-      {"delete reads nothing after the key", "<\\delete><t><5><a><b><delete/>", UpdateOperation::Delete, "t",
-       "5", {}},
+       "<\\insert><t><1><a><x><b><y<insert/>",
+       UpdateOperation::Insert,
+       "t",
+       "1",
+       {{"a", "x"}}},
+      {"delete reads nothing after the key",
+       "<\\delete><t><5><a><b><delete/>",
+       UpdateOperation::Delete,
+       "t",
+       "5",
+       {}},
       {"empty key", "<\\insert><t><><a><1><insert/>", UpdateOperation::Insert, "t", "", {{"a", "1"}}},
-      {"upper-case operation is another word", "<\\INSERT><t><1><a><1><INSERT/>", UpdateOperation::Other, "t",
-       "1", {}},
+      {"upper-case operation is another word",
+       "<\\INSERT><t><1><a><1><INSERT/>",
+       UpdateOperation::Other,
+       "t",
+       "1",
+       {}},
       {"unknown word", "<\\borrar><t><1><borrar/>", UpdateOperation::Other, "t", "1", {}},
       {"quote and semicolon kept literally",
-       "<\\insert><stlcs><3><notas><x'); DROP TABLE sTLCS;--><insert/>", UpdateOperation::Insert, "stlcs", "3",
+       "<\\insert><stlcs><3><notas><x'); DROP TABLE sTLCS;--><insert/>",
+       UpdateOperation::Insert,
+       "stlcs",
+       "3",
        {{"notas", "x'); DROP TABLE sTLCS;--"}}},
   };
   for (const ParseCase& c : cases) {
@@ -122,7 +146,8 @@ TEST(ParseUpdateRecord, CutsItemsToTheirWidths) {
 }
 
 TEST(ParseUpdateRecord, ReadsStatementsAndBulkLoads) {
-  UpdateRecord r = parseUpdateRecord("<\\sentenciasql>UPDATE t SET a = 1 WHERE b < 2 AND c > 0   <sentenciasql/>");
+  UpdateRecord r =
+      parseUpdateRecord("<\\sentenciasql>UPDATE t SET a = 1 WHERE b < 2 AND c > 0   <sentenciasql/>");
   EXPECT_EQ(r.operation, UpdateOperation::Statement);
   EXPECT_EQ(r.statement, "UPDATE t SET a = 1 WHERE b < 2 AND c > 0");
 
@@ -146,9 +171,15 @@ TEST(UpdateTargets, AcceptsTheFiftySevenTablesInLowerCase) {
     const char* item;
     const char* table;  // nullptr: refused
   } const cases[] = {
-      {"sfracciones", "sFracciones"}, {"SFRACCIONES", "sFracciones"}, {"sl_permis", "sI_permis"},
-      {"SL_PERMIS", "sI_permis"},     {"si_permis", nullptr},         {"sFracciones_USA", "sFracciones_USA"},
-      {"sconfiguracion", "sConfiguracion"}, {"gaccesos", nullptr},    {"", nullptr},
+      {"sfracciones", "sFracciones"},
+      {"SFRACCIONES", "sFracciones"},
+      {"sl_permis", "sI_permis"},
+      {"SL_PERMIS", "sI_permis"},
+      {"si_permis", nullptr},
+      {"sFracciones_USA", "sFracciones_USA"},
+      {"sconfiguracion", "sConfiguracion"},
+      {"gaccesos", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     const UpdateTarget* t = findUpdateTarget(QString::fromUtf8(c.item));
@@ -173,7 +204,8 @@ TEST(UpdateRecordWriter, WritesWhatTheReaderReadsBack) {
   // A value longer than a line, with blanks where lines may break.
   QString longValue;
   for (int i = 0; i < 3000; ++i) longValue += QStringLiteral("abc d");
-  const UpdatePairs pairs = {{"descripcion", longValue}, {"notas", QString::fromUtf8("Año ½ “x”")}, {"nivel", "5"}};
+  const UpdatePairs pairs = {
+      {"descripcion", longValue}, {"notas", QString::fromUtf8("Año ½ “x”")}, {"nivel", "5"}};
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   UpdateRecordWriter writer(&buffer);

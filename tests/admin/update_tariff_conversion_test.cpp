@@ -26,8 +26,8 @@ QByteArray entry(const char* position, const char* columns) {
 }
 QByteArray category(const char* position, int column, const char* text) {
   return entry(position, QByteArray("<entrydata columnnumber=\"") + QByteArray::number(column) +
-                             "\" name=\"$" + QByteArray::number(column) + "\" category=\"true\"><text>" + text +
-                             "</text></entrydata>");
+                             "\" name=\"$" + QByteArray::number(column) + "\" category=\"true\"><text>" +
+                             text + "</text></entrydata>");
 }
 QByteArray line(const char* position, const char* code, const char* text, const char* um, const char* igi,
                 const char* ige) {
@@ -41,25 +41,27 @@ QByteArray line(const char* position, const char* code, const char* text, const 
 TEST(TariffConversion, MexicanPagesBecomeNodesWithTheirDirtHandled) {
   QTemporaryDir dir;
   const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<viewentries>\n";
-  const QByteArray page1 = head + category("1", 0, "(01) Sección: I Animales vivos") +
-                           category("1.1", 1, "01 Animales vivos") +
-                           category("1.1.1", 2, "0101 Caballos, asnos, mulos y burdéganos, vivos.") +
-                           category("1.1.1.1", 3, "- Caballos 010121 -- Reproductores de raza pura.") +
-                           line("1.1.1.1.1", "01012101", "Reproductores de raza pura.", " Kg.", "10%*", "Ex.") +
-                           line("1.1.1.1.2", "01012102", "SUPRIMIDA", "", "", "") + "</viewentries>\n";
+  const QByteArray page1 =
+      head + category("1", 0, "(01) Sección: I Animales vivos") + category("1.1", 1, "01 Animales vivos") +
+      category("1.1.1", 2, "0101 Caballos, asnos, mulos y burdéganos, vivos.") +
+      category("1.1.1.1", 3, "- Caballos 010121 -- Reproductores de raza pura.") +
+      line("1.1.1.1.1", "01012101", "Reproductores de raza pura.", " Kg.", "10%*", "Ex.") +
+      line("1.1.1.1.2", "01012102", "SUPRIMIDA", "", "", "") + "</viewentries>\n";
   // Page 2 repeats the last entry of page 1 and holds the real kinds of dirt.
   const QByteArray page2 =
       head + line("1.1.1.1.2", "01012102", "SUPRIMIDA", "", "", "") +
       line("1.1.1.1.3", "01012103", "Con\nsalto", "M²", "AMX\n(20%+0.36)*", "Prohibida") +
       line("1.1.1.1.4", "01012104", "Prohibidos", "   P R O H I B I D A", "Ex.**", "50.") +
-      entry("1.1.1.1.4.1", "<entrydata name=\"Fraccion\"><text>[Replication or Save Conflict]</text></entrydata>") +
+      entry("1.1.1.1.4.1",
+            "<entrydata name=\"Fraccion\"><text>[Replication or Save Conflict]</text></entrydata>") +
       "</viewentries>\n";
   ASSERT_TRUE(test::writeAll(QDir(dir.path()).filePath("1.xml"), page1));
   ASSERT_TRUE(test::writeAll(QDir(dir.path()).filePath("2.xml"), page2));
 
   MexicanTariff mx;
   ConversionReport report;
-  ASSERT_TRUE(convertMexicanTariff(dir.path(), "20141231", &mx, &report)) << report.notes.join('\n').toStdString();
+  ASSERT_TRUE(convertMexicanTariff(dir.path(), "20141231", &mx, &report))
+      << report.notes.join('\n').toStdString();
   EXPECT_EQ(mx.liveLines, 3);
   EXPECT_EQ(mx.repealedLines, 1);
   ASSERT_EQ(mx.nodes.records.size(), 8u);
@@ -108,7 +110,8 @@ TEST(TariffConversion, MexicanPagesBecomeNodesWithTheirDirtHandled) {
     EXPECT_EQ(pair(r, e.column), e.value) << e.index << " " << e.column;
   }
   const QString notes = report.notes.join('\n');
-  EXPECT_TRUE(notes.contains("repeated across page borders, kept once by position: 1")) << notes.toStdString();
+  EXPECT_TRUE(notes.contains("repeated across page borders, kept once by position: 1"))
+      << notes.toStdString();
   EXPECT_TRUE(notes.contains("[Replication or Save Conflict]")) << notes.toStdString();
 
   ASSERT_EQ(mx.chapters.records.size(), 1u);
@@ -123,7 +126,8 @@ TEST(TariffConversion, UsLinesWithStraySeparatorsAndSpilledFootnotes) {
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath("hts.txt");
   const QString text = QString::fromUtf8(
-      "HTS No.|Stat Suffix|Level|Description|Unit of Quantity|Col. 1 Rate|Special Rate|Col. 2 Rate|Footnote / Comment\r\n"
+      "HTS No.|Stat Suffix|Level|Description|Unit of Quantity|Col. 1 Rate|Special Rate|Col. 2 Rate|Footnote "
+      "/ Comment\r\n"
       "0101||0|Live horses:|||||\r\n"
       "0101.21.00|10|3|Males|No.|6.6¢/kg|Free (A+,MX)|15%|<col1> See note\r\n"
       "5403.49.90|00|0|Other (606)||kg|7.5%|Free (AU)|||55%|\r\n"

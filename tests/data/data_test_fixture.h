@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "data/data_context.h"
-#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data_test_dictionary.h"
+#include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 
 namespace orvek::data::testing {

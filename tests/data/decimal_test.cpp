@@ -45,8 +45,8 @@ TEST(Decimal, ParsesAndRejects) {
       {"1,5", nullptr},
       {"1.2.3", nullptr},
       {"1e5", nullptr},
-      {"0.0000000001", nullptr},              // ten places
-      {"1000000000000000000000", nullptr},    // 22 integer digits
+      {"0.0000000001", nullptr},            // ten places
+      {"1000000000000000000000", nullptr},  // 22 integer digits
       {"--1", nullptr},
   };
   for (const Case& c : cases) {
@@ -98,8 +98,8 @@ TEST(Decimal, FormatsWithGivenPlaces) {
     int places;
     const char* expected;
   } cases[] = {
-      {"0", 2, "0.00"},       {"-0.004", 2, "0.00"}, {"-0.005", 2, "-0.01"}, {"1234.5", 0, "1235"},
-      {"0.05", 1, "0.1"},     {"12", 3, "12.000"},   {"-7.25", 1, "-7.3"},   {"0.000000001", 9, "0.000000001"},
+      {"0", 2, "0.00"},   {"-0.004", 2, "0.00"}, {"-0.005", 2, "-0.01"}, {"1234.5", 0, "1235"},
+      {"0.05", 1, "0.1"}, {"12", 3, "12.000"},   {"-7.25", 1, "-7.3"},   {"0.000000001", 9, "0.000000001"},
   };
   for (const Case& c : cases) EXPECT_EQ(D(c.value).toString(c.places), c.expected) << c.value;
 }
@@ -109,7 +109,7 @@ TEST(Decimal, ArithmeticAndComparison) {
   EXPECT_EQ(D("1") - D("1.000000001"), D("-0.000000001"));
   EXPECT_EQ(-D("5.5"), D("-5.5"));
   EXPECT_EQ(D("-1.5") * D("-2"), Decimal(3));
-  EXPECT_EQ(D("0.00001") * D("0.00001"), D("0"));           // 1e-10 rounds to zero at 9 places
+  EXPECT_EQ(D("0.00001") * D("0.00001"), D("0"));            // 1e-10 rounds to zero at 9 places
   EXPECT_EQ(D("0.00005") * D("0.00001"), D("0.000000001"));  // 5e-10 rounds half away
   EXPECT_EQ(D("-0.00005") * D("0.00001"), D("-0.000000001"));
   EXPECT_EQ(D("123456789012.5").multipliedBy(D("1000000"), 0), D("123456789012500000"));

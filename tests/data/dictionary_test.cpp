@@ -13,7 +13,8 @@ bool isSqlTable(const TableDef& t) { return t.storage == Storage::Sql || t.stora
 
 TEST(Dictionary, TotalsAreThoseOfTheDeclaration) {
   const Dictionary& d = orvekDictionary();
-  int sqlTables = 0, keys = 0, keyedTables = 0, ruleTables = 0, autoKeys = 0, descendingKeys = 0, unnamedKeys = 0;
+  int sqlTables = 0, keys = 0, keyedTables = 0, ruleTables = 0, autoKeys = 0, descendingKeys = 0,
+      unnamedKeys = 0;
   QStringList autoTables, descending, unnamed;
   for (const TableDef& t : d.tables()) {
     if (isSqlTable(t)) ++sqlTables;
@@ -46,9 +47,10 @@ TEST(Dictionary, TotalsAreThoseOfTheDeclaration) {
   EXPECT_EQ(autoKeys, 11);
   EXPECT_EQ(descendingKeys, 3);
   EXPECT_EQ(unnamedKeys, 6);
-  EXPECT_EQ(autoTables, QStringList({"sInformacionGeneral", "sFraccMexUsa", "sDescripcionAnexos", "sPermisoSECON",
-                                     "sAnexo1", "wBoletines", "sConversiones", "sProductosServicios",
-                                     "sMaterialesPeligrosos", "sEmbalaje", "sActualizacionesKavel"}));
+  EXPECT_EQ(autoTables,
+            QStringList({"sInformacionGeneral", "sFraccMexUsa", "sDescripcionAnexos", "sPermisoSECON",
+                         "sAnexo1", "wBoletines", "sConversiones", "sProductosServicios",
+                         "sMaterialesPeligrosos", "sEmbalaje", "sActualizacionesKavel"}));
   EXPECT_EQ(descending, QStringList({"SCTS:PKNUMCOTIZACION", "GAC:PKCONSECUTIVO", "SAC:AKFECHAMODULO"}));
   EXPECT_EQ(unnamed, QStringList({"SIE:AKFRACCIONTASA", "PERSEC:PK_SYSID", "PERSEC:FK_OFICOEMPRESA",
                                   "PAIG:PKGRUPOPAIS", "MUN:PKPAISENTFEDMUN", "EMAIL:AKEMAILSYSID"}));
@@ -60,21 +62,87 @@ TEST(Dictionary, TotalsAreThoseOfTheDeclaration) {
 }
 
 TEST(Dictionary, SqlTablesAreThe81NamedAtConnection) {
-  const QStringList expected = {
-      "gAccesos", "gEmails", "gEntidadFederativa", "gMunicipios", "gPaises", "gPaisesGrupo", "gSQLFile",
-      "gSQLFile2", "gSQLFile3", "gUMTarifa", "sAbreviaturasUSA", "sActualizacionesKavel", "sAladi2", "sAnexo1",
-      "sAnosBitacoraPublicacion", "sAnosReglasCE", "sApendices", "sArchivosDescargados", "sArchivosProcesados",
-      "sBitacora", "sCapituloSeccion", "sCapSecUSA", "sComercializadora", "sComputadoras", "sConfigSeguimientoCot",
-      "sConfiguracion", "sConfiguracionCotizador", "sConversiones", "sCotizaciones", "sCotizacionPartida",
-      "sCuotas2", "sCupos", "sDescripcionAnexos", "sDocAladi", "sDocCupos", "sDocProsec", "sDocRegulaciones",
-      "sDocRequisitoPrevio", "sDocumentos", "sEmbalaje", "sEmpresas", "sFracciones", "sFracciones_USA",
-      "sFraccionesAnteriores", "sFraccionesCortas", "sFraccionesResumidas", "sFraccMexUsa", "sFundamentosTLC",
-      "sHistoricoFracciones", "sHistoricoPreciosEstimados", "sHistoricoReit", "sHojasTrabajo", "sHonorarios",
-      "sHTDetalles", "sI_permis", "sIEPS", "sImagenes", "sInformacionGeneral", "sLeyes", "sMaterialesPeligrosos",
-      "sNoms", "sNotasCotizacion", "sNumPartesXEmpresa", "sPermisoSECON", "sPreciosEstimados2",
-      "sProductosServicios", "sProsec", "sRCG2", "sReglasOrigen", "sRegulaciones", "sREIT", "sRequisitoPrevio",
-      "sSeguimientoXCot", "sSinonimosFraccion", "sTasasDTA", "sTipoTasa", "sTLCS", "sVehiculosMarcas",
-      "sVehiculosModelos", "wBoletines", "wSectores"};
+  const QStringList expected = {"gAccesos",
+                                "gEmails",
+                                "gEntidadFederativa",
+                                "gMunicipios",
+                                "gPaises",
+                                "gPaisesGrupo",
+                                "gSQLFile",
+                                "gSQLFile2",
+                                "gSQLFile3",
+                                "gUMTarifa",
+                                "sAbreviaturasUSA",
+                                "sActualizacionesKavel",
+                                "sAladi2",
+                                "sAnexo1",
+                                "sAnosBitacoraPublicacion",
+                                "sAnosReglasCE",
+                                "sApendices",
+                                "sArchivosDescargados",
+                                "sArchivosProcesados",
+                                "sBitacora",
+                                "sCapituloSeccion",
+                                "sCapSecUSA",
+                                "sComercializadora",
+                                "sComputadoras",
+                                "sConfigSeguimientoCot",
+                                "sConfiguracion",
+                                "sConfiguracionCotizador",
+                                "sConversiones",
+                                "sCotizaciones",
+                                "sCotizacionPartida",
+                                "sCuotas2",
+                                "sCupos",
+                                "sDescripcionAnexos",
+                                "sDocAladi",
+                                "sDocCupos",
+                                "sDocProsec",
+                                "sDocRegulaciones",
+                                "sDocRequisitoPrevio",
+                                "sDocumentos",
+                                "sEmbalaje",
+                                "sEmpresas",
+                                "sFracciones",
+                                "sFracciones_USA",
+                                "sFraccionesAnteriores",
+                                "sFraccionesCortas",
+                                "sFraccionesResumidas",
+                                "sFraccMexUsa",
+                                "sFundamentosTLC",
+                                "sHistoricoFracciones",
+                                "sHistoricoPreciosEstimados",
+                                "sHistoricoReit",
+                                "sHojasTrabajo",
+                                "sHonorarios",
+                                "sHTDetalles",
+                                "sI_permis",
+                                "sIEPS",
+                                "sImagenes",
+                                "sInformacionGeneral",
+                                "sLeyes",
+                                "sMaterialesPeligrosos",
+                                "sNoms",
+                                "sNotasCotizacion",
+                                "sNumPartesXEmpresa",
+                                "sPermisoSECON",
+                                "sPreciosEstimados2",
+                                "sProductosServicios",
+                                "sProsec",
+                                "sRCG2",
+                                "sReglasOrigen",
+                                "sRegulaciones",
+                                "sREIT",
+                                "sRequisitoPrevio",
+                                "sSeguimientoXCot",
+                                "sSinonimosFraccion",
+                                "sTasasDTA",
+                                "sTipoTasa",
+                                "sTLCS",
+                                "sVehiculosMarcas",
+                                "sVehiculosModelos",
+                                "wBoletines",
+                                "wSectores"};
   QStringList actual;
   for (const TableDef& t : orvekDictionary().tables())
     if (isSqlTable(t)) actual << t.label;
@@ -95,8 +163,8 @@ TEST(Dictionary, TextFilesHaveNoKeys) {
     const char* label;
     Storage storage;
     int fields;
-  } cases[] = {{"gSQLFile", Storage::PassThrough, 25},     {"gSQLFile2", Storage::PassThrough, 10},
-               {"gSQLFile3", Storage::PassThrough, 8},     {"gArchivoTXT", Storage::LineFile, 1},
+  } cases[] = {{"gSQLFile", Storage::PassThrough, 25},      {"gSQLFile2", Storage::PassThrough, 10},
+               {"gSQLFile3", Storage::PassThrough, 8},      {"gArchivoTXT", Storage::LineFile, 1},
                {"gArchivoCSV", Storage::DelimitedFile, 40}, {"gArchivosCSV2", Storage::DelimitedFile, 20}};
   for (const auto& c : cases) {
     const TableDef* t = orvekDictionary().table(c.label);
@@ -138,8 +206,12 @@ TEST(Dictionary, DeclarationsAreConsistent) {
       EXPECT_TRUE(identifier.match(f.sqlName()).hasMatch()) << tl << " " << f.label.toStdString();
       EXPECT_FALSE(columns.contains(f.sqlName().toLower())) << tl << " " << f.label.toStdString();
       columns.insert(f.sqlName().toLower());
-      if (f.type == FieldType::Char || f.type == FieldType::Text) { EXPECT_GT(f.size, 0) << tl; }
-      if (f.type == FieldType::Decimal) { EXPECT_TRUE(f.size > f.places && f.places >= 0 && f.size <= 21) << tl; }
+      if (f.type == FieldType::Char || f.type == FieldType::Text) {
+        EXPECT_GT(f.size, 0) << tl;
+      }
+      if (f.type == FieldType::Decimal) {
+        EXPECT_TRUE(f.size > f.places && f.places >= 0 && f.size <= 21) << tl;
+      }
     }
     int primaries = 0;
     for (const KeyDef& k : t.keys) {
@@ -159,14 +231,17 @@ TEST(Dictionary, DeclarationsAreConsistent) {
         EXPECT_FALSE(indexNames.contains(k.indexName.toLower())) << kl;
         indexNames.insert(k.indexName.toLower());
       }
-      for (const KeyComponent& c : k.components) EXPECT_NE(t.field(c.field), nullptr) << kl << " " << c.field.toStdString();
+      for (const KeyComponent& c : k.components)
+        EXPECT_NE(t.field(c.field), nullptr) << kl << " " << c.field.toStdString();
       if (k.autoNumber) {
         ASSERT_EQ(k.components.size(), 1u) << kl;
         EXPECT_EQ(t.field(k.components[0].field)->type, FieldType::Int32) << kl;
         EXPECT_TRUE(k.primary) << kl;
       }
     }
-    if (!t.keys.empty()) { EXPECT_EQ(primaries, 1) << tl; }
+    if (!t.keys.empty()) {
+      EXPECT_EQ(primaries, 1) << tl;
+    }
     for (const FieldRuleDef& r : t.rules) {
       EXPECT_NE(t.field(r.field), nullptr) << tl << " " << r.field.toStdString();
       EXPECT_FALSE(r.allowed.isEmpty()) << tl;
@@ -194,10 +269,10 @@ TEST(Dictionary, RelationsKeepTheirOrderAndModes) {
   const Dictionary& d = orvekDictionary();
   QStringList children;
   for (const RelationDef* r : d.childrenOf("sFracciones")) children << r->child;
-  EXPECT_EQ(children, QStringList({"sNoms", "sHistoricoReit", "sIEPS", "sRegulaciones", "sReglasOrigen", "sREIT",
-                                   "sCuotas2", "sRCG2", "sComercializadora", "sRequisitoPrevio",
-                                   "sFraccionesAnteriores", "sPreciosEstimados2", "sCupos", "sAladi2", "sTLCS",
-                                   "sHistoricoFracciones"}));
+  EXPECT_EQ(children, QStringList({"sNoms", "sHistoricoReit", "sIEPS", "sRegulaciones", "sReglasOrigen",
+                                   "sREIT", "sCuotas2", "sRCG2", "sComercializadora", "sRequisitoPrevio",
+                                   "sFraccionesAnteriores", "sPreciosEstimados2", "sCupos", "sAladi2",
+                                   "sTLCS", "sHistoricoFracciones"}));
   const struct {
     const char* parent;
     const char* child;
@@ -235,11 +310,31 @@ TEST(Dictionary, OpeningWithRelatedTablesReachesTheConnectedComponent) {
   QStringList tariff = d.relatedClosure("sFracciones");
   EXPECT_EQ(tariff.size(), 25);
   tariff.sort();
-  QStringList expected = {"sFracciones", "sNoms", "sHistoricoReit", "sIEPS", "sRegulaciones", "sReglasOrigen",
-                          "sREIT", "sCuotas2", "sRCG2", "sComercializadora", "sRequisitoPrevio",
-                          "sFraccionesAnteriores", "sPreciosEstimados2", "sCupos", "sAladi2", "sTLCS",
-                          "sHistoricoFracciones", "gUMTarifa", "sHistoricoPreciosEstimados", "sFundamentosTLC",
-                          "gPaises", "gEntidadFederativa", "gMunicipios", "sDocCupos", "sDescripcionAnexos"};
+  QStringList expected = {"sFracciones",
+                          "sNoms",
+                          "sHistoricoReit",
+                          "sIEPS",
+                          "sRegulaciones",
+                          "sReglasOrigen",
+                          "sREIT",
+                          "sCuotas2",
+                          "sRCG2",
+                          "sComercializadora",
+                          "sRequisitoPrevio",
+                          "sFraccionesAnteriores",
+                          "sPreciosEstimados2",
+                          "sCupos",
+                          "sAladi2",
+                          "sTLCS",
+                          "sHistoricoFracciones",
+                          "gUMTarifa",
+                          "sHistoricoPreciosEstimados",
+                          "sFundamentosTLC",
+                          "gPaises",
+                          "gEntidadFederativa",
+                          "gMunicipios",
+                          "sDocCupos",
+                          "sDescripcionAnexos"};
   expected.sort();
   EXPECT_EQ(tariff, expected);
   // Any member of the component reaches the same set.
@@ -250,9 +345,9 @@ TEST(Dictionary, OpeningWithRelatedTablesReachesTheConnectedComponent) {
   const struct {
     const char* table;
     int size;
-  } cases[] = {{"sHojasTrabajo", 2},   {"sHTDetalles", 2},    {"sCotizaciones", 3}, {"sEmpresas", 2},
-               {"sConfiguracion", 1},  {"gSQLFile", 1},       {"sLeyes", 1},        {"gPaisesGrupo", 1},
-               {"sDocAladi", 1},       {"sVehiculosModelos", 1}};
+  } cases[] = {{"sHojasTrabajo", 2},  {"sHTDetalles", 2},      {"sCotizaciones", 3}, {"sEmpresas", 2},
+               {"sConfiguracion", 1}, {"gSQLFile", 1},         {"sLeyes", 1},        {"gPaisesGrupo", 1},
+               {"sDocAladi", 1},      {"sVehiculosModelos", 1}};
   for (const auto& c : cases) EXPECT_EQ(d.relatedClosure(c.table).size(), c.size) << c.table;
 }
 
@@ -277,11 +372,16 @@ TEST(Dictionary, RecordsKeepDeclaredOrderAndTypes) {
     const char* firstField;
     const char* lastField;
   } cases[] = {
-      {"sFracciones", 26, "SYSID", "NICO"},         {"sConfiguracion", 46, "SYSID", "CORREOATENCION"},
-      {"sVehiculosModelos", 26, "SYSID", "A1"},      {"sCuotas2", 18, "SYSID", "NICO"},
-      {"sRegulaciones", 16, "SYSID", "CRITERIOESPECIAL"}, {"sNoms", 15, "SYSID", "PAIS"},
-      {"sTLCS", 13, "SYSID", "NICO"},                {"gAccesos", 8, "CONSECUTIVO", "ESTADO"},
-      {"sHojasTrabajo", 13, "FOLIO", "PROSEC"},      {"wBoletines", 9, "ID", "ANEXO"},
+      {"sFracciones", 26, "SYSID", "NICO"},
+      {"sConfiguracion", 46, "SYSID", "CORREOATENCION"},
+      {"sVehiculosModelos", 26, "SYSID", "A1"},
+      {"sCuotas2", 18, "SYSID", "NICO"},
+      {"sRegulaciones", 16, "SYSID", "CRITERIOESPECIAL"},
+      {"sNoms", 15, "SYSID", "PAIS"},
+      {"sTLCS", 13, "SYSID", "NICO"},
+      {"gAccesos", 8, "CONSECUTIVO", "ESTADO"},
+      {"sHojasTrabajo", 13, "FOLIO", "PROSEC"},
+      {"wBoletines", 9, "ID", "ANEXO"},
   };
   for (const auto& c : cases) {
     const TableDef* t = orvekDictionary().table(c.table);

@@ -2,10 +2,10 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
+#include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 
 namespace orvek::data {

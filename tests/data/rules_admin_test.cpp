@@ -1,6 +1,6 @@
-#include "data/rules/admin_rules.h"
-
 #include <gtest/gtest.h>
+
+#include "data/rules/admin_rules.h"
 
 using namespace orvek::data::rules;
 
@@ -19,10 +19,11 @@ TEST(AdminRules, ContactTextJoinsTheVendorFields) {
   c.telefono2 = "81 2";
   c.horario = "9 a 18";
   c.correoAtencion = "soporte@example.com";
-  EXPECT_EQ(contactText(c),
-            QStringLiteral("K-001\r\nKavel\r\nAv. Uno 1 Col. Centro\r\nCD. Monterrey ,NL Mexico\r\nTeléfonos:\r\n"
-                           "81 1 y 81 2\r\nHorario de atención:\r\n9 a 18\r\nSoporte y Ventas :\r\n"
-                           "soporte@example.com"));
+  EXPECT_EQ(
+      contactText(c),
+      QStringLiteral("K-001\r\nKavel\r\nAv. Uno 1 Col. Centro\r\nCD. Monterrey ,NL Mexico\r\nTeléfonos:\r\n"
+                     "81 1 y 81 2\r\nHorario de atención:\r\n9 a 18\r\nSoporte y Ventas :\r\n"
+                     "soporte@example.com"));
   EXPECT_EQ(contactText(VendorContact{}),
             QStringLiteral("\r\n\r\n Col. \r\nCD.  , \r\nTeléfonos:\r\n y \r\nHorario de atención:\r\n\r\n"
                            "Soporte y Ventas :\r\n"));

@@ -1,9 +1,8 @@
-#include "data/rules/publication_dates.h"
-
 #include <QDate>
 
 #include <gtest/gtest.h>
 
+#include "data/rules/publication_dates.h"
 #include "platform/day_numbers.h"
 
 using namespace orvek::data::rules;
@@ -28,7 +27,7 @@ TEST(PublicationDates, MonthRangeInDayNumbers) {
     int year, month;
     QDate first, last;
   } cases[] = {
-      {2024, 2, QDate(2024, 2, 1), QDate(2024, 2, 29)},     // leap year
+      {2024, 2, QDate(2024, 2, 1), QDate(2024, 2, 29)},  // leap year
       {2023, 2, QDate(2023, 2, 1), QDate(2023, 2, 28)},
       {2026, 12, QDate(2026, 12, 1), QDate(2026, 12, 31)},  // December runs to the 31st
       {1801, 1, QDate(1801, 1, 1), QDate(1801, 1, 31)},

@@ -1,6 +1,6 @@
-#include "data/rules/document_paths.h"
-
 #include <gtest/gtest.h>
+
+#include "data/rules/document_paths.h"
 
 using namespace orvek::data::rules;
 
@@ -31,10 +31,18 @@ TEST(DocumentPaths, BuiltFromRows) {
 }
 
 TEST(DocumentPaths, NamesFromRowsStayInsideTheirFolder) {
-  const char16_t* refused[] = {u"..\\..\\Windows\\win.ini", u"../secret", u"a/../../b", u"/etc/passwd",
-                               u"\\\\server\\share\\x", u"C:\\x.rtf", u"c:x", u"", u"   "};
+  const char16_t* refused[] = {u"..\\..\\Windows\\win.ini",
+                               u"../secret",
+                               u"a/../../b",
+                               u"/etc/passwd",
+                               u"\\\\server\\share\\x",
+                               u"C:\\x.rtf",
+                               u"c:x",
+                               u"",
+                               u"   "};
   for (const char16_t* name : refused) {
-    EXPECT_EQ(documentPath(u"Documentos/Varios", name), std::nullopt) << QString::fromUtf16(name).toStdString();
+    EXPECT_EQ(documentPath(u"Documentos/Varios", name), std::nullopt)
+        << QString::fromUtf16(name).toStdString();
   }
   EXPECT_EQ(regulationDocumentPath(u"..", u"x.rtf"), std::nullopt);
   EXPECT_EQ(regulationDocumentPath(u"SALUD", u"..\\x.rtf"), std::nullopt);

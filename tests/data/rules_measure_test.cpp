@@ -1,6 +1,6 @@
-#include "data/rules/measure_rules.h"
-
 #include <gtest/gtest.h>
+
+#include "data/rules/measure_rules.h"
 
 using orvek::data::Decimal;
 using namespace orvek::data::rules;
@@ -16,23 +16,24 @@ TEST(AladiRate, CalculatedRateInExactDecimal) {
     const char* advImpo;
     const char* expected;
   } cases[] = {
-      {"40", "40", "10", "6"},          // the preference reduces the general rate
+      {"40", "40", "10", "6"},  // the preference reduces the general rate
       {"40", "40", "15", "9"},
-      {"100", "100", "20", "0"},        // full preference
+      {"100", "100", "20", "0"},            // full preference
       {"33.33", "33.33", "15", "10.0005"},  // exact, no binary rounding
       {"12.5", "12.50", "7.25", "6.34375"},
-      {"EXCL", "40", "10", "10"},       // excluded: the general rate unchanged
+      {"EXCL", "40", "10", "10"},  // excluded: the general rate unchanged
       {"EXCL.", "0", "20", "20"},
       {"-1", "25", "5.5", "5.5"},
       {"-2", "25", "10", "10"},
       {"EXCL      ", "40", "10", "10"},  // trailing blanks do not count
-      {"excl", "40", "10", "6"},        // case counts: not excluded
-      {" EXCL", "40", "10", "6"},       // leading blanks count
+      {"excl", "40", "10", "6"},         // case counts: not excluded
+      {" EXCL", "40", "10", "6"},        // leading blanks count
       {"-3", "0", "10", "10"},
   };
   for (const Case& c : cases) {
     const QString t = QString::fromLatin1(c.tasaTxt);
-    EXPECT_EQ(aladiCalculatedRate(t, D(c.tasaNum), D(c.advImpo)), D(c.expected)) << c.tasaTxt << " " << c.tasaNum;
+    EXPECT_EQ(aladiCalculatedRate(t, D(c.tasaNum), D(c.advImpo)), D(c.expected))
+        << c.tasaTxt << " " << c.tasaNum;
     EXPECT_EQ(aladiCalculatedRateText(t, D(c.tasaNum), D(c.advImpo)), c.expected) << c.tasaTxt;
   }
 }
@@ -52,7 +53,7 @@ TEST(QuotationLineRates, TreatyRateFromTheTreatyRow) {
       {QStringLiteral("10 %"), false, "3", "0", false},
       {QStringLiteral(""), false, "3", "0", false},
       {QStringLiteral("5"), true, "7.75", "7.75", false},  // typed by hand: kept
-      {std::nullopt, false, "12", "12", true},            // no treaty: message, rate stays
+      {std::nullopt, false, "12", "12", true},             // no treaty: message, rate stays
       {std::nullopt, true, "12", "12", true},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,8 @@
-#include "data/rules/numbering.h"
-
 #include <QDate>
 
 #include <gtest/gtest.h>
 
+#include "data/rules/numbering.h"
 #include "platform/day_numbers.h"
 
 using namespace orvek::data::rules;
@@ -16,8 +15,9 @@ TEST(Numbering, SequenceIsCharacters10To12) {
     const char* text;
     int expected;
   } cases[] = {
-      {"20261217-001-ACME", 1}, {"20261217-042-B", 42}, {"20261217-999-X", 999}, {"20261217-0A1-X", 0},
-      {"20261217-", 0},         {"", 0},                {"20261217-12", 12},     {"20261217- 12-X", 0},
+      {"20261217-001-ACME", 1}, {"20261217-042-B", 42}, {"20261217-999-X", 999},
+      {"20261217-0A1-X", 0},    {"20261217-", 0},       {"", 0},
+      {"20261217-12", 12},      {"20261217- 12-X", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(sequenceOf(QString::fromLatin1(c.text)), c.expected) << c.text;
 }

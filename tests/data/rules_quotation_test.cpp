@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "data/rules/estimated_price_rules.h"
 #include "data/rules/quotation_rules.h"
-
-#include <gtest/gtest.h>
 
 using orvek::data::Decimal;
 using namespace orvek::data::rules;
@@ -19,8 +19,9 @@ TEST(QuotationRules, DefaultCurrencyAndSingleItemQuotations) {
     long long valor;
     bool single;
   } cases[] = {
-      {0, "01012101", "USA", 100, true},  {1, "01012101", "USA", 100, false}, {0, "", "USA", 100, false},
-      {0, "   ", "USA", 100, false},      {0, "01012101", "", 100, false},    {0, "01012101", "USA", 0, false},
+      {0, "01012101", "USA", 100, true},    {1, "01012101", "USA", 100, false},
+      {0, "", "USA", 100, false},           {0, "   ", "USA", 100, false},
+      {0, "01012101", "", 100, false},      {0, "01012101", "USA", 0, false},
       {0, "01012101", "General", -5, true},
   };
   for (const Case& c : cases)
@@ -32,9 +33,11 @@ TEST(QuotationRules, DefaultCurrencyAndSingleItemQuotations) {
 
 TEST(QuotationRules, FollowUpChecklist) {
   EXPECT_EQ(missingFollowUpSteps({1, 2, 3, 5}, {}), std::vector<int>({1, 2, 3, 5}));
-  EXPECT_EQ(missingFollowUpSteps({1, 2, 3, 5}, {2, 5, 9}), std::vector<int>({1, 3}));  // 9 stays, never removed
+  EXPECT_EQ(missingFollowUpSteps({1, 2, 3, 5}, {2, 5, 9}),
+            std::vector<int>({1, 3}));  // 9 stays, never removed
   EXPECT_EQ(missingFollowUpSteps({}, {1}), std::vector<int>{});
-  EXPECT_EQ(lastDoneStep({{1, "Recibida", 1}, {3, "Pagada", 1}, {2, "Enviada", 1}, {4, "Cerrada", 0}}), "Pagada");
+  EXPECT_EQ(lastDoneStep({{1, "Recibida", 1}, {3, "Pagada", 1}, {2, "Enviada", 1}, {4, "Cerrada", 0}}),
+            "Pagada");
   EXPECT_EQ(lastDoneStep({{1, "Recibida", 0}, {2, "Enviada", 2}}), "");  // only 1 counts as done
   EXPECT_EQ(lastDoneStep({}), "");
 }

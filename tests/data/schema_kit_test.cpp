@@ -1,9 +1,10 @@
 #include "data/schema_kit.h"
 
+#include <functional>
+
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,9 @@ class SchemaKitTest : public orvek::test::BackendTest {
     QSqlQuery q(db());
     const QString sql = GetParam() == Backend::Sqlite
                             ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-                            : QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                             "WHERE table_schema = current_schema()");
+                            : QStringLiteral(
+                                  "SELECT table_name FROM information_schema.tables "
+                                  "WHERE table_schema = current_schema()");
     EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     while (q.next()) out << q.value(0).toString().toLower();
     return out;
@@ -60,9 +62,10 @@ class SchemaKitTest : public orvek::test::BackendTest {
   QSet<QString> indexes() {
     QSet<QString> out;
     QSqlQuery q(db());
-    const QString sql = GetParam() == Backend::Sqlite
-                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
-                            : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+    const QString sql =
+        GetParam() == Backend::Sqlite
+            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")
+            : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
     EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
     while (q.next()) out.insert(q.value(0).toString().toLower());
     return out;
@@ -117,8 +120,9 @@ TEST_P(SchemaKitTest, FreshDatabaseGetsEveryTableAndIndexAndASecondStartNoDdl) {
   EXPECT_EQ(sqlTables, 81);
 
   // The columns follow the declaration, including a label that is not an identifier.
-  exec(QStringLiteral("INSERT INTO sCotizaciones (NUMCOTIZACION, MONEDA, PREVALIDACION) "
-                      "VALUES ('20261217-001-A', 'Pesos', 12.3456)"));
+  exec(
+      QStringLiteral("INSERT INTO sCotizaciones (NUMCOTIZACION, MONEDA, PREVALIDACION) "
+                     "VALUES ('20261217-001-A', 'Pesos', 12.3456)"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT PREVALIDACION FROM sCotizaciones")).left(7), "12.3456");
 
   const SchemaUpgradeReport second = upgrade(kit);
@@ -136,7 +140,7 @@ TEST_P(SchemaKitTest, UpgradingAnOlderDatabaseKeepsEveryRow) {
   const Dictionary older = olderDictionary([](TableDef& t) {
     if (t.label == QLatin1String("sFraccMexUsa")) return false;  // a table added later
     if (t.label == QLatin1String("sFracciones")) {
-      dropField(t, QStringLiteral("NICO"));  // a column added later
+      dropField(t, QStringLiteral("NICO"));             // a column added later
       dropKey(t, QStringLiteral("SFRACC:AKFRACCION"));  // an index added later
     }
     if (t.label == QLatin1String("sCotizaciones")) dropField(t, QStringLiteral("PREVALIDACIÓN"));
@@ -151,11 +155,14 @@ TEST_P(SchemaKitTest, UpgradingAnOlderDatabaseKeepsEveryRow) {
     EXPECT_EQ(made.createdTables.size(), 80);
     EXPECT_EQ(made.unknownTables, QStringList({"sFraccMexUsa"}));
   }
-  exec(QStringLiteral("INSERT INTO sFracciones (SYSID, FRACCION, DESCRIPCION, ADVIMPONUM) "
-                      "VALUES (1, '01012101', 'Caballos', 10.5)"));
-  exec(QStringLiteral("INSERT INTO sFracciones (SYSID, FRACCION, DESCRIPCION, ADVIMPONUM) "
-                      "VALUES (2, '01012999', 'Los demas', 20)"));
-  exec(QStringLiteral("INSERT INTO sCotizaciones (NUMCOTIZACION, MONEDA, TOTAL) VALUES ('20261217-001-A', 'Pesos', 99.5)"));
+  exec(
+      QStringLiteral("INSERT INTO sFracciones (SYSID, FRACCION, DESCRIPCION, ADVIMPONUM) "
+                     "VALUES (1, '01012101', 'Caballos', 10.5)"));
+  exec(
+      QStringLiteral("INSERT INTO sFracciones (SYSID, FRACCION, DESCRIPCION, ADVIMPONUM) "
+                     "VALUES (2, '01012999', 'Los demas', 20)"));
+  exec(QStringLiteral(
+      "INSERT INTO sCotizaciones (NUMCOTIZACION, MONEDA, TOTAL) VALUES ('20261217-001-A', 'Pesos', 99.5)"));
   EXPECT_FALSE(indexes().contains(QStringLiteral("sfracc_akfraccion")));
 
   SchemaKit kit(orvekDictionary());
@@ -174,7 +181,8 @@ TEST_P(SchemaKitTest, UpgradingAnOlderDatabaseKeepsEveryRow) {
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sFracciones WHERE NICO IS NULL")), "2");
   EXPECT_EQ(scalar(QStringLiteral("SELECT TOTAL FROM sCotizaciones")).left(4), "99.5");
   exec(QStringLiteral("UPDATE sFracciones SET NICO = '01' WHERE SYSID = 1"));
-  exec(QStringLiteral("INSERT INTO sFraccMexUsa (SYSID, FRACCIONMEX, FRACCIONUSA) VALUES (1, '01012101', '0101.21')"));
+  exec(QStringLiteral(
+      "INSERT INTO sFraccMexUsa (SYSID, FRACCIONMEX, FRACCIONUSA) VALUES (1, '01012101', '0101.21')"));
   EXPECT_TRUE(indexes().contains(QStringLiteral("sfracc_akfraccion")));
 
   const SchemaUpgradeReport again = upgrade(kit);
@@ -197,7 +205,8 @@ TEST_P(SchemaKitTest, DatabaseMadeWithoutTheKitIsComparedInFull) {
   SchemaKit kit(orvekDictionary());
   kit.registerTable(QStringLiteral("gAccesos"), QStringLiteral("GAC"), 4);
   kit.registerTable(QStringLiteral("gEmails"), QStringLiteral("Email"), 10);
-  kit.registerTable(QStringLiteral("gArchivoTXT"), QStringLiteral("TXT"), 1);  // a text file: not in the database
+  kit.registerTable(QStringLiteral("gArchivoTXT"), QStringLiteral("TXT"),
+                    1);  // a text file: not in the database
   const SchemaUpgradeReport report = upgrade(kit);
   EXPECT_TRUE(report.createdTables.isEmpty());
   EXPECT_EQ(report.addedColumns, QStringList({"gEmails.CATEGORIA"}));
@@ -231,8 +240,10 @@ TEST_P(SchemaKitTest, WiderDeclarationsWidenColumnsWithoutLosingValues) {
   } else {
     EXPECT_TRUE(report.widenedColumns.isEmpty());  // SQLite keeps no declared widths
   }
-  exec(QStringLiteral("INSERT INTO sHonorarios (CLAVE, TIPO, PORCENTAJE) VALUES ('UNA CLAVE LARGA', 'Fijo', 12345.67)"));
-  EXPECT_EQ(scalar(QStringLiteral("SELECT PORCENTAJE FROM sHonorarios WHERE CLAVE = 'CORTA'")).left(6), "123.45");
+  exec(QStringLiteral(
+      "INSERT INTO sHonorarios (CLAVE, TIPO, PORCENTAJE) VALUES ('UNA CLAVE LARGA', 'Fijo', 12345.67)"));
+  EXPECT_EQ(scalar(QStringLiteral("SELECT PORCENTAJE FROM sHonorarios WHERE CLAVE = 'CORTA'")).left(6),
+            "123.45");
   EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sHonorarios")), "2");
   EXPECT_FALSE(upgrade(kit).issuedDdl());
 }
@@ -289,7 +300,8 @@ TEST_P(SchemaKitTest, TablesGoIntoTheConfiguredSchema) {
   ASSERT_TRUE(first.ok()) << first.error().text().toStdString();
   EXPECT_TRUE(first->failures.isEmpty()) << first->failures.join("\n").toStdString();
   EXPECT_EQ(first->createdTables, QStringList({"sLeyes"}));
-  exec(QStringLiteral("INSERT INTO %1 (SYSID, LEY) VALUES (1, 'Ley Aduanera')").arg(dialect_->tableName(schema, "sLeyes")));
+  exec(QStringLiteral("INSERT INTO %1 (SYSID, LEY) VALUES (1, 'Ley Aduanera')")
+           .arg(dialect_->tableName(schema, "sLeyes")));
   if (GetParam() == Backend::Postgres) {
     EXPECT_FALSE(tables().contains(QStringLiteral("sleyes")));  // not in the default schema
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = 'aduana' "
@@ -317,7 +329,8 @@ TEST(SchemaKitRegistrations, TheProgramRegistersThe81DatabaseTables) {
     const TableDef* t = orvekDictionary().table(r.label);
     ASSERT_NE(t, nullptr) << r.label.toStdString();
     EXPECT_EQ(t->label, r.label);
-    EXPECT_EQ(r.prefix.toUpper(), t->prefix) << r.label.toStdString();  // the kit gets the prefix in its own case
+    EXPECT_EQ(r.prefix.toUpper(), t->prefix)
+        << r.label.toStdString();  // the kit gets the prefix in its own case
     EXPECT_GT(r.version, 0);
     registered.insert(r.label);
   }
@@ -326,10 +339,13 @@ TEST(SchemaKitRegistrations, TheProgramRegistersThe81DatabaseTables) {
     const char* label;
     const char* prefix;
     int version;
-  } samples[] = {{"sConfiguracion", "sConf", 35}, {"sCotizaciones", "sCTS", 29}, {"sI_permis", "I_p", 4},
+  } samples[] = {{"sConfiguracion", "sConf", 35},
+                 {"sCotizaciones", "sCTS", 29},
+                 {"sI_permis", "I_p", 4},
                  {"sAnosBitacoraPublicacion", "aBit", 2}};
   for (const auto& s : samples) {
-    const auto it = std::find_if(regs.begin(), regs.end(), [&](const SchemaRegistration& r) { return r.label == s.label; });
+    const auto it = std::find_if(regs.begin(), regs.end(),
+                                 [&](const SchemaRegistration& r) { return r.label == s.label; });
     ASSERT_NE(it, regs.end());
     EXPECT_EQ(it->prefix, s.prefix);
     EXPECT_EQ(it->version, s.version);

@@ -58,7 +58,9 @@ TEST_F(DocumentCopyTest, FailuresSaySo) {
     if (c.target.contains("solo_lectura") && QFileInfo(dir_.path() + "/solo_lectura").isWritable())
       continue;  // root
     EXPECT_FALSE(s.ok()) << c.target.toStdString();
-    if (!s.ok()) { EXPECT_FALSE(s.error().message.isEmpty()); }
+    if (!s.ok()) {
+      EXPECT_FALSE(s.error().message.isEmpty());
+    }
   }
   EXPECT_EQ(test::readAll(source_), bytes_);
   QFile::setPermissions(dir_.path() + "/solo_lectura",

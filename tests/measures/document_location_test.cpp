@@ -96,7 +96,9 @@ TEST_F(ConfinedPathTest, RefusesNamesThatLeaveTheAreaOrAreNotDocuments) {
   for (const Case& c : cases) {
     const Result<QString> r = confinedDocumentPath(root_, QString::fromUtf8(c.area), c.file);
     EXPECT_FALSE(r.ok()) << c.file.left(60).toStdString();
-    if (!r.ok()) { EXPECT_FALSE(r.error().text().isEmpty()); }
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().text().isEmpty());
+    }
   }
 }
 

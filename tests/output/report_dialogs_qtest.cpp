@@ -54,9 +54,12 @@ class ReportDialogsTest : public QObject {
  private slots:
   void questionAnswersCarryTheButtonAndEsc() {
     WidgetReportDialogs dialogs;
-    MessageBoxText question{MessageBoxText::Icon::Question, QStringLiteral("Question"),
-                            QStringLiteral("Report Cancellation Requested!\n\nPreview Report generated so far?"),
-                            {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Ignore")}, 1};
+    MessageBoxText question{
+        MessageBoxText::Icon::Question,
+        QStringLiteral("Question"),
+        QStringLiteral("Report Cancellation Requested!\n\nPreview Report generated so far?"),
+        {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("&Ignore")},
+        1};
     QString shownTitle;
     QString shownText;
     QString shownDefault;
@@ -91,8 +94,11 @@ class ReportDialogsTest : public QObject {
       for (QAbstractButton* button : box->buttons()) buttons << button->text();
       QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
     });
-    dialogs.notify(MessageBoxText{MessageBoxText::Icon::Warning, QStringLiteral("NOTE..."),
-                                  QStringLiteral("Nothing to Preview."), {QStringLiteral("&Ok")}, 0});
+    dialogs.notify(MessageBoxText{MessageBoxText::Icon::Warning,
+                                  QStringLiteral("NOTE..."),
+                                  QStringLiteral("Nothing to Preview."),
+                                  {QStringLiteral("&Ok")},
+                                  0});
     QCOMPARE(buttons, QStringList{QStringLiteral("&Ok")});
   }
 

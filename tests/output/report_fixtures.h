@@ -2,13 +2,14 @@
 
 // Reports and scripted dialogs shared by the report-run tests.
 
+#include <deque>
+#include <functional>
+#include <vector>
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <functional>
-#include <vector>
 
 #include "output/report_run.h"
 #include "support/test_files.h"
@@ -32,10 +33,11 @@ class NumberedReport : public Report {
                          .text(QRectF(5500, 0, 600, 200), QStringLiteral("Página"))
                          .pageNumber(QRectF(6100, 0, 400, 200))
                          .text(QRectF(6500, 0, 1000, 200), QStringLiteral("de ?PP?"));
-    detail_ = ReportBand(250)
-                  .field(QRectF(0, 0, 2000, 200), [this](const PrintContext&) { return QString::number(item_); })
-                  .field(QRectF(2000, 0, 5500, 200),
-                         [this](const PrintContext&) { return QStringLiteral("Artículo número %1").arg(item_); });
+    detail_ =
+        ReportBand(250)
+            .field(QRectF(0, 0, 2000, 200), [this](const PrintContext&) { return QString::number(item_); })
+            .field(QRectF(2000, 0, 5500, 200),
+                   [this](const PrintContext&) { return QStringLiteral("Artículo número %1").arg(item_); });
   }
 
   QString procedureName() const override { return QStringLiteral("RepPrueba"); }

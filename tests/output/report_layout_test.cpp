@@ -1,3 +1,5 @@
+#include "output/report_layout.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -6,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "output/pdf_output.h"
-#include "output/report_layout.h"
 #include "report_fixtures.h"
 
 namespace orvek::output {
@@ -28,14 +29,15 @@ TEST(ReportWriter, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
   ReportLayout layout = numberedLayout();
   ReportWriter writer(layout);
   int value = 0;
-  ReportBand detail = ReportBand(1000).field(QRectF(0, 0, 3000, 300),
-                                             [&](const PrintContext&) { return QStringLiteral("D%1").arg(value); });
+  ReportBand detail = ReportBand(1000).field(
+      QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return QStringLiteral("D%1").arg(value); });
   for (value = 1; value <= 20; ++value) writer.print(detail);
   PageList pages = writer.takePages();
   ASSERT_EQ(pages.count(), 3);  // 8 + 8 + 4
-  EXPECT_EQ(pages.page(0).texts,
-            (QStringList{"Encabezado", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "Página", "1", "de ?PP?"}));
-  EXPECT_EQ(pages.page(2).texts, (QStringList{"Encabezado", "D17", "D18", "D19", "D20", "Página", "3", "de ?PP?"}));
+  EXPECT_EQ(pages.page(0).texts, (QStringList{"Encabezado", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
+                                              "Página", "1", "de ?PP?"}));
+  EXPECT_EQ(pages.page(2).texts,
+            (QStringList{"Encabezado", "D17", "D18", "D19", "D20", "Página", "3", "de ?PP?"}));
 
   pages.assignPageOfPages();
   for (int i = 0; i < pages.count(); ++i) {
@@ -77,13 +79,8 @@ TEST(PageList, PrintSequenceHonoursRangeAndCopies) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {{0, 0}, 1, {0, 1, 2, 3}},
-      {{2, 3}, 1, {1, 2}},
-      {{2, 3}, 2, {1, 2, 1, 2}},
-      {{3, 9}, 1, {2, 3}},
-      {{4, 2}, 1, {}},
-      {{0, 0}, 0, {}},
-      {{5, 6}, 1, {}},
+      {{0, 0}, 1, {0, 1, 2, 3}}, {{2, 3}, 1, {1, 2}}, {{2, 3}, 2, {1, 2, 1, 2}}, {{3, 9}, 1, {2, 3}},
+      {{4, 2}, 1, {}},           {{0, 0}, 0, {}},     {{5, 6}, 1, {}},
   };
   ReportLayout layout = numberedLayout();
   ReportWriter writer(layout);
@@ -131,8 +128,9 @@ class PdfOutputTest : public ::testing::Test {
   PageList threePages() {
     ReportWriter writer(layout_);
     int value = 0;
-    ReportBand detail = ReportBand(1000).field(
-        QRectF(0, 0, 5000, 300), [&](const PrintContext&) { return QStringLiteral("Detalle %1").arg(value); });
+    ReportBand detail = ReportBand(1000).field(QRectF(0, 0, 5000, 300), [&](const PrintContext&) {
+      return QStringLiteral("Detalle %1").arg(value);
+    });
     for (value = 1; value <= 20; ++value) writer.print(detail);
     PageList pages = writer.takePages();
     pages.assignPageOfPages();
@@ -161,7 +159,8 @@ TEST_F(PdfOutputTest, WritesEveryPageWithItsTextsAndPaper) {
   // Title, author, subject, creator and keywords are left empty.
   for (const char* key : {"Title", "Author", "Subject", "Creator", "Keywords"}) {
     QString value = test::pdfInfoValue(info, QString::fromLatin1(key));
-    EXPECT_TRUE(value.isEmpty() || value == QStringLiteral("<missing>")) << key << ": " << value.toStdString();
+    EXPECT_TRUE(value.isEmpty() || value == QStringLiteral("<missing>"))
+        << key << ": " << value.toStdString();
   }
 }
 

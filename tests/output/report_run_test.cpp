@@ -1,3 +1,5 @@
+#include "output/report_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -5,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "output/previewer_texts.h"
-#include "output/report_run.h"
 #include "report_fixtures.h"
 #include "support/test_files.h"
 
@@ -89,7 +90,8 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
     EXPECT_EQ(dialogs.questions[0].defaultButton, 1);
   }
   if (dialogs.questions.size() > 1) {
-    EXPECT_EQ(dialogs.questions[1].text, QStringLiteral("Report Cancellation Requested!\n\nPreview Report generated so far?"));
+    EXPECT_EQ(dialogs.questions[1].text,
+              QStringLiteral("Report Cancellation Requested!\n\nPreview Report generated so far?"));
     EXPECT_EQ(dialogs.questions[1].buttons, (QStringList{"&Yes", "&No", "&Ignore"}));
     EXPECT_EQ(dialogs.questions[1].defaultButton, 1);
   }
@@ -101,8 +103,9 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
   if (c.previewedPages > 0) {
     // Every previewed page ends with its page-of-pages footer.
     for (int i = 0; i < c.previewedPages; ++i) {
-      EXPECT_EQ(dialogs.previewedPages[i].mid(dialogs.previewedPages[i].size() - 3),
-                (QStringList{"Página", QString::number(i + 1), QStringLiteral("de %1").arg(c.previewedPages)}));
+      EXPECT_EQ(
+          dialogs.previewedPages[i].mid(dialogs.previewedPages[i].size() - 3),
+          (QStringList{"Página", QString::number(i + 1), QStringLiteral("de %1").arg(c.previewedPages)}));
     }
   }
 }
@@ -121,15 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"CancelYesNoTariffReportNotes", Input::Cancel, 40, {kYes, kNo}, true, 2, 0, 1, false, 40},
         CancelCase{"CancelYesIgnoreGoesOn", Input::Cancel, 40, {kYes, kIgnore}, false, 2, 4, 0, false, 120},
         CancelCase{"EscapeIsCancel", Input::Escape, 40, {kYes, kYes}, false, 2, 2, 0, false, 40},
-        CancelCase{"EscapeAnsweredWithEscapeShowsNoPreviewer", Input::Escape, 40, {Answer{1, true}}, false, 1, 0, 0,
-                   false, 120},
+        CancelCase{"EscapeAnsweredWithEscapeShowsNoPreviewer",
+                   Input::Escape,
+                   40,
+                   {Answer{1, true}},
+                   false,
+                   1,
+                   0,
+                   0,
+                   false,
+                   120},
         CancelCase{"QAbandonsSilently", Input::Q, 40, {}, false, 0, 0, 0, true, 40},
         CancelCase{"QAbandonsSilentlyTariffReport", Input::Q, 40, {}, true, 0, 0, 0, true, 40}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 class ReportRunTest : public ::testing::Test {
  protected:
-  ReportOutcome run(Report& report, DrivingRows& rows, const ReportRequest& request = ReportRequest::preview()) {
+  ReportOutcome run(Report& report, DrivingRows& rows,
+                    const ReportRequest& request = ReportRequest::preview()) {
     ReportRun reportRun(report, rows, request, dialogs_, display_);
     return drive(reportRun);
   }
@@ -221,8 +233,10 @@ TEST_F(ReportRunTest, DrivingTableFailuresAreWarned) {
   run(report, openFails);
   ASSERT_EQ(dialogs_.notices.size(), 1u);
   EXPECT_EQ(dialogs_.notices[0].title, QStringLiteral("View Open Error"));
-  EXPECT_EQ(dialogs_.notices[0].text,
-            QStringLiteral("Error: (sin conexión) attempting to open the current VIEW. Filter and Range Limits ignored."));
+  EXPECT_EQ(
+      dialogs_.notices[0].text,
+      QStringLiteral(
+          "Error: (sin conexión) attempting to open the current VIEW. Filter and Range Limits ignored."));
   EXPECT_EQ(dialogs_.previewedPages.size(), 1u) << "the run goes on after the open warning";
 
   dialogs_ = ScriptedDialogs{};
@@ -232,9 +246,10 @@ TEST_F(ReportRunTest, DrivingTableFailuresAreWarned) {
   run(second, readFails);
   ASSERT_EQ(dialogs_.notices.size(), 2u);
   EXPECT_EQ(dialogs_.notices[0].title, QStringLiteral("Record Retrieval Error"));
-  EXPECT_EQ(dialogs_.notices[0].text,
-            QStringLiteral("Error: (tabla dañada) attempting to access a record from the sConfiguracion file.  "
-                           "Returning to previous window."));
+  EXPECT_EQ(
+      dialogs_.notices[0].text,
+      QStringLiteral("Error: (tabla dañada) attempting to access a record from the sConfiguracion file.  "
+                     "Returning to previous window."));
   EXPECT_EQ(dialogs_.notices[1].text, QStringLiteral("Nothing to Preview."));
   EXPECT_FALSE(dialogs_.previewed());
 }
@@ -351,7 +366,8 @@ TEST_F(ReportRunTest, TextsComeFromTheIniFileInTheWorkingFolder) {
       "[DISPLAY STRINGS 2.0]\r\n"
       "ProgWinTitlePrvw=Generando Reporte\r\n"
       "CancelAreYouSureTitle=Pregunta\r\n"
-      "CancelAreYouSureText=\xbf" "Desea CANCELAR este reporte?\r\n"
+      "CancelAreYouSureText=\xbf"
+      "Desea CANCELAR este reporte?\r\n"
       "ButtonYesNo=&S\xed|&No\r\n"
       "NothingToPrvwText=Nada que mostrar.\r\n"
       "[OTRA]\r\nNothingToPrvwTitle=no\r\n";
@@ -383,7 +399,8 @@ TEST(PreviewerTexts, DefaultsLimitsAndReportTexts) {
   EXPECT_EQ(defaults.askPrvwDialogText, QStringLiteral("Do you wish to PREVIEW this Report?"));
   EXPECT_EQ(defaults.askPrvwDialogTitle, QStringLiteral("Preview"));
   EXPECT_TRUE(defaults.progWinUsrText.isEmpty());
-  EXPECT_TRUE(defaults.noDfltPrtrText.startsWith(QStringLiteral("Warning:  No DEFAULT Printer Driver Found!")));
+  EXPECT_TRUE(
+      defaults.noDfltPrtrText.startsWith(QStringLiteral("Warning:  No DEFAULT Printer Driver Found!")));
 
   QString longText(300, QLatin1Char('x'));
   QStringList asked;

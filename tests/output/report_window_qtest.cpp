@@ -200,7 +200,8 @@ class ReportWindowTest : public QObject {
     QTemporaryDir dir;
     QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("CPCSRPTS.INI")),
                                   "[DISPLAY STRINGS 2.0]\r\nProgWinTitlePrvw=Generando\r\n"
-                                  "CancelAreYouSureText=\xbf" "Cancelar?\r\nNothingToPrvwText=Nada.\r\n"
+                                  "CancelAreYouSureText=\xbf"
+                                  "Cancelar?\r\nNothingToPrvwText=Nada.\r\n"
                                   "ButtonYesNo=&S\xed|&No\r\nProgWinPctText=% Hecho\r\n"));
     QVERIFY(QDir::setCurrent(dir.path()));
     TestDialogs dialogs;

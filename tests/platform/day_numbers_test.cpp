@@ -9,8 +9,10 @@ TEST(DayNumbers, KnownDates) {
   const struct {
     int y, m, d, n;
   } cases[] = {
-      {1800, 12, 29, 1},   {1801, 1, 1, 4},      {1900, 1, 1, 36163}, {1900, 3, 1, 36222},  // 1900 not a leap year
-      {2000, 2, 29, 72746}, {2024, 1, 1, 81453},  {2024, 12, 31, 81818}, {9999, 12, 31, kMaxDayNumber},
+      {1800, 12, 29, 1},     {1801, 1, 1, 4},
+      {1900, 1, 1, 36163},   {1900, 3, 1, 36222},  // 1900 not a leap year
+      {2000, 2, 29, 72746},  {2024, 1, 1, 81453},
+      {2024, 12, 31, 81818}, {9999, 12, 31, kMaxDayNumber},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.y).arg(c.m).arg(c.d).toStdString());
@@ -136,7 +138,8 @@ TEST(TimePictures, FormatAndParse) {
     EXPECT_EQ(formatTime(c.clock, c.picture), QString::fromLatin1(c.text));
     EXPECT_EQ(parseTime(QString::fromLatin1(c.text), c.picture), c.clock);
   }
-  EXPECT_EQ(formatTime(kMaxClock, TimePicture::HourMinuteSecond), QStringLiteral("23:59:59"));  // hundredths dropped
+  EXPECT_EQ(formatTime(kMaxClock, TimePicture::HourMinuteSecond),
+            QStringLiteral("23:59:59"));  // hundredths dropped
   EXPECT_EQ(formatTime(kNoTime, TimePicture::HourMinute), QString());
   EXPECT_EQ(parseTime(QStringLiteral(""), TimePicture::HourMinute), kNoTime);
   EXPECT_EQ(parseTime(QStringLiteral("9:05"), TimePicture::HourMinute), ((9 * 60 + 5) * 60) * 100 + 1);

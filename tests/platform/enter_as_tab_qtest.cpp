@@ -1,11 +1,11 @@
-#include "platform/ui/enter_as_tab.h"
+#include <memory>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <memory>
+#include "platform/ui/enter_as_tab.h"
 
 using orvek::platform::EnterAsTab;
 
@@ -130,13 +130,19 @@ void EnterAsTabTest::movesFocusByKind() {
   Form f;
   f.helper->Setup();
   const QHash<QString, QWidget*> w{
-      {QStringLiteral("first"), f.first},       {QStringLiteral("second"), f.second},
-      {QStringLiteral("notes"), f.notes},       {QStringLiteral("singleText"), f.singleText},
-      {QStringLiteral("spin"), f.spin},         {QStringLiteral("combo"), f.combo},
-      {QStringLiteral("editableCombo"), f.editableCombo}, {QStringLiteral("list"), f.list},
-      {QStringLiteral("check"), f.check},       {QStringLiteral("radioA"), f.radioA},
+      {QStringLiteral("first"), f.first},
+      {QStringLiteral("second"), f.second},
+      {QStringLiteral("notes"), f.notes},
+      {QStringLiteral("singleText"), f.singleText},
+      {QStringLiteral("spin"), f.spin},
+      {QStringLiteral("combo"), f.combo},
+      {QStringLiteral("editableCombo"), f.editableCombo},
+      {QStringLiteral("list"), f.list},
+      {QStringLiteral("check"), f.check},
+      {QStringLiteral("radioA"), f.radioA},
       {QStringLiteral("radioB"), f.radioB},
-      {QStringLiteral("accept"), f.accept},     {QStringLiteral("excludedField"), f.excludedField},
+      {QStringLiteral("accept"), f.accept},
+      {QStringLiteral("excludedField"), f.excludedField},
   };
   QWidget* start = w.value(from);
   QVERIFY(start);

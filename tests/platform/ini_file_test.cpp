@@ -41,10 +41,10 @@ TEST(IniFile, ReadsWithWindowsRules) {
     std::optional<QString> value;
   } cases[] = {
       {"FM3MSS", "ServerName", QStringLiteral("SRV01")},
-      {"fm3mss", "SERVERNAME", QStringLiteral("SRV01")},  // case ignored; first section wins
-      {" FM3MSS ", " database ", QStringLiteral("orvek")},  // blanks trimmed
+      {"fm3mss", "SERVERNAME", QStringLiteral("SRV01")},        // case ignored; first section wins
+      {" FM3MSS ", " database ", QStringLiteral("orvek")},      // blanks trimmed
       {"FM3MSS", "Password", QStringLiteral("con espacios ")},  // quotes removed
-      {"FM3MSS", "Extra", std::nullopt},  // in the second copy of the section
+      {"FM3MSS", "Extra", std::nullopt},                        // in the second copy of the section
       {"VERSION", "Nombre", QStringLiteral("José Peña")},
       {"Desconocida", "línea suelta", std::nullopt},
       {"Nada", "Clave", std::nullopt},
@@ -56,9 +56,11 @@ TEST(IniFile, ReadsWithWindowsRules) {
   }
   EXPECT_EQ(ini.value(QStringLiteral("VERSION"), QStringLiteral("Falta"), QStringLiteral("0.0.0.0")),
             QStringLiteral("0.0.0.0"));
-  EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("FM3MSS"), QStringLiteral("Desconocida"), QStringLiteral("VERSION")}));
-  EXPECT_EQ(ini.keys(QStringLiteral("fm3mss")),
-            (QStringList{QStringLiteral("ServerName"), QStringLiteral("DataBase"), QStringLiteral("Password")}));
+  EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("FM3MSS"), QStringLiteral("Desconocida"),
+                                         QStringLiteral("VERSION")}));
+  EXPECT_EQ(
+      ini.keys(QStringLiteral("fm3mss")),
+      (QStringList{QStringLiteral("ServerName"), QStringLiteral("DataBase"), QStringLiteral("Password")}));
   EXPECT_EQ(ini.toBytes(), kSample);
   EXPECT_FALSE(ini.isDirty());
 }
@@ -70,18 +72,25 @@ TEST(IniFile, ChangesTouchOnlyTheirLines) {
     QByteArray expected;
   } cases[] = {
       {"change keeps key spelling and place",
-       [](IniFile& i) { ASSERT_TRUE(i.setValue(QStringLiteral("fm3mss"), QStringLiteral("SERVERNAME"), QStringLiteral("NUEVO"))); },
+       [](IniFile& i) {
+         ASSERT_TRUE(
+             i.setValue(QStringLiteral("fm3mss"), QStringLiteral("SERVERNAME"), QStringLiteral("NUEVO")));
+       },
        QByteArray(kSample).replace("ServerName=SRV01", "ServerName=NUEVO")},
       {"new key after last line of section, before blank line",
-       [](IniFile& i) { ASSERT_TRUE(i.setValue(QStringLiteral("FM3MSS"), QStringLiteral("Port"), QStringLiteral("1433"))); },
+       [](IniFile& i) {
+         ASSERT_TRUE(i.setValue(QStringLiteral("FM3MSS"), QStringLiteral("Port"), QStringLiteral("1433")));
+       },
        QByteArray(kSample).replace("espacios \"\r\n", "espacios \"\r\nPort=1433\r\n")},
       {"new section appended; last line gets CR LF",
-       [](IniFile& i) { ASSERT_TRUE(i.setValue(QStringLiteral("ACTUALIZACION"), QStringLiteral("Año"), QStringLiteral("ñ€"))); },
+       [](IniFile& i) {
+         ASSERT_TRUE(
+             i.setValue(QStringLiteral("ACTUALIZACION"), QStringLiteral("Año"), QStringLiteral("ñ€")));
+       },
        kSample + "\r\n[ACTUALIZACION]\r\nA\xF1o=\xF1\x80\r\n"},
       {"remove key", [](IniFile& i) { i.removeKey(QStringLiteral("version"), QStringLiteral("ORVEK")); },
        QByteArray(kSample).replace("Orvek=1.2.3.4\r\n", "")},
-      {"remove section",
-       [](IniFile& i) { i.removeSection(QStringLiteral("DESCONOCIDA")); },
+      {"remove section", [](IniFile& i) { i.removeSection(QStringLiteral("DESCONOCIDA")); },
        QByteArray(kSample).replace("[Desconocida]\r\nClave=Valor\r\nl\xEDnea suelta\r\n\r\n", "")},
   };
   for (const auto& c : cases) {
@@ -96,7 +105,8 @@ TEST(IniFile, ChangesTouchOnlyTheirLines) {
 TEST(IniFile, SameValueOrMissingKeyChangesNothing) {
   IniFile ini = IniFile::fromBytes(kSample);
   ASSERT_TRUE(ini.setValue(QStringLiteral("FM3MSS"), QStringLiteral("DataBase"), QStringLiteral("orvek")));
-  ASSERT_TRUE(ini.setValue(QStringLiteral("FM3MSS"), QStringLiteral("Password"), QStringLiteral("con espacios ")));
+  ASSERT_TRUE(
+      ini.setValue(QStringLiteral("FM3MSS"), QStringLiteral("Password"), QStringLiteral("con espacios ")));
   ini.removeKey(QStringLiteral("FM3MSS"), QStringLiteral("NoExiste"));
   ini.removeSection(QStringLiteral("NoExiste"));
   EXPECT_FALSE(ini.isDirty());
@@ -118,7 +128,8 @@ TEST(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile) {
   };
   for (const auto& c : cases) {
     IniFile ini = IniFile::fromBytes(kSample);
-    EXPECT_FALSE(ini.setValue(c.section, c.key, c.value)) << c.section.toStdString() << "/" << c.key.toStdString();
+    EXPECT_FALSE(ini.setValue(c.section, c.key, c.value))
+        << c.section.toStdString() << "/" << c.key.toStdString();
     EXPECT_FALSE(ini.isDirty());
     EXPECT_EQ(ini.toBytes(), kSample);
   }
@@ -142,13 +153,15 @@ TEST(IniFile, FileRoundTripAndReadOnlyNeverRewritten) {
   EXPECT_EQ(ini->value(QStringLiteral("VERSION"), QStringLiteral("orvek")), QStringLiteral("1.2.3.4"));
   ASSERT_TRUE(ini->setValue(QStringLiteral("VERSION"), QStringLiteral("Orvek"), QStringLiteral("1.2.3.4")));
   EXPECT_TRUE(ini->save());  // nothing changed: nothing written
-  EXPECT_EQ(readIniValue(path, QStringLiteral("fm3mss"), QStringLiteral("servername")), QStringLiteral("SRV01"));
+  EXPECT_EQ(readIniValue(path, QStringLiteral("fm3mss"), QStringLiteral("servername")),
+            QStringLiteral("SRV01"));
   EXPECT_EQ(test::readAll(path), kSample);
   EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileModificationTime), stamp);  // not rewritten
   EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime), changed);
 
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_TRUE(writeIniValue(path, QStringLiteral("VERSION"), QStringLiteral("Orvek"), QStringLiteral("2.0.0.1")));
+  ASSERT_TRUE(
+      writeIniValue(path, QStringLiteral("VERSION"), QStringLiteral("Orvek"), QStringLiteral("2.0.0.1")));
   EXPECT_EQ(test::readAll(path), QByteArray(kSample).replace("1.2.3.4", "2.0.0.1"));
 }
 
@@ -171,7 +184,8 @@ TEST(IniFile, UnreadableOrUnwritableFileFails) {
   const QString folder = dir.filePath(QStringLiteral("carpeta.ini"));
   ASSERT_TRUE(QDir().mkpath(folder));
   EXPECT_FALSE(IniFile::open(folder));
-  EXPECT_EQ(readIniValue(folder, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+  EXPECT_EQ(readIniValue(folder, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")),
+            QStringLiteral("d"));
   IniFile ini(dir.filePath(QStringLiteral("no/existe/x.ini")));
   ASSERT_TRUE(ini.setValue(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")));
   EXPECT_FALSE(ini.save());

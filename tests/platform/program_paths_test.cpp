@@ -16,8 +16,8 @@ class ProgramPathsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     base_ = QDir(dir_.path()).canonicalPath();
-    for (const char* f : {"Documentos/Leyes/Ley Aduanera.rtf", "Documentos/Leyes/otro.TXT", "Documentos/IMMEX/decreto.rtf",
-                          "fuera.txt", "PDFs/.keep"}) {
+    for (const char* f : {"Documentos/Leyes/Ley Aduanera.rtf", "Documentos/Leyes/otro.TXT",
+                          "Documentos/IMMEX/decreto.rtf", "fuera.txt", "PDFs/.keep"}) {
       ASSERT_TRUE(test::writeAll(base_ + QLatin1Char('/') + QString::fromUtf8(f), "x"));
     }
   }

@@ -1,11 +1,12 @@
 #include "platform/secret_store.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "support/test_files.h"
 
@@ -20,13 +21,15 @@ class SecretStoreTest : public ::testing::Test {
 
 TEST_F(SecretStoreTest, RoundTripsSecrets) {
   const SecretStore store(keyPath());
-  const QString secrets[] = {QStringLiteral("sa"), QStringLiteral("contraseña con ñ y €"), QString(300, QLatin1Char('x')),
-                             QStringLiteral("ORVEK-SB")};
+  const QString secrets[] = {QStringLiteral("sa"), QStringLiteral("contraseña con ñ y €"),
+                             QString(300, QLatin1Char('x')), QStringLiteral("ORVEK-SB")};
   for (const QString& s : secrets) {
     auto p = store.protect(s);
     ASSERT_TRUE(p) << p.error().text().toStdString();
     EXPECT_TRUE(SecretStore::isProtected(*p));
-    if (s.size() >= 6) { EXPECT_FALSE(p->mid(10).contains(s)); }  // never in clear
+    if (s.size() >= 6) {
+      EXPECT_FALSE(p->mid(10).contains(s));
+    }                                                // never in clear
     for (QChar c : *p) EXPECT_LT(c.unicode(), 128);  // fits in an INI file
     auto back = store.reveal(*p);
     ASSERT_TRUE(back) << back.error().text().toStdString();
@@ -67,20 +70,24 @@ TEST_F(SecretStoreTest, DamagedForeignOrUnprotectedKeyFails) {
   const SecretStore store(keyPath());
   const QString sealed = *store.protect(QStringLiteral("secreto"));
   QString flipped = sealed;
-  flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+  flipped[flipped.size() - 3] =
+      flipped[flipped.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
   const QString cases[] = {flipped, QStringLiteral("ORVEK-SB1:"), QStringLiteral("ORVEK-SB1:@@@@"),
                            sealed.left(sealed.size() - 8)};
   for (const QString& c : cases) {
     auto r = store.reveal(c);
     EXPECT_FALSE(r) << c.toStdString();
-    if (!r) { EXPECT_FALSE(r.error().text().contains(QStringLiteral("secreto"))); }
+    if (!r) {
+      EXPECT_FALSE(r.error().text().contains(QStringLiteral("secreto")));
+    }
   }
   // Another user's key (another key file) cannot open it.
   const SecretStore other(dir_.filePath(QStringLiteral("otro/secret.key")));
   ASSERT_TRUE(other.protect(QStringLiteral("z")));
   EXPECT_FALSE(other.reveal(sealed));
   // A key file others can read is refused.
-  QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile::setPermissions(keyPath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   EXPECT_FALSE(store.reveal(sealed));
   EXPECT_FALSE(store.protect(QStringLiteral("w")));
   // A missing key file cannot open a protected value.

@@ -73,10 +73,12 @@ TEST(ShellOpenLogic, ProbesTheFileSystem) {
   t = probeShellTarget(base + QStringLiteral("/Documentos/Leyes"), none);
   EXPECT_EQ(askedType, QStringLiteral("inode/directory"));
 
-  EXPECT_EQ(checkShellTarget(probeShellTarget(base + QStringLiteral("/Documentos/Leyes/falta.pdf"), any).facts),
-            O::FileNotFound);
-  EXPECT_EQ(checkShellTarget(probeShellTarget(base + QStringLiteral("/Documentos/Nada/falta.pdf"), any).facts),
-            O::PathNotFound);
+  EXPECT_EQ(
+      checkShellTarget(probeShellTarget(base + QStringLiteral("/Documentos/Leyes/falta.pdf"), any).facts),
+      O::FileNotFound);
+  EXPECT_EQ(
+      checkShellTarget(probeShellTarget(base + QStringLiteral("/Documentos/Nada/falta.pdf"), any).facts),
+      O::PathNotFound);
   EXPECT_EQ(checkShellTarget(probeShellTarget(QString(), any).facts), O::FileNotFound);
 
   for (const char* address : {"https://www.dof.gob.mx/", "mailto:soporte@example.com", "http://x/y?a=1"}) {

@@ -1,10 +1,9 @@
-#include "platform/ui/shell_open.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
+#include "platform/ui/shell_open.h"
 #include "support/test_files.h"
 
 using namespace orvek::platform;
@@ -18,22 +17,28 @@ class ShellOpenTest : public QObject {
 };
 
 void ShellOpenTest::reportsOrOpens_data() {
-  QTest::addColumn<QString>("target");       // "@" stands for the test folder
-  QTest::addColumn<int>("association");      // 1 yes, 0 no, -1 unknown
+  QTest::addColumn<QString>("target");   // "@" stands for the test folder
+  QTest::addColumn<int>("association");  // 1 yes, 0 no, -1 unknown
   QTest::addColumn<bool>("openerStarts");
-  QTest::addColumn<QString>("opened");       // URL given to the opener, empty: none
-  QTest::addColumn<QString>("message");      // empty: no message
-  QTest::newRow("existing document") << "@\\Documentos\\LEY.rtf  " << 1 << true << "file://@/Documentos/ley.rtf" << "";
-  QTest::newRow("unknown association") << "@/Documentos/ley.rtf" << -1 << true << "file://@/Documentos/ley.rtf" << "";
+  QTest::addColumn<QString>("opened");   // URL given to the opener, empty: none
+  QTest::addColumn<QString>("message");  // empty: no message
+  QTest::newRow("existing document") << "@\\Documentos\\LEY.rtf  " << 1 << true
+                                     << "file://@/Documentos/ley.rtf"
+                                     << "";
+  QTest::newRow("unknown association")
+      << "@/Documentos/ley.rtf" << -1 << true << "file://@/Documentos/ley.rtf"
+      << "";
   QTest::newRow("missing file") << "@\\Documentos\\falta.pdf" << 1 << true << ""
                                 << "File not found\r\n@\\Documentos\\falta.pdf";
   QTest::newRow("missing folder") << "@\\NoHay\\falta.pdf " << 1 << true << ""
                                   << "Path not found\r\n@\\NoHay\\falta.pdf";
   QTest::newRow("no program") << "@/Documentos/ley.rtf" << 0 << true << ""
                               << "No program associated with this file\r\n@/Documentos/ley.rtf";
-  QTest::newRow("opener fails") << "@/Documentos/ley.rtf" << 1 << false << "file://@/Documentos/ley.rtf"
-                                << "Out of memory or file is corrupt when running program\r\n@/Documentos/ley.rtf";
-  QTest::newRow("web address") << "https://www.dof.gob.mx/" << 0 << true << "https://www.dof.gob.mx/" << "";
+  QTest::newRow("opener fails")
+      << "@/Documentos/ley.rtf" << 1 << false << "file://@/Documentos/ley.rtf"
+      << "Out of memory or file is corrupt when running program\r\n@/Documentos/ley.rtf";
+  QTest::newRow("web address") << "https://www.dof.gob.mx/" << 0 << true << "https://www.dof.gob.mx/"
+                               << "";
 }
 
 void ShellOpenTest::reportsOrOpens() {

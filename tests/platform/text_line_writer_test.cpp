@@ -24,8 +24,7 @@ TEST(TextFile, LinesAppendedAsWindowsBytes) {
       {"form feed inside text is text", {QStringLiteral("a\fb")}, "a\fb\r\n"},
       {"own trailing blanks kept", {QStringLiteral("fin   ")}, "fin   \r\n"},
       {"Windows-1252 letters", {QStringLiteral("Fracción €ñ 中")}, "Fracci\xF3n \x80\xF1 ?\r\n"},
-      {"long line written whole", {long600, QStringLiteral("next")},
-       QByteArray(599, 'x') + "y\r\nnext\r\n"},
+      {"long line written whole", {long600, QStringLiteral("next")}, QByteArray(599, 'x') + "y\r\nnext\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

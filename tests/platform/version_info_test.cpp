@@ -15,7 +15,8 @@ namespace {
 TEST(VersionInfo, ProgramItself) {
   VersionInfo v;
   EXPECT_EQ(v.FileVersion(), QStringLiteral(ORVEK_FILE_VERSION));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(v.FileVersion()).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(v.FileVersion()).hasMatch());
   EXPECT_EQ(v.ProductName(), QStringLiteral("ORVEK"));
   EXPECT_EQ(v.GetValue(QStringLiteral("fileversion  ")), QStringLiteral(ORVEK_FILE_VERSION));
   EXPECT_EQ(v.GetValue(QStringLiteral("NoExiste")), QString());

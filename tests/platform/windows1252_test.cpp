@@ -14,7 +14,10 @@ struct Case {
 TEST(Windows1252, DecodesAndEncodesBothWays) {
   const Case cases[] = {
       {"ascii", "Fraccion 0101.21.01", QStringLiteral("Fraccion 0101.21.01")},
-      {"latin letters", "\xC1rbol \xF1" "and\xFA \xE9xito \xDC", QStringLiteral("Árbol ñandú éxito Ü")},
+      {"latin letters",
+       "\xC1rbol \xF1"
+       "and\xFA \xE9xito \xDC",
+       QStringLiteral("Árbol ñandú éxito Ü")},
       {"euro and quotes", "\x80 \x93x\x94 \x85", QStringLiteral("€ \u201Cx\u201D \u2026")},
       {"high range letters", "\x8A\x8C\x8E\x9A\x9C\x9E\x9F\x83", QStringLiteral("ŠŒŽšœžŸƒ")},
       {"undefined bytes keep their value", "\x81\x8D\x8F\x90\x9D",

@@ -74,7 +74,8 @@ class ConnectionDialogTest : public QObject {
     QDir(dir_.path()).removeRecursively();
     QDir().mkpath(dir_.path());
     messages_.clear();
-    setUserMessageSink([this](const QString& title, const QString& text) { messages_ << title + QLatin1Char('|') + text; });
+    setUserMessageSink(
+        [this](const QString& title, const QString& text) { messages_ << title + QLatin1Char('|') + text; });
   }
   void cleanup() { setUserMessageSink({}); }
 
@@ -96,7 +97,8 @@ class ConnectionDialogTest : public QObject {
     expected.removeAll(QStringLiteral("Password"));
     QCOMPARE(ini->keys(QStringLiteral("FM3MSS")), expected);
     QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("Driver")), QStringLiteral("sqlite"));
-    QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("DatabaseName")), QStringLiteral("orvek.db"));
+    QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("DatabaseName")),
+             QStringLiteral("orvek.db"));
     QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvek.db")), QStringLiteral("gMSSQLFile")));
   }
 
@@ -231,7 +233,8 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(!waitForAttempt(dialog, spy));
     QCOMPARE(messages_.size(), 1);
     QVERIFY2(messages_[0].startsWith(QStringLiteral("|Err202: 90 ")), qPrintable(messages_[0]));
-    QVERIFY2(messages_[0].contains(QStringLiteral("password authentication failed")), qPrintable(messages_[0]));
+    QVERIFY2(messages_[0].contains(QStringLiteral("password authentication failed")),
+             qPrintable(messages_[0]));
     QVERIFY2(!messages_[0].contains(server->password), "the message holds the password");
     QVERIFY2(!orvek::test::readAll(iniPath()).contains("incorrecta"), "password kept in clear");
 
@@ -244,8 +247,9 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     QSqlQuery q(database.db());
-    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
-                                  "'orvek_prueba' AND table_name = 'gmssqlfile'")));
+    QVERIFY(
+        q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                              "'orvek_prueba' AND table_name = 'gmssqlfile'")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QVERIFY(!orvek::test::readAll(iniPath()).contains(server->password.toUtf8()));
@@ -256,7 +260,8 @@ class ConnectionDialogTest : public QObject {
   void positionIsRestoredOnTheDesktopAndSavedAfterSuccess() {
     WindowPositions positions(dir_.filePath(QStringLiteral("orvekSQL.INI")));
     QVERIFY(positions.open().ok());
-    QVERIFY(positions.save(QStringLiteral("Conectar"), WindowPlacement{QRect(50000, 40000, 10, 10), false}).ok());
+    QVERIFY(
+        positions.save(QStringLiteral("Conectar"), WindowPlacement{QRect(50000, 40000, 10, 10), false}).ok());
     WindowEventService events;
     ConectarServices s = services();
     s.positions = &positions;

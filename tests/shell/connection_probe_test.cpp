@@ -1,3 +1,5 @@
+#include "shell/connection_probe.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -6,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "data/connection.h"
-#include "shell/connection_probe.h"
 #include "support/test_database.h"
 
 using namespace orvek::shell;
@@ -32,7 +33,8 @@ TEST(ConnectionProbe, SettingsGoToTheDriverAsSeparateValues) {
   EXPECT_EQ(d->user, QStringLiteral("sa"));
   EXPECT_EQ(d->password, QStringLiteral("a;b}c"));
   EXPECT_EQ(d->schema, QStringLiteral("orvek"));
-  EXPECT_FALSE(orvek::data::odbcConnectionString(*d).contains(QStringLiteral("a;b"))) << "password in the string";
+  EXPECT_FALSE(orvek::data::odbcConnectionString(*d).contains(QStringLiteral("a;b")))
+      << "password in the string";
 
   s.useWindowsAuthentication = 1;
   d = toDataSettings(s, QStringLiteral("/w"));
@@ -61,12 +63,21 @@ TEST(ConnectionProbe, RefusesWhatCannotBeUsed) {
        QStringLiteral("orvek.db")},
       {"sqlite named file", QStringLiteral("sqlite"), QStringLiteral("datos.db"), QString(), true,
        QStringLiteral("datos.db")},
-      {"sqlite file outside the folder", QStringLiteral("sqlite"), QStringLiteral("../x.db"), QString(), false, {}},
+      {"sqlite file outside the folder",
+       QStringLiteral("sqlite"),
+       QStringLiteral("../x.db"),
+       QString(),
+       false,
+       {}},
       {"sqlite absolute path", QStringLiteral("sqlite"), QStringLiteral("/etc/x.db"), QString(), false, {}},
       {"sqlite backslash path", QStringLiteral("sqlite"), QStringLiteral("..\\x.db"), QString(), false, {}},
       {"unknown driver", QStringLiteral("mssql"), QStringLiteral("x"), QString(), false, {}},
-      {"schema that is not an identifier", QStringLiteral("postgresql"), QStringLiteral("x"),
-       QStringLiteral("a\"b"), false, {}},
+      {"schema that is not an identifier",
+       QStringLiteral("postgresql"),
+       QStringLiteral("x"),
+       QStringLiteral("a\"b"),
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,10 +97,12 @@ TEST(ConnectionProbe, RefusesWhatCannotBeUsed) {
 }
 
 TEST(ConnectionProbe, ErrorDetailJoinsRuntimeAndBackendTexts) {
-  EXPECT_EQ(connectionErrorDetail(90, QStringLiteral("Error del sistema de archivos  "), QStringLiteral("28P01"),
-                                  QStringLiteral("FATAL: password authentication failed  ")),
-            QStringLiteral("90 Error del sistema de archivos :: 28P01 FATAL: password authentication failed"));
-  EXPECT_EQ(connectionErrorDetail(2, QStringLiteral("x"), QString(), QString(400, QLatin1Char('m'))).size(), 255);
+  EXPECT_EQ(
+      connectionErrorDetail(90, QStringLiteral("Error del sistema de archivos  "), QStringLiteral("28P01"),
+                            QStringLiteral("FATAL: password authentication failed  ")),
+      QStringLiteral("90 Error del sistema de archivos :: 28P01 FATAL: password authentication failed"));
+  EXPECT_EQ(connectionErrorDetail(2, QStringLiteral("x"), QString(), QString(400, QLatin1Char('m'))).size(),
+            255);
 }
 
 TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
@@ -97,7 +110,8 @@ TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
   ASSERT_TRUE(dir.isValid());
   ConnectionSettings s;
   ASSERT_TRUE(testConnection(s, dir.path()).ok());
-  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SQLTrace.log")))) << "traced without DriverTraceLog";
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SQLTrace.log"))))
+      << "traced without DriverTraceLog";
   s.driverTraceLog = 1;
   ASSERT_TRUE(testConnection(s, dir.path()).ok()) << "an existing test table is simply opened";
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
@@ -130,8 +144,9 @@ TEST(ConnectionProbe, PostgresReportsTheServerTextWithoutThePassword) {
   s.password = server->password;
   ASSERT_TRUE(testConnection(s, QString()).ok()) << "blank schema: the default one";
   QSqlQuery q(database.db());
-  ASSERT_TRUE(q.exec(QStringLiteral(
-      "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' AND table_name = 'gmssqlfile'")));
+  ASSERT_TRUE(
+      q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' "
+                            "AND table_name = 'gmssqlfile'")));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), 1);
 }

@@ -1,13 +1,15 @@
+#include "shell/connection_settings.h"
+
+#include <utility>
+
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/ini_file.h"
 #include "platform/secret_store.h"
 #include "shell/command_line.h"
-#include "shell/connection_settings.h"
 #include "shell/db_owner.h"
 #include "shell/schema_name.h"
 
@@ -95,12 +97,14 @@ TEST_F(ConnectionSettingsTest, PasswordRules) {
     bool passwordKeyAfterSave;
   };
   const Case cases[] = {
-      {"plain text accepted while remembered",
-       "[FM3MSS]\r\nRememberPassword=1\r\nPassword=clave123\r\n", QStringLiteral("clave123"), true},
-      {"not read while not remembered", "[FM3MSS]\r\nRememberPassword=0\r\nPassword=clave123\r\n", QString(), false},
+      {"plain text accepted while remembered", "[FM3MSS]\r\nRememberPassword=1\r\nPassword=clave123\r\n",
+       QStringLiteral("clave123"), true},
+      {"not read while not remembered", "[FM3MSS]\r\nRememberPassword=0\r\nPassword=clave123\r\n", QString(),
+       false},
       {"missing flag means not remembered", "[FM3MSS]\r\nPassword=clave123\r\n", QString(), false},
       {"protected under another key cannot be opened",
-       "[FM3MSS]\r\nRememberPassword=1\r\nPassword=ORVEK-SB1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n",
+       "[FM3MSS]\r\nRememberPassword=1\r\nPassword=ORVEK-SB1:"
+       "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n",
        QString(), true},
   };
   for (const Case& c : cases) {
@@ -121,7 +125,8 @@ TEST_F(ConnectionSettingsTest, PasswordRules) {
 
 TEST_F(ConnectionSettingsTest, SaveKeepsOtherSectionsAndReadsTheVersion) {
   IniFile ini = IniFile::fromBytes(
-      "[VERSION]\r\nOrvek=2.5.0.14\r\n[EMAIL]\r\nServidor=smtp\r\n[FM3MSS]\r\nServer=old\r\nDriver=PostgreSQL\r\n");
+      "[VERSION]\r\nOrvek=2.5.0.14\r\n[EMAIL]\r\nServidor=smtp\r\n[FM3MSS]\r\nServer=old\r\nDriver="
+      "PostgreSQL\r\n");
   ini.setPath(dir_.filePath(QStringLiteral("Orvek.ini")));
   ConnectionSettings s = loadConnectionSettings(ini);
   EXPECT_EQ(s.driver, QStringLiteral("postgresql"));
@@ -143,10 +148,13 @@ TEST(DbOwner, HasTheThreeForms) {
     QString expected;
   };
   const Case cases[] = {
-      {"windows authentication ignores the rest", 1, 1433, QStringLiteral("INST"), QStringLiteral("SRV01,TARIFA")},
+      {"windows authentication ignores the rest", 1, 1433, QStringLiteral("INST"),
+       QStringLiteral("SRV01,TARIFA")},
       {"port without instance", 0, 1433, QString(), QStringLiteral("\"SRV01,1433\",TARIFA,sa,secreto")},
-      {"port with instance", 0, 1433, QStringLiteral("INST"), QStringLiteral("\"SRV01,1433\"\\INST,TARIFA,sa,secreto")},
-      {"instance without port", 0, 0, QStringLiteral("INST "), QStringLiteral("SRV01\\INST,TARIFA,sa,secreto")},
+      {"port with instance", 0, 1433, QStringLiteral("INST"),
+       QStringLiteral("\"SRV01,1433\"\\INST,TARIFA,sa,secreto")},
+      {"instance without port", 0, 0, QStringLiteral("INST "),
+       QStringLiteral("SRV01\\INST,TARIFA,sa,secreto")},
       {"neither", 0, 0, QString(), QStringLiteral("SRV01,TARIFA,sa,secreto")},
   };
   for (const Case& c : cases) {
@@ -195,16 +203,19 @@ TEST(ConnectionDiagnostics, AppendsEachMissingSwitchOnce) {
 TEST(ConnectionDiagnostics, NetworkBannerFollowsTheSwitches) {
   const QString path = QStringLiteral("C:\\ORVEK\\Orvek.EXE");
   EXPECT_TRUE(networkBannerLines(CommandLine(), path, true).isEmpty());
-  EXPECT_TRUE(networkBannerLines(CommandLine({QStringLiteral("/netall"), QStringLiteral("/netnolog")}), path, true)
-                  .isEmpty());
+  EXPECT_TRUE(
+      networkBannerLines(CommandLine({QStringLiteral("/netall"), QStringLiteral("/netnolog")}), path, true)
+          .isEmpty());
   const QStringList start = networkBannerLines(CommandLine({QStringLiteral("/neterrors")}), path, true);
   ASSERT_EQ(start.size(), 3);
   EXPECT_EQ(start[0], QStringLiteral("[Nettalk Template] NetTalk Template version 3.40"));
-  EXPECT_EQ(start[2],
-            QStringLiteral("[Nettalk Template] NetTalk Object version 3.40 in application c:\\orvek\\orvek.exe"));
+  EXPECT_EQ(
+      start[2],
+      QStringLiteral("[Nettalk Template] NetTalk Object version 3.40 in application c:\\orvek\\orvek.exe"));
   const QStringList stop = networkBannerLines(CommandLine({QStringLiteral("/nettalklog")}), path, false);
   ASSERT_EQ(stop.size(), 3);
-  EXPECT_TRUE(stop[2].startsWith(QStringLiteral("[Nettalk Template] Closing Down NetTalk (Object) version 3.40")));
+  EXPECT_TRUE(
+      stop[2].startsWith(QStringLiteral("[Nettalk Template] Closing Down NetTalk (Object) version 3.40")));
 }
 
 TEST(SchemaName, AcceptsBlankAndIdentifiersOnly) {
@@ -221,7 +232,8 @@ TEST(SchemaName, AcceptsBlankAndIdentifiersOnly) {
       {QStringLiteral("x\"; DROP TABLE t; --"), false},
       {QStringLiteral("año"), false},
   };
-  for (const auto& [name, ok] : cases) EXPECT_EQ(!schemaNameProblem(name).has_value(), ok) << name.toStdString();
+  for (const auto& [name, ok] : cases)
+    EXPECT_EQ(!schemaNameProblem(name).has_value(), ok) << name.toStdString();
   EXPECT_EQ(normalizedSchemaName(QStringLiteral("orvek  ")), QStringLiteral("orvek"));
 }
 

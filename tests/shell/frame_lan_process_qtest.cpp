@@ -29,8 +29,8 @@ class FrameLanProcessTest : public QObject {
     QFile::setPermissions(folder(copy) + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(orvek::test::writeAll(folder(copy) + QStringLiteral("/Orvek.ini"),
-                                  "[FM3MSS]\r\nAutoLogon=1\r\n[LANCLOSE]\r\nPort=" + QByteArray::number(port_) +
-                                      "\r\nSecret=" + secret + "\r\n"));
+                                  "[FM3MSS]\r\nAutoLogon=1\r\n[LANCLOSE]\r\nPort=" +
+                                      QByteArray::number(port_) + "\r\nSecret=" + secret + "\r\n"));
   }
 
   QProcessEnvironment environment(const QString& copy) const {
@@ -62,7 +62,8 @@ class FrameLanProcessTest : public QObject {
       db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
       if (db.open()) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT estado FROM gaccesos")) && q.next()) state = q.value(0).toString().trimmed();
+        if (q.exec(QStringLiteral("SELECT estado FROM gaccesos")) && q.next())
+          state = q.value(0).toString().trimmed();
       }
     }
     QSqlDatabase::removeDatabase(name);
@@ -73,8 +74,8 @@ class FrameLanProcessTest : public QObject {
     QProcess tool;
     tool.setProcessEnvironment(environment(iniCopy));
     tool.start(bin(QStringLiteral("orvek-lan-close")),
-               {command, QStringLiteral("--ini"), folder(iniCopy) + QStringLiteral("/Orvek.ini"), QStringLiteral("--to"),
-                QStringLiteral("127.255.255.255")});
+               {command, QStringLiteral("--ini"), folder(iniCopy) + QStringLiteral("/Orvek.ini"),
+                QStringLiteral("--to"), QStringLiteral("127.255.255.255")});
     tool.waitForFinished(30000);
     return tool.exitCode();
   }
@@ -104,10 +105,12 @@ class FrameLanProcessTest : public QObject {
 
     QCOMPARE(runTool(QStringLiteral("warn"), QStringLiteral("a")), 0);
     QString errA;
-    QTRY_VERIFY_WITH_TIMEOUT((errA += QString::fromUtf8(a.readAllStandardError())).contains(QStringLiteral(
-                                 "ORVEK: Por razones de mantenimiento este programa necesita ser cerrado. Favor de "
-                                 "guardar todo lo que esta haciendo y cerrar el sistema.")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errA += QString::fromUtf8(a.readAllStandardError()))
+            .contains(QStringLiteral(
+                "ORVEK: Por razones de mantenimiento este programa necesita ser cerrado. Favor de "
+                "guardar todo lo que esta haciendo y cerrar el sistema.")),
+        10000);
     QCOMPARE(a.state(), QProcess::Running);
     QTest::qWait(500);
 

@@ -1,17 +1,24 @@
-#include "shell/frame_ini_mirror.h"
 #include "shell/frame_menu.h"
 
 #include <gtest/gtest.h>
+
+#include "shell/frame_ini_mirror.h"
 
 namespace orvek::shell {
 namespace {
 
 TEST(FrameMenu, MenuBarTitlesInOrder) {
-  const QStringList expected = {
-      QStringLiteral("Archivo"), QString::fromUtf8("Configuración"), QStringLiteral("Tarifa Arancelaria Mexicana"),
-      QStringLiteral("Herramientas"), QString::fromUtf8("Bitácora"), QStringLiteral("&NOTAS NACIONALES"),
-      QStringLiteral("Tarifa Arancelaria USA"), QStringLiteral("Manuales"), QString::fromUtf8("Documentos en Línea"),
-      QStringLiteral("Versiones"), QStringLiteral("Acerca de")};
+  const QStringList expected = {QStringLiteral("Archivo"),
+                                QString::fromUtf8("Configuración"),
+                                QStringLiteral("Tarifa Arancelaria Mexicana"),
+                                QStringLiteral("Herramientas"),
+                                QString::fromUtf8("Bitácora"),
+                                QStringLiteral("&NOTAS NACIONALES"),
+                                QStringLiteral("Tarifa Arancelaria USA"),
+                                QStringLiteral("Manuales"),
+                                QString::fromUtf8("Documentos en Línea"),
+                                QStringLiteral("Versiones"),
+                                QStringLiteral("Acerca de")};
   EXPECT_EQ(frameMenuTitles(), expected);
 }
 
@@ -33,7 +40,8 @@ TEST(FrameMenu, ItemsAndTargets) {
   };
   for (const Case& c : cases) {
     const QString text = QString::fromUtf8(c.text);
-    auto it = std::find_if(frameMenu().begin(), frameMenu().end(), [&](const MenuEntry& e) { return e.text == text; });
+    auto it = std::find_if(frameMenu().begin(), frameMenu().end(),
+                           [&](const MenuEntry& e) { return e.text == text; });
     ASSERT_NE(it, frameMenu().end()) << c.text;
     EXPECT_EQ(it->action, c.action) << c.text;
     EXPECT_EQ(it->target, QString::fromUtf8(c.target)) << c.text;

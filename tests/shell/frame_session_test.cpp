@@ -27,7 +27,9 @@ class FrameSessionTest : public BackendTest {
 
   FrameSession::Hooks hooks() {
     FrameSession::Hooks h;
-    h.inform = [this](const QString& title, const QString& text) { messages_ << title + QLatin1Char('|') + text; };
+    h.inform = [this](const QString& title, const QString& text) {
+      messages_ << title + QLatin1Char('|') + text;
+    };
     h.protect = [](const QString& v) { return QStringLiteral("ORVEK-SB1:") + v; };
     h.today = [] { return QDate(2024, 6, 15); };
     h.clock = [] { return 360001; };
@@ -42,15 +44,16 @@ class FrameSessionTest : public BackendTest {
 TEST_P(FrameSessionTest, FirstStartCreatesConfigurationAccessRowAndFolders) {
   FrameSession session(*context_, folder_.path(), hooks());
   session.prepareWorkFolders();
-  for (const char* sub : {"Actualizaciones", "Manual", "PDFs", "Documentos/Publicaciones", "Paginas Principales",
-                          "Archivos TXTs"})
+  for (const char* sub : {"Actualizaciones", "Manual", "PDFs", "Documentos/Publicaciones",
+                          "Paginas Principales", "Archivos TXTs"})
     EXPECT_TRUE(QDir(folder_.filePath(QString::fromLatin1(sub))).exists()) << sub;
   EXPECT_TRUE(QFile::exists(folder_.filePath("temp.txt")));
   EXPECT_TRUE(QFile::exists(folder_.filePath("temp.csv")));
 
   ASSERT_TRUE(session.openTables());
   ASSERT_TRUE(session.ensureConfigurationRow().ok());
-  auto first = session.openAccessRow(QStringLiteral("un-nombre-de-maquina-muy-largo"), QStringLiteral("10.0.0.7"));
+  auto first =
+      session.openAccessRow(QStringLiteral("un-nombre-de-maquina-muy-largo"), QStringLiteral("10.0.0.7"));
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(*first, 1);
   EXPECT_EQ(session.settleConnectionType(), QStringLiteral("Local"));
@@ -107,14 +110,18 @@ TEST_P(FrameSessionTest, IniFilesHoldExactlyTheMirroredKeys) {
   ASSERT_TRUE(session.writeUpdateIni().ok());
 
   const QByteArray orvek = test::readAll(folder_.filePath("Orvek.ini"));
-  EXPECT_EQ(orvek, QByteArray("[VERSION]\r\nOrvek=1.0.0.0\r\n[ACTUALIZACION]\r\nservidor_ftp=ftp.example.test\r\n"
-                              "directorio_ftp=\r\nusuario_ftp=\r\npassword_ftp=ORVEK-SB1:clave\r\n"
-                              "transferencia_binaria=0\r\nsitio_http=\r\ntipo_conexion=FTP                 \r\n"
-                              "directorio_manual=\r\nfecha_actualizacion=81453\r\n"));
-  EXPECT_EQ(test::readAll(folder_.filePath("Actualizar.ini")), QByteArray("[Orvek]\r\nVersionOrvek=1.0.0.0\r\n"));
+  EXPECT_EQ(orvek,
+            QByteArray("[VERSION]\r\nOrvek=1.0.0.0\r\n[ACTUALIZACION]\r\nservidor_ftp=ftp.example.test\r\n"
+                       "directorio_ftp=\r\nusuario_ftp=\r\npassword_ftp=ORVEK-SB1:clave\r\n"
+                       "transferencia_binaria=0\r\nsitio_http=\r\ntipo_conexion=FTP                 \r\n"
+                       "directorio_manual=\r\nfecha_actualizacion=81453\r\n"));
+  EXPECT_EQ(test::readAll(folder_.filePath("Actualizar.ini")),
+            QByteArray("[Orvek]\r\nVersionOrvek=1.0.0.0\r\n"));
   const QByteArray vivu = test::readAll(folder_.filePath("VivuZaz.ini"));
-  EXPECT_EQ(vivu, QByteArray("[Orvek]\r\nLocalPath=") + folder_.path().toUtf8() +
-                      QByteArray("\r\nNetPath=\\\\srv\\docs\\Ultima Version\r\nRuta=\r\nRutaFile=\\\\srv\\docs\r\n"));
+  EXPECT_EQ(
+      vivu,
+      QByteArray("[Orvek]\r\nLocalPath=") + folder_.path().toUtf8() +
+          QByteArray("\r\nNetPath=\\\\srv\\docs\\Ultima Version\r\nRuta=\r\nRutaFile=\\\\srv\\docs\r\n"));
 }
 
 TEST_P(FrameSessionTest, UpdateWorkTablesAreEmptiedAndTheCheckBecomesDue) {

@@ -1,5 +1,3 @@
-#include "shell/lan_close_service.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -7,6 +5,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "shell/lan_close_service.h"
 
 namespace orvek::shell {
 namespace {

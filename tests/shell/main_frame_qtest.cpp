@@ -16,7 +16,8 @@ class MainFrameTest : public QObject {
 
  private slots:
   void captionMenuBarAndStatusBar() {
-    WindowRegistry::instance().add(QStringLiteral("BrowseEmails"), [](const WindowRequest&) { return new QWidget; });
+    WindowRegistry::instance().add(QStringLiteral("BrowseEmails"),
+                                   [](const WindowRequest&) { return new QWidget; });
     MainFrame::Hooks h;
     h.lastUpdateDay = [] { return 81453; };
     MainFrame frame(h);
@@ -36,7 +37,8 @@ class MainFrameTest : public QObject {
     QVERIFY(frame.menuAction(QStringLiteral("Lista de Correos"))->isEnabled());
     QVERIFY(!frame.menuAction(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
     QVERIFY(frame.menuAction(QStringLiteral("Consultar Manuales"))->isEnabled());
-    QCOMPARE(frame.menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"))->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(frame.menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"))->shortcut(),
+             QKeySequence(Qt::Key_F5));
 
     frame.menuAction(QStringLiteral("Lista de Correos"))->trigger();
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
@@ -44,7 +46,8 @@ class MainFrameTest : public QObject {
   }
 
   void windowPositionsAreKeptPerProcedureExceptTheTariffBrowses() {
-    WindowRegistry::instance().add(QStringLiteral("VentProsec"), [](const WindowRequest&) { return new QWidget; });
+    WindowRegistry::instance().add(QStringLiteral("VentProsec"),
+                                   [](const WindowRequest&) { return new QWidget; });
     WindowRegistry::instance().add(QStringLiteral("BrowseFraccionesMexicanasNew"),
                                    [](const WindowRequest&) { return new QWidget; });
     QHash<QString, QRect> store{{QStringLiteral("VentProsec"), QRect(40, 30, 300, 200)},
@@ -108,10 +111,12 @@ class MainFrameTest : public QObject {
     launcher.button(QStringLiteral("Fracciones"))->click();
     launcher.button(QStringLiteral("Prosec"))->click();
     launcher.button(QStringLiteral("CFDI 3.3"))->click();
-    QCOMPARE(opened, (QStringList{"BrowseFraccionesMexicanasNew=", "VentProsec+", "VentMaterialesPeligrosos="}));
+    QCOMPARE(opened,
+             (QStringList{"BrowseFraccionesMexicanasNew=", "VentProsec+", "VentMaterialesPeligrosos="}));
 
     launcher.button(QString::fromUtf8("Conexión Remota"))->click();
-    QCOMPARE(informed, QStringList{QString::fromUtf8("ORVEK|No cuentas con la herramienta de conexión remota")});
+    QCOMPARE(informed,
+             QStringList{QString::fromUtf8("ORVEK|No cuentas con la herramienta de conexión remota")});
     QCOMPARE(opened.size(), 3);
 
     launcher.button(QStringLiteral("SALIR"))->click();

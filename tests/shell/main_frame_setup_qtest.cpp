@@ -9,8 +9,8 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
-#include "shell/ui/main_frame_setup.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/main_frame_setup.h"
 #include "shell/ui/program_main.h"
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
@@ -159,8 +159,9 @@ class FrameMainTest : public QObject {
     shell::MainFrame* frame = start(*s);
     QVERIFY(frame);
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(desktop.contains(frame->frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2").arg(frame->frameGeometry().x()).arg(frame->frameGeometry().y())));
+    QVERIFY2(
+        desktop.contains(frame->frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2").arg(frame->frameGeometry().x()).arg(frame->frameGeometry().y())));
     frame->close();
     QTRY_VERIFY(!frame->isVisible());
     delete frame;
@@ -183,7 +184,8 @@ class FrameMainTest : public QObject {
     frame->close();
     QTRY_VERIFY(!frame->isVisible());
     delete frame;
-    QCOMPARE(session()->positions->restore(QStringLiteral("VentMenuVertical"))->geometry, QRect(60, 20, 210, 320));
+    QCOMPARE(session()->positions->restore(QStringLiteral("VentMenuVertical"))->geometry,
+             QRect(60, 20, 210, 320));
   }
 };
 

@@ -45,7 +45,8 @@ class ProgramStopTest : public QObject {
       return 1;
     };
     QCOMPARE(ProgramMain(o), 1);
-    QCOMPARE(upgradedFile, QDir(dir_.path()).filePath(QStringLiteral("VivuZaz.ini")) + QStringLiteral("|ORVEK"));
+    QCOMPARE(upgradedFile,
+             QDir(dir_.path()).filePath(QStringLiteral("VivuZaz.ini")) + QStringLiteral("|ORVEK"));
     QCOMPARE(steps_.last(), StartupStep::MachineUpgrade);
     QVERIFY(!steps_.contains(StartupStep::Connect));
   }

@@ -20,7 +20,8 @@ class ProgramFrameStopTest : public QObject {
     qputenv("ORVEK_KEY_FILE", dir.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
     QStringList messages;
-    setUserMessageSink([&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
+    setUserMessageSink(
+        [&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
 
     QList<StartupStep> steps;
     bool asked = false;

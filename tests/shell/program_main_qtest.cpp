@@ -27,7 +27,8 @@ class ProgramMainTest : public QObject {
     qputenv("ORVEK_KEY_FILE", dir.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
     QStringList messages;
-    setUserMessageSink([&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
+    setUserMessageSink(
+        [&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
 
     QList<StartupStep> steps;
     StartupSession* seen = nullptr;
@@ -64,8 +65,9 @@ class ProgramMainTest : public QObject {
       db.setDatabaseName(dbFile);
       QVERIFY(db.open());
       QSqlQuery q(db);
-      QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN "
-                                    "('sfracciones', 'gaccesos', 'sconfiguracion', 'gmssqlfile')")));
+      QVERIFY(
+          q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN "
+                                "('sfracciones', 'gaccesos', 'sconfiguracion', 'gmssqlfile')")));
       QVERIFY(q.next());
       QCOMPARE(q.value(0).toInt(), 4);
     }

@@ -15,15 +15,17 @@ TEST(SpanishLocale, CollationPutsAccentsBesideTheirLetterAndEnyeAfterN) {
     const char* a;
     const char* b;
   };
-  const Case before[] = {{"A", "a"}, {"Á", "a"}, {"a", "B"}, {"nz", "ña"}, {"N", "Ñ"}, {"cz", "ça"}, {"ab", "abc"},
-                         {"Zz", "zz"}};
+  const Case before[] = {{"A", "a"}, {"Á", "a"},   {"a", "B"},    {"nz", "ña"},
+                         {"N", "Ñ"}, {"cz", "ça"}, {"ab", "abc"}, {"Zz", "zz"}};
   for (const Case& c : before)
-    EXPECT_LT(SpanishLocale::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), 0) << c.a << " < " << c.b;
+    EXPECT_LT(SpanishLocale::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), 0)
+        << c.a << " < " << c.b;
   EXPECT_EQ(SpanishLocale::compare(QStringLiteral("igual"), QStringLiteral("igual")), 0);
 }
 
 TEST(SpanishLocale, CasePairs) {
-  EXPECT_EQ(SpanishLocale::toUpper(QString::fromUtf8("añejo ácido ümlaut")), QString::fromUtf8("AÑEJO ÁCIDO ÜMLAUT"));
+  EXPECT_EQ(SpanishLocale::toUpper(QString::fromUtf8("añejo ácido ümlaut")),
+            QString::fromUtf8("AÑEJO ÁCIDO ÜMLAUT"));
   EXPECT_EQ(SpanishLocale::toLower(QString::fromUtf8("ÉXITO Ñ")), QString::fromUtf8("éxito ñ"));
 }
 

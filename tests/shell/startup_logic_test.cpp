@@ -85,7 +85,8 @@ TEST(WindowPositions, SavesAndRestoresPerProcedure) {
     WindowPositions store(path);
     ASSERT_TRUE(store.open().ok());
     EXPECT_FALSE(store.restore(QStringLiteral("Conectar")).has_value());
-    ASSERT_TRUE(store.save(QStringLiteral("Conectar"), WindowPlacement{QRect(-10, 20, 490, 160), false}).ok());
+    ASSERT_TRUE(
+        store.save(QStringLiteral("Conectar"), WindowPlacement{QRect(-10, 20, 490, 160), false}).ok());
     ASSERT_TRUE(store.save(QStringLiteral("Main"), WindowPlacement{QRect(0, 0, 1024, 700), true}).ok());
   }
   WindowPositions again(path);
@@ -95,7 +96,9 @@ TEST(WindowPositions, SavesAndRestoresPerProcedure) {
 
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
-  f.write("[Broken]\r\nXPos=1\r\nYPos=x\r\nWidth=10\r\nHeight=10\r\n[Empty]\r\nXPos=1\r\nYPos=1\r\nWidth=0\r\nHeight=10\r\n");
+  f.write(
+      "[Broken]\r\nXPos=1\r\nYPos=x\r\nWidth=10\r\nHeight=10\r\n[Empty]\r\nXPos=1\r\nYPos=1\r\nWidth="
+      "0\r\nHeight=10\r\n");
   f.close();
   WindowPositions damaged(path);
   ASSERT_TRUE(damaged.open().ok());

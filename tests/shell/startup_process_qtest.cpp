@@ -44,7 +44,8 @@ class StartupProcessTest : public QObject {
     QVERIFY2(QFile::exists(program()), qPrintable(program()));
     QVERIFY(work_.isValid() && runtime_.isValid());
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(orvek::test::writeAll(work_.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
+    QVERIFY(
+        orvek::test::writeAll(work_.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
   }
 
   void secondCopyIsRefusedAndAKilledCopyDoesNotBlock() {

@@ -1,9 +1,10 @@
+#include <memory>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QtTest>
-#include <memory>
 
 #include "shell/ui/window_event_service.h"
 
@@ -52,7 +53,8 @@ class WindowEventServiceTest : public QObject {
     answer = 1;
     QCOMPARE(service.queryEndSession(), 1);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(alerted.received, (QList<AlertMessage>{AlertMessage::QueryEndSession, AlertMessage::QueryEndSession}));
+    QCOMPARE(alerted.received,
+             (QList<AlertMessage>{AlertMessage::QueryEndSession, AlertMessage::QueryEndSession}));
     QVERIFY(other.received.isEmpty());
 
     service.alertsOff(&alerted);

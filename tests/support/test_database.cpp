@@ -1,11 +1,12 @@
 #include "support/test_database.h"
 
+#include <atomic>
+
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <atomic>
 
 namespace orvek::test {
 
@@ -60,7 +61,8 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
     available_ = db.open();
     if (!available_) reason_ = db.lastError().text();
     // As the program's own connections: readers do not block a writer.
-    else QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    else
+      QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     return;
   }
   const auto server = postgresServer();
@@ -107,7 +109,8 @@ TestDatabase::~TestDatabase() {
   const QString admin = prefix_ + QStringLiteral("_drop");
   {
     QSqlDatabase db = openPostgres(*server, QStringLiteral("postgres"), admin);
-    if (db.isOpen()) QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+    if (db.isOpen())
+      QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
   }
   QSqlDatabase::removeDatabase(admin);
 }
@@ -134,7 +137,9 @@ std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-void PrintTo(Backend backend, std::ostream* os) { *os << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL"); }
+void PrintTo(Backend backend, std::ostream* os) {
+  *os << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 void BackendTest::SetUp() {
   database_ = std::make_unique<TestDatabase>(GetParam());

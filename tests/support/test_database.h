@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QString>
-#include <QStringList>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
 
 }  // namespace orvek::test
 
-#define ORVEK_INSTANTIATE_BACKENDS(Suite)                                                             \
-  INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                           \
-                           ::testing::Values(::orvek::test::Backend::Sqlite, ::orvek::test::Backend::Postgres), \
-                           ::orvek::test::backendName)
+#define ORVEK_INSTANTIATE_BACKENDS(Suite)                                                                   \
+  INSTANTIATE_TEST_SUITE_P(                                                                                 \
+      Backends, Suite, ::testing::Values(::orvek::test::Backend::Sqlite, ::orvek::test::Backend::Postgres), \
+      ::orvek::test::backendName)

@@ -11,7 +11,8 @@ class TestDatabaseRoundTrip : public BackendTest {};
 
 TEST_P(TestDatabaseRoundTrip, WritesAndReadsBackThroughTwoConnections) {
   QSqlQuery q(db());
-  ASSERT_TRUE(q.exec("CREATE TABLE roundtrip (id INTEGER PRIMARY KEY, name VARCHAR(20))")) << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.exec("CREATE TABLE roundtrip (id INTEGER PRIMARY KEY, name VARCHAR(20))"))
+      << q.lastError().text().toStdString();
   q.prepare("INSERT INTO roundtrip (id, name) VALUES (:id, :name)");
   q.bindValue(":id", 7);
   q.bindValue(":name", QString::fromUtf8("Fracción"));

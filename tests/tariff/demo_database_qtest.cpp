@@ -2,6 +2,9 @@
 // tariff (sections, chapters, headings, subheadings and 8-digit lines) built
 // once per run by the two update tools, as demo_database.sh does, into a
 // temporary program folder.
+#include <functional>
+#include <memory>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
@@ -16,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
-#include <memory>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -52,7 +53,8 @@ void whenShown(std::function<void(T*)> step, int tries = 200) {
 }
 
 QString tool(const char* name) {
-  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
+  return QDir(QCoreApplication::applicationDirPath())
+      .absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
 }
 
 // Runs a tool in `folder`; returns its output on failure, empty on success.
@@ -68,7 +70,8 @@ QString runTool(const char* name, const QStringList& arguments, const QString& f
     return QLatin1String(name) + QStringLiteral(" did not finish");
   }
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return QLatin1String(name) + QStringLiteral(" failed (%1):\n").arg(p.exitCode()) + QString::fromLocal8Bit(p.readAll());
+    return QLatin1String(name) + QStringLiteral(" failed (%1):\n").arg(p.exitCode()) +
+           QString::fromLocal8Bit(p.readAll());
   return {};
 }
 
@@ -118,7 +121,8 @@ void DemoDatabaseTest::initTestCase() {
     ini.write("[FM3MSS]\r\nDriver=sqlite\r\nDatabaseName=orvek.db\r\n");
   }
   // The update files, from the public data folder the tool was built with.
-  QString error = runTool("orvek_tariff_updates", {QStringLiteral("--out"), QStringLiteral("Actualizaciones")}, path);
+  QString error =
+      runTool("orvek_tariff_updates", {QStringLiteral("--out"), QStringLiteral("Actualizaciones")}, path);
   QVERIFY2(error.isEmpty(), qPrintable(error));
   QStringList files;
   for (int n = 1; n <= 5; ++n) files << QStringLiteral("Actualizaciones/20141231-00%1kavel_log.log").arg(n);
@@ -174,17 +178,20 @@ int DemoDatabaseTest::number(const QString& sql) const {
 
 QString DemoDatabaseTest::headLineOf(const QString& fraccion) const {
   QSqlQuery q(db());
-  q.prepare(QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM sFracciones WHERE FRACCION=:f ORDER BY SYSID"));
+  q.prepare(
+      QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM sFracciones WHERE FRACCION=:f ORDER BY SYSID"));
   q.bindValue(QStringLiteral(":f"), fraccion);
   if (!q.exec() || !q.next()) return QStringLiteral("<no row ") + fraccion + QLatin1Char('>');
-  return q.value(0).toString().trimmed() + QStringLiteral("   ") + q.value(1).toString().trimmed() + QStringLiteral("\n\n");
+  return q.value(0).toString().trimmed() + QStringLiteral("   ") + q.value(1).toString().trimmed() +
+         QStringLiteral("\n\n");
 }
 
 void DemoDatabaseTest::checkHeadLine(BrowseFraccionesMexicanasNewWindow* w, const QString& fraccion) {
   const QString shown = w->informacionGeneral()->toPlainText();
   const QString head = headLineOf(fraccion);
   if (fraccion.size() == 8) {
-    QVERIFY2(shown.startsWith(head), qPrintable(shown.left(300) + QStringLiteral(" | expected to open with: ") + head));
+    QVERIFY2(shown.startsWith(head),
+             qPrintable(shown.left(300) + QStringLiteral(" | expected to open with: ") + head));
     QVERIFY2(shown.contains(QStringLiteral("INFORMACION DE IMPORTACION")), qPrintable(shown.left(300)));
   } else {
     QCOMPARE(shown, head);
@@ -201,11 +208,14 @@ void DemoDatabaseTest::execute(const QString& sql, const QVariantList& values) {
 void DemoDatabaseTest::holdsTheWholeTariff() {
   // 12,318 live lines and 362 repealed ones, under 22 sections and 97 chapters
   QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sFracciones WHERE NIVEL=5")), 12680);
-  QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sFracciones WHERE NIVEL=5 AND DESCRIPCION LIKE '%SUPRIMIDA%'")), 362);
+  QCOMPARE(number(QStringLiteral(
+               "SELECT COUNT(*) FROM sFracciones WHERE NIVEL=5 AND DESCRIPCION LIKE '%SUPRIMIDA%'")),
+           362);
   QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sFracciones WHERE NIVEL=1")), 22);
   QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sFracciones WHERE NIVEL=2")), 97);
   QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sCapituloSeccion")), 97);
-  QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM sCapituloSeccion WHERE CAPITULO=84 AND SECCION='XVI'")), 1);
+  QCOMPARE(
+      number(QStringLiteral("SELECT COUNT(*) FROM sCapituloSeccion WHERE CAPITULO=84 AND SECCION='XVI'")), 1);
 
   // the browse lists every row, in code order
   auto* w = openBrowse();
@@ -220,18 +230,29 @@ void DemoDatabaseTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode_data(
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("fraccion");
   QTest::addColumn<int>("nivel");
-  QTest::newRow("chapter") << "01" << "01" << 2;
-  QTest::newRow("heading") << "8471" << "8471" << 3;
-  QTest::newRow("line") << "84713001" << "84713001" << 5;
-  QTest::newRow("repealed line") << "01011001" << "01011001" << 5;
-  QTest::newRow("prefix of a subheading") << "84713" << "847130" << 4;
-  QTest::newRow("between a line and the next subheading") << "0101215" << "010129" << 4;
-  QTest::newRow("past the last line of a subheading") << "847130015" << "847141" << 4;
-  QTest::newRow("past the last line of a heading") << "84719100" << "8472" << 3;
-  QTest::newRow("last line") << "98070001" << "98070001" << 5;
+  QTest::newRow("chapter") << "01"
+                           << "01" << 2;
+  QTest::newRow("heading") << "8471"
+                           << "8471" << 3;
+  QTest::newRow("line") << "84713001"
+                        << "84713001" << 5;
+  QTest::newRow("repealed line") << "01011001"
+                                 << "01011001" << 5;
+  QTest::newRow("prefix of a subheading") << "84713"
+                                          << "847130" << 4;
+  QTest::newRow("between a line and the next subheading") << "0101215"
+                                                          << "010129" << 4;
+  QTest::newRow("past the last line of a subheading") << "847130015"
+                                                      << "847141" << 4;
+  QTest::newRow("past the last line of a heading") << "84719100"
+                                                   << "8472" << 3;
+  QTest::newRow("last line") << "98070001"
+                             << "98070001" << 5;
   // section rows are keyed by their Roman numeral, after every digit
-  QTest::newRow("past the last chapter") << "99" << "I" << 1;
-  QTest::newRow("section") << "XVI" << "XVI" << 1;
+  QTest::newRow("past the last chapter") << "99"
+                                         << "I" << 1;
+  QTest::newRow("section") << "XVI"
+                           << "XVI" << 1;
 }
 
 void DemoDatabaseTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
@@ -286,9 +307,11 @@ void DemoDatabaseTest::secondOpenBringsTheFirstForward() {
   QVERIFY(!first->isMinimized());
   QVERIFY(first->isVisible());
   QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("01012999"));
-  QVERIFY(first->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
+  QVERIFY(
+      first->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
   int browses = 0;
-  for (QWidget* w : QApplication::topLevelWidgets()) browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
   QCOMPARE(browses, 1);
   first->close();
   QVERIFY(!mexicanTariffBrowseOpen());
@@ -298,14 +321,17 @@ void DemoDatabaseTest::handedOverLinesRepositionTheBrowse() {
   // The demo carries no correlation or short descriptions: a few rows of them.
   execute(QStringLiteral("DELETE FROM sFraccionesAnteriores"));
   execute(QStringLiteral("DELETE FROM sFraccionesCortas"));
-  execute(QStringLiteral("INSERT INTO sFraccionesAnteriores (SYSID,FRACCIONACTUAL,FRACCIONANTERIOR) VALUES (?,?,?)"),
+  execute(QStringLiteral(
+              "INSERT INTO sFraccionesAnteriores (SYSID,FRACCIONACTUAL,FRACCIONANTERIOR) VALUES (?,?,?)"),
           {1, QStringLiteral("84716003"), QStringLiteral("84716001")});
-  execute(QStringLiteral("INSERT INTO sFraccionesCortas (CONSECUTIVO,FRACCION,DECRIPCIONCORTA,DESCRIPCIONLARGA) "
-                         "VALUES (?,?,?,?)"),
-          {1, QStringLiteral("84719999"), QStringLiteral("COMPUTADORAS"), QStringLiteral("Ya no existe.")});
-  execute(QStringLiteral("INSERT INTO sFraccionesCortas (CONSECUTIVO,FRACCION,DECRIPCIONCORTA,DESCRIPCIONLARGA) "
-                         "VALUES (?,?,?,?)"),
-          {2, QStringLiteral("01012101"), QStringLiteral("CABALLOS"), QStringLiteral("Reproductores.")});
+  execute(
+      QStringLiteral("INSERT INTO sFraccionesCortas (CONSECUTIVO,FRACCION,DECRIPCIONCORTA,DESCRIPCIONLARGA) "
+                     "VALUES (?,?,?,?)"),
+      {1, QStringLiteral("84719999"), QStringLiteral("COMPUTADORAS"), QStringLiteral("Ya no existe.")});
+  execute(
+      QStringLiteral("INSERT INTO sFraccionesCortas (CONSECUTIVO,FRACCION,DECRIPCIONCORTA,DESCRIPCIONLARGA) "
+                     "VALUES (?,?,?,?)"),
+      {2, QStringLiteral("01012101"), QStringLiteral("CABALLOS"), QStringLiteral("Reproductores.")});
   auto* w = openBrowse();
 
   bool ran = false;
@@ -339,7 +365,7 @@ void DemoDatabaseTest::handedOverLinesRepositionTheBrowse() {
     QCOMPARE(w->browse().currentLine().fraccion, QString::fromLatin1(c.fraccion));
     QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
     checkHeadLine(w, QString::fromLatin1(c.fraccion));
-  if (QTest::currentTestFailed()) return;
+    if (QTest::currentTestFailed()) return;
   }
 
   // a code handed over that is not in the tariff: the nearest following row
@@ -364,12 +390,14 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
     const int fraccion = static_cast<int>(PickerColumn::Fraccion);
     for (int r = 0; r < model->rowCount(); ++r) {
       if (model->index(r, fraccion).data().toString().size() != 8)
-        QFAIL(qPrintable(QStringLiteral("row %1 is not a line: ").arg(r) + model->index(r, fraccion).data().toString()));
+        QFAIL(qPrintable(QStringLiteral("row %1 is not a line: ").arg(r) +
+                         model->index(r, fraccion).data().toString()));
     }
     // a typed code between lines positions on the next line
     QTest::keyClicks(d->entry(), QStringLiteral("847130015"));
     QTest::keyClick(d->entry(), Qt::Key_Return);
-    QCOMPARE(d->list()->currentIndex().siblingAtColumn(fraccion).data().toString(), QStringLiteral("84714101"));
+    QCOMPARE(d->list()->currentIndex().siblingAtColumn(fraccion).data().toString(),
+             QStringLiteral("84714101"));
     d->entry()->clear();
     QTest::keyClicks(d->entry(), QStringLiteral("84713001"));
     QTest::keyClick(d->entry(), Qt::Key_Return);
@@ -380,7 +408,8 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
   QCOMPARE(record.sysId, number(QStringLiteral("SELECT SYSID FROM sFracciones WHERE FRACCION='84713001'")));
   QCOMPARE(record.fraccion, QStringLiteral("84713001"));
   QCOMPARE(record.fraccionPunto, QStringLiteral("8471.30.01"));
-  QVERIFY(record.descripcion.startsWith(QStringLiteral("Máquinas automáticas para tratamiento o procesamiento de datos, portátiles")));
+  QVERIFY(record.descripcion.startsWith(
+      QStringLiteral("Máquinas automáticas para tratamiento o procesamiento de datos, portátiles")));
   QCOMPARE(record.umAbreviacion, QStringLiteral("Pza"));
   QCOMPARE(record.advImpoTxt, QStringLiteral("Ex."));
 

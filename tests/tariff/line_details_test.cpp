@@ -67,8 +67,8 @@ TEST_P(LineDetailsTest, EnablesExactlyTheTabsWithRowsForTheLineAndItsNico) {
     std::vector<Tab> enabled;
     size_t decided;  // tabs whose state the refresh set
   };
-  const std::vector<Tab> lineOnly = {Tab::NotasNacionales, Tab::Prosec, Tab::Tlc, Tab::Aladi, Tab::FracAnterior,
-                                     Tab::ReglasOrigen};
+  const std::vector<Tab> lineOnly = {Tab::NotasNacionales, Tab::Prosec,       Tab::Tlc,
+                                     Tab::Aladi,           Tab::FracAnterior, Tab::ReglasOrigen};
   std::vector<Tab> every;
   for (Tab t : allTabs()) {
     if (t != Tab::Fracciones) every.push_back(t);
@@ -94,20 +94,24 @@ TEST_P(LineDetailsTest, EnablesExactlyTheTabsWithRowsForTheLineAndItsNico) {
 
 TEST_P(LineDetailsTest, BuildsTheLegendAndTheGeneralInformation) {
   const QString head = QStringLiteral(
-      " SECCION I\r\n   Animales vivos y productos del reino animal\r\nCAPITULO 01\r\n   Animales vivos\r\n\r\n");
+      " SECCION I\r\n   Animales vivos y productos del reino animal\r\nCAPITULO 01\r\n   Animales "
+      "vivos\r\n\r\n");
   const LineDetails& line = detailsOf(7);
-  EXPECT_EQ(line.leyenda.toStdString(),
-            (head + QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
-                                   "pura.\r\n0101.21.01 Reproductores de raza pura.\r\n0101.21.01 01 Yeguas "
-                                   "reproductoras de raza pura."))
-                .toStdString());
+  EXPECT_EQ(
+      line.leyenda.toStdString(),
+      (head +
+       QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
+                      "pura.\r\n0101.21.01 Reproductores de raza pura.\r\n0101.21.01 01 Yeguas "
+                      "reproductoras de raza pura."))
+          .toStdString());
   EXPECT_EQ(line.informacionGeneral.toStdString(),
-            QStringLiteral("0101.21.01   01   Yeguas reproductoras de raza pura.\r\n\r\n        INFORMACION DE "
-                           "IMPORTACION \r\n\r\nPermiso previo de SE.\r\n\r\nCertificado zoosanitario.\r\n   - Se "
-                           "presenta ante la oficina de inspección de \r\n      sanidad agropecuaria en el punto de "
-                           "entrada.\r\n\r\n        INFORMACION DE EXPORTACION \r\n\r\nNo requiere ningún tipo de "
-                           "Regulación o Permiso para su Exportación.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo "
-                           "anual.\r\n   - Vigente.\r\n")
+            QStringLiteral(
+                "0101.21.01   01   Yeguas reproductoras de raza pura.\r\n\r\n        INFORMACION DE "
+                "IMPORTACION \r\n\r\nPermiso previo de SE.\r\n\r\nCertificado zoosanitario.\r\n   - Se "
+                "presenta ante la oficina de inspección de \r\n      sanidad agropecuaria en el punto de "
+                "entrada.\r\n\r\n        INFORMACION DE EXPORTACION \r\n\r\nNo requiere ningún tipo de "
+                "Regulación o Permiso para su Exportación.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo "
+                "anual.\r\n   - Vigente.\r\n")
                 .toStdString());
   EXPECT_EQ(selected_.value(), QStringLiteral("01012101"));
 
@@ -126,11 +130,14 @@ TEST_P(LineDetailsTest, FillsTheStatementLists) {
   ASSERT_TRUE(d.nationalNotes && d.prosecLines && d.prosecSectors && d.treatyGrounds && d.tipatGrounds &&
               d.aladiAgreements && d.aladiCountries && d.regulations && d.noms);
   EXPECT_EQ(d.nationalNotes->size(), 4u);
-  EXPECT_EQ(d.nationalNotes->back(), (QStringList{QStringLiteral("0101.29.99"), QStringLiteral("Los demás.")}));
+  EXPECT_EQ(d.nationalNotes->back(),
+            (QStringList{QStringLiteral("0101.29.99"), QStringLiteral("Los demás.")}));
   EXPECT_EQ(d.prosecLines->size(), 3u);
-  EXPECT_EQ(*d.prosecSectors, (TextRows{{"4to", "I", "De la Industria Eléctrica", "5", "24/12/20", "Sin observación"}}));
+  EXPECT_EQ(*d.prosecSectors,
+            (TextRows{{"4to", "I", "De la Industria Eléctrica", "5", "24/12/20", "Sin observación"}}));
   // published on 30/11/18: only in TIPAT
-  EXPECT_EQ(*d.treatyGrounds, (TextRows{{"1", "01012101", "USA", "Ex.", "Ex.", "30/06/20", "Nota del fundamento"}}));
+  EXPECT_EQ(*d.treatyGrounds,
+            (TextRows{{"1", "01012101", "USA", "Ex.", "Ex.", "30/06/20", "Nota del fundamento"}}));
   EXPECT_EQ(*d.tipatGrounds, (TextRows{{"2", "01012101", "AUS", "Ex.", "Ex.", "30/11/18", "TIPAT"}}));
   EXPECT_EQ(*d.aladiAgreements, (TextRows{{"AAP.CE 6"}, {"AAP.CE 8"}}));
   EXPECT_EQ(*d.aladiCountries, (TextRows{{"1", "ARG", "Argentina", "100", "01/01/19", "Obs 1"}}));
@@ -143,7 +150,8 @@ TEST_P(LineDetailsTest, FillsTheStatementLists) {
   EXPECT_EQ(*d.noms, (TextRows{{"ACUERDO NOMS", "NOM-001", "Cond", "Fund", "02/02/21", "1"}}));
   EXPECT_EQ(d.pictureCount, 3);
   EXPECT_EQ(d.firstPicture, QStringLiteral("img/uno.png"));
-  EXPECT_EQ(browse_->loader().picturePath(QStringLiteral("01012101"), 3, errors), QStringLiteral("img/tres.png"));
+  EXPECT_EQ(browse_->loader().picturePath(QStringLiteral("01012101"), 3, errors),
+            QStringLiteral("img/tres.png"));
 
   const LineDetails& sub = detailsOf(4);  // a 6-digit code in PROSEC lists nothing
   EXPECT_TRUE(sub.tabEnabled.at(Tab::Prosec));
@@ -164,7 +172,9 @@ TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
       {Tab::FracAnterior, {"01011001", "01012101", "1"}, 1},
       {Tab::ReqPrevio, {"Permiso", "Obs", "05/05/21", "Nota", "01012101", "1"}, 0},
       {Tab::Rcg, {"Anexo 10", "Sector 1", "Condición", "06/06/21", "01012101", "1"}, 0},
-      {Tab::Cuotas, {"Yeguas", "USA", "Todas", "1.500000000", "07/07/21", "12.250000000", "01012101", "1"}, 0},
+      {Tab::Cuotas,
+       {"Yeguas", "USA", "Todas", "1.500000000", "07/07/21", "12.250000000", "01012101", "1"},
+       0},
       {Tab::Immex, {"Decreto IMMEX", "Anexo II", "Art. 4", "18", "6", "36", "08/08/21", "01012101", "1"}, 0},
       {Tab::ReglasOrigen, {"0101-0106", "Cambio de capítulo", "Ninguna", "09/09/21", "01012101", "1"}, 1},
       {Tab::EmpComercial, {"01012101", "5", "a", "2.5000", "0.0000", "31/12/24", "10/10/21", "1"}, 0},
@@ -178,7 +188,8 @@ TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(rows.size(), 1u) << tabTitle(c.tab).toStdString();
     EXPECT_EQ(rows.front(), c.nico01) << tabTitle(c.tab).toStdString();
-    EXPECT_EQ(browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(6)), errors).size(), c.nico00Rows)
+    EXPECT_EQ(browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(6)), errors).size(),
+              c.nico00Rows)
         << tabTitle(c.tab).toStdString();
   }
 }
@@ -187,7 +198,8 @@ TEST_P(LineDetailsTest, AFailingCountIsReportedAndTheRefreshGoesOn) {
   ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE ") + forms_.table(QStringLiteral("sRCG2"))));
   const LineDetails& d = detailsOf(7);
   ASSERT_EQ(d.errors.size(), 1);
-  EXPECT_TRUE(d.errors.front().startsWith(QStringLiteral("Error al Contar RCG: "))) << d.errors.front().toStdString();
+  EXPECT_TRUE(d.errors.front().startsWith(QStringLiteral("Error al Contar RCG: ")))
+      << d.errors.front().toStdString();
   EXPECT_GT(d.errors.front().size(), QStringLiteral("Error al Contar RCG: ").size());
   EXPECT_FALSE(d.tabEnabled.at(Tab::Rcg));
   EXPECT_TRUE(d.tabEnabled.at(Tab::Cuotas));
@@ -201,14 +213,15 @@ TEST_P(LineDetailsTest, LocatesAndRepositionsOnHandedOverLines) {
   };
   const std::vector<Case> cases = {{"0101", 3}, {"01012101", 5}, {"0101215", 8}, {"", 2}, {"Z", 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(browse_->model().lineRow(browse_->locate(QString::fromLatin1(c.typed))).sysId, c.sysId) << c.typed;
+    EXPECT_EQ(browse_->model().lineRow(browse_->locate(QString::fromLatin1(c.typed))).sysId, c.sysId)
+        << c.typed;
   }
   EXPECT_FALSE(browse_->repositionOnSelectedLine());  // nothing handed over
   selected_.set(QStringLiteral("01012999"));
   EXPECT_TRUE(browse_->repositionOnSelectedLine());
   EXPECT_EQ(browse_->currentLine().sysId, 8);
   EXPECT_EQ(selected_.value(), QStringLiteral("01012999"));  // set again by the refresh
-  selected_.set(QStringLiteral("0102999"));  // not in the tariff: the nearest following row
+  selected_.set(QStringLiteral("0102999"));                  // not in the tariff: the nearest following row
   EXPECT_TRUE(browse_->repositionOnSelectedLine());
   EXPECT_EQ(browse_->currentLine().sysId, 10);
 }

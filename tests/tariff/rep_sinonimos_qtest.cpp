@@ -1,18 +1,19 @@
+#include <memory>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QTimer>
 #include <QPushButton>
 #include <QTest>
-#include <memory>
+#include <QTimer>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "output/report_fixtures.h"
 #include "output/ui/progress_window.h"
 #include "output/ui/report_previewer.h"
+#include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "tariff/ui/rep_sinonimos_runner.h"
 
@@ -101,7 +102,8 @@ class RepSinonimosWindowTest : public QObject {
     bool pressed = false;
     connect(&watcher, &QTimer::timeout, [&] {
       auto* window = qobject_cast<output::ProgressWindow*>(QApplication::activeModalWidget());
-      if (pressed || !window || !window->percentLabel()->text().endsWith(QStringLiteral("% Completo"))) return;
+      if (pressed || !window || !window->percentLabel()->text().endsWith(QStringLiteral("% Completo")))
+        return;
       pressed = true;
       QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q"));
     });

@@ -1,17 +1,18 @@
 #include "tariff/rep_sinonimos.h"
 
-#include <QDir>
 #include <memory>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "support/recording_error_reporter.h"
 #include "data/sql_file.h"
 #include "output/configuration_rows.h"
 #include "output/report_fixtures.h"
 #include "platform/day_numbers.h"
+#include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 
 namespace orvek::tariff {
@@ -50,12 +51,15 @@ class RepSinonimosTest : public orvek::test::BackendTest {
   void createTables(bool synonyms = true, bool configurationRow = true) {
     const data::Dictionary& dictionary = data::orvekDictionary();
     ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sConfiguracion"))).ok());
-    if (synonyms) { ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sSinonimosFraccion"))).ok()); }
+    if (synonyms) {
+      ASSERT_TRUE(context_->createTable(*dictionary.table(QStringLiteral("sSinonimosFraccion"))).ok());
+    }
     data::SqlFile& sql = context_->sqlFile();
     ASSERT_TRUE(sql.open());
     if (configurationRow) {
-      ASSERT_TRUE(sql.exec(QStringLiteral("INSERT INTO sConfiguracion (SYSID, FECHAULTIMAACT) VALUES (:id, :fecha)"),
-                           {{":id", 1}, {":fecha", platform::dayNumberFromDate(kLastUpdate)}}))
+      ASSERT_TRUE(
+          sql.exec(QStringLiteral("INSERT INTO sConfiguracion (SYSID, FECHAULTIMAACT) VALUES (:id, :fecha)"),
+                   {{":id", 1}, {":fecha", platform::dayNumberFromDate(kLastUpdate)}}))
           << sql.errorText().toStdString();
     }
   }
@@ -75,7 +79,9 @@ class RepSinonimosTest : public orvek::test::BackendTest {
     }
     ASSERT_TRUE(context_->commit().ok());
   }
-  static QString synonym(int sysid) { return QStringLiteral("Sinónimo %1 computadora portátil").arg(1000 - sysid); }
+  static QString synonym(int sysid) {
+    return QStringLiteral("Sinónimo %1 computadora portátil").arg(1000 - sysid);
+  }
 
   output::ReportOutcome run(std::function<void(ReportRun&, QuietDisplay&)> atFirstStep = nullptr) {
     RepSinonimos report(*context_, kToday);
@@ -105,7 +111,8 @@ TEST_P(RepSinonimosTest, PreviewsEverySynonymInSysIdOrderUnderTheHeaderWithPageN
   EXPECT_EQ(nameDuringRun, QStringLiteral("RepSinonimos"));
   EXPECT_EQ(QDir::currentPath(), folder);
   EXPECT_EQ(context_->procedureName(), QStringLiteral("VentBuscarSinonimo")) << "the caller's name is back";
-  for (const auto& notice : dialogs_.notices) ADD_FAILURE() << notice.title.toStdString() << ": " << notice.text.toStdString();
+  for (const auto& notice : dialogs_.notices)
+    ADD_FAILURE() << notice.title.toStdString() << ": " << notice.text.toStdString();
   ASSERT_GT(dialogs_.previewedPages.size(), 3u);
   EXPECT_EQ(outcome.response, output::WindowResponse::Cancelled) << "closed without printing";
 
@@ -128,7 +135,8 @@ TEST_P(RepSinonimosTest, PreviewsEverySynonymInSysIdOrderUnderTheHeaderWithPageN
       if (header.contains(text)) shownHeader << text;
     }
     EXPECT_EQ(shownHeader, header) << "page " << page + 1;
-    EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{QStringLiteral("Página"), QString::number(page + 1)}));
+    EXPECT_EQ(texts.mid(texts.size() - 2),
+              (QStringList{QStringLiteral("Página"), QString::number(page + 1)}));
     details << texts.mid(headings + 1, texts.size() - headings - 3);
   }
   ASSERT_EQ(details.size(), 900);
@@ -174,8 +182,10 @@ TEST_P(RepSinonimosTest, FailingStatementsShowTheirMessagesAndTheRunGoesOn) {
   createTables(/*synonyms=*/false);
   run();
   ASSERT_EQ(dialogs_.notices.size(), 3u);
-  EXPECT_TRUE(dialogs_.notices[0].text.startsWith(QStringLiteral("Error al tomar valores de los sinonimos ")));
-  EXPECT_GT(dialogs_.notices[0].text.size(), QStringLiteral("Error al tomar valores de los sinonimos ").size());
+  EXPECT_TRUE(
+      dialogs_.notices[0].text.startsWith(QStringLiteral("Error al tomar valores de los sinonimos ")));
+  EXPECT_GT(dialogs_.notices[0].text.size(),
+            QStringLiteral("Error al tomar valores de los sinonimos ").size());
   EXPECT_TRUE(dialogs_.notices[0].title.isEmpty());
   EXPECT_TRUE(dialogs_.notices[1].text.startsWith(QStringLiteral("Error al tomar fracción: ")));
   EXPECT_EQ(dialogs_.notices[2].text, QStringLiteral("Nothing to Preview."));

@@ -15,10 +15,8 @@ TEST(RefreshPlan, DependsOnLevelAndCodeLength) {
   };
   const std::vector<Case> cases = {
       {0, "01012101", false, false, false, 15},  // every tab but FRACCIONES
-      {1, "I", true, false, false, 13},
-      {2, "01", true, false, false, 13},
-      {3, "0101", true, false, true, 0},
-      {4, "010121", true, false, true, 0},
+      {1, "I", true, false, false, 13},         {2, "01", true, false, false, 13},
+      {3, "0101", true, false, true, 0},        {4, "010121", true, false, true, 0},
       {5, "01012101", true, true, true, 0},
   };
   for (const Case& c : cases) {
@@ -30,7 +28,8 @@ TEST(RefreshPlan, DependsOnLevelAndCodeLength) {
   }
   const RefreshPlan chapter = refreshPlan(2, QStringLiteral("01"));
   for (Tab kept : {Tab::Fracciones, Tab::NotasNacionales, Tab::Prosec}) {
-    EXPECT_EQ(std::count(chapter.disable.begin(), chapter.disable.end(), kept), 0) << tabTitle(kept).toStdString();
+    EXPECT_EQ(std::count(chapter.disable.begin(), chapter.disable.end(), kept), 0)
+        << tabTitle(kept).toStdString();
   }
 }
 
@@ -42,12 +41,14 @@ TEST(NotesCount, AppliesToCodesOfFourToEightCharacters) {
 }
 
 TEST(MeasureCounts, FilterByNicoExactlyWhereTheTabsDo) {
-  const std::vector<Tab> withoutNico = {Tab::Prosec, Tab::Tlc, Tab::Aladi, Tab::FracAnterior, Tab::ReglasOrigen};
+  const std::vector<Tab> withoutNico = {Tab::Prosec, Tab::Tlc, Tab::Aladi, Tab::FracAnterior,
+                                        Tab::ReglasOrigen};
   ASSERT_EQ(measureCounts().size(), 14u);
   for (const MeasureCount& c : measureCounts()) {
     const bool expectNico = std::find(withoutNico.begin(), withoutNico.end(), c.tab) == withoutNico.end();
     EXPECT_EQ(c.byNico, expectNico) << c.table.toStdString();
-    const Statement s = measureCountStatement(SqlForms(), c, QStringLiteral("01012101"), QStringLiteral("00"));
+    const Statement s =
+        measureCountStatement(SqlForms(), c, QStringLiteral("01012101"), QStringLiteral("00"));
     EXPECT_EQ(s.bind(QStringLiteral(":code")).toString(), QStringLiteral("01012101"));
     EXPECT_EQ(s.bind(QStringLiteral(":nico")).isValid(), expectNico) << c.table.toStdString();
     EXPECT_TRUE(s.text.contains(c.table));
@@ -69,11 +70,13 @@ TEST(SqlForms, UseEachBackendsForms) {
     const char* table;
   };
   const std::vector<Case> cases = {
-      {"QODBC", "Len(FRACCION)=8 AND FRACCION LIKE :pattern", "CAST(A.FUNDAMENTO2 AS nvarchar(max))=:fundamento",
+      {"QODBC", "Len(FRACCION)=8 AND FRACCION LIKE :pattern",
+       "CAST(A.FUNDAMENTO2 AS nvarchar(max))=:fundamento",
        "FROM [dbo].[sFracciones] ORDER BY FRACCION,SYSID"},
       {"QPSQL", "=8 AND FRACCION LIKE :pattern", "CAST(A.FUNDAMENTO2 AS text)=:fundamento",
        "FROM \"sfracciones\" ORDER BY"},
-      {"QSQLITE", "length(rtrim(FRACCION))=8", "CAST(A.FUNDAMENTO2 AS TEXT)=:fundamento", "FROM \"sFracciones\" ORDER BY"},
+      {"QSQLITE", "length(rtrim(FRACCION))=8", "CAST(A.FUNDAMENTO2 AS TEXT)=:fundamento",
+       "FROM \"sFracciones\" ORDER BY"},
   };
   for (const Case& c : cases) {
     const SqlForms forms = SqlForms::forDriver(QString::fromLatin1(c.driver));
@@ -128,7 +131,9 @@ TEST(ChildLists, ShowTheColumnsOfTheirTabs) {
       {Tab::Immex, {"Acuerdo", "Artículo", "Fundamento", "IMMEX", "Servicio", "Certificada", "DOF"}, 7},
       {Tab::ReglasOrigen, {"Rango", "Regla Aplicable", "Notas", "DOF"}, 8},
       {Tab::EmpComercial,
-       {"Fraccion", "Artículo", "Inciso", "Tasa Región Fronteriza", "Tasa Franja Fronteriza", "Vigencia", "DOF"}, 9},
+       {"Fraccion", "Artículo", "Inciso", "Tasa Región Fronteriza", "Tasa Franja Fronteriza", "Vigencia",
+        "DOF"},
+       9},
   };
   ASSERT_EQ(childLists().size(), cases.size());
   for (const Case& c : cases) {

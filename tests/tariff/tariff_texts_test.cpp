@@ -79,7 +79,8 @@ LegendData chapterData(const QString& code) {
 
 TEST(BuildLegend, FollowsTheCodeLength) {
   const QString head = QStringLiteral(
-      " SECCION I\r\n   Animales vivos y productos del reino animal\r\nCAPITULO 01\r\n   Animales vivos\r\n\r\n");
+      " SECCION I\r\n   Animales vivos y productos del reino animal\r\nCAPITULO 01\r\n   Animales "
+      "vivos\r\n\r\n");
   struct Case {
     const char* name;
     LegendData data;
@@ -104,12 +105,14 @@ TEST(BuildLegend, FollowsTheCodeLength) {
       {"chapter", chapter, head + QStringLiteral("01  Animales vivos.")},
       {"heading", heading, head + QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.")},
       {"line", line,
-       head + QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
-                             "pura.\r\n0101.21.01 Reproductores de raza pura.")},
+       head + QStringLiteral(
+                  "0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
+                  "pura.\r\n0101.21.01 Reproductores de raza pura.")},
       {"line with NICO", nico,
-       head + QStringLiteral("0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
-                             "pura.\r\n0101.21.01 Reproductores de raza pura.\r\n0101.21.01 00 Reproductores de "
-                             "raza pura.")},
+       head + QStringLiteral(
+                  "0101  Caballos, asnos, mulos y burdéganos, vivos.\r\n0101.21 -- Reproductores de raza "
+                  "pura.\r\n0101.21.01 Reproductores de raza pura.\r\n0101.21.01 00 Reproductores de "
+                  "raza pura.")},
       // blanks inside a piece stay; only the target's trailing blanks go
       {"chapter not found", missingChapter,
        QStringLiteral(" SECCION \r\n   \r\nCAPITULO 99\r\n\r\n\r\n9901  ")},
@@ -119,13 +122,15 @@ TEST(BuildLegend, FollowsTheCodeLength) {
 
 TEST(BuildLegend, PadsOrCutsSubheadingCodesToSevenCharacters) {
   LegendData d = chapterData(QStringLiteral("010121"));
-  d.subheadings = {{QStringLiteral("0101.2"), QStringLiteral("A")}, {QStringLiteral("0101.21.9"), QStringLiteral("B")}};
+  d.subheadings = {{QStringLiteral("0101.2"), QStringLiteral("A")},
+                   {QStringLiteral("0101.21.9"), QStringLiteral("B")}};
   const QString legend = buildLegend(d);
   EXPECT_TRUE(legend.endsWith(QStringLiteral("\r\n0101.2  A\r\n0101.21 B"))) << legend.toStdString();
 }
 
 TEST(BuildGeneralInformation, ListsImportExportAndObservations) {
-  const QString head = headLine(QStringLiteral("0101.21.01"), QStringLiteral("00"), QStringLiteral("Caballos"));
+  const QString head =
+      headLine(QStringLiteral("0101.21.01"), QStringLiteral("00"), QStringLiteral("Caballos"));
   struct Case {
     const char* name;
     GeneralInfoData data;
@@ -138,15 +143,18 @@ TEST(BuildGeneralInformation, ListsImportExportAndObservations) {
   full.observations = {{QStringLiteral("Cupo anual."), QStringLiteral("Nota de cupo.")},
                        {QStringLiteral("Segunda."), QString()}};
   const std::vector<Case> cases = {
-      {"no rows", {},
-       head + QStringLiteral("        INFORMACION DE IMPORTACION \r\n\r\nNo requiere ningún tipo de Regulación o "
-                             "Permiso para su Importación.\r\n\r\n        INFORMACION DE EXPORTACION \r\n\r\nNo "
-                             "requiere ningún tipo de Regulación o Permiso para su Exportación.\r\n")},
+      {"no rows",
+       {},
+       head + QStringLiteral(
+                  "        INFORMACION DE IMPORTACION \r\n\r\nNo requiere ningún tipo de Regulación o "
+                  "Permiso para su Importación.\r\n\r\n        INFORMACION DE EXPORTACION \r\n\r\nNo "
+                  "requiere ningún tipo de Regulación o Permiso para su Exportación.\r\n")},
       {"every kind", full,
-       head + QStringLiteral("        INFORMACION DE IMPORTACION \r\n\r\nPermiso previo de SE.\r\n\r\nCertificado "
-                             "zoosanitario.\r\n   - Ver acuerdo.\r\n\r\n        INFORMACION DE EXPORTACION "
-                             "\r\n\r\nAviso automático.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo anual.\r\n   - "
-                             "Nota de cupo.\r\n\r\nSegunda.\r\n   - \r\n")},
+       head + QStringLiteral(
+                  "        INFORMACION DE IMPORTACION \r\n\r\nPermiso previo de SE.\r\n\r\nCertificado "
+                  "zoosanitario.\r\n   - Ver acuerdo.\r\n\r\n        INFORMACION DE EXPORTACION "
+                  "\r\n\r\nAviso automático.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo anual.\r\n   - "
+                  "Nota de cupo.\r\n\r\nSegunda.\r\n   - \r\n")},
   };
   for (const Case& c : cases) EXPECT_EQ(buildGeneralInformation(head, c.data), c.expected) << c.name;
 }
@@ -179,7 +187,8 @@ TEST(FormatDecimalText, ShowsFixedPlaces) {
       {QStringLiteral("1.25e+3"), 4, QStringLiteral("1250.0000")},
       {QStringLiteral("1e"), 4, QStringLiteral("1e")},
   };
-  for (const Case& c : cases) EXPECT_EQ(formatDecimalText(c.text, c.places), c.expected) << c.text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(formatDecimalText(c.text, c.places), c.expected) << c.text.toStdString();
 }
 
 }  // namespace

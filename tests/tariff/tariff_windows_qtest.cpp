@@ -1,21 +1,22 @@
+#include <functional>
+#include <memory>
+
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QFocusEvent>
-#include <QImage>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
-#include <memory>
 
 #include "data/table.h"
 #include "support/test_database.h"
@@ -150,7 +151,8 @@ void TariffWindowsTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
     const char* typed;
     const char* fraccion;
   };
-  const Case cases[] = {{"0101", "0101"}, {"0101215", "01012999"}, {"01012101", "01012101"}, {"0103", "9999"}};
+  const Case cases[] = {
+      {"0101", "0101"}, {"0101215", "01012999"}, {"01012101", "01012101"}, {"0103", "9999"}};
   for (const Case& c : cases) {
     w->locatorEntry()->clear();
     QTest::keyClicks(w->locatorEntry(), QString::fromLatin1(c.typed));
@@ -215,7 +217,8 @@ void TariffWindowsTest::secondOpenBringsTheFirstForward() {
   QVERIFY(first->isVisible());
   QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("0102"));
   int browses = 0;
-  for (QWidget* w : QApplication::topLevelWidgets()) browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
   QCOMPARE(browses, 1);
   first->close();
   QVERIFY(!mexicanTariffBrowseOpen());
@@ -295,28 +298,33 @@ void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {
   whenShown<VentBuscarFracciones>([&ran](VentBuscarFracciones* d) {
     ran = true;
     // opens on CONSECUTIVO 107, whose line is no longer in the tariff
-    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("VACAS SUPRIMIDAS"));
+    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(),
+             QStringLiteral("VACAS SUPRIMIDAS"));
     QCOMPARE(d->longDescription()->toPlainText(), QStringLiteral("Línea que ya no existe."));
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
   QTest::mouseClick(w->searchButton(), Qt::LeftButton);
   QVERIFY(ran);
   QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0102"));
-  QCOMPARE(w->informacionGeneral()->toPlainText(), QStringLiteral("01.02   Animales vivos de la especie bovina.\n\n"));
+  QCOMPARE(w->informacionGeneral()->toPlainText(),
+           QStringLiteral("01.02   Animales vivos de la especie bovina.\n\n"));
 
   whenShown<VentBuscarFracciones>([](VentBuscarFracciones* d) {
     QTest::keyClicks(d->searchEntry(), QStringLiteral("cab"));
     QTest::keyClick(d->searchEntry(), Qt::Key_Return);
-    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("CABALLOS REPRODUCTORES"));
+    QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(),
+             QStringLiteral("CABALLOS REPRODUCTORES"));
     emit d->list()->doubleClicked(d->list()->currentIndex());
   });
   QTest::mouseClick(w->searchButton(), Qt::LeftButton);
   QCOMPARE(w->browse().currentLine().sysId, 5);
-  QVERIFY(w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.21.01   Reproductores de raza pura.")));
+  QVERIFY(w->informacionGeneral()->toPlainText().startsWith(
+      QStringLiteral("0101.21.01   Reproductores de raza pura.")));
 
   // "Salir" hands nothing over: the browse stays on the NICO row it showed
   selectSysId(w, 7);
-  whenShown<VentBuscarFracciones>([](VentBuscarFracciones* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
+  whenShown<VentBuscarFracciones>(
+      [](VentBuscarFracciones* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
   QTest::mouseClick(w->searchButton(), Qt::LeftButton);
   QCOMPARE(w->browse().currentLine().sysId, 7);
 }
@@ -336,7 +344,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
   QCOMPARE(record.sysId, 8);
   QCOMPARE(record.umAbreviacion, QStringLiteral("Cbza"));
 
-  whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
+  whenShown<SelectFraccionesMex>(
+      [](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
   QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
 
   // a form's own record buffer receives the chosen line
@@ -351,7 +360,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
   orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
   QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
   QCOMPARE(fracciones.clipped(QStringLiteral("NICO")), QStringLiteral("01"));
-  QCOMPARE(fracciones.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Yeguas reproductoras de raza pura."));
+  QCOMPARE(fracciones.clipped(QStringLiteral("DESCRIPCION")),
+           QStringLiteral("Yeguas reproductoras de raza pura."));
 
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
     QVERIFY(!d->chooseButton()->isVisible());
@@ -369,7 +379,8 @@ void TariffWindowsTest::tabsFollowTheCurrentRow() {
   selectSysId(w, 7);
   for (Tab t : allTabs()) QVERIFY2(sheet->isTabEnabled(static_cast<int>(t)), qPrintable(tabTitle(t)));
   QCOMPARE(selected_.value(), QStringLiteral("01012101"));
-  QVERIFY(sheet->legend()->toPlainText().endsWith(QStringLiteral("0101.21.01 01 Yeguas reproductoras de raza pura.")));
+  QVERIFY(sheet->legend()->toPlainText().endsWith(
+      QStringLiteral("0101.21.01 01 Yeguas reproductoras de raza pura.")));
   QCOMPARE(sheet->childReads(Tab::Cuotas), 0);  // hidden lists wait for their tab
   sheet->setCurrentIndex(static_cast<int>(Tab::Cuotas));
   QCOMPARE(sheet->childReads(Tab::Cuotas), 1);
@@ -398,15 +409,17 @@ void TariffWindowsTest::tabsFollowTheCurrentRow() {
 
   // chapter rows: the measure tabs are switched off
   selectSysId(w, 2);
-  for (Tab t : {Tab::Tlc, Tab::Aladi, Tab::Regulaciones, Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio,
-                Tab::Rcg, Tab::Cuotas, Tab::Immex, Tab::ReglasOrigen, Tab::EmpComercial, Tab::Noms}) {
+  for (Tab t :
+       {Tab::Tlc, Tab::Aladi, Tab::Regulaciones, Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior,
+        Tab::ReqPrevio, Tab::Rcg, Tab::Cuotas, Tab::Immex, Tab::ReglasOrigen, Tab::EmpComercial, Tab::Noms}) {
     QVERIFY2(!sheet->isTabEnabled(static_cast<int>(t)), qPrintable(tabTitle(t)));
   }
   QVERIFY(!sheet->isTabEnabled(static_cast<int>(Tab::NotasNacionales)));
   QVERIFY(sheet->isTabEnabled(static_cast<int>(Tab::Fracciones)));
 
   // the description's tooltip and the level colours
-  const QModelIndex chapter = w->mainList()->currentIndex().siblingAtColumn(static_cast<int>(MainColumn::Descripcion));
+  const QModelIndex chapter =
+      w->mainList()->currentIndex().siblingAtColumn(static_cast<int>(MainColumn::Descripcion));
   QCOMPARE(chapter.data(Qt::ToolTipRole).toString(), QStringLiteral("Animales vivos."));
   QCOMPARE(chapter.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 128));
   QVERIFY(!chapter.siblingAtColumn(static_cast<int>(MainColumn::Nico)).data(Qt::ForegroundRole).isValid());
@@ -554,9 +567,10 @@ void TariffWindowsTest::showsPictureFilesOnly() {
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::red);
   QVERIFY(image.save(png));
-  QCOMPARE(fixture::insert(database_->db(), QStringLiteral("sImagenes"),
-                           {{"CONSECUTIVO", 10}, {"FRACCION", QStringLiteral("01012999")}, {"RUTA", dir.path()}}),
-           QString());
+  QCOMPARE(
+      fixture::insert(database_->db(), QStringLiteral("sImagenes"),
+                      {{"CONSECUTIVO", 10}, {"FRACCION", QStringLiteral("01012999")}, {"RUTA", dir.path()}}),
+      QString());
   QCOMPARE(fixture::insert(database_->db(), QStringLiteral("sImagenes"),
                            {{"CONSECUTIVO", 11}, {"FRACCION", QStringLiteral("01012999")}, {"RUTA", png}}),
            QString());
@@ -588,8 +602,8 @@ void TariffWindowsTest::aFailedStatementIsNotRepeatedWhenTheWindowComesBack() {
   auto* w = openBrowse();
   seen->list = w->mainList();
   QSqlQuery drop(database_->db());
-  QVERIFY(drop.exec(QStringLiteral("DROP TABLE ") +
-                    orvek::data::makeDialect(database_->db().driverName())->tableName(QString(), QStringLiteral("sImagenes"))));
+  QVERIFY(drop.exec(QStringLiteral("DROP TABLE ") + orvek::data::makeDialect(database_->db().driverName())
+                                                        ->tableName(QString(), QStringLiteral("sImagenes"))));
 
   selectSysId(w, 7);
   QCOMPARE(messages_, QStringList{QStringLiteral("sImagenes")});

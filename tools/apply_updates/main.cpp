@@ -48,8 +48,9 @@ Result<data::ConnectionSettings> dataSettings(const shell::ConnectionSettings& s
   d.driver = s.driver.trimmed().toLower();
   if (d.driver.isEmpty()) d.driver = QStringLiteral("sqlite");
   if (d.driver == QLatin1String("sqlite")) {
-    const QString file = s.databaseName.trimmed().isEmpty() ? QString::fromLatin1(shell::kDefaultSqliteDatabase)
-                                                            : s.databaseName.trimmed();
+    const QString file = s.databaseName.trimmed().isEmpty()
+                             ? QString::fromLatin1(shell::kDefaultSqliteDatabase)
+                             : s.databaseName.trimmed();
     if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file == QLatin1String(".."))
       return Error{QStringLiteral("DatabaseName must be a file name in the working folder: "), file};
     d.database = QDir(folder).filePath(file);
@@ -57,8 +58,9 @@ Result<data::ConnectionSettings> dataSettings(const shell::ConnectionSettings& s
   }
   if (d.driver != QLatin1String("postgresql") && d.driver != QLatin1String("odbc"))
     return Error{QStringLiteral("Unknown Driver: "), s.driver};
-  d.server = s.remoteMachineName.trimmed().isEmpty() ? s.server.trimmed()
-                                                     : s.server.trimmed() + QLatin1Char('\\') + s.remoteMachineName.trimmed();
+  d.server = s.remoteMachineName.trimmed().isEmpty()
+                 ? s.server.trimmed()
+                 : s.server.trimmed() + QLatin1Char('\\') + s.remoteMachineName.trimmed();
   d.port = s.port;
   d.database = s.databaseName.trimmed();
   d.user = s.userName.trimmed();
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     err << settings.error().text() << "\n";
     return 1;
   }
-  auto opened = data::DataContext::open(data::orvekDictionary(), *settings, QStringLiteral("orvek_apply_updates"));
+  auto opened =
+      data::DataContext::open(data::orvekDictionary(), *settings, QStringLiteral("orvek_apply_updates"));
   if (!opened.ok()) {
     err << "Cannot open the database: " << opened.error().text() << "\n";
     return 1;
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto counters = admin::readUpdateCounters(context);
-  const admin::UpdateCounters current = counters.ok() && counters->has_value() ? **counters : admin::UpdateCounters{};
+  const admin::UpdateCounters current =
+      counters.ok() && counters->has_value() ? **counters : admin::UpdateCounters{};
 
   QHash<QString, QString> paths;
   for (const QString& f : files) {
@@ -172,7 +176,8 @@ int main(int argc, char** argv) {
   }
   for (const auto& e : errors.entries()) err << e.num << ": " << e.error << "\n";
   if (const auto after = admin::readUpdateCounters(context); after.ok() && after->has_value()) {
-    out << "Last update applied: " << platform::dateFromDayNumber((*after)->fechaUltimaAct).toString(Qt::ISODate) << " #"
+    out << "Last update applied: "
+        << platform::dateFromDayNumber((*after)->fechaUltimaAct).toString(Qt::ISODate) << " #"
         << (*after)->consecutivoAct << "\n";
   }
   return allCommitted && errors.isEmpty() ? 0 : 1;

@@ -3,10 +3,11 @@
 // "warn" shows the maintenance warning on every running copy of the
 // installation; "close" closes them. Requests carry the installation's secret
 // from the "LANCLOSE" section of Orvek.ini; copies with another secret ignore them.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QStringList>
-#include <cstdio>
 
 #include "shell/lan_close_settings.h"
 
@@ -20,8 +21,10 @@ int main(int argc, char* argv[]) {
   QString ini = QStringLiteral("Orvek.ini");
   QList<QHostAddress> targets;
   for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--ini")) ini = args[i + 1];
-    else if (args[i] == QLatin1String("--to")) targets << QHostAddress(args[i + 1]);
+    if (args[i] == QLatin1String("--ini"))
+      ini = args[i + 1];
+    else if (args[i] == QLatin1String("--to"))
+      targets << QHostAddress(args[i + 1]);
   }
   auto options = orvek::shell::readLanCloseOptions(ini);
   if (options.secret.isEmpty()) {
@@ -29,8 +32,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   if (!targets.isEmpty()) options.targets = targets;
-  const auto command =
-      args.first() == QLatin1String("warn") ? orvek::shell::LanCommand::Warn : orvek::shell::LanCommand::Close;
+  const auto command = args.first() == QLatin1String("warn") ? orvek::shell::LanCommand::Warn
+                                                             : orvek::shell::LanCommand::Close;
   if (!orvek::shell::LanCloseService::send(command, options)) {
     std::fprintf(stderr, "No se pudo enviar la solicitud\n");
     return 1;

@@ -8,10 +8,11 @@
 // are named as data packages of the given date, sequences 001 to 005, so that
 // applying them in name order advances the update counters. Prints what it
 // dropped or repaired and why; exit status 0 on success.
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
-#include <cstdio>
 
 #include "tariff_conversion.h"
 
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
   MexicanTariff mx;
   UsTariff us;
   const QDir data(dataFolder);
-  const bool ok = convertMexicanTariff(data.filePath(QStringLiteral("mx-tigie-2014-siicex-xml")), date, &mx, &report) &&
-                  convertUsTariff(data.filePath(QStringLiteral("us-hts-2013-delimited/1300_HTS_delimited.txt")), date,
-                                  mx.sectionOfChapter, &us, &report);
+  const bool ok =
+      convertMexicanTariff(data.filePath(QStringLiteral("mx-tigie-2014-siicex-xml")), date, &mx, &report) &&
+      convertUsTariff(data.filePath(QStringLiteral("us-hts-2013-delimited/1300_HTS_delimited.txt")), date,
+                      mx.sectionOfChapter, &us, &report);
   for (const QString& note : report.notes) out << "  " << note << "\n";
   if (!ok) {
     err << "Conversion failed; nothing written.\n";

@@ -1,12 +1,13 @@
 #include "tariff_conversion.h"
 
+#include <algorithm>
+#include <set>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <set>
 
 #include "platform/windows1252.h"
 
@@ -14,8 +15,8 @@ namespace orvek::tools {
 
 namespace {
 
-using admin::UpdatePairs;
 using admin::updateItemText;
+using admin::UpdatePairs;
 using admin::updateRecordText;
 
 // Counts one kind of repair with up to three examples.
@@ -28,7 +29,10 @@ class Tally {
   }
   void report(ConversionReport* r) const {
     if (count_ == 0) return;
-    r->notes << QStringLiteral("%1: %2 (e.g. %3)").arg(what_).arg(count_).arg(examples_.join(QStringLiteral("; ")));
+    r->notes << QStringLiteral("%1: %2 (e.g. %3)")
+                    .arg(what_)
+                    .arg(count_)
+                    .arg(examples_.join(QStringLiteral("; ")));
   }
 
  private:
@@ -42,7 +46,8 @@ class Tally {
 // cleared).
 class PairBuilder {
  public:
-  PairBuilder(Tally* changed, Tally* cut, QString where) : changed_(changed), cut_(cut), where_(std::move(where)) {}
+  PairBuilder(Tally* changed, Tally* cut, QString where)
+      : changed_(changed), cut_(cut), where_(std::move(where)) {}
   PairBuilder& add(const QString& column, const QString& value, int width) {
     bool altered = false;
     QString v = updateItemText(value, &altered);
@@ -88,13 +93,19 @@ struct Unit {
 // case, blanks and final point removed).
 const std::map<QString, Unit>& unitSpellings() {
   static const std::map<QString, Unit> units = {
-      {"kg", {1, "Kg", "KILOGRAMO"}},     {"g", {2, "G", "GRAMO"}},
-      {"m", {3, "M", "METRO LINEAL"}},    {"m2", {4, "M2", "METRO CUADRADO"}},
+      {"kg", {1, "Kg", "KILOGRAMO"}},
+      {"g", {2, "G", "GRAMO"}},
+      {"m", {3, "M", "METRO LINEAL"}},
+      {"m2", {4, "M2", "METRO CUADRADO"}},
       {QString::fromUtf8("m²"), {4, "M2", "METRO CUADRADO"}},
-      {"m3", {5, "M3", "METRO CUBICO"}},  {"pza", {6, "Pza", "PIEZA"}},
-      {"cbza", {7, "Cbza", "CABEZA"}},    {"l", {8, "L", "LITRO"}},
-      {"par", {9, "Par", "PAR"}},         {"mll", {11, "Mll", "MILLAR"}},
-      {"kwh", {13, "KWH", "KILOWATT HORA"}}, {"barr", {15, "Barr", "BARRIL"}},
+      {"m3", {5, "M3", "METRO CUBICO"}},
+      {"pza", {6, "Pza", "PIEZA"}},
+      {"cbza", {7, "Cbza", "CABEZA"}},
+      {"l", {8, "L", "LITRO"}},
+      {"par", {9, "Par", "PAR"}},
+      {"mll", {11, "Mll", "MILLAR"}},
+      {"kwh", {13, "KWH", "KILOWATT HORA"}},
+      {"barr", {15, "Barr", "BARRIL"}},
   };
   return units;
 }
@@ -171,7 +182,8 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
 
   std::vector<XmlEntry> entries;
   std::set<QString> seen;
-  Tally repeated(QStringLiteral("Mexican tariff: entries repeated across page borders, kept once by position"));
+  Tally repeated(
+      QStringLiteral("Mexican tariff: entries repeated across page borders, kept once by position"));
   for (const auto& [number, name] : pages) {
     QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -192,7 +204,8 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
           inEntry = true;
         } else if (xml.name() == QLatin1String("entrydata") && inEntry) {
           column = xml.attributes().value(QLatin1String("name")).toString();
-          if (xml.attributes().value(QLatin1String("category")) == QLatin1String("true")) current.category = true;
+          if (xml.attributes().value(QLatin1String("category")) == QLatin1String("true"))
+            current.category = true;
         } else if (xml.name() == QLatin1String("text") && inEntry) {
           const QString text = xml.readElementText();
           if (current.category)
@@ -216,7 +229,8 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
       return false;
     }
   }
-  std::sort(entries.begin(), entries.end(), [](const XmlEntry& a, const XmlEntry& b) { return a.path < b.path; });
+  std::sort(entries.begin(), entries.end(),
+            [](const XmlEntry& a, const XmlEntry& b) { return a.path < b.path; });
 
   static const QRegularExpression sectionRe(
       QStringLiteral("^\\(\\s*(\\d+)\\s*\\)\\s*Secci\\S*\\s*:?\\s*([IVXLC]+)\\b\\s*(.*)$"),
@@ -229,14 +243,18 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
   Tally badCategory(QStringLiteral("Mexican tariff: category rows dropped, unreadable code"));
   Tally changed(QStringLiteral("Mexican tariff: values with line ends, tabs or angle brackets replaced"));
   Tally cut(QStringLiteral("Mexican tariff: values cut to their column width"));
-  Tally prohibited(QStringLiteral("Mexican tariff: unit \"P R O H I B I D A\" (prohibited goods): no unit, NOTAS \"PROHIBIDA\""));
-  Tally unknownUnit(QStringLiteral("Mexican tariff: unknown unit spellings kept as abbreviation without code"));
+  Tally prohibited(QStringLiteral(
+      "Mexican tariff: unit \"P R O H I B I D A\" (prohibited goods): no unit, NOTAS \"PROHIBIDA\""));
+  Tally unknownUnit(
+      QStringLiteral("Mexican tariff: unknown unit spellings kept as abbreviation without code"));
   Tally unitSpelling(QStringLiteral("Mexican tariff: unit spellings normalised (Kg., \" Kg\", M², ...)"));
-  Tally rateWithoutNumber(QStringLiteral("Mexican tariff: rates kept as text only (not a plain percentage or Ex.)"));
+  Tally rateWithoutNumber(
+      QStringLiteral("Mexican tariff: rates kept as text only (not a plain percentage or Ex.)"));
 
   std::set<int> unitsUsed;
   std::set<QString> lineCodes;
-  Tally repeatedCode(QStringLiteral("Mexican tariff: 8-digit codes listed twice at different positions, both rows kept"));
+  Tally repeatedCode(
+      QStringLiteral("Mexican tariff: 8-digit codes listed twice at different positions, both rows kept"));
   QString section, sectionName;
   int sysid = 0;
   std::map<int, std::pair<QString, QString>> chapterRows;  // chapter -> (name, section)
@@ -259,7 +277,8 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
         sectionName = m.captured(3);
         sectionNames[section] = sectionName;
         sectionNumbers[section] = QString::number(m.captured(1).toInt());
-        pairs.add("FRACCION", section, 10).add("FRACCIONPUNTO", section, 10)
+        pairs.add("FRACCION", section, 10)
+            .add("FRACCIONPUNTO", section, 10)
             .add("DESCRIPCION", QStringLiteral("SECCIÓN ") + section + QLatin1Char(' ') + sectionName, 9999)
             .add("NIVEL", QStringLiteral("1"), 11);
       } else if (depth == 2 || depth == 3) {
@@ -271,7 +290,8 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
         }
         const QString code = m.captured(1);
         if (depth == 2) chapterRows[code.toInt()] = {m.captured(2), section};
-        pairs.add("FRACCION", code, 10).add("FRACCIONPUNTO", depth == 2 ? code : code.left(2) + '.' + code.mid(2), 10)
+        pairs.add("FRACCION", code, 10)
+            .add("FRACCIONPUNTO", depth == 2 ? code : code.left(2) + '.' + code.mid(2), 10)
             .add("DESCRIPCION", m.captured(2), 9999)
             .add("NIVEL", depth == 2 ? QStringLiteral("2") : QStringLiteral("3"), 11);
       } else if (depth == 4) {
@@ -284,8 +304,10 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
         // the text of its parent and its own.
         const QString description =
             (text.left(m.capturedStart(1)) + QLatin1Char(' ') + text.mid(m.capturedEnd(1))).simplified();
-        pairs.add("FRACCION", m.captured(1), 10).add("FRACCIONPUNTO", dotted(m.captured(1)), 10)
-            .add("DESCRIPCION", description, 9999).add("NIVEL", QStringLiteral("4"), 11);
+        pairs.add("FRACCION", m.captured(1), 10)
+            .add("FRACCIONPUNTO", dotted(m.captured(1)), 10)
+            .add("DESCRIPCION", description, 9999)
+            .add("NIVEL", QStringLiteral("4"), 11);
       } else {
         badCategory.add(e.position + QStringLiteral(" \"") + text + QLatin1Char('"'));
         continue;
@@ -300,7 +322,9 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
       const QString description = e.columns.value(QStringLiteral("D_Fraccion")).simplified();
       const bool repealed = description.contains(QLatin1String("SUPRIMIDA"));
       (repealed ? out->repealedLines : out->liveLines)++;
-      pairs.add("FRACCION", code, 10).add("FRACCIONPUNTO", dotted(code), 10).add("DESCRIPCION", description, 9999)
+      pairs.add("FRACCION", code, 10)
+          .add("FRACCIONPUNTO", dotted(code), 10)
+          .add("DESCRIPCION", description, 9999)
           .add("NIVEL", QStringLiteral("5"), 11);
 
       const QString umRaw = e.columns.value(QStringLiteral("UM"));
@@ -314,17 +338,21 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
           unknownUnit.add(code + QStringLiteral(" \"") + umRaw + QLatin1Char('"'));
           pairs.add("UMABREVIACION", umRaw.simplified(), 4);
         } else {
-          if (umRaw != it->second.abbreviation) unitSpelling.add(code + QStringLiteral(" \"") + umRaw + QLatin1Char('"'));
+          if (umRaw != it->second.abbreviation)
+            unitSpelling.add(code + QStringLiteral(" \"") + umRaw + QLatin1Char('"'));
           unitsUsed.insert(it->second.clave);
-          pairs.add("UMCLAVE", QString::number(it->second.clave), 2).add("UMABREVIACION", it->second.abbreviation, 4);
+          pairs.add("UMCLAVE", QString::number(it->second.clave), 2)
+              .add("UMABREVIACION", it->second.abbreviation, 4);
         }
       }
       const Rate igi = readRate(e.columns.value(QStringLiteral("IGI")));
       const Rate ige = readRate(e.columns.value(QStringLiteral("IGE")));
       pairs.add("ADVIMPOTXT", igi.text, 19).add("ADVIMPONUM", igi.number, 20);
       pairs.add("ADVEXPOTXT", ige.text, 19).add("ADVEXPONUM", ige.number, 20);
-      if (!igi.text.isEmpty() && igi.number.isEmpty()) rateWithoutNumber.add(code + QStringLiteral(" IGI \"") + igi.text + '"');
-      if (!ige.text.isEmpty() && ige.number.isEmpty()) rateWithoutNumber.add(code + QStringLiteral(" IGE \"") + ige.text + '"');
+      if (!igi.text.isEmpty() && igi.number.isEmpty())
+        rateWithoutNumber.add(code + QStringLiteral(" IGI \"") + igi.text + '"');
+      if (!ige.text.isEmpty() && ige.number.isEmpty())
+        rateWithoutNumber.add(code + QStringLiteral(" IGE \"") + ige.text + '"');
       if (!repealed) {
         pairs.add("ARANCELMIXTO", igi.mixed ? QStringLiteral("S") : QStringLiteral("N"), 1)
             .add("ARANCELESPECIFICO", igi.specific ? QStringLiteral("S") : QStringLiteral("N"), 1)
@@ -332,23 +360,29 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
       }
     }
     ++sysid;
-    out->nodes.records.push_back(
-        updateRecordText(QStringLiteral("insert"), QStringLiteral("sfracciones"), QString::number(sysid), pairs.pairs()));
+    out->nodes.records.push_back(updateRecordText(QStringLiteral("insert"), QStringLiteral("sfracciones"),
+                                                  QString::number(sysid), pairs.pairs()));
   }
 
   out->chapters.name = datePrefix + QStringLiteral("-002kavel_log.log");
-  Tally longSection(QStringLiteral(
-      "Mexican tariff: section numerals longer than SECCION (4 characters) written as the section's number in digits"));
+  Tally longSection(
+      QStringLiteral("Mexican tariff: section numerals longer than SECCION (4 characters) written as the "
+                     "section's number in digits"));
   for (const auto& [chapter, row] : chapterRows) {
     PairBuilder pairs(&changed, &cut, QStringLiteral("chapter %1").arg(chapter));
     QString sectionText = row.second;
     if (sectionText.size() > 4) {
-      longSection.add(QStringLiteral("chapter %1: %2 -> %3").arg(chapter).arg(sectionText).arg(sectionNumbers[sectionText]));
+      longSection.add(QStringLiteral("chapter %1: %2 -> %3")
+                          .arg(chapter)
+                          .arg(sectionText)
+                          .arg(sectionNumbers[sectionText]));
       sectionText = sectionNumbers[sectionText];
     }
-    pairs.add("CAPITULONOMBRE", row.first, 9999).add("SECCION", sectionText, 4)
+    pairs.add("CAPITULONOMBRE", row.first, 9999)
+        .add("SECCION", sectionText, 4)
         .add("SECCIONNOMBRE", sectionNames[row.second], 9999);
-    out->chapters.records.push_back(updateRecordText(QStringLiteral("insert"), QStringLiteral("scapituloseccion"),
+    out->chapters.records.push_back(updateRecordText(QStringLiteral("insert"),
+                                                     QStringLiteral("scapituloseccion"),
                                                      QString::number(chapter), pairs.pairs()));
     out->sectionOfChapter[chapter] = row.second;
   }
@@ -359,12 +393,12 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
     if (!unitsUsed.count(unit.clave) || !written.insert(unit.clave).second) continue;
     PairBuilder pairs(&changed, &cut, unit.abbreviation);
     pairs.add("DESCRIPCION", unit.name, 20).add("ABREAVIACION", unit.abbreviation, 4);
-    out->units.records.push_back(
-        updateRecordText(QStringLiteral("insert"), QStringLiteral("gumtarifa"), QString::number(unit.clave), pairs.pairs()));
+    out->units.records.push_back(updateRecordText(QStringLiteral("insert"), QStringLiteral("gumtarifa"),
+                                                  QString::number(unit.clave), pairs.pairs()));
   }
 
-  for (const Tally* t : {&repeated, &repeatedCode, &junk, &badCategory, &longSection, &prohibited, &unknownUnit, &unitSpelling, &rateWithoutNumber,
-                         &changed, &cut})
+  for (const Tally* t : {&repeated, &repeatedCode, &junk, &badCategory, &longSection, &prohibited,
+                         &unknownUnit, &unitSpelling, &rateWithoutNumber, &changed, &cut})
     t->report(report);
   report->records[QStringLiteral("sFracciones")] += qint64(out->nodes.records.size());
   report->records[QStringLiteral("sCapituloSeccion")] += qint64(out->chapters.records.size());
@@ -372,8 +406,9 @@ bool convertMexicanTariff(const QString& folder, const QString& datePrefix, Mexi
   return true;
 }
 
-bool convertUsTariff(const QString& path, const QString& datePrefix, const std::map<int, QString>& sectionOfChapter,
-                     UsTariff* out, ConversionReport* report) {
+bool convertUsTariff(const QString& path, const QString& datePrefix,
+                     const std::map<int, QString>& sectionOfChapter, UsTariff* out,
+                     ConversionReport* report) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     report->notes << QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
@@ -381,14 +416,18 @@ bool convertUsTariff(const QString& path, const QString& datePrefix, const std::
   }
   const QString text = platform::fromWindows1252(file.readAll());
   QStringList lines = text.split(QLatin1Char('\n'));
-  Tally repaired(QStringLiteral("US tariff: lines with stray \"|\" repaired (empty extra fields after the description removed)"));
-  Tally merged(QStringLiteral("US tariff: lines with stray \"|\" inside a non-empty field, rejoined into the description"));
+  Tally repaired(QStringLiteral(
+      "US tariff: lines with stray \"|\" repaired (empty extra fields after the description removed)"));
+  Tally merged(QStringLiteral(
+      "US tariff: lines with stray \"|\" inside a non-empty field, rejoined into the description"));
   Tally shortLines(QStringLiteral("US tariff: lines with fewer than 9 fields, missing fields left empty"));
-  Tally changed(QStringLiteral("US tariff: values with line ends, tabs or angle brackets (\"<col1>\") replaced"));
+  Tally changed(
+      QStringLiteral("US tariff: values with line ends, tabs or angle brackets (\"<col1>\") replaced"));
   Tally cut(QStringLiteral("US tariff: values cut to their column width"));
   Tally header(QStringLiteral("US tariff: header and empty lines skipped"));
-  Tally fragments(QStringLiteral(
-      "US tariff: lines dropped, fragments of a footnote spilled over code columns (statistical suffix not a suffix)"));
+  Tally fragments(
+      QStringLiteral("US tariff: lines dropped, fragments of a footnote spilled over code columns "
+                     "(statistical suffix not a suffix)"));
   Tally badCode(QStringLiteral("US tariff: code column that is no HTS code (\"con\"), emptied, line kept"));
   static const QRegularExpression htsRe(QStringLiteral("^\\d{4}(\\.\\d{2}(\\.\\d{2,4})?)?$"));
   static const QRegularExpression suffixRe(QStringLiteral("^(\\d{2}|\\d/)?$"));
@@ -415,7 +454,8 @@ bool convertUsTariff(const QString& path, const QString& datePrefix, const std::
           ++i;
       }
       while (f.size() > 9) f[3] += QLatin1Char('|') + f.takeAt(4);
-      (before - f.size() > 0 ? repaired : merged).add(QStringLiteral("line %1 (%2 fields)").arg(lineNumber).arg(before));
+      (before - f.size() > 0 ? repaired : merged)
+          .add(QStringLiteral("line %1 (%2 fields)").arg(lineNumber).arg(before));
     } else if (f.size() < 9) {
       shortLines.add(QStringLiteral("line %1").arg(lineNumber));
       while (f.size() < 9) f << QString();
@@ -434,9 +474,16 @@ bool convertUsTariff(const QString& path, const QString& datePrefix, const std::
     ++consecutivo;
     PairBuilder pairs(&changed, &cut, QStringLiteral("line %1").arg(lineNumber));
     pairs.add("FRACCION_SIN_PUNTO", QString(withDots).remove(QLatin1Char('.')), 19)
-        .add("FRACCION_CON_PUNTO", withDots, 19).add("FRACCION_MOSTRAR", hts, 19).add("ESPECIFICO", suffix, 4)
-        .add("NIVEL", f[2].trimmed(), 11).add("DESCRIPCION", f[3], 5000).add("UNIDADCANTIDAD", f[4], 50)
-        .add("TARIFA1", f[5], 250).add("TLC", f[6], 5000).add("TARIFA2", f[7], 250).add("NOTAS", f[8], 7998);
+        .add("FRACCION_CON_PUNTO", withDots, 19)
+        .add("FRACCION_MOSTRAR", hts, 19)
+        .add("ESPECIFICO", suffix, 4)
+        .add("NIVEL", f[2].trimmed(), 11)
+        .add("DESCRIPCION", f[3], 5000)
+        .add("UNIDADCANTIDAD", f[4], 50)
+        .add("TARIFA1", f[5], 250)
+        .add("TLC", f[6], 5000)
+        .add("TARIFA2", f[7], 250)
+        .add("NOTAS", f[8], 7998);
     out->lines.records.push_back(updateRecordText(QStringLiteral("insert"), QStringLiteral("sfracciones_usa"),
                                                   QString::number(consecutivo), pairs.pairs()));
     bool ok = false;
@@ -453,11 +500,13 @@ bool convertUsTariff(const QString& path, const QString& datePrefix, const std::
     out->chapters.records.push_back(updateRecordText(QStringLiteral("insert"), QStringLiteral("scapsecusa"),
                                                      QString::number(chapter), pairs.pairs()));
   }
-  report->notes << QStringLiteral(
-                       "US tariff: the file holds no chapter or section titles: %1 chapters from the codes, named "
-                       "\"Chapter NN\", with the section of the same chapter in the Mexican tariff")
-                       .arg(chapters.size());
-  for (const Tally* t : {&header, &fragments, &badCode, &repaired, &merged, &shortLines, &changed, &cut}) t->report(report);
+  report->notes
+      << QStringLiteral(
+             "US tariff: the file holds no chapter or section titles: %1 chapters from the codes, named "
+             "\"Chapter NN\", with the section of the same chapter in the Mexican tariff")
+             .arg(chapters.size());
+  for (const Tally* t : {&header, &fragments, &badCode, &repaired, &merged, &shortLines, &changed, &cut})
+    t->report(report);
   report->records[QStringLiteral("sFracciones_USA")] += qint64(out->lines.records.size());
   report->records[QStringLiteral("sCapSecUSA")] += qint64(out->chapters.records.size());
   return true;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <map>
+
 #include <QString>
 #include <QStringList>
-#include <map>
 
 #include "admin/update_record_writer.h"
 
@@ -13,7 +14,7 @@
 namespace orvek::tools {
 
 struct ConversionReport {
-  QStringList notes;  // one line per kind of drop or repair, with counts and examples
+  QStringList notes;                  // one line per kind of drop or repair, with counts and examples
   std::map<QString, qint64> records;  // records written per table
 };
 
@@ -43,8 +44,8 @@ struct UsTariff {
   UpdateFileContent lines;     // sFracciones_USA
 };
 
-bool convertUsTariff(const QString& file, const QString& datePrefix, const std::map<int, QString>& sectionOfChapter,
-                     UsTariff* out, ConversionReport* report);
+bool convertUsTariff(const QString& file, const QString& datePrefix,
+                     const std::map<int, QString>& sectionOfChapter, UsTariff* out, ConversionReport* report);
 
 // Writes the records as an update file (Windows-1252, CR LF); false on a write error.
 bool writeUpdateFile(const QString& folder, const UpdateFileContent& content, QString* error);

@@ -61,7 +61,9 @@ std::optional<QString> priorPermitDocumentPath(QStringView archivo) {
   return documentPath(u"Documentos/Requisitos Previos", archivo);
 }
 
-std::optional<QString> quotaDocumentPath(QStringView archivo) { return documentPath(u"Documentos/Cupos", archivo); }
+std::optional<QString> quotaDocumentPath(QStringView archivo) {
+  return documentPath(u"Documentos/Cupos", archivo);
+}
 
 std::optional<QString> countervailingResolutionPath(QStringView resolucion) {
   return withSuffix(documentPath(u"Documentos/Cuotas Compensatorias", resolucion), ".rtf");
@@ -71,7 +73,9 @@ std::optional<QString> annexCriterionPath(QStringView archivoCriterio) {
   return withSuffix(documentPath(u"Documentos/Anexos RCG", archivoCriterio), ".doc");
 }
 
-std::optional<QString> aladiDocumentPath(QStringView archivo) { return documentPath(u"Documentos/Aladi", archivo); }
+std::optional<QString> aladiDocumentPath(QStringView archivo) {
+  return documentPath(u"Documentos/Aladi", archivo);
+}
 
 std::optional<QString> prosecDocumentPath(QStringView archivo) {
   return documentPath(u"Documentos/Prosec", archivo);
@@ -103,8 +107,12 @@ std::optional<QString> rulesAnnexPath(int year, QStringView descripcion) {
       ".rtf");
 }
 
-std::optional<QString> extraDocumentPath(QStringView ruta) { return documentPath(u"Documentos/Varios", ruta); }
+std::optional<QString> extraDocumentPath(QStringView ruta) {
+  return documentPath(u"Documentos/Varios", ruta);
+}
 
-QString updateNotePath(int consecutivo) { return QStringLiteral("Documentos/Actualizacion/%1.rtf").arg(consecutivo); }
+QString updateNotePath(int consecutivo) {
+  return QStringLiteral("Documentos/Actualizacion/%1.rtf").arg(consecutivo);
+}
 
 }  // namespace orvek::data::rules

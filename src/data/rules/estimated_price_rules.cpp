@@ -16,8 +16,10 @@ VehicleAnnex vehicleAnnex(QStringList brandsOfLine, const std::vector<VehicleMod
     if (m.marca != a.selectedBrand) continue;
     QString tipo = m.tipo;
     while (tipo.endsWith(u' ')) tipo.chop(1);
-    if (tipo == QLatin1String("A")) a.cars.push_back(m);
-    else if (tipo == QLatin1String("B")) a.trucks.push_back(m);
+    if (tipo == QLatin1String("A"))
+      a.cars.push_back(m);
+    else if (tipo == QLatin1String("B"))
+      a.trucks.push_back(m);
   }
   const auto byModel = [](const VehicleModel& x, const VehicleModel& y) { return x.modelo < y.modelo; };
   std::stable_sort(a.cars.begin(), a.cars.end(), byModel);

@@ -15,15 +15,15 @@ namespace orvek::data::rules {
 struct VehicleModel {
   QString marca;
   QString modelo;
-  QString tipo;     // char(1): "A" cars, "B" trucks
+  QString tipo;  // char(1): "A" cars, "B" trucks
   QString claveUm;
   std::array<QString, 20> prices;  // A20 down to A1, in this order
 };
 
 struct VehicleAnnex {
-  bool visible = false;           // the tab "Anexo 2" shows only when the line has brands
-  QStringList brands;             // in MARCA order
-  QString selectedBrand;          // the chosen brand, the first by default
+  bool visible = false;              // the tab "Anexo 2" shows only when the line has brands
+  QStringList brands;                // in MARCA order
+  QString selectedBrand;             // the chosen brand, the first by default
   std::vector<VehicleModel> cars;    // "AUTOMOVILES": TIPO "A", in MODELO order
   std::vector<VehicleModel> trucks;  // "CAMIONES": TIPO "B", in MODELO order
 };

@@ -33,9 +33,9 @@ Decimal rateFromText(QStringView text);
 inline const char kNoTreatyMessage[] = "No existe ningún tratado con ese país.";
 
 struct TreatyRateOutcome {
-  Decimal rate;        // the line's import rate afterwards
+  Decimal rate;  // the line's import rate afterwards
   bool treatyFound = false;
-  QString message;     // kNoTreatyMessage when no row exists, else empty
+  QString message;  // kNoTreatyMessage when no row exists, else empty
 };
 // Import rate of a quotation line for a treaty country. `treatyTasaTxt` is
 // STLC:TASATXT of the row found by STLC:PKFRACCIONPAIS (line, country), or

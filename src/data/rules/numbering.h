@@ -23,7 +23,8 @@ QString dailyNumber(int dayNumber, int sequence, QStringView companyKey);
 // The next quotation number of a date. `greatestOfDate` is the greatest
 // NUMCOTIZACION stored with that FECHA, whatever its company (nullopt when the
 // date has none): its sequence plus one.
-QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greatestOfDate, QStringView companyKey);
+QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greatestOfDate,
+                            QStringView companyKey);
 
 // The number of a stored quotation whose company changed: its first 13
 // characters (date, sequence, both dashes) followed by the new company key

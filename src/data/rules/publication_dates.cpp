@@ -23,8 +23,8 @@ std::optional<DayRange> monthRange(int year, int month) {
   const int nextMonth = platform::dayNumberFromDate(first.addMonths(1));
   if (firstDay == platform::kNoDate) return std::nullopt;
   // 31 December 9999 has no following month inside the range.
-  const int lastDay = nextMonth == platform::kNoDate ? platform::dayNumberFromDate(QDate(year, 12, 31))
-                                                     : nextMonth - 1;
+  const int lastDay =
+      nextMonth == platform::kNoDate ? platform::dayNumberFromDate(QDate(year, 12, 31)) : nextMonth - 1;
   return DayRange{firstDay, lastDay};
 }
 

@@ -17,11 +17,13 @@ QString defaultCurrency(QStringView monedaOfCompany) {
   return monedaOfCompany.left(n).toString();
 }
 
-bool isSingleItemQuotation(int lineCount, QStringView fraccion, QStringView tlc, const Decimal& valorMercancia) {
+bool isSingleItemQuotation(int lineCount, QStringView fraccion, QStringView tlc,
+                           const Decimal& valorMercancia) {
   return lineCount == 0 && !isBlank(fraccion) && !isBlank(tlc) && !valorMercancia.isZero();
 }
 
-std::vector<int> missingFollowUpSteps(const std::vector<int>& catalogueOrders, const std::vector<int>& quotationOrders) {
+std::vector<int> missingFollowUpSteps(const std::vector<int>& catalogueOrders,
+                                      const std::vector<int>& quotationOrders) {
   std::vector<int> out;
   for (int o : catalogueOrders)
     if (std::find(quotationOrders.begin(), quotationOrders.end(), o) == quotationOrders.end() &&

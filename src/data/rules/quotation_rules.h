@@ -17,11 +17,13 @@ QString defaultCurrency(QStringView monedaOfCompany);
 // A quotation stored before quotations had lines: it has no lines, and its
 // header carries a non-blank FRACCION, a non-blank TLC and a VALORMERCANCIA
 // other than 0. Such a quotation gets line 1 made from those fields.
-bool isSingleItemQuotation(int lineCount, QStringView fraccion, QStringView tlc, const Decimal& valorMercancia);
+bool isSingleItemQuotation(int lineCount, QStringView fraccion, QStringView tlc,
+                           const Decimal& valorMercancia);
 
 // The follow-up steps (SCS:ORDEN of the catalogue, in catalogue order) that a
 // quotation lacks and that refreshing its checklist adds; none is ever removed.
-std::vector<int> missingFollowUpSteps(const std::vector<int>& catalogueOrders, const std::vector<int>& quotationOrders);
+std::vector<int> missingFollowUpSteps(const std::vector<int>& catalogueOrders,
+                                      const std::vector<int>& quotationOrders);
 
 // One follow-up row of a quotation.
 struct FollowUpStep {

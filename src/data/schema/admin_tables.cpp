@@ -57,7 +57,8 @@ void declareAdminTables(Dictionary& d) {
          txt("HORARIO", 254),
          txt("CORREOATENCION", 79)})
       .key("SCONF:PKSYSID", "sConf_PKSysID", "Por SysID", {"SYSID"}, Primary)
-      .rule("TIPOACTUALIZACION", {"HTTP", "FTP", "MANUAL"}, "sConf:TipoActualizacion", "'HTTP','FTP','MANUAL'")
+      .rule("TIPOACTUALIZACION", {"HTTP", "FTP", "MANUAL"}, "sConf:TipoActualizacion",
+            "'HTTP','FTP','MANUAL'")
       .rule("TRANSFEERENCIA_BINARIA", {"0", "1"}, "sConf:transfeerencia_binaria", "'0','1'")
       .rule("DOCUMENTACION_INICIAL", {"0", "1"}, "sConf:documentacion_inicial", "'0','1'")
       .rule("ACTUALIZACION_SIN_CERRAR", {"0", "1"}, "sConf:Actualizacion_Sin_Cerrar", "'0','1'");

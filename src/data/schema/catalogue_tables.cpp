@@ -8,13 +8,15 @@ using namespace schema;
 
 void declareCatalogueTables(Dictionary& d) {
   table(d, "sConversiones", "CON",
-        {i32("SYSID"), txt("PARAMETRO1", 30), txt("PARAMETRO2", 30), dec("CONVERSION", 11, 4), i32("EXPONENTE")})
+        {i32("SYSID"), txt("PARAMETRO1", 30), txt("PARAMETRO2", 30), dec("CONVERSION", 11, 4),
+         i32("EXPONENTE")})
       .key("CON:PKSYSID", "CON_PKSysID", "Por SysID", {"SYSID"}, Primary | AutoNumber);
 
   table(d, "sProductosServicios", "SPR",
         {i32("SYSID"), txt("CODIGODIVISION", 10), txt("DESCRIPCIONDIVISION", 999), txt("CODIGOPRODUCTO", 10),
          txt("DESCRIPCIONPRODUCTO", 1000), txt("TIPOPRODUCTO", 20)})
-      .key("SPR:PKSYSIDPS", "PKSysidPS", "Llave primaria Productos  Servicios", {"SYSID"}, Primary | AutoNumber);
+      .key("SPR:PKSYSIDPS", "PKSysidPS", "Llave primaria Productos  Servicios", {"SYSID"},
+           Primary | AutoNumber);
 
   table(d, "sMaterialesPeligrosos", "SMAPEL",
         {i32("SYSID"), txt("CLAVE", 49), txt("DESCRIPCION", 1999), txt("CLASE_DIV", 49),
@@ -27,8 +29,8 @@ void declareCatalogueTables(Dictionary& d) {
   // FECHA is a day number.
   table(d, "sHojasTrabajo", "HOT",
         {txt("FOLIO", 34), i32("FECHA"), txt("EMPRESA", 10), u8("ANEXOSRCG"), u8("REGNOARANCELARIAS"),
-         u8("CUOTASCOMPENSATORIAS"), u8("PRECIOESTIMADO"), u8("PERMPREVIOECONOMIA"), u8("EMPCOMERCIAL"), u8("CUPOS"),
-         u8("IEPS"), u8("IMMEX"), u8("PROSEC")})
+         u8("CUOTASCOMPENSATORIAS"), u8("PRECIOESTIMADO"), u8("PERMPREVIOECONOMIA"), u8("EMPCOMERCIAL"),
+         u8("CUPOS"), u8("IEPS"), u8("IMMEX"), u8("PROSEC")})
       .key("HOT:PKFOLIO", "HOT_PKFolio", "PK por folio.", {"FOLIO"}, Primary);
 
   table(d, "sHTDetalles", "HTD",

@@ -9,12 +9,13 @@ using namespace schema;
 
 void declareEstimatedPriceTables(Dictionary& d) {
   table(d, "sPreciosEstimados2", "SPREEST2",
-        {i32("SYSID"), txt("FRACCION", 10), txt("DESCRIPCION", 499), txt("CLAVEUM", 2), txt("PRECIOESTIMADODLLS", 19),
-         chr("DOF", 8), txt("OBSERVACION1", 1999), txt("OBSERVACION2", 1999), txt("RESOLUCION", 999),
-         txt("REGLA", 999), i32("WEB_DOCUMENTO_ID_RES"), i32("WEB_DOCUMENTO_ID_REG"), txt("NICO", 2)})
+        {i32("SYSID"), txt("FRACCION", 10), txt("DESCRIPCION", 499), txt("CLAVEUM", 2),
+         txt("PRECIOESTIMADODLLS", 19), chr("DOF", 8), txt("OBSERVACION1", 1999), txt("OBSERVACION2", 1999),
+         txt("RESOLUCION", 999), txt("REGLA", 999), i32("WEB_DOCUMENTO_ID_RES"), i32("WEB_DOCUMENTO_ID_REG"),
+         txt("NICO", 2)})
       .key("SPREEST2:PKSYSID", "sPreEst2_PKSysID", "Por SysID", {"SYSID"}, Primary)
-      .key("SPREEST2:AKFRACCIONSYSID", "sPreEst2_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"},
-           Unique)
+      .key("SPREEST2:AKFRACCIONSYSID", "sPreEst2_AKFraccionSysID", "Por Fraccion/SysID",
+           {"FRACCION", "SYSID"}, Unique)
       .key("SPREEST2:FKCLAVEUM", "sPreEst2_FKClaveUM", "Por ClaveUM", {"CLAVEUM"}, Dup);
 
   table(d, "sHistoricoPreciosEstimados", "SHISPREEST",

@@ -9,26 +9,29 @@ using namespace schema;
 
 void declareQuotationTables(Dictionary& d) {
   table(d, "sEmpresas", "CATEMP",
-        {txt("CLAVE_EMPRESA", 10), txt("NOMBRE", 250), txt("DIRECCION", 250), txt("CIUDAD", 34), txt("ESTADO", 34),
-         txt("PAIS", 34), txt("TELEFONO", 34), txt("CORREO", 150)})
+        {txt("CLAVE_EMPRESA", 10), txt("NOMBRE", 250), txt("DIRECCION", 250), txt("CIUDAD", 34),
+         txt("ESTADO", 34), txt("PAIS", 34), txt("TELEFONO", 34), txt("CORREO", 150)})
       .key("CATEMP:PK_CLAVEEMP", "CatEmp_PK_ClaveEmp", "Por ClaveEmpresa", {"CLAVE_EMPRESA"}, Primary)
       .key("CATEMP:AKEMPRESA", "CatEmp_AKEmpresa", "PorEmpresa", {"NOMBRE"}, Unique);
 
   // The TASAIVA rule predates today's 16 %: rows written by SQL hold it anyway.
   table(d, "sConfiguracionCotizador", "SCOT",
-        {i32("ID"), txt("CLAVE_EMPRESA", 10), txt("RUTAIMAGEN", 5000), dec("TIPOCAMBIO", 7, 4), txt("HONORARIOS", 20),
-         dec("GASTOS", 13, 4), dec("OTROS", 13, 4), txt("TASADTA", 19), chr("MONEDA", 20), i32("TASAIVA"),
-         txt("NOTA", 20)})
+        {i32("ID"), txt("CLAVE_EMPRESA", 10), txt("RUTAIMAGEN", 5000), dec("TIPOCAMBIO", 7, 4),
+         txt("HONORARIOS", 20), dec("GASTOS", 13, 4), dec("OTROS", 13, 4), txt("TASADTA", 19),
+         chr("MONEDA", 20), i32("TASAIVA"), txt("NOTA", 20)})
       .key("SCOT:PKID", "sCOT_PKID", "PorID", {"ID"}, Primary)
-      .key("SCOT:AKCLAVE_EMPRESA", "sConCot_AKClave_Empresa", "Por Clave de la empresa", {"CLAVE_EMPRESA"}, Dup)
+      .key("SCOT:AKCLAVE_EMPRESA", "sConCot_AKClave_Empresa", "Por Clave de la empresa", {"CLAVE_EMPRESA"},
+           Dup)
       .rule("MONEDA", {"Pesos", "Dolares", "Euros"}, "sCOT:Moneda", "'Pesos','Dolares','Euros'")
       .rule("TASAIVA", {"0", "10", "15"}, "sCOT:TasaIVA", "'0','10','15'");
 
   table(d, "sNumPartesXEmpresa", "SNU",
-        {txt("EMPRESA", 10), txt("NUMPARTE", 50), txt("FRACCION", 10), txt("DESCRIPCION", 9999), txt("FOTO", 10000),
-         txt("PAIS", 3)})
-      .key("SNU:PKEMPRESANUMPARTE", "SNU_PKEmpresaNumParte", "PorEmpresaNumParte", {"EMPRESA", "NUMPARTE"}, Primary)
-      .key("SNU:AKEMPRESAFRACCION", "SNU_AKEmpresaFraccion", "PorEmpresaFraccion", {"EMPRESA", "FRACCION"}, Dup);
+        {txt("EMPRESA", 10), txt("NUMPARTE", 50), txt("FRACCION", 10), txt("DESCRIPCION", 9999),
+         txt("FOTO", 10000), txt("PAIS", 3)})
+      .key("SNU:PKEMPRESANUMPARTE", "SNU_PKEmpresaNumParte", "PorEmpresaNumParte", {"EMPRESA", "NUMPARTE"},
+           Primary)
+      .key("SNU:AKEMPRESAFRACCION", "SNU_AKEmpresaFraccion", "PorEmpresaFraccion", {"EMPRESA", "FRACCION"},
+           Dup);
 
   // FECHA is a day number.
   table(d, "sCotizaciones", "SCTS",
@@ -85,13 +88,14 @@ void declareQuotationTables(Dictionary& d) {
       .rule("MONEDA", {"Pesos", "Dolares", "Euros"}, "general", "'Pesos','Dolares','Euros'");
 
   table(d, "sCotizacionPartida", "SCOTPART",
-        {txt("IDCOTIZACION", 34), i32("PARTIDA"), txt("FRACCION", 10), dec("TASAIMPO", 13, 4), dec("ESPECIFICO", 13, 4),
-         txt("TLC", 34), txt("TASADTA", 19), dec("TASAIEPS", 13, 4), i32("TASAIVA"), dec("VALORMERCANCIA", 13, 4),
-         dec("VALORADUANAPARTIDA", 15, 4), dec("INCREMENTABLEUNITARIO", 13, 4), u8("TASAMANUAL"),
-         txt("OBSERVACIONES", 999)})
+        {txt("IDCOTIZACION", 34), i32("PARTIDA"), txt("FRACCION", 10), dec("TASAIMPO", 13, 4),
+         dec("ESPECIFICO", 13, 4), txt("TLC", 34), txt("TASADTA", 19), dec("TASAIEPS", 13, 4), i32("TASAIVA"),
+         dec("VALORMERCANCIA", 13, 4), dec("VALORADUANAPARTIDA", 15, 4), dec("INCREMENTABLEUNITARIO", 13, 4),
+         u8("TASAMANUAL"), txt("OBSERVACIONES", 999)})
       .key("SCOTPART:PK_COTPARTIDA", "Pk_CotPartida", "Por id,partida", {"IDCOTIZACION", "PARTIDA"}, Primary);
 
-  table(d, "sHonorarios", "SHO", {txt("CLAVE", 20), chr("TIPO", 20), dec("PORCENTAJE", 7, 2), dec("CANTIDAD", 13, 5)})
+  table(d, "sHonorarios", "SHO",
+        {txt("CLAVE", 20), chr("TIPO", 20), dec("PORCENTAJE", 7, 2), dec("CANTIDAD", 13, 5)})
       .key("SHO:PKCLAVE", "SHO_PKCLave", "PorClave", {"CLAVE"}, Primary)
       .rule("TIPO", {"Porcentaje", "Fijo"}, "SHO:Tipo", "'Porcentaje','Fijo'");
 
@@ -101,7 +105,8 @@ void declareQuotationTables(Dictionary& d) {
   table(d, "sConfigSeguimientoCot", "SCS", {i32("ORDEN"), txt("CONCEPTO", 35)})
       .key("SCS:PKORDEN", "SCS_PKOrden", "PorOrden", {"ORDEN"}, Primary);
 
-  table(d, "sSeguimientoXCot", "SSE", {txt("COTIZAZCION", 34), i32("ORDEN"), txt("CONCEPTO", 35), u8("LISTO")})
+  table(d, "sSeguimientoXCot", "SSE",
+        {txt("COTIZAZCION", 34), i32("ORDEN"), txt("CONCEPTO", 35), u8("LISTO")})
       .key("SSE:PKCOTORDEN", "SSE_PKCotOrden", "PorCotOrden", {"COTIZAZCION", "ORDEN"}, Primary)
       .rule("LISTO", {"0", "1"}, "SSE:Listo", "'0','1'");
 
@@ -112,8 +117,8 @@ void declareQuotationTables(Dictionary& d) {
       .key("STIPTAS:PKCLAVE", "sTipTas_PKClave", "Por Clave", {"CLAVE"}, Primary);
 
   relation(d, "sEmpresas", "sNumPartesXEmpresa", "SNU:PKEMPRESANUMPARTE", {{"CLAVE_EMPRESA", "EMPRESA"}});
-  relation(d, "sCotizaciones", "sCotizacionPartida", "SCOTPART:PK_COTPARTIDA", {{"NUMCOTIZACION", "IDCOTIZACION"}},
-           RelationCascade, RelationRestrict);
+  relation(d, "sCotizaciones", "sCotizacionPartida", "SCOTPART:PK_COTPARTIDA",
+           {{"NUMCOTIZACION", "IDCOTIZACION"}}, RelationCascade, RelationRestrict);
   relation(d, "sCotizaciones", "sSeguimientoXCot", "SSE:PKCOTORDEN", {{"NUMCOTIZACION", "COTIZAZCION"}});
 }
 

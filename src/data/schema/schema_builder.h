@@ -49,7 +49,7 @@ inline FieldDef secret(FieldDef f) {
 
 // Key kinds; combine with |.
 enum KeyKind : unsigned {
-  Dup = 0,      // duplicates allowed
+  Dup = 0,  // duplicates allowed
   Unique = 1,
   Primary = 2 | Unique,
   AutoNumber = 4,
@@ -83,8 +83,8 @@ class TableBuilder {
 
   // Must-be-in-list rule; `description` becomes %Field and `displayList`
   // %Message of the "Error en Valor" message.
-  TableBuilder& rule(const char* fieldLabel, std::initializer_list<const char*> allowed, const char* description,
-                     const char* displayList) {
+  TableBuilder& rule(const char* fieldLabel, std::initializer_list<const char*> allowed,
+                     const char* description, const char* displayList) {
     FieldRuleDef r;
     r.field = str(fieldLabel);
     for (const char* a : allowed) r.allowed << str(a);

@@ -11,20 +11,21 @@ using namespace schema;
 void declareTreatyTables(Dictionary& d) {
   table(d, "sTLCS", "STLC",
         {i32("SYSID"), txt("FRACCION", 10), txt("PAIS", 3), i32("ORDEN"), txt("TASATXT", 44), i32("TIPOTASA"),
-         dec("TASA1NUM", 7, 2), dec("FACTOR1", 13, 8), dec("TASA2NUM", 7, 2), dec("FACTOR2", 13, 8), chr("DOF", 8),
-         txt("NOTAS", 999), txt("NICO", 2)})
+         dec("TASA1NUM", 7, 2), dec("FACTOR1", 13, 8), dec("TASA2NUM", 7, 2), dec("FACTOR2", 13, 8),
+         chr("DOF", 8), txt("NOTAS", 999), txt("NICO", 2)})
       .key("STLC:PKFRACCIONPAIS", "sTlc_PKFraccionPais", "Por Fraccion/Pais", {"FRACCION", "PAIS"}, Primary)
-      .key("STLC:AKFRACCIONORDEN", "sTlc_AKFraccionOrden", "Por Fraccion/Orden", {"FRACCION", "ORDEN"}, Unique)
+      .key("STLC:AKFRACCIONORDEN", "sTlc_AKFraccionOrden", "Por Fraccion/Orden", {"FRACCION", "ORDEN"},
+           Unique)
       .key("STLC:AKSYSID", "sTlc_AKSysID", "Por SysID", {"SYSID"}, Unique)
       .key("STLC:FKPAIS", "sTlc_FKPais", "Por Pais", {"PAIS"}, Dup);
 
   table(d, "sFundamentosTLC", "SFUN",
-        {i32("SYSID"), txt("FRACCION", 8), txt("PAIS", 3), txt("TASATXT", 19), i32("TIPOTASA"), dec("TASA1NUM", 7, 2),
-         dec("TASA2NUM", 7, 2), txt("FUNDAMENTO1", 9999), txt("FUNDAMENTO2", 9999), txt("PERIODO", 299),
-         txt("MODALIDAD", 999), chr("DOF", 8), txt("NOTAS", 20), txt("NICO", 2)})
+        {i32("SYSID"), txt("FRACCION", 8), txt("PAIS", 3), txt("TASATXT", 19), i32("TIPOTASA"),
+         dec("TASA1NUM", 7, 2), dec("TASA2NUM", 7, 2), txt("FUNDAMENTO1", 9999), txt("FUNDAMENTO2", 9999),
+         txt("PERIODO", 299), txt("MODALIDAD", 999), chr("DOF", 8), txt("NOTAS", 20), txt("NICO", 2)})
       .key("SFUN:PKSYSID", "sFun_PKSysID", "Por SysID", {"SYSID"}, Primary)
-      .key("SFUN:AKFRACCIONPAISSYSID", "sFun_AKFraccionPais", "Por Fraccion/Pais/SysID", {"FRACCION", "PAIS", "SYSID"},
-           Dup);
+      .key("SFUN:AKFRACCIONPAISSYSID", "sFun_AKFraccionPais", "Por Fraccion/Pais/SysID",
+           {"FRACCION", "PAIS", "SYSID"}, Dup);
 
   table(d, "sAladi2", "SALA",
         {i32("SYSID"), txt("FRACCION", 10), txt("ACUERDO", 49), txt("PAIS", 3), txt("TASATXT", 19),
@@ -59,40 +60,46 @@ void declareTreatyTables(Dictionary& d) {
       .key("SEC:PKCLAVE", "SEC_PKClave", "PorClave", {"CLAVE"}, Primary)
       .key("SEC:AKDESCRIPCION", "SEC_AKDescripcion", "PorDecripcion", {"DESCRIPCION"}, Dup);
 
-  table(d, "sREIT", "SREIT",
-        {i32("SYSID"), txt("FRACCION", 10), txt("ARTICULO", 50), txt("FUNDAMENTO", 1500), txt("ACUERDO", 500),
-         chr("PERMISO", 2), chr("DOF", 8), txt("DOCUMENTO", 200), i16("TEMPORALIDAD"), i16("TEMPORALIDADSERVICIO"),
-         i16("TEMPORALIDADCERTIFICADA"), i32("WEB_DOCUMENTO_ID"), txt("NICO", 2)})
+  table(
+      d, "sREIT", "SREIT",
+      {i32("SYSID"), txt("FRACCION", 10), txt("ARTICULO", 50), txt("FUNDAMENTO", 1500), txt("ACUERDO", 500),
+       chr("PERMISO", 2), chr("DOF", 8), txt("DOCUMENTO", 200), i16("TEMPORALIDAD"),
+       i16("TEMPORALIDADSERVICIO"), i16("TEMPORALIDADCERTIFICADA"), i32("WEB_DOCUMENTO_ID"), txt("NICO", 2)})
       .key("SREIT:PKSYSID", "sReit_PKSysID", "Por SysID", {"SYSID"}, Primary)
-      .key("SREIT:AKFRACCIONSYSID", "sReit_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"}, Unique);
+      .key("SREIT:AKFRACCIONSYSID", "sReit_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"},
+           Unique);
 
   table(d, "sHistoricoReit", "SHISTREIT",
         {i32("SYSID"), txt("FRACCION", 8), txt("ANEXO", 49), txt("FUNDAMENTO", 1499), txt("ACUERDO", 499),
-         chr("DOF", 8), chr("DOF2", 8), chr("DOF3", 8), chr("PERMISO", 2), txt("DOCUMENTO", 199), i16("TEMPORALIDAD"),
-         i16("TEMPORALIDADSERVICIOS"), i16("TEMPORALIDADEMPRESACERTIFICADA")})
+         chr("DOF", 8), chr("DOF2", 8), chr("DOF3", 8), chr("PERMISO", 2), txt("DOCUMENTO", 199),
+         i16("TEMPORALIDAD"), i16("TEMPORALIDADSERVICIOS"), i16("TEMPORALIDADEMPRESACERTIFICADA")})
       .key("SHISTREIT:PKSYSID", "sHistoricoReit_PKSysID", "por Sysid", {"SYSID"}, Primary)
-      .key("SHISTREIT:AKFRACCIONSYSID", "sHistoricoReit_AKFraccionSysID", "por Fraccion/Sysid", {"FRACCION", "SYSID"},
-           Unique);
+      .key("SHISTREIT:AKFRACCIONSYSID", "sHistoricoReit_AKFraccionSysID", "por Fraccion/Sysid",
+           {"FRACCION", "SYSID"}, Unique);
 
   table(d, "sComercializadora", "SCOMER",
-        {i32("SYSID"), txt("FRACCION", 10), i32("ARTICULO"), txt("INCISO", 3), dec("TASA", 9, 4), dec("TASAFF", 9, 4),
-         txt("VIGENCIA", 8), txt("DOF", 8), i32("WEB_DOCUMENTO_ID"), i32("WEB_DOCUMENTO_ID_PRO"), txt("NICO", 2)})
+        {i32("SYSID"), txt("FRACCION", 10), i32("ARTICULO"), txt("INCISO", 3), dec("TASA", 9, 4),
+         dec("TASAFF", 9, 4), txt("VIGENCIA", 8), txt("DOF", 8), i32("WEB_DOCUMENTO_ID"),
+         i32("WEB_DOCUMENTO_ID_PRO"), txt("NICO", 2)})
       .key("SCOMER:PKSYSID", "sComer_PKSysID", "Por SysID", {"SYSID"}, Primary)
-      .key("SCOMER:AKFRACCIONSYSID", "sComer_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"}, Unique)
+      .key("SCOMER:AKFRACCIONSYSID", "sComer_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"},
+           Unique)
       .key("SCOMER:AKFRACCIONARTICULO", "sComer_AKFraccionArticulo", "Por Fraccion/Articulo con inciso",
            {"FRACCION", "ARTICULO"}, Dup)
       .rule("ARTICULO", {"5"}, "Articulo", "'5.- RF & FF'");
 
   table(d, "sIEPS", "SIE",
-        {i32("CONSECUTIVO"), txt("FRACCION_SIN_PUNTO", 10), txt("FRACCION_CON_PUNTO", 10), chr("FUNDAMENTO", 1000),
-         chr("CONDICION", 5000), dec("TASA", 7, 2), dec("TASAESPECIFICO", 9, 3), txt("NICO", 2)})
+        {i32("CONSECUTIVO"), txt("FRACCION_SIN_PUNTO", 10), txt("FRACCION_CON_PUNTO", 10),
+         chr("FUNDAMENTO", 1000), chr("CONDICION", 5000), dec("TASA", 7, 2), dec("TASAESPECIFICO", 9, 3),
+         txt("NICO", 2)})
       .key("SIE:PKCONSECUTIVO", "SIE_PKConsecutivo", "PorConsecutivo", {"CONSECUTIVO"}, Primary)
       .key("SIE:AKFRACCIONTASA", "", "Por fraccion sin punto y tasa", {"FRACCION_SIN_PUNTO", "TASA"}, Dup)
       .key("SIE:AKFRACCIONSINPUNTO", "SIE_AKFraccionSinPunto", "PorFraccionSinPunto",
            {"FRACCION_SIN_PUNTO", "CONSECUTIVO"}, Dup)
       .key("SIE:AKFRACCSINPUNTO", "SIE_AKFraccSinPunto", "Fraccion sin punto", {"FRACCION_SIN_PUNTO"}, Dup);
 
-  relation(d, "sTLCS", "sFundamentosTLC", "SFUN:AKFRACCIONPAISSYSID", {{"FRACCION", "FRACCION"}, {"PAIS", "PAIS"}});
+  relation(d, "sTLCS", "sFundamentosTLC", "SFUN:AKFRACCIONPAISSYSID",
+           {{"FRACCION", "FRACCION"}, {"PAIS", "PAIS"}});
   relation(d, "sTLCS", "gPaises", "PAIS:PKCLAVEM3", {{"PAIS", "CLAVEM3"}});
   relation(d, "sAladi2", "gPaises", "PAIS:PKCLAVEM3", {{"PAIS", "CLAVEM3"}});
 }

@@ -1,5 +1,7 @@
 #include "output/ui/report_previewer.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +11,6 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace orvek::output {
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 #include <QWidget>
-#include <optional>
 
 #include "output/report_page.h"
 #include "output/report_run.h"

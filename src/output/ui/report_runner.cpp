@@ -1,12 +1,12 @@
 #include "output/ui/report_runner.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include "output/ui/progress_window.h"
 #include "output/ui/report_previewer.h"
@@ -72,7 +72,8 @@ Answer WidgetReportDialogs::ask(const MessageBoxText& question) {
 
 void WidgetReportDialogs::notify(const MessageBoxText& notice) {
   QMessageBox box(iconOf(notice.icon), notice.title, notice.text, QMessageBox::NoButton, parent_);
-  box.addButton(notice.buttons.isEmpty() ? QStringLiteral("&Ok") : notice.buttons.first(), QMessageBox::AcceptRole);
+  box.addButton(notice.buttons.isEmpty() ? QStringLiteral("&Ok") : notice.buttons.first(),
+                QMessageBox::AcceptRole);
   box.exec();
 }
 
@@ -87,7 +88,8 @@ Status WidgetReportDialogs::print(const PageList& pages, const PrintJob& job, co
   if (!job.printerName.isEmpty()) printer.setPrinterName(job.printerName);
   printer.setDocName(jobTitle);
   if (printer.outputFormat() == QPrinter::NativeFormat && QPrinterInfo::availablePrinterNames().isEmpty()) {
-    Error error{QStringLiteral("No se pudo imprimir el reporte: "), QStringLiteral("no hay impresora instalada")};
+    Error error{QStringLiteral("No se pudo imprimir el reporte: "),
+                QStringLiteral("no hay impresora instalada")};
     QMessageBox::warning(parent_, QStringLiteral("Sistema"), error.text());
     return error;
   }
@@ -98,7 +100,9 @@ Status WidgetReportDialogs::print(const PageList& pages, const PrintJob& job, co
 
 Status printPages(const PageList& pages, const PrintJob& job, QPrinter& printer) {
   std::vector<int> sequence = pages.printSequence(job.range, job.copies);
-  if (sequence.empty()) return Error{QStringLiteral("No se pudo imprimir el reporte: "), QStringLiteral("no hay páginas en el rango")};
+  if (sequence.empty())
+    return Error{QStringLiteral("No se pudo imprimir el reporte: "),
+                 QStringLiteral("no hay páginas en el rango")};
   QSizeF paper = pages.paperSize();
   bool landscape = paper.width() > paper.height();
   QSizeF portrait = landscape ? paper.transposed() : paper;
@@ -108,24 +112,27 @@ Status printPages(const PageList& pages, const PrintJob& job, QPrinter& printer)
   printer.setCopyCount(1);
   QPainter painter;
   if (!painter.begin(&printer)) {
-    return Error{QStringLiteral("No se pudo imprimir el reporte: "), QStringLiteral("la impresora no está disponible")};
+    return Error{QStringLiteral("No se pudo imprimir el reporte: "),
+                 QStringLiteral("la impresora no está disponible")};
   }
   QRectF target(0, 0, printer.width(), printer.height());
   for (size_t position = 0; position < sequence.size(); ++position) {
     if (position > 0 && !printer.newPage()) {
       painter.end();
-      return Error{QStringLiteral("No se pudo imprimir el reporte: "), QStringLiteral("la impresora rechazó la página")};
+      return Error{QStringLiteral("No se pudo imprimir el reporte: "),
+                   QStringLiteral("la impresora rechazó la página")};
     }
     pages.render(sequence[position], painter, target);
   }
   if (!painter.end()) {
-    return Error{QStringLiteral("No se pudo imprimir el reporte: "), QStringLiteral("la impresión no se completó")};
+    return Error{QStringLiteral("No se pudo imprimir el reporte: "),
+                 QStringLiteral("la impresión no se completó")};
   }
   return {};
 }
 
-ReportOutcome runReport(Report& report, DrivingRows& rows, const ReportRequest& request, ReportDialogs* dialogs,
-                        QWidget* parent) {
+ReportOutcome runReport(Report& report, DrivingRows& rows, const ReportRequest& request,
+                        ReportDialogs* dialogs, QWidget* parent) {
   WidgetReportDialogs windows(parent);
   ProgressWindow window(parent);
   ReportRun run(report, rows, request, dialogs ? *dialogs : windows, window);

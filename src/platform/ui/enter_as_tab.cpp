@@ -120,14 +120,16 @@ bool EnterAsTab::HandleKey(QKeyEvent* event) {
 
 bool EnterAsTab::handleFor(QWidget* control, QKeyEvent* event) {
   if (!inited_ || !control || isExcluded(control)) return false;
-  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
   const Kind kind = controls_.value(control, Kind::None);
   const int key = event->key();
   if (kind == Kind::Button && isEnter(key)) {
     // Enter presses the button, also outside dialogs, where Qt buttons ignore it.
     auto* push = qobject_cast<QPushButton*>(control);
     if (push && (push->autoDefault() || push->isDefault())) return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isEnabled()) button->click();
+    if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isEnabled())
+      button->click();
     event->accept();
     return true;
   }

@@ -39,7 +39,18 @@ class EnterAsTab : public QObject {
   Q_OBJECT
 
  public:
-  enum class Kind { None, Entry, SingleLineText, MultiLineText, SpinBox, ComboBox, List, Button, CheckBox, RadioButton };
+  enum class Kind {
+    None,
+    Entry,
+    SingleLineText,
+    MultiLineText,
+    SpinBox,
+    ComboBox,
+    List,
+    Button,
+    CheckBox,
+    RadioButton
+  };
 
   explicit EnterAsTab(QWidget* window);
 

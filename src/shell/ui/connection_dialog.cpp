@@ -1,5 +1,8 @@
 #include "shell/ui/connection_dialog.h"
 
+#include <atomic>
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,8 +17,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
-#include <atomic>
-#include <utility>
 
 #include "platform/ini_file.h"
 #include "platform/ui/enter_as_tab.h"
@@ -254,7 +255,8 @@ void ConnectionDialog::startConnect() {
 }
 
 void ConnectionDialog::runTest() {
-  if (services_.setKitOption) services_.setKitOption(QStringLiteral("RemoteMachineName"), settings_.remoteMachineName);
+  if (services_.setKitOption)
+    services_.setKitOption(QStringLiteral("RemoteMachineName"), settings_.remoteMachineName);
   repaint();
   if (!services_.tester) {
     finishTest(Error{QStringLiteral("Err202: "), QStringLiteral("sin prueba de conexión")});

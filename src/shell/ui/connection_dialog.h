@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QDialog>
+#include <QString>
 
 #include "platform/result.h"
 #include "shell/command_line.h"

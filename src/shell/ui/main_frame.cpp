@@ -21,14 +21,18 @@ namespace {
 QString zoneThreeDate(int day) {
   if (day <= 0) return {};
   const QDate d = platform::dateFromDayNumber(day);
-  return QStringLiteral("%1 %2,%3").arg(platform::spanishMonthAbbreviation(d.month())).arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.year());
+  return QStringLiteral("%1 %2,%3")
+      .arg(platform::spanishMonthAbbreviation(d.month()))
+      .arg(d.day(), 2, 10, QLatin1Char('0'))
+      .arg(d.year());
 }
 
 }  // namespace
 
 MainFrame::MainFrame(Hooks hooks, QWidget* parent) : QMainWindow(parent), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("Main"));
-  setWindowTitle(QStringLiteral("ORVEK              VERSION [ %1]").arg(QString::fromLatin1(ORVEK_FILE_VERSION).trimmed()));
+  setWindowTitle(QStringLiteral("ORVEK              VERSION [ %1]")
+                     .arg(QString::fromLatin1(ORVEK_FILE_VERSION).trimmed()));
   mdi_ = new QMdiArea(this);
   setCentralWidget(mdi_);
   buildMenu();
@@ -85,8 +89,12 @@ QAction* MainFrame::menuAction(const QString& text) const { return actions_.valu
 
 void MainFrame::runAction(const MenuEntry& e) {
   switch (e.action) {
-    case MenuAction::Start: openWindow(e.target, true); break;
-    case MenuAction::Call: openWindow(e.target, false); break;
+    case MenuAction::Start:
+      openWindow(e.target, true);
+      break;
+    case MenuAction::Call:
+      openWindow(e.target, false);
+      break;
     case MenuAction::ShellOpen:
       if (hooks_.shellOpen) hooks_.shellOpen(e.target);
       break;
@@ -96,9 +104,12 @@ void MainFrame::runAction(const MenuEntry& e) {
       dialog.exec();
       break;
     }
-    case MenuAction::CloseFrame: close(); break;
+    case MenuAction::CloseFrame:
+      close();
+      break;
     case MenuAction::None:
-    case MenuAction::Popup: break;
+    case MenuAction::Popup:
+      break;
   }
 }
 
@@ -137,9 +148,9 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
 }
 
 bool MainFrame::keepsOwnPlacement(const QString& procedure) {
-  static const QStringList own = {QStringLiteral("BrowseFraccionesMexicanasNew"),
-                                  QStringLiteral("BrowseFraccionesMexicanas"),
-                                  QStringLiteral("UpdateRequisitoPrevio"), QStringLiteral("VentMostrarAladi")};
+  static const QStringList own = {
+      QStringLiteral("BrowseFraccionesMexicanasNew"), QStringLiteral("BrowseFraccionesMexicanas"),
+      QStringLiteral("UpdateRequisitoPrevio"), QStringLiteral("VentMostrarAladi")};
   return own.contains(procedure);
 }
 
@@ -149,7 +160,9 @@ bool MainFrame::isWindowOpen(const QString& procedure) const {
   return false;
 }
 
-QString MainFrame::zoneText(int zone) const { return zone >= 1 && zone <= 3 ? zone_[zone - 1]->text() : QString(); }
+QString MainFrame::zoneText(int zone) const {
+  return zone >= 1 && zone <= 3 ? zone_[zone - 1]->text() : QString();
+}
 
 void MainFrame::tick() {
   zone_[0]->setText(notice_.step());

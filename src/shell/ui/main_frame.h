@@ -1,13 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
-#include <functional>
-#include <memory>
-#include <optional>
 
 #include "shell/frame_menu.h"
 #include "shell/status_notice.h"

@@ -1,5 +1,7 @@
 #include "shell/ui/main_frame_setup.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -12,7 +14,6 @@
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
-#include <cstdio>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -38,7 +39,8 @@ namespace orvek::shell {
 namespace {
 
 const QString kWarningText = QStringLiteral(
-    "Por razones de mantenimiento este programa necesita ser cerrado. Favor de guardar todo lo que esta haciendo y "
+    "Por razones de mantenimiento este programa necesita ser cerrado. Favor de guardar todo lo que esta "
+    "haciendo y "
     "cerrar el sistema.");
 const QString kClosingText = QStringLiteral("El sistema esta siendo cerrada por el administrador.");
 constexpr int kWarningMs = 45000;
@@ -178,12 +180,15 @@ QWidget* createMainFrame(StartupSession& session) {
   if (session.events) session.events->setEndSessionHandler([frame] { frame->close(); });
 
   // LAN auto-close service.
-  runtime->lan = std::make_unique<LanCloseService>(readLanCloseOptions(folder.filePath(QStringLiteral("Orvek.ini"))));
+  runtime->lan =
+      std::make_unique<LanCloseService>(readLanCloseOptions(folder.filePath(QStringLiteral("Orvek.ini"))));
   LanCloseService* lan = runtime->lan.get();
-  QObject::connect(lan, &LanCloseService::warningRequested, frame,
-                   [frame] { timedMessage(frame, kWarningText, qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS") > 0
-                                                                    ? qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS")
-                                                                    : kWarningMs); });
+  QObject::connect(lan, &LanCloseService::warningRequested, frame, [frame] {
+    timedMessage(frame, kWarningText,
+                 qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS") > 0
+                     ? qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS")
+                     : kWarningMs);
+  });
   QObject::connect(lan, &LanCloseService::closeRequested, frame, [frame] {
     const int ms = qEnvironmentVariableIntValue("ORVEK_LAN_CLOSING_MS") > 0
                        ? qEnvironmentVariableIntValue("ORVEK_LAN_CLOSING_MS")
@@ -223,12 +228,16 @@ QWidget* createMainFrame(StartupSession& session) {
 
   // The side launcher.
   SideLauncher::Hooks launcherHooks;
-  launcherHooks.openWindow = [frame](const QString& procedure, bool started) { frame->openWindow(procedure, started); };
-  launcherHooks.closeProgram = [frame] { QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection); };
+  launcherHooks.openWindow = [frame](const QString& procedure, bool started) {
+    frame->openWindow(procedure, started);
+  };
+  launcherHooks.closeProgram = [frame] {
+    QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+  };
   launcherHooks.tariffBrowseOpen = [] { return tariff::mexicanTariffBrowseOpen(); };
   launcherHooks.remoteAssistanceProgram = [working] {
-    return platform::readIniValue(QDir(working).filePath(QStringLiteral("Orvek.ini")), QStringLiteral("SOPORTE"),
-                                  QStringLiteral("ProgramaAccesoRemoto"));
+    return platform::readIniValue(QDir(working).filePath(QStringLiteral("Orvek.ini")),
+                                  QStringLiteral("SOPORTE"), QStringLiteral("ProgramaAccesoRemoto"));
   };
   launcherHooks.startDetached = [](const QString& program) { return QProcess::startDetached(program, {}); };
   launcherHooks.popup = [frame](const QStringList& choices) {
@@ -250,7 +259,8 @@ QWidget* createMainFrame(StartupSession& session) {
   sub->resize(230, 720);
   // The launcher keeps its place in the frame under its procedure name.
   if (WindowPositions* positions = session.positions.get()) {
-    if (auto placed = positions->restore(QStringLiteral("VentMenuVertical"))) sub->setGeometry(placed->geometry);
+    if (auto placed = positions->restore(QStringLiteral("VentMenuVertical")))
+      sub->setGeometry(placed->geometry);
     QObject::connect(frame, &MainFrame::closing, sub, [sub, positions] {
       positions->save(QStringLiteral("VentMenuVertical"), WindowPlacement{sub->geometry(), false});
     });

@@ -81,7 +81,8 @@ int ProgramMain(ProgramOptions options) {
   // 1. Error reporter and the window-position store.
   step(StartupStep::OpenServices);
   struct ReporterScope {
-    std::shared_ptr<data::ErrorReporter> previous = data::setErrorReporter(std::make_shared<MessageBoxReporter>());
+    std::shared_ptr<data::ErrorReporter> previous =
+        data::setErrorReporter(std::make_shared<MessageBoxReporter>());
     ~ReporterScope() { data::setErrorReporter(previous); }
   } reporter;
   session.positions = std::make_unique<WindowPositions>(folder.filePath(QStringLiteral("orvekSQL.INI")));
@@ -103,8 +104,9 @@ int ProgramMain(ProgramOptions options) {
   session.kit->setOption(QStringLiteral("inifilename"), folder.filePath(QStringLiteral("Orvek.ini")));
   step(StartupStep::MachineUpgrade);
   const QString vivuzaz = folder.filePath(QStringLiteral("VivuZaz.ini"));
-  const int upgraded = options.machineUpgrade ? options.machineUpgrade(vivuzaz, QStringLiteral("ORVEK"))
-                                              : session.kit->upgradeLocalMachine(vivuzaz, QStringLiteral("ORVEK"));
+  const int upgraded = options.machineUpgrade
+                           ? options.machineUpgrade(vivuzaz, QStringLiteral("ORVEK"))
+                           : session.kit->upgradeLocalMachine(vivuzaz, QStringLiteral("ORVEK"));
   if (upgraded > 0) return 1;
 
   // 6. The connection dialog.

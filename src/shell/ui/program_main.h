@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
+
+#include <QString>
+#include <QStringList>
 
 #include "data/connection.h"
 #include "data/schema_kit.h"
@@ -26,18 +27,18 @@ namespace orvek::shell {
 struct StartupSession {
   QString workingFolder;
   QString programPath;
-  CommandLine commandLine;  // with the switches the connection settings added
+  CommandLine commandLine;                     // with the switches the connection settings added
   std::unique_ptr<WindowPositions> positions;  // "orvekSQL.INI"
   std::unique_ptr<WindowEventService> events;  // the one tray icon owner
   std::unique_ptr<data::SchemaKit> kit;
-  ConnectionSettings connection;         // as the dialog left them
-  data::ConnectionSettings database;     // what every connection of the program opens
+  ConnectionSettings connection;          // as the dialog left them
+  data::ConnectionSettings database;      // what every connection of the program opens
   std::shared_ptr<data::SqlTrace> trace;  // "SQLTrace.log" while DriverTraceLog is 1; else null
 };
 
 struct ProgramOptions {
-  QString workingFolder;   // empty: the process's current folder
-  QStringList arguments;   // without the program; empty and useProcessArguments: the process's
+  QString workingFolder;  // empty: the process's current folder
+  QStringList arguments;  // without the program; empty and useProcessArguments: the process's
   bool useProcessArguments = true;
   QString instanceLockFolder;  // empty: the user's runtime folder
   // Sees every step as it begins. When empty and ORVEK_STARTUP_LOG names a file,

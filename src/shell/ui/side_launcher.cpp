@@ -74,7 +74,8 @@ QPushButton* SideLauncher::button(const QString& text) const {
 
 void SideLauncher::press(int control) {
   const auto& all = launcherButtons();
-  const auto it = std::find_if(all.begin(), all.end(), [&](const LauncherButton& b) { return b.control == control; });
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const LauncherButton& b) { return b.control == control; });
   if (it == all.end()) return;
   switch (control) {
     case 1: {
@@ -96,20 +97,25 @@ void SideLauncher::press(int control) {
       const QString program = hooks_.remoteAssistanceProgram ? hooks_.remoteAssistanceProgram() : QString();
       if (program.isEmpty() || !QFileInfo(program).isFile()) {
         if (hooks_.inform)
-          hooks_.inform(QStringLiteral("ORVEK"), QString::fromUtf8("No cuentas con la herramienta de conexión remota"));
+          hooks_.inform(QStringLiteral("ORVEK"),
+                        QString::fromUtf8("No cuentas con la herramienta de conexión remota"));
         return;
       }
       if (hooks_.startDetached) hooks_.startDetached(program);
       break;
     }
-    default: break;
+    default:
+      break;
   }
-  if (hooks_.openWindow && !it->target.isEmpty()) hooks_.openWindow(it->target, it->action == MenuAction::Start);
+  if (hooks_.openWindow && !it->target.isEmpty())
+    hooks_.openWindow(it->target, it->action == MenuAction::Start);
 }
 
 void SideLauncher::closeEvent(QCloseEvent* event) {
-  if (exit_) event->accept();
-  else event->ignore();
+  if (exit_)
+    event->accept();
+  else
+    event->ignore();
 }
 
 }  // namespace orvek::shell

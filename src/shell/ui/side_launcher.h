@@ -1,9 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <functional>
 
 namespace orvek::shell {
 
@@ -16,12 +17,12 @@ class SideLauncher : public QWidget {
  public:
   struct Hooks {
     std::function<void(const QString& procedure, bool started)> openWindow;
-    std::function<void()> closeProgram;                     // posts the frame's close
-    std::function<bool()> tariffBrowseOpen;                 // "is a Mexican tariff browse open"
-    std::function<QString()> remoteAssistanceProgram;       // configured path; empty = none
-    std::function<bool(const QString&)> startDetached;      // runs a program without waiting
+    std::function<void()> closeProgram;                 // posts the frame's close
+    std::function<bool()> tariffBrowseOpen;             // "is a Mexican tariff browse open"
+    std::function<QString()> remoteAssistanceProgram;   // configured path; empty = none
+    std::function<bool(const QString&)> startDetached;  // runs a program without waiting
     std::function<void(const QString& title, const QString& text)> inform;
-    std::function<int(const QStringList& choices)> popup;   // 1-based choice, 0 = none
+    std::function<int(const QStringList& choices)> popup;  // 1-based choice, 0 = none
   };
 
   explicit SideLauncher(Hooks hooks, QWidget* parent = nullptr);

@@ -1,7 +1,8 @@
 #include "shell/ui/user_message.h"
 
-#include <QTextStream>
 #include <utility>
+
+#include <QTextStream>
 
 namespace orvek::shell {
 

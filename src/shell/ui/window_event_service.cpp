@@ -33,9 +33,13 @@ WindowEventService::~WindowEventService() {
   }
 }
 
-void WindowEventService::setOkToEndSessionHandler(std::function<int()> handler) { okToEnd_ = std::move(handler); }
+void WindowEventService::setOkToEndSessionHandler(std::function<int()> handler) {
+  okToEnd_ = std::move(handler);
+}
 
-void WindowEventService::setEndSessionHandler(std::function<void()> handler) { endSession_ = std::move(handler); }
+void WindowEventService::setEndSessionHandler(std::function<void()> handler) {
+  endSession_ = std::move(handler);
+}
 
 int WindowEventService::queryEndSession() {
   deliver(AlertMessage::QueryEndSession);
@@ -79,7 +83,8 @@ int WindowEventService::addTrayIcon(const QIcon& icon, const QString& toolTip) {
   auto* tray = new QSystemTrayIcon(icon);
   tray->setToolTip(toolTip);
   connect(tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) emit showWindowRequested();
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+      emit showWindowRequested();
   });
   tray->show();
   const int id = nextTrayId_++;

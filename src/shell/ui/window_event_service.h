@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+
 #include <QEvent>
 #include <QHash>
 #include <QIcon>
@@ -7,8 +10,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <functional>
-#include <map>
 
 class QSessionManager;
 class QSystemTrayIcon;

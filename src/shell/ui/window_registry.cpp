@@ -7,7 +7,9 @@ WindowRegistry& WindowRegistry::instance() {
   return registry;
 }
 
-void WindowRegistry::add(const QString& procedure, Factory factory) { factories_.insert(procedure, std::move(factory)); }
+void WindowRegistry::add(const QString& procedure, Factory factory) {
+  factories_.insert(procedure, std::move(factory));
+}
 
 QWidget* WindowRegistry::create(const WindowRequest& request) const {
   const auto it = factories_.constFind(request.procedure);

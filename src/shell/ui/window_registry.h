@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QHash>
+#include <QString>
 
 class QWidget;
 

@@ -25,7 +25,8 @@ constexpr int kActual = 1;
 constexpr int kAnterior = 2;
 }  // namespace
 
-BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent, int request)
+BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent,
+                                                   int request)
     : QDialog(parent), context_(context), request_(request) {
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionAnteriores"));
@@ -55,8 +56,9 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   enterAsTab->AddExcluded(lists_[0].view);
   enterAsTab->Setup();
   for (List& l : lists_) {
-    new IncrementalLocator(l.entry, l.view, [this, which = int(&l - lists_)](const QString& t) { return locate(which, t); },
-                           this);
+    new IncrementalLocator(
+        l.entry, l.view, [this, which = int(&l - lists_)](const QString& t) { return locate(which, t); },
+        this);
   }
   connect(sheet_, &QTabWidget::currentChanged, this, &BrowseFraccionAnteriores::onTabShown);
   connect(lists_[0].view, &QTableView::doubleClicked, this, &BrowseFraccionAnteriores::choose);
@@ -104,7 +106,8 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
       header->setSortIndicator(-1, Qt::AscendingOrder);
       return;
     }
-    const Qt::SortOrder order = list.proxy->sortColumn() == section ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        list.proxy->sortColumn() == section ? Qt::DescendingOrder : Qt::AscendingOrder;
     header->setSortIndicator(section, order);
     list.proxy->sort(section, order);
   });
@@ -138,7 +141,9 @@ void BrowseFraccionAnteriores::onTabShown(int index) {
   if (index >= 0 && index < 2) fill(index);
 }
 
-int BrowseFraccionAnteriores::rowsOf(int list) const { return lists_[list].filled ? lists_[list].model->rowCount() : 0; }
+int BrowseFraccionAnteriores::rowsOf(int list) const {
+  return lists_[list].filled ? lists_[list].model->rowCount() : 0;
+}
 
 int BrowseFraccionAnteriores::locate(int which, const QString& text) const {
   const List& l = lists_[which];
@@ -148,7 +153,9 @@ int BrowseFraccionAnteriores::locate(int which, const QString& text) const {
   const int source = sorted > 0 ? l.model->columns()[sorted].source : l.boundSource;
   const int rows = l.proxy->rowCount();
   if (rows == 0) return -1;
-  auto valueAt = [&](int r) { return l.model->text(l.proxy->mapToSource(l.proxy->index(r, 0)).row(), source); };
+  auto valueAt = [&](int r) {
+    return l.model->text(l.proxy->mapToSource(l.proxy->index(r, 0)).row(), source);
+  };
   if (sorted > 0 && l.proxy->sortOrder() == Qt::AscendingOrder) {
     for (int r = 0; r < rows; ++r) {
       if (QString::compare(valueAt(r), text) >= 0) return r;

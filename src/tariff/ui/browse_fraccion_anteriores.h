@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include <QDialog>
 
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
@@ -25,7 +26,8 @@ class BrowseFraccionAnteriores : public QDialog {
   Q_OBJECT
 
  public:
-  BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent = nullptr, int request = RequestNone);
+  BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent = nullptr,
+                           int request = RequestNone);
   ~BrowseFraccionAnteriores() override;
 
   QTabWidget* sheet() const { return sheet_; }

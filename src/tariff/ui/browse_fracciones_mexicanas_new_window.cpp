@@ -54,8 +54,8 @@ QString forDisplay(const QString& text) {
 
 }  // namespace
 
-BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(const TariffWindowContext& context,
-                                                                             QWidget* parent) {
+BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(
+    const TariffWindowContext& context, QWidget* parent) {
   if (openBrowse) {
     BrowseFraccionesMexicanasNewWindow* w = openBrowse;
     // Inside the frame the sub-window is what is minimised and activated.
@@ -181,7 +181,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   connect(nicoButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::toggleNico);
   connect(nextButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::nextPicture);
   connect(previousButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::previousPicture);
-  connect(correlationButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openCorrelation);
+  connect(correlationButton_, &QPushButton::clicked, this,
+          &BrowseFraccionesMexicanasNewWindow::openCorrelation);
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuickSearch);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -190,7 +191,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   enterAsTab_ = new platform::EnterAsTab(this);
   enterAsTab_->AddExcluded(closeButton_);
   enterAsTab_->Setup();
-  locatorHelper_ = new IncrementalLocator(locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
+  locatorHelper_ = new IncrementalLocator(
+      locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
 }
 
 void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
@@ -234,7 +236,8 @@ void BrowseFraccionesMexicanasNewWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool BrowseFraccionesMexicanasNewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::FocusIn && listReady_ && !showing_ && browse_->currentRow() >= 0) {
+  if (watched == list_ && event->type() == QEvent::FocusIn && listReady_ && !showing_ &&
+      browse_->currentRow() >= 0) {
     // The window coming back to the front (after a message box or a form it
     // opened) hands the list its focus again; that is not the list getting the
     // focus, and refreshing there would repeat a failed statement's message
@@ -291,8 +294,8 @@ void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
 void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
   if (row < 0) return;
   const QModelIndex current = list_->currentIndex();
-  const QModelIndex target =
-      browse_->model().index(row, current.isValid() ? current.column() : static_cast<int>(MainColumn::FraccionPunto));
+  const QModelIndex target = browse_->model().index(
+      row, current.isValid() ? current.column() : static_cast<int>(MainColumn::FraccionPunto));
   if (current.row() != row) list_->setCurrentIndex(target);
   list_->scrollTo(target);
 }

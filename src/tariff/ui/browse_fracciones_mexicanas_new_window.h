@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "data/data_context.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/main_list_loader.h"
 #include "tariff/open_tariff_browses.h"
-#include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -40,7 +41,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
  public:
   // Opens the browse, or brings the one already open forward (restored when
   // minimised, made active) and repositions it on a line handed over since.
-  static BrowseFraccionesMexicanasNewWindow* open(const TariffWindowContext& context, QWidget* parent = nullptr);
+  static BrowseFraccionesMexicanasNewWindow* open(const TariffWindowContext& context,
+                                                  QWidget* parent = nullptr);
   // The open browse, if any.
   static BrowseFraccionesMexicanasNewWindow* instance();
 

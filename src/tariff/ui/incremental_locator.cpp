@@ -36,7 +36,8 @@ bool IncrementalLocator::eventFilter(QObject* watched, QEvent* event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) positionOnEntry();
     return false;
   }
-  if (watched != list_ || event->type() != QEvent::KeyPress || !entry_) return QObject::eventFilter(watched, event);
+  if (watched != list_ || event->type() != QEvent::KeyPress || !entry_)
+    return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   QString text = entry_->text();

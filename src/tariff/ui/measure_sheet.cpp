@@ -21,8 +21,8 @@ QString forDisplay(const QString& text) {
 
 }  // namespace
 
-MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse, int request,
-                           QWidget* parent)
+MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
+                           int request, QWidget* parent)
     : QTabWidget(parent), context_(context), browse_(browse), request_(request) {
   legend_ = new QPlainTextEdit(this);
   legend_->setReadOnly(true);
@@ -36,8 +36,10 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
 
   groundsSheet_ = new QTabWidget(this);
   groundsSheet_->addTab(addStatementList(StatementList::TreatyGrounds), QStringLiteral("Fundamentos"));
-  const int tipat = groundsSheet_->addTab(addStatementList(StatementList::TipatGrounds), QStringLiteral("TIPAT"));
-  groundsSheet_->setTabToolTip(tipat, QStringLiteral("Tratado Integral Progresista de Asociación Transpacífico"));
+  const int tipat =
+      groundsSheet_->addTab(addStatementList(StatementList::TipatGrounds), QStringLiteral("TIPAT"));
+  groundsSheet_->setTabToolTip(tipat,
+                               QStringLiteral("Tratado Integral Progresista de Asociación Transpacífico"));
   addChildList(Tab::Tlc, groundsSheet_);
 
   auto* aladi = new QSplitter(this);
@@ -46,8 +48,8 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
   addTab(aladi, tabTitle(Tab::Aladi));
 
   addTab(addStatementList(StatementList::Regulations), tabTitle(Tab::Regulaciones));
-  for (Tab t : {Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio, Tab::Rcg, Tab::Cuotas, Tab::Immex,
-                Tab::ReglasOrigen, Tab::EmpComercial}) {
+  for (Tab t : {Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio, Tab::Rcg, Tab::Cuotas,
+                Tab::Immex, Tab::ReglasOrigen, Tab::EmpComercial}) {
     addChildList(t);
   }
   addTab(addStatementList(StatementList::Noms), tabTitle(Tab::Noms));
@@ -55,8 +57,9 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
   connect(this, &QTabWidget::currentChanged, this, &MeasureSheet::onTabShown);
 
   auto* prosecLines = statementView(StatementList::ProsecLines);
-  connect(prosecLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { if (!filling_) fillProsecSectors(); });
+  connect(prosecLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (!filling_) fillProsecSectors();
+  });
   auto* agreements = statementView(StatementList::AladiAgreements);
   connect(agreements->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &MeasureSheet::onAgreementSelected);
@@ -70,7 +73,8 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
   connect(statementView(StatementList::AladiCountries), &QTableView::doubleClicked, this,
           [this](const QModelIndex& i) {
             markCurrentLine();
-            if (context_.dispatch.aladiViewer) context_.dispatch.aladiViewer(sysIdAt(StatementList::AladiCountries, i));
+            if (context_.dispatch.aladiViewer)
+              context_.dispatch.aladiViewer(sysIdAt(StatementList::AladiCountries, i));
           });
   connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
     markCurrentLine();
@@ -92,7 +96,8 @@ QTableView* MeasureSheet::makeView(TextRowsModel* model) {
   view->setModel(model);
   setUpRowList(view);
   view->horizontalHeader()->setStretchLastSection(true);
-  for (size_t i = 0; i < model->columns().size(); ++i) view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
+  for (size_t i = 0; i < model->columns().size(); ++i)
+    view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
   return view;
 }
 
@@ -108,7 +113,8 @@ QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
   c.spec = childList(tab);
   c.model = new TextRowsModel(TextRowsModel::fromDefs(c.spec->columns), this);
   c.view = makeView(c.model);
-  connect(c.view, &QTableView::doubleClicked, this, [this, tab](const QModelIndex& i) { onChildActivated(tab, i); });
+  connect(c.view, &QTableView::doubleClicked, this,
+          [this, tab](const QModelIndex& i) { onChildActivated(tab, i); });
   QWidget* page = c.view;
   if (extra) {
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -147,10 +153,14 @@ void MeasureSheet::apply(const LineDetails& d) {
   legend_->setPlainText(forDisplay(d.leyenda));
   for (const auto& [tab, on] : d.tabEnabled) setTabEnabled(static_cast<int>(tab), on);
   const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
-      {StatementList::NationalNotes, &d.nationalNotes}, {StatementList::ProsecLines, &d.prosecLines},
-      {StatementList::ProsecSectors, &d.prosecSectors}, {StatementList::TreatyGrounds, &d.treatyGrounds},
-      {StatementList::TipatGrounds, &d.tipatGrounds},   {StatementList::AladiAgreements, &d.aladiAgreements},
-      {StatementList::AladiCountries, &d.aladiCountries}, {StatementList::Regulations, &d.regulations},
+      {StatementList::NationalNotes, &d.nationalNotes},
+      {StatementList::ProsecLines, &d.prosecLines},
+      {StatementList::ProsecSectors, &d.prosecSectors},
+      {StatementList::TreatyGrounds, &d.treatyGrounds},
+      {StatementList::TipatGrounds, &d.tipatGrounds},
+      {StatementList::AladiAgreements, &d.aladiAgreements},
+      {StatementList::AladiCountries, &d.aladiCountries},
+      {StatementList::Regulations, &d.regulations},
       {StatementList::Noms, &d.noms},
   };
   for (const auto& [list, rows] : filled) {
@@ -159,9 +169,10 @@ void MeasureSheet::apply(const LineDetails& d) {
   }
   // The first row is selected where the list selects it; the regulations and
   // NOMs lists select nothing, so that no form opens by itself.
-  for (StatementList l : {StatementList::NationalNotes, StatementList::ProsecLines, StatementList::ProsecSectors,
-                          StatementList::TreatyGrounds, StatementList::TipatGrounds, StatementList::AladiAgreements,
-                          StatementList::AladiCountries}) {
+  for (StatementList l :
+       {StatementList::NationalNotes, StatementList::ProsecLines, StatementList::ProsecSectors,
+        StatementList::TreatyGrounds, StatementList::TipatGrounds, StatementList::AladiAgreements,
+        StatementList::AladiCountries}) {
     if (statementModel(l)->rowCount() > 0) statementView(l)->setCurrentIndex(statementModel(l)->index(0, 0));
   }
   if (statementModel(StatementList::AladiAgreements)->rowCount() > 0) onAgreementSelected();
@@ -211,28 +222,33 @@ void MeasureSheet::fillProsecSectors() {
   const QModelIndex i = statementView(StatementList::ProsecLines)->currentIndex();
   QStringList errors;
   TextRows rows;
-  if (i.isValid()) rows = browse_.loader().prosecSectors(statementModel(StatementList::ProsecLines)->text(i.row(), 0), errors);
+  if (i.isValid())
+    rows =
+        browse_.loader().prosecSectors(statementModel(StatementList::ProsecLines)->text(i.row(), 0), errors);
   statementModel(StatementList::ProsecSectors)->setRows(std::move(rows));
   if (statementModel(StatementList::ProsecSectors)->rowCount() > 0)
-    statementView(StatementList::ProsecSectors)->setCurrentIndex(statementModel(StatementList::ProsecSectors)->index(0, 0));
+    statementView(StatementList::ProsecSectors)
+        ->setCurrentIndex(statementModel(StatementList::ProsecSectors)->index(0, 0));
   showErrors(errors);
 }
 
 void MeasureSheet::onAgreementSelected() {
   const QModelIndex i = statementView(StatementList::AladiAgreements)->currentIndex();
   statementView(StatementList::AladiAgreements)
-      ->setToolTip(i.isValid() ? statementModel(StatementList::AladiAgreements)->text(i.row(), 0) : QString());
+      ->setToolTip(i.isValid() ? statementModel(StatementList::AladiAgreements)->text(i.row(), 0)
+                               : QString());
 }
 
 void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
   if (!index.isValid()) return;
   QStringList errors;
-  TextRows rows = browse_.loader().aladiCountries(browse_.currentLine().fraccion,
-                                                  statementModel(StatementList::AladiAgreements)->text(index.row(), 0),
-                                                  errors);
+  TextRows rows = browse_.loader().aladiCountries(
+      browse_.currentLine().fraccion, statementModel(StatementList::AladiAgreements)->text(index.row(), 0),
+      errors);
   statementModel(StatementList::AladiCountries)->setRows(std::move(rows));
   if (statementModel(StatementList::AladiCountries)->rowCount() > 0)
-    statementView(StatementList::AladiCountries)->setCurrentIndex(statementModel(StatementList::AladiCountries)->index(0, 0));
+    statementView(StatementList::AladiCountries)
+        ->setCurrentIndex(statementModel(StatementList::AladiCountries)->index(0, 0));
   showErrors(errors);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QTabWidget>
 #include <map>
+
+#include <QTabWidget>
 
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/text_rows_model.h"

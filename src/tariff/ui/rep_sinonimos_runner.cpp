@@ -6,8 +6,8 @@
 
 namespace orvek::tariff {
 
-output::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent, output::ReportDialogs* dialogs,
-                                      QDate today) {
+output::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent,
+                                      output::ReportDialogs* dialogs, QDate today) {
   RepSinonimos report(context, today);
   output::ConfigurationRows rows(context);
   return output::runReport(report, rows, output::ReportRequest::preview(), dialogs, parent);

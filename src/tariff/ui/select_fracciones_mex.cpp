@@ -15,7 +15,8 @@
 
 namespace orvek::tariff {
 
-int SelectFraccionesMex::run(const TariffWindowContext& context, int request, FraccionRecord& record, QWidget* parent) {
+int SelectFraccionesMex::run(const TariffWindowContext& context, int request, FraccionRecord& record,
+                             QWidget* parent) {
   SelectFraccionesMex picker(context, request, parent);
   picker.exec();
   picker.highlighted(record);
@@ -48,7 +49,8 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   list_ = new QTableView(this);
   list_->setModel(model_);
   setUpRowList(list_);
-  for (size_t i = 0; i < pickerColumns().size(); ++i) list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
+  for (size_t i = 0; i < pickerColumns().size(); ++i)
+    list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
   list_->setColumnWidth(static_cast<int>(PickerColumn::Descripcion), 360);
   entry_ = new QLineEdit(this);
   entry_->setToolTip(QStringLiteral("Fraccion arancelarias a 8 digitos"));
@@ -79,7 +81,8 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   } else {
     model_->setRows(std::move(rows.value()));
   }
-  if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
+  if (model_->rowCount() > 0)
+    list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
   chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
 
   connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
@@ -90,17 +93,18 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  new IncrementalLocator(entry_, list_,
-                         [this](const QString& text) {
-                           const int n = model_->rowCount();
-                           if (n == 0) return -1;
-                           for (int r = 0; r < n; ++r) {
-                             if (QString::compare(model_->text(r, static_cast<int>(PickerColumn::Fraccion)), text) >= 0)
-                               return r;
-                           }
-                           return n - 1;
-                         },
-                         this);
+  new IncrementalLocator(
+      entry_, list_,
+      [this](const QString& text) {
+        const int n = model_->rowCount();
+        if (n == 0) return -1;
+        for (int r = 0; r < n; ++r) {
+          if (QString::compare(model_->text(r, static_cast<int>(PickerColumn::Fraccion)), text) >= 0)
+            return r;
+        }
+        return n - 1;
+      },
+      this);
   context_.placeWindow(this, QStringLiteral("SelectFraccionesMex"));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <memory>
 
-#include "tariff/fraccion_record.h"
+#include <QDialog>
+
 #include "data/data_context.h"
+#include "tariff/fraccion_record.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -25,7 +26,8 @@ class SelectFraccionesMex : public QDialog {
   // highlighted (unchanged when the list is empty); the result is
   // ResponseCompleted when a line was chosen. "&Salir" gives ResponseCancelled
   // when the picker was opened with RequestSelect, ResponseCompleted otherwise.
-  static int run(const TariffWindowContext& context, int request, FraccionRecord& record, QWidget* parent = nullptr);
+  static int run(const TariffWindowContext& context, int request, FraccionRecord& record,
+                 QWidget* parent = nullptr);
   // The same, leaving the highlighted line as the current row of the caller's
   // sFracciones record buffer (fetched by its SYSID), as forms expect.
   static int run(const TariffWindowContext& context, int request, data::DataContext& caller,

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QSqlDatabase>
+#include <QString>
 
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_sql.h"

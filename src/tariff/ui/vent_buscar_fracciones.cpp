@@ -72,7 +72,8 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(list_);
   enterAsTab->Setup();
-  new IncrementalLocator(search_, list_, [this](const QString& t) { return locate(t); }, this);
+  new IncrementalLocator(
+      search_, list_, [this](const QString& t) { return locate(t); }, this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &VentBuscarFracciones::showLongDescription);
   connect(list_, &QTableView::doubleClicked, this, &VentBuscarFracciones::choose);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include <QDialog>
 
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
