@@ -13,14 +13,14 @@
 #include "measures/ui/panel_documento_hooks.h"
 #include "measures/ui/rtf_text_control.h"
 #include "platform/ui/shell_open.h"
+#include "support/test_files.h"
 
 using namespace orvek::measures;
 
 namespace {
 
 QString fixture(const char* name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") +
-         QLatin1String(name);
+  return orvek::test::sourceDir() + QStringLiteral("/tests/measures/fixtures/") + QLatin1String(name);
 }
 
 QByteArray readAll(const QString& path) {

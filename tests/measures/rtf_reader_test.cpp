@@ -14,10 +14,9 @@
 namespace orvek::measures {
 namespace {
 
-// Fixtures sit beside this source file.
+// Fixtures sit in the fixtures folder beside this source file.
 QString fixture(const char* name) {
-  return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") +
-         QLatin1String(name);
+  return test::sourceDir() + QStringLiteral("/tests/measures/fixtures/") + QLatin1String(name);
 }
 
 // Paragraph texts of the document outside tables, raw (line separators kept).

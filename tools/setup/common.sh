@@ -6,7 +6,7 @@ ORVEK_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql poppler-utils antiword fonts-dejavu-core xdg-utils
+  postgresql poppler-utils antiword fonts-dejavu-core xdg-utils clang-format
 )
 
 orvek_install_packages() {
