@@ -31,4 +31,18 @@ constexpr int kMaxDocumentPath = 4096;
 Result<QString> confinedDocumentPath(const QString& programFolder, const QString& area,
                                      const QString& fileName);
 
+// Where a document named by data is, with the same rules as confinedDocumentPath, telling a missing
+// file apart from a refused name.
+struct DocumentLocation {
+  enum class State {
+    Found,    // `path` is the confined existing file
+    Missing,  // the name is acceptable but no such file (or folder) exists; `path` is where it would be
+    Refused,  // the name is refused (see confinedDocumentPath); `path` is empty
+  };
+  State state = State::Refused;
+  QString path;
+  QString reason;  // Missing and Refused: why, in Spanish
+};
+DocumentLocation locateDocument(const QString& programFolder, const QString& area, const QString& fileName);
+
 }  // namespace orvek::measures

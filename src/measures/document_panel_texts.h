@@ -22,11 +22,6 @@ inline QString cannotShow(const QString& fileName, const QString& reason) {
   return QStringLiteral("No se puede mostrar el documento \"%1\":\n%2.").arg(fileName, reason);
 }
 
-// "No se puede abrir el documento "<file>": <reason>."
-inline QString cannotOpen(const QString& fileName, const QString& reason) {
-  return QStringLiteral("No se puede abrir el documento \"%1\":\n%2.").arg(fileName, reason);
-}
-
 // "No se guardó el archivo "<file>": <reason>."
 inline QString notSaved(const QString& fileName, const QString& reason) {
   return QStringLiteral("No se guardó el archivo \"%1\":\n%2.").arg(fileName, reason);

@@ -112,5 +112,34 @@ TEST_F(ConfinedPathTest, RefusesSymbolicLinksThatPointOutside) {
   EXPECT_TRUE(confinedDocumentPath(root_, "Leyes", "otra.rtf").ok());
 }
 
+TEST_F(ConfinedPathTest, TellsAMissingFileFromARefusedName) {
+  using State = DocumentLocation::State;
+  struct Case {
+    const char* area;
+    const char* file;
+    State state;
+    const char* path;  // below the program folder; empty when refused
+  };
+  const Case cases[] = {
+      {"leyes", "ley del ieps.rtf", State::Found, "/Documentos/Leyes/Ley del IEPS.rtf"},
+      {"leyes", "Falta.rtf", State::Missing, "/Documentos/Leyes/Falta.rtf"},
+      {"Regulaciones\\SE\\Nuevas", "Acuerdo.rtf", State::Missing,
+       "/Documentos/Regulaciones/SE/Nuevas/Acuerdo.rtf"},
+      {"Faltante", "x.PDF", State::Missing, "/Documentos/Faltante/x.PDF"},
+      {"Leyes", "../../secreto.txt", State::Refused, ""},
+      {"Leyes", "programa.exe", State::Refused, ""},
+      {"Leyes", "falta.exe", State::Refused, ""},
+      {"Leyes", "C:\\falta.rtf", State::Refused, ""},
+      {"..", "falta.rtf", State::Refused, ""},
+  };
+  for (const Case& c : cases) {
+    const DocumentLocation where =
+        locateDocument(root_, QString::fromUtf8(c.area), QString::fromUtf8(c.file));
+    EXPECT_EQ(where.state, c.state) << c.area << " " << c.file;
+    EXPECT_EQ(where.path, *c.path ? root_ + QString::fromUtf8(c.path) : QString()) << c.area << " " << c.file;
+    EXPECT_EQ(where.reason.isEmpty(), c.state == State::Found) << c.area << " " << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace orvek::measures

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -267,70 +269,130 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(messages_.empty());
   }
 
-  void refusedNamesLeaveThePanelEmptyWithAMessage_data() {
+  void refusedNamesLeaveThePanelEmptyAndSayNothing_data() {
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shownName");
     QTest::newRow("parent steps") << "Leyes"
-                                  << "../../Orvek.ini"
-                                  << "Orvek.ini";
+                                  << "../../Orvek.ini";
     QTest::newRow("parent steps, backslashes") << "Leyes"
-                                               << "..\\..\\Orvek.ini"
-                                               << "Orvek.ini";
+                                               << "..\\..\\Orvek.ini";
     QTest::newRow("absolute") << "Leyes"
-                              << "/etc/passwd"
-                              << "passwd";
+                              << "/etc/passwd";
     QTest::newRow("drive") << "Leyes"
-                           << "C:\\ORVEK\\Orvek.ini"
-                           << "Orvek.ini";
+                           << "C:\\ORVEK\\Orvek.ini";
     QTest::newRow("program") << "Leyes"
-                             << "instalar.exe"
                              << "instalar.exe";
     QTest::newRow("script") << "Leyes"
-                            << "correr.sh"
                             << "correr.sh";
     QTest::newRow("link out of the area") << "Leyes"
-                                          << "enlace.txt"
                                           << "enlace.txt";
-    QTest::newRow("missing") << "Leyes"
-                             << "No existe.rtf"
-                             << "No existe.rtf";
-    QTest::newRow("too long") << "Leyes" << QString(5000, QLatin1Char('x')) + ".rtf"
-                              << QString(80, QLatin1Char('x')) + QChar(0x2026) +
-                                     QString(35, QLatin1Char('x')) + ".rtf";
-    QTest::newRow("not word") << "Varios"
-                              << "vieja.doc"
-                              << "vieja.doc";
+    QTest::newRow("too long") << "Leyes" << QString(5000, QLatin1Char('x')) + ".rtf";
   }
 
-  void refusedNamesLeaveThePanelEmptyWithAMessage() {
+  void refusedNamesLeaveThePanelEmptyAndSayNothing() {
     QFETCH(QString, area);
     QFETCH(QString, name);
-    QFETCH(QString, shownName);
     auto panel = newPanel();
     QVERIFY(panel->MostrarDocumento(QStringLiteral("Leyes"), QStringLiteral("Ley del IEPS.rtf")));
-    QVERIFY(!panel->MostrarDocumento(area, name));
-    QCOMPARE(messages_.size(), size_t(1));
-    QCOMPARE(messages_[0].title, QStringLiteral("ORVEK"));
-    QVERIFY2(messages_[0].text.startsWith(
-                 QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName)),
-             qPrintable(messages_[0].text));
-    QVERIFY(messages_[0].text.size() >
-            QStringLiteral("No se puede mostrar el documento \"%1\":\n").arg(shownName).size() + 2);
+    const ShowOutcome outcome = panel->MostrarDocumento(area, name);
+    QVERIFY(!outcome);
+    QCOMPARE(outcome.kind, ShowOutcome::Kind::Refused);
+    QVERIFY(!outcome.reason.isEmpty());
+    QVERIFY(messages_.empty());
     QVERIFY(panel->view()->toPlainText().isEmpty());
     QVERIFY(opened_.empty());
-    // Refused by name: no path is kept, so Ctrl+A and Ctrl+G do nothing.
-    if (name != QStringLiteral("vieja.doc")) {
-      QVERIFY(panel->documentPath().isEmpty());
-      panel->view()->setFocus();
-      QTest::keyClick(panel->view(), Qt::Key_A, Qt::ControlModifier);
-      saveAnswer_ = dir_.path() + QStringLiteral("/copia-refusada.rtf");
-      QTest::keyClick(panel->view(), Qt::Key_G, Qt::ControlModifier);
-      QVERIFY(opened_.empty());
-      QVERIFY(proposed_.empty());
-      QVERIFY(!QFile::exists(*saveAnswer_));
-    } else {
-      QVERIFY(messages_[0].text.contains(QStringLiteral("antiword")));
+    // No path is kept, so Ctrl+A and Ctrl+G do nothing.
+    QVERIFY(panel->documentPath().isEmpty());
+    panel->view()->setFocus();
+    QTest::keyClick(panel->view(), Qt::Key_A, Qt::ControlModifier);
+    saveAnswer_ = dir_.path() + QStringLiteral("/copia-refusada.rtf");
+    QTest::keyClick(panel->view(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(opened_.empty());
+    QVERIFY(proposed_.empty());
+    QVERIFY(!QFile::exists(*saveAnswer_));
+    QVERIFY(messages_.empty());
+  }
+
+  // A missing or unreadable file: an empty view and no message, but the path stays set, so that
+  // "Abrir Documento" hands it to the opener, which says what is wrong with it.
+  void missingAndUnreadableFilesKeepTheirPathForTheOpener_data() {
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("missing file") << "leyes"
+                                  << "No existe.rtf"
+                                  << "/Documentos/Leyes/No existe.rtf" << int(ShowOutcome::Kind::Missing);
+    QTest::newRow("missing folder") << "Regulaciones\\SE"
+                                    << "Acuerdo.doc"
+                                    << "/Documentos/Regulaciones/SE/Acuerdo.doc"
+                                    << int(ShowOutcome::Kind::Missing);
+    QTest::newRow("missing pdf") << "Varios"
+                                 << "Otra guia.pdf"
+                                 << "/Documentos/Varios/Otra guia.pdf" << int(ShowOutcome::Kind::Missing);
+    QTest::newRow("not word") << "Varios"
+                              << "vieja.doc"
+                              << "/Documentos/Varios/vieja.doc" << int(ShowOutcome::Kind::Unreadable);
+  }
+
+  void missingAndUnreadableFilesKeepTheirPathForTheOpener() {
+    QFETCH(QString, area);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    auto panel = newPanel();
+    QVERIFY(panel->MostrarDocumento(QStringLiteral("Leyes"), QStringLiteral("Ley del IEPS.rtf")));
+    const ShowOutcome outcome = panel->MostrarDocumento(area, name);
+    QVERIFY(!outcome);
+    QCOMPARE(int(outcome.kind), kind);
+    QVERIFY(!outcome.reason.isEmpty());
+    QVERIFY(messages_.empty());
+    QVERIFY(opened_.empty());
+    QVERIFY(panel->view()->toPlainText().isEmpty());
+    QCOMPARE(panel->documentPath(), program_ + path);
+    panel->view()->setFocus();
+    QTest::keyClick(panel->view(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(opened_, std::vector<QString>{program_ + path});
+    QVERIFY(messages_.empty());
+  }
+
+  // Every sequence of three steps out of show, search, show another, missing file, refused name and
+  // PDF, with the search bar open: nothing may touch a document that was replaced.
+  void everySequenceOfShowSearchAndFailureIsSafe() {
+    using Step = std::function<void(PanelDocumento&)>;
+    const std::vector<std::pair<const char*, Step>> steps = {
+        {"law", [](PanelDocumento& p) { p.MostrarDocumento(QStringLiteral("Leyes"), "Ley del IEPS.rtf"); }},
+        {"note", [](PanelDocumento& p) { p.MostrarDocumento(QStringLiteral("Varios"), "nota1252.TXT"); }},
+        {"search",
+         [](PanelDocumento& p) {
+           p.BusquedaRapida();
+           p.searchEdit()->setText(QStringLiteral("a"));
+           p.siguiente();
+         }},
+        {"missing", [](PanelDocumento& p) { p.MostrarDocumento(QStringLiteral("Leyes"), "No existe.rtf"); }},
+        {"refused",
+         [](PanelDocumento& p) { p.MostrarDocumento(QStringLiteral("Leyes"), "../../Orvek.ini"); }},
+        {"pdf", [](PanelDocumento& p) { p.MostrarDocumento(QStringLiteral("Varios"), "Guia.pdf"); }},
+    };
+    const size_t n = steps.size();
+    for (size_t a = 0; a < n; ++a) {
+      for (size_t b = 0; b < n; ++b) {
+        for (size_t c = 0; c < n; ++c) {
+          const QByteArray name = QByteArray(steps[a].first) + ", search, " + steps[b].first + ", search, " +
+                                  steps[c].first + ", search";
+          auto panel = newPanel();
+          for (size_t s : {a, b, c}) {
+            steps[s].second(*panel);
+            steps[2].second(*panel);
+            QCoreApplication::processEvents();
+          }
+          // What is highlighted belongs to the document on show.
+          for (const QTextEdit::ExtraSelection& sel : panel->view()->extraSelections())
+            QVERIFY2(sel.cursor.document() == panel->view()->document(), name.constData());
+          QVERIFY2(panel->matches().empty() || panel->currentMatch() >= 0, name.constData());
+          panel->repaint();
+        }
+      }
     }
   }
 
@@ -348,13 +410,13 @@ class PanelDocumentoTest : public QObject {
     QVERIFY(panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/nota utf8.txt   ")));
     QCOMPARE(panel->documentPath(), program_ + QStringLiteral("/Documentos/Varios/nota utf8.txt"));
     QCOMPARE(panel->view()->toPlainText(), QString::fromUtf8("Nota en UTF-8: máquinas"));
-    QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Leyes/instalar.exe")));
-    QVERIFY(!panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/falta.txt")));
-    QCOMPARE(messages_.size(), size_t(2));
-    QVERIFY(
-        messages_[0].text.startsWith(QStringLiteral("No se puede mostrar el documento \"instalar.exe\"")));
-    QVERIFY(messages_[1].text.startsWith(
-        QStringLiteral("No se puede mostrar el documento \"falta.txt\":\nel archivo no existe")));
+    QCOMPARE(panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Leyes/instalar.exe")).kind,
+             ShowOutcome::Kind::Refused);
+    QVERIFY(panel->documentPath().isEmpty());
+    QCOMPARE(panel->MostrarArchivo(program_ + QStringLiteral("/Documentos/Varios/falta.txt")).kind,
+             ShowOutcome::Kind::Missing);
+    QCOMPARE(panel->documentPath(), program_ + QStringLiteral("/Documentos/Varios/falta.txt"));
+    QVERIFY(messages_.empty());
     QVERIFY(panel->view()->toPlainText().isEmpty());
     QVERIFY(opened_.empty());
   }

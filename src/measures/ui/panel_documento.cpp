@@ -172,20 +172,17 @@ void PanelDocumento::updateButtons() {
   saveButton_->setEnabled(has);
 }
 
-void PanelDocumento::report(const QString& text) {
-  panelDocumentoHooks().message(window(), texts::kMessageTitle, text, PanelDocumentoHooks::Icon::Warning);
-}
-
 void PanelDocumento::setDocument(LegalDocument* doc) {
+  // Highlights point into the document on show: they go before it does.
+  matches_.clear();
+  current_ = -1;
+  highlightedFrom_ = highlightedTo_ = 0;
+  view_->setExtraSelections({});
   LegalDocument* old = document_;
   doc->setParent(this);
   document_ = doc;
   view_->setDocument(doc);
   delete old;
-  matches_.clear();
-  current_ = -1;
-  highlightedFrom_ = highlightedTo_ = 0;
-  view_->setExtraSelections({});
   if (searchBar_->isVisible() && !searchEdit_->text().isEmpty()) buscar(searchEdit_->text());
 }
 
@@ -196,50 +193,59 @@ void PanelDocumento::clearDocument() {
   updateButtons();
 }
 
-bool PanelDocumento::MostrarDocumento(const QString& area, const QString& fileName) {
-  const Result<QString> path = confinedDocumentPath(programFolder_, area, fileName);
-  if (!path) {
-    clearDocument();
-    report(texts::cannotShow(fileNameOf(trimTrailingBlanks(fileName)), path.error().text()));
-    return false;
-  }
-  return showPath(*path, fileNameOf(*path));
-}
-
-bool PanelDocumento::MostrarArchivo(const QString& path) {
-  const QString p = trimTrailingBlanks(path);
-  if (p.size() > kMaxDocumentPath) {
-    clearDocument();
-    report(texts::cannotShow(fileNameOf(p), QStringLiteral("la ruta del archivo es demasiado larga")));
-    return false;
-  }
-  if (!isDocumentKind(documentKind(p))) {
-    clearDocument();
-    report(texts::cannotShow(
-        fileNameOf(p), QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)")));
-    return false;
-  }
-  return showPath(p, fileNameOf(p));
-}
-
-bool PanelDocumento::showPath(const QString& path, const QString& shownName) {
+ShowOutcome PanelDocumento::showNothing(const QString& path, ShowOutcome::Kind kind, const QString& reason) {
+  clearDocument();
   documentPath_ = path;
   saveTarget_ = path;
   updateButtons();
+  return ShowOutcome{kind, reason};
+}
+
+ShowOutcome PanelDocumento::MostrarDocumento(const QString& area, const QString& fileName) {
+  const DocumentLocation where = locateDocument(programFolder_, area, fileName);
+  switch (where.state) {
+    case DocumentLocation::State::Found:
+      return showPath(where.path);
+    case DocumentLocation::State::Missing:
+      return showNothing(where.path, ShowOutcome::Kind::Missing, where.reason);
+    case DocumentLocation::State::Refused:
+      break;
+  }
+  return showNothing({}, ShowOutcome::Kind::Refused, where.reason);
+}
+
+ShowOutcome PanelDocumento::MostrarArchivo(const QString& path) {
+  const QString p = trimTrailingBlanks(path);
+  if (p.isEmpty())
+    return showNothing({}, ShowOutcome::Kind::Refused, QStringLiteral("no se indicó ningún archivo"));
+  if (p.size() > kMaxDocumentPath)
+    return showNothing({}, ShowOutcome::Kind::Refused,
+                       QStringLiteral("la ruta del archivo es demasiado larga"));
+  if (!isDocumentKind(documentKind(p)))
+    return showNothing({}, ShowOutcome::Kind::Refused,
+                       QStringLiteral("el tipo de archivo no es un documento (rtf, txt, doc, pdf o htm)"));
+  if (!QFileInfo::exists(p))
+    return showNothing(p, ShowOutcome::Kind::Missing, QStringLiteral("el archivo no existe"));
+  return showPath(p);
+}
+
+ShowOutcome PanelDocumento::showPath(const QString& path) {
   if (documentKind(path) == DocumentKind::Pdf) {
     // PDF files are read in the desktop's PDF reader; the panel keeps what it showed.
+    documentPath_ = path;
+    saveTarget_ = path;
+    updateButtons();
     AbrirDocumento();
-    return true;
+    return ShowOutcome{ShowOutcome::Kind::HandedToOpener, {}};
   }
   auto loaded = DocumentLoader().load(path);
-  if (!loaded) {
-    setDocument(new LegalDocument);
-    report(texts::cannotShow(shownName, loaded.error().text()));
-    return false;
-  }
+  if (!loaded) return showNothing(path, ShowOutcome::Kind::Unreadable, loaded.error().text());
   setDocument(loaded->release());
+  documentPath_ = path;
+  saveTarget_ = path;
+  updateButtons();
   view_->moveCursor(QTextCursor::Start);
-  return true;
+  return ShowOutcome{ShowOutcome::Kind::Shown, {}};
 }
 
 void PanelDocumento::BusquedaRapida() {
@@ -253,12 +259,7 @@ void PanelDocumento::AbrirDocumento() {
   const QString path = trimTrailingBlanks(documentPath_);
   if (path.isEmpty()) return;
   // The path was confined when it was shown; only document kinds ever reach the opener.
-  if (!isDocumentKind(documentKind(path))) {
-    panelDocumentoHooks().message(window(), texts::kMessageTitle,
-                                  texts::cannotOpen(fileNameOf(path), QStringLiteral("no es un documento")),
-                                  PanelDocumentoHooks::Icon::Warning);
-    return;
-  }
+  if (!isDocumentKind(documentKind(path))) return;
   panelDocumentoHooks().open(window(), path);
 }
 

@@ -16,6 +16,23 @@ namespace orvek::measures {
 
 class LegalDocument;
 
+// What showing a document did. True when the document is shown, or handed to the opener for a PDF.
+// The panel itself reports nothing: a window that must tell the user about a document it could
+// not show looks at the outcome and says so in its own words.
+struct ShowOutcome {
+  enum class Kind {
+    Shown,           // the text is in the view
+    HandedToOpener,  // a PDF went to the desktop's opener; the view keeps what it showed
+    Missing,         // no such file: the view is empty, the document path is where it would be
+    Unreadable,      // the file exists but cannot be read or converted: the view is empty, the path is set
+    Refused,         // the name is refused (outside its area, not a document kind, too long): all empty
+  };
+  Kind kind = Kind::Refused;
+  QString reason;  // why it is not shown, in Spanish, without the file name; empty when shown
+
+  explicit operator bool() const { return kind == Kind::Shown || kind == Kind::HandedToOpener; }
+};
+
 // The document panel: shows one legal document read-only, with a quick search, a button that
 // hands the file to the desktop's opener (Ctrl+A) and one that saves a copy (Ctrl+G). A window
 // owns one panel per document it shows; panels share nothing. GUI thread only.
@@ -38,15 +55,16 @@ class PanelDocumento : public QWidget {
   ~PanelDocumento() override;
 
   // Shows the document <program folder>/Documentos/<area>/<fileName>. `area` is the window's own
-  // area folder; `fileName` comes from data and is confined to the area (see confinedDocumentPath).
-  // A PDF is handed to the opener and the panel keeps what it showed. When the name is refused or
-  // the file cannot be shown, the panel is left empty and a message names the file and the reason.
-  // Returns true when the document is shown (or, for a PDF, handed over).
-  bool MostrarDocumento(const QString& area, const QString& fileName);
+  // area folder; `fileName` comes from data and is confined to the area (see locateDocument).
+  // RTF, TXT, HTM and DOC files are shown; a PDF is handed to the opener and the panel keeps what it
+  // showed. Nothing is ever reported from here: a missing or unreadable file leaves the view empty
+  // with the document path set (so "Abrir Documento" hands it to the opener, which reports it); a
+  // refused name (any other kind included) leaves the view and the path empty.
+  ShowOutcome MostrarDocumento(const QString& area, const QString& fileName);
 
   // Shows a file whose path the program built itself (a file it has just written), with the same
-  // rules for kinds, messages and buttons. Never use it for paths that come from data.
-  bool MostrarArchivo(const QString& path);
+  // rules for kinds and buttons. Never use it for paths that come from data.
+  ShowOutcome MostrarArchivo(const QString& path);
 
   // Opens the quick-search bar over the document and puts the focus in it.
   void BusquedaRapida();
@@ -79,8 +97,8 @@ class PanelDocumento : public QWidget {
   void build();
   void clearDocument();
   void setDocument(LegalDocument* doc);
-  bool showPath(const QString& path, const QString& shownName);
-  void report(const QString& text);
+  ShowOutcome showPath(const QString& path);
+  ShowOutcome showNothing(const QString& path, ShowOutcome::Kind kind, const QString& reason);
   void selectMatch(int index);
   void highlightAround(int index);
   void updateButtons();
