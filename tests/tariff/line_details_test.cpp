@@ -69,13 +69,15 @@ TEST_P(LineDetailsTest, EnablesExactlyTheTabsWithRowsForTheLineAndItsNico) {
   };
   const std::vector<Tab> lineOnly = {Tab::NotasNacionales, Tab::Prosec,       Tab::Tlc,
                                      Tab::Aladi,           Tab::FracAnterior, Tab::ReglasOrigen};
+  const std::vector<Tab> nico00 = {Tab::NotasNacionales, Tab::Prosec,       Tab::Tlc,          Tab::Aladi,
+                                   Tab::Regulaciones,    Tab::FracAnterior, Tab::ReglasOrigen, Tab::Noms};
   std::vector<Tab> every;
   for (Tab t : allTabs()) {
     if (t != Tab::Fracciones) every.push_back(t);
   }
   const std::vector<Case> cases = {
       {7, "line with NICO 01", every, 15},
-      {6, "line with NICO 00", lineOnly, 15},
+      {6, "line with NICO 00", nico00, 15},
       {5, "line without NICO", lineOnly, 15},
       {8, "line with a former line only", {Tab::NotasNacionales, Tab::FracAnterior}, 15},
       {3, "heading", {Tab::NotasNacionales}, 15},
@@ -144,6 +146,7 @@ TEST_P(LineDetailsTest, FillsTheStatementLists) {
   QStringList errors;
   EXPECT_EQ(browse_->loader().aladiCountries(QStringLiteral("01012101"), QStringLiteral("AAP.CE 8"), errors),
             (TextRows{{"2", "USA", "Estados Unidos de América", "50", "01/01/19", "Obs 2"}}));
+  // the line's other NICO has a regulation and a NOM of its own
   ASSERT_EQ(d.regulations->size(), 1u);
   EXPECT_EQ(d.regulations->front().value(1), QStringLiteral("ACUERDO SADER"));
   EXPECT_EQ(d.regulations->front().value(10), QStringLiteral("1"));
@@ -152,6 +155,11 @@ TEST_P(LineDetailsTest, FillsTheStatementLists) {
   EXPECT_EQ(d.firstPicture, QStringLiteral("img/uno.png"));
   EXPECT_EQ(browse_->loader().picturePath(QStringLiteral("01012101"), 3, errors),
             QStringLiteral("img/tres.png"));
+
+  const LineDetails& other = detailsOf(6);
+  EXPECT_EQ(*other.regulations, (TextRows{{"P2", "ACUERDO SEMARNAT", "Solo machos", "Art. 2", "01/02/21", "",
+                                           "", "", "Comp 00", "00", "2"}}));
+  EXPECT_EQ(*other.noms, (TextRows{{"ACUERDO NOMS 00", "NOM-002", "Cond 00", "Fund 00", "03/02/21", "2"}}));
 
   const LineDetails& sub = detailsOf(4);  // a 6-digit code in PROSEC lists nothing
   EXPECT_TRUE(sub.tabEnabled.at(Tab::Prosec));

@@ -111,7 +111,8 @@ inline const char* kLine = "01012101";
 //  sFracciones: section I (level 1), chapter 01 (2), heading 0101 (3),
 //  subheading 010121 (4), line 01012101 without NICO and with NICO 00 and 01
 //  (5), line 01012999 (5, no measures), heading 0102 (3) and a level-0 row 9999.
-//  NICO-filtered measures exist for NICO 01 only; the others for the line.
+//  NICO-filtered measures exist for NICO 01 only, except one regulation and
+//  one NOM for NICO 00 beside those of NICO 01; the others for the line.
 inline QString populate(QSqlDatabase db) {
   std::vector<std::pair<const char*, Values>> rows = {
       {"sCapituloSeccion",
@@ -238,6 +239,16 @@ inline QString populate(QSqlDatabase db) {
         {"DOF", QStringLiteral("01/01/21")},
         {"COMPLEMENTO", QStringLiteral("Comp")},
         {"NICO", QStringLiteral("01")}}},
+      {"sRegulaciones",
+       {{"SYSID", 2},
+        {"FRACCION", QStringLiteral("01012101")},
+        {"PERMISO", QStringLiteral("P2")},
+        {"ACUERDO", QStringLiteral("ACUERDO SEMARNAT")},
+        {"CONDICION", QStringLiteral("Solo machos")},
+        {"FUNDAMENTO", QStringLiteral("Art. 2")},
+        {"DOF", QStringLiteral("01/02/21")},
+        {"COMPLEMENTO", QStringLiteral("Comp 00")},
+        {"NICO", QStringLiteral("00")}}},
       {"sNoms",
        {{"SYSID", 1},
         {"FRACCION", QStringLiteral("01012101")},
@@ -247,6 +258,15 @@ inline QString populate(QSqlDatabase db) {
         {"FUNDAMENTO", QStringLiteral("Fund")},
         {"DOF", QStringLiteral("02/02/21")},
         {"NICO", QStringLiteral("01")}}},
+      {"sNoms",
+       {{"SYSID", 2},
+        {"FRACCION", QStringLiteral("01012101")},
+        {"ACUERDO", QStringLiteral("ACUERDO NOMS 00")},
+        {"COMPLEMENTO", QStringLiteral("NOM-002")},
+        {"CONDICION", QStringLiteral("Cond 00")},
+        {"FUNDAMENTO", QStringLiteral("Fund 00")},
+        {"DOF", QStringLiteral("03/02/21")},
+        {"NICO", QStringLiteral("00")}}},
       {"sCupos",
        {{"SYSID", 1},
         {"FRACCION", QStringLiteral("01012101")},
