@@ -88,6 +88,9 @@ class MainFrameTest : public QObject {
   }
 
   void launcherRefusesCloseUntilSalir() {
+    for (const char* p : {"BrowseFraccionesMexicanasNew", "VentProsec", "VentMaterialesPeligrosos"})
+      WindowRegistry::instance().add(QString::fromLatin1(p),
+                                     [](const WindowRequest&) { return new QWidget; });
     int programCloses = 0;
     QStringList opened;
     bool browseOpen = false;
@@ -97,7 +100,7 @@ class MainFrameTest : public QObject {
     hooks.tariffBrowseOpen = [&] { return browseOpen; };
     QStringList informed;
     hooks.inform = [&](const QString& title, const QString& text) { informed << title + '|' + text; };
-    hooks.popup = [](const QStringList&) { return 2; };
+    hooks.popup = [](const QStringList&, const QList<bool>&) { return 2; };
     SideLauncher launcher(hooks);
     launcher.setLastUpdate(81453, 7);
     QCOMPARE(launcher.updateText(), QStringLiteral("007 01 Ene 24"));
@@ -124,10 +127,70 @@ class MainFrameTest : public QObject {
     QVERIFY(launcher.close());
   }
 
+  // Buttons and catalogue entries whose windows are not registered are shown
+  // disabled and open nothing; they come alive once their window is registered.
+  void launcherOffersOnlyRegisteredWindows() {
+    QStringList opened;
+    QList<bool> offered;
+    int chosen = 1;
+    SideLauncher::Hooks hooks;
+    hooks.openWindow = [&](const QString& p, bool) { opened << p; };
+    hooks.popup = [&](const QStringList&, const QList<bool>& enabled) {
+      offered = enabled;
+      return chosen;
+    };
+    SideLauncher launcher(hooks);
+    launcher.show();
+    QVERIFY(!launcher.button(QStringLiteral("Contactanos"))->isEnabled());
+    QVERIFY(!launcher.button(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
+    QVERIFY(launcher.button(QStringLiteral("SALIR"))->isEnabled());
+    QVERIFY(launcher.button(QString::fromUtf8("Conexión Remota"))->isEnabled());
+    // only "Materiales Peligrosos" of the catalogues is registered (by the test above)
+    QVERIFY(launcher.button(QStringLiteral("CFDI 3.3"))->isEnabled());
+    launcher.button(QStringLiteral("CFDI 3.3"))->click();
+    QCOMPARE(offered, (QList<bool>{false, true, false}));
+    QCOMPARE(opened, QStringList());  // an entry shown disabled opens nothing, even if chosen
+
+    WindowRegistry::instance().add(QStringLiteral("VentContactanos"),
+                                   [](const WindowRequest&) { return new QWidget; });
+    launcher.updateAvailability();
+    QVERIFY(launcher.button(QStringLiteral("Contactanos"))->isEnabled());
+    launcher.button(QStringLiteral("Contactanos"))->click();
+    QCOMPARE(opened, QStringList{QStringLiteral("VentContactanos")});
+  }
+
+  // A window that closes itself takes its frame window along, and a window
+  // opened again lies inside the frame's visible area.
+  void windowsCloseWithTheirFrameWindowAndOpenInsideTheArea() {
+    WindowRegistry::instance().add(QStringLiteral("VentLeyes"), [](const WindowRequest&) {
+      auto* w = new QWidget;
+      w->setMinimumSize(700, 500);
+      auto* salir = new QPushButton(QStringLiteral("SALIR"), w);
+      QObject::connect(salir, &QPushButton::clicked, w, &QWidget::close);
+      return w;
+    });
+    MainFrame frame(MainFrame::Hooks{});
+    frame.resize(1000, 760);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QWidget* first = frame.openWindow(QStringLiteral("VentLeyes"));
+    QVERIFY(first);
+    first->findChild<QPushButton*>()->click();
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 0);
+
+    const QRect area(QPoint(0, 0), frame.mdiArea()->viewport()->size());
+    for (int i = 0; i < 3; ++i) {
+      QWidget* w = frame.openWindow(QStringLiteral("VentLeyes"));
+      QVERIFY(area.contains(w->parentWidget()->geometry()));
+    }
+  }
+
   void launcherButtonsWorkFromTheKeyboard() {
     QStringList opened;
     SideLauncher::Hooks hooks;
     hooks.openWindow = [&](const QString& p, bool started) { opened << p + (started ? "+" : "="); };
+    WindowRegistry::instance().add(QStringLiteral("VentProsec"),
+                                   [](const WindowRequest&) { return new QWidget; });
     SideLauncher launcher(hooks);
     launcher.show();
     launcher.activateWindow();

@@ -453,6 +453,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   {
     auto* w = openBrowse();
     QVERIFY(!w->hint()->isVisible());  // no forms yet: the hint promises nothing
+    QVERIFY(!w->consultButton()->isEnabled());
     w->close();
     delete w;
   }
@@ -463,6 +464,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   };
   auto* w = openBrowse();
   QVERIFY(w->hint()->isVisible());
+  QVERIFY(!w->consultButton()->isEnabled());  // "&Consultar" needs the line's form
   selectSysId(w, 7);
   w->sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
   QTableView* cupos = w->sheet()->childView(Tab::Cupos);
@@ -520,6 +522,7 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
 
   // "&Consultar": a chapter row opens the chapter document; a level-0 row
   // only hands its code over
+  QVERIFY(w->consultButton()->isEnabled());
   selectSysId(w, 2);
   QTest::mouseClick(w->consultButton(), Qt::LeftButton);
   QCOMPARE(opened.last(), QStringLiteral("Capitulo"));

@@ -143,8 +143,21 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
       if (sub) save(procedure, sub->geometry());
     });
   }
+  // A window that closes itself (its own "SALIR") takes its frame window along.
+  connect(w, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   sub->show();
+  keepInsideArea(sub);
   return w;
+}
+
+void MainFrame::keepInsideArea(QMdiSubWindow* sub) const {
+  const QRect room(QPoint(0, 0), mdi_->viewport()->size());
+  if (room.isEmpty()) return;
+  QRect g = sub->geometry();
+  g.setSize(g.size().boundedTo(room.size()));
+  g.moveLeft(qBound(0, g.left(), room.width() - g.width()));
+  g.moveTop(qBound(0, g.top(), room.height() - g.height()));
+  if (g != sub->geometry()) sub->setGeometry(g);
 }
 
 bool MainFrame::keepsOwnPlacement(const QString& procedure) {

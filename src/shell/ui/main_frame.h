@@ -15,6 +15,7 @@
 #include "shell/ui/window_registry.h"
 
 class QAction;
+class QMdiSubWindow;
 
 namespace orvek::data {
 class DataContext;
@@ -73,6 +74,9 @@ class MainFrame : public QMainWindow {
  private:
   void buildMenu();
   void runAction(const MenuEntry& entry);
+  // Moves (and if need be shrinks) a sub-window so that it lies wholly in the
+  // visible area of the frame.
+  void keepInsideArea(QMdiSubWindow* sub) const;
 
   Hooks hooks_;
   QMdiArea* mdi_ = nullptr;

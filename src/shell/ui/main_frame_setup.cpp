@@ -240,11 +240,11 @@ QWidget* createMainFrame(StartupSession& session) {
                                   QStringLiteral("SOPORTE"), QStringLiteral("ProgramaAccesoRemoto"));
   };
   launcherHooks.startDetached = [](const QString& program) { return QProcess::startDetached(program, {}); };
-  launcherHooks.popup = [frame](const QStringList& choices) {
+  launcherHooks.popup = [frame](const QStringList& choices, const QList<bool>& enabled) {
     QMenu menu(frame);
-    for (const QString& c : choices) {
-      QAction* a = menu.addAction(c);
-      a->setEnabled(true);
+    for (int i = 0; i < choices.size(); ++i) {
+      QAction* a = menu.addAction(choices[i]);
+      a->setEnabled(i < enabled.size() && enabled[i]);
     }
     QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? static_cast<int>(menu.actions().indexOf(chosen)) + 1 : 0;

@@ -7,6 +7,7 @@
 #include "platform/day_numbers.h"
 #include "platform/ui/enter_as_tab.h"
 #include "shell/frame_menu.h"
+#include "shell/ui/window_registry.h"
 
 namespace orvek::shell {
 
@@ -20,6 +21,21 @@ QString launcherDate(int day) {
       .arg(d.day(), 2, 10, QLatin1Char('0'))
       .arg(platform::spanishMonthAbbreviation(d.month()))
       .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+bool registered(const QString& procedure) { return WindowRegistry::instance().has(procedure); }
+
+// "SALIR" and "Conexión Remota" (an outside program) work without a window of
+// ours; the catalogue button needs one of its choices; every other button its window.
+bool buttonAvailable(const LauncherButton& b) {
+  switch (b.action) {
+    case MenuAction::CloseFrame:
+      return true;
+    case MenuAction::Popup:
+      return SideLauncher::catalogueChoicesAvailable().contains(true);
+    default:
+      return b.control == 20 || registered(b.target);
+  }
 }
 
 }  // namespace
@@ -55,6 +71,7 @@ SideLauncher::SideLauncher(Hooks hooks, QWidget* parent) : QWidget(parent), hook
     }
   }
   layout->addStretch();
+  updateAvailability();
   // Enter presses the focused button; the arrow keys move between the buttons.
   (new platform::EnterAsTab(this))->Setup();
 }
@@ -66,6 +83,18 @@ void SideLauncher::setLastUpdate(int dayNumber, int consecutive) {
 
 QString SideLauncher::updateText() const { return consecutive_->text() + QLatin1Char(' ') + date_->text(); }
 
+void SideLauncher::updateAvailability() {
+  const auto& all = launcherButtons();
+  for (size_t i = 0; i < all.size() && i < static_cast<size_t>(buttons_.size()); ++i)
+    buttons_[static_cast<int>(i)]->setEnabled(buttonAvailable(all[i]));
+}
+
+QList<bool> SideLauncher::catalogueChoicesAvailable() {
+  QList<bool> available;
+  for (const PopupChoice& c : launcherCataloguePopup()) available << registered(c.target);
+  return available;
+}
+
 QPushButton* SideLauncher::button(const QString& text) const {
   for (QPushButton* b : buttons_)
     if (b->text() == text) return b;
@@ -76,13 +105,14 @@ void SideLauncher::press(int control) {
   const auto& all = launcherButtons();
   const auto it =
       std::find_if(all.begin(), all.end(), [&](const LauncherButton& b) { return b.control == control; });
-  if (it == all.end()) return;
+  if (it == all.end() || !buttonAvailable(*it)) return;
   switch (control) {
     case 1: {
       QStringList texts;
       for (const PopupChoice& c : launcherCataloguePopup()) texts << c.text;
-      const int choice = hooks_.popup ? hooks_.popup(texts) : 0;
-      if (choice >= 1 && choice <= static_cast<int>(launcherCataloguePopup().size()) && hooks_.openWindow)
+      const QList<bool> available = catalogueChoicesAvailable();
+      const int choice = hooks_.popup ? hooks_.popup(texts, available) : 0;
+      if (choice >= 1 && choice <= available.size() && available[choice - 1] && hooks_.openWindow)
         hooks_.openWindow(launcherCataloguePopup()[static_cast<size_t>(choice - 1)].target, false);
       return;
     }

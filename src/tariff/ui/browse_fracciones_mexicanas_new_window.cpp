@@ -129,6 +129,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
 
   consultButton_ = new QPushButton(QStringLiteral("&Consultar"), this);
   consultButton_->setToolTip(QStringLiteral("Consultar la Fracción"));
+  // It opens the line's form, or the chapter's document on a chapter row.
+  consultButton_->setEnabled(context_.dispatch.has(1) || bool(context_.dispatch.documentViewer));
   searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), this);
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("picture"));
