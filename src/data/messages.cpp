@@ -18,6 +18,8 @@ const DataMessage kMessages[] = {
      QStringLiteral("No pudo obtener acceso de escritura en Tabla %File")},
     {4, MessageLevel::Informs, QStringLiteral("Error en Agregar"),
      QStringLiteral("Un error fue experimentado durante la creación del registro. Error: %ErrorText.")},
+    {5, MessageLevel::Asks, QStringLiteral("Cambios no seran Realizados!"),
+     QStringLiteral("¿Desea Ud.cancelar?")},
     {7, MessageLevel::Informs, QStringLiteral("Registro no fue Actualizado"),
      QStringLiteral("El registro puede haber sido fue modificado por otra estación.")},
     {8, MessageLevel::Informs, QStringLiteral("Registro no Actualizado"),

@@ -22,6 +22,7 @@ enum DataMessageNumber {
   MsgRetrievalError = 1,
   MsgAccessDenied = 2,
   MsgAddError = 4,
+  MsgConfirmCancel = 5,  // a form closed with changes: cancel them?
   MsgChangedByOther = 7,
   MsgChangedByOtherShown = 8,
   MsgConfirmDelete = 11,

@@ -156,6 +156,7 @@ TEST(DataMessages, EveryMessageHasItsTitleLevelAndPlaceholders) {
   } cases[] = {{1, MessageLevel::Informs, "Error de Retribución"},
                {2, MessageLevel::Informs, "Acceso Denegado"},
                {4, MessageLevel::Informs, "Error en Agregar"},
+               {5, MessageLevel::Asks, "Cambios no seran Realizados!"},
                {7, MessageLevel::Informs, "Registro no fue Actualizado"},
                {8, MessageLevel::Informs, "Registro no Actualizado"},
                {11, MessageLevel::Asks, "Confirmar Borrado"},
@@ -180,6 +181,7 @@ TEST(DataMessages, EveryMessageHasItsTitleLevelAndPlaceholders) {
     EXPECT_EQ(m->title, QString::fromUtf8(c.title)) << c.number;
   }
   EXPECT_EQ(findDataMessage(3), nullptr);
+  EXPECT_EQ(findDataMessage(MsgConfirmCancel)->text, QString::fromUtf8("¿Desea Ud.cancelar?"));
 
   const MessageArgs args{"sFracciones", "Campo %File", "lista", "Disk full (5)"};
   EXPECT_EQ(formatDataMessage(28, args).text,
