@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "data/data_context.h"
+#include "platform/windows1252.h"
 
 namespace orvek::data {
 
@@ -14,19 +15,6 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                 0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-QString decode1252(const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && b <= 0x9F)
-      out += QChar(kHigh[b - 0x80] ? kHigh[b - 0x80] : char16_t(b));
-    else
-      out += QChar(char16_t(b));
-  }
-  return out;
-}
 
 QByteArray encode1252(const QString& text) {
   QByteArray out;
@@ -44,6 +32,8 @@ QByteArray encode1252(const QString& text) {
   }
   return out;
 }
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 QString rtrimmed(const QString& s) {
   qsizetype n = s.size();
@@ -104,7 +94,7 @@ Status TextFile::openFile() {
     file_.reset();
     return Error{QStringLiteral("No se pudo abrir el archivo: "), text};
   }
-  pending_.clear();
+  startReading();
   return {};
 }
 
@@ -112,35 +102,75 @@ void TextFile::closeFile() {
   if (file_) file_->close();
   file_.reset();
   pending_.clear();
+  utf8_ = false;
+  lineNumber_ = 0;
+  readStatus_ = {};
+  valueCount_ = 0;
 }
 
 Status TextFile::setPosition() {
   if (!file_) return Error{QStringLiteral("Archivo no abierto: "), fileName_};
-  file_->seek(0);
-  pending_.clear();
+  startReading();
   return {};
 }
 
-bool TextFile::readLine(QString& line) {
+void TextFile::startReading() {
+  pending_.clear();
+  lineNumber_ = 0;
+  readStatus_ = {};
+  valueCount_ = 0;
+  file_->seek(0);
+  utf8_ = file_->peek(3) == QByteArray(kUtf8Mark);
+  if (utf8_) file_->seek(3);
+}
+
+bool TextFile::readLine(QString& line, QString* lineEnd) {
   if (!file_ || file_->atEnd()) return false;
   QByteArray bytes = file_->readLine();
-  if (bytes.endsWith('\n')) bytes.chop(1);
-  if (bytes.endsWith('\r')) bytes.chop(1);
-  line = decode1252(bytes);
+  ++lineNumber_;
+  qsizetype end = bytes.size();
+  if (end > 0 && bytes.at(end - 1) == '\n') --end;
+  if (end > 0 && bytes.at(end - 1) == '\r') --end;
+  if (lineEnd) *lineEnd = QString::fromLatin1(bytes.constData() + end, bytes.size() - end);
+  bytes.truncate(end);
+  line = utf8_ ? QString::fromUtf8(bytes) : platform::fromWindows1252(bytes);
   return true;
 }
 
 bool TextFile::tryNext() {
-  QString line;
-  if (!readLine(line)) return false;
+  if (!readStatus_) return false;
+  QString text;
+  QString lineEnd;
+  if (!readLine(text, &lineEnd)) return false;
   record_.clear();
-  if (def_->storage == Storage::DelimitedFile) {
-    const QStringList values = splitCsvLine(line);
-    const int n = qMin(record_.size(), static_cast<int>(values.size()));
-    for (int i = 0; i < n; ++i) record_.setAt(i, values[i]);
-  } else if (record_.size() > 0) {
-    record_.setAt(0, line);
+  if (def_->storage != Storage::DelimitedFile) {
+    valueCount_ = 1;
+    if (record_.size() > 0) record_.setAt(0, text);
+    return true;
   }
+  if (text.isEmpty()) {
+    valueCount_ = 0;
+    return true;
+  }
+  // A quoted value open at a line end goes on over the next line.
+  const qint64 firstLine = lineNumber_;
+  QStringList values;
+  while (!splitCsvRecord(text, values)) {
+    QString more;
+    QString moreEnd;
+    if (!readLine(more, &moreEnd)) {
+      valueCount_ = 0;
+      readStatus_ = Error{QStringLiteral("Un valor entre comillas no se cierra antes del fin del archivo; "
+                                         "comienza en la línea "),
+                          QString::number(firstLine)};
+      return false;
+    }
+    text += lineEnd + more;
+    lineEnd = moreEnd;
+  }
+  valueCount_ = static_cast<int>(values.size());
+  const int n = qMin(record_.size(), valueCount_);
+  for (int i = 0; i < n; ++i) record_.setAt(i, values[i]);
   return true;
 }
 
@@ -165,14 +195,20 @@ Status TextFile::add() {
 
 QStringList TextFile::splitCsvLine(const QString& line) {
   QStringList out;
+  splitCsvRecord(line, out);
+  return out;
+}
+
+bool TextFile::splitCsvRecord(QStringView text, QStringList& out) {
+  out.clear();
   QString current;
   bool quoted = false;
   bool wasQuoted = false;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line.at(i);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
     if (quoted) {
       if (c == QLatin1Char('"')) {
-        if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
           current += QLatin1Char('"');
           ++i;
         } else {
@@ -195,7 +231,7 @@ QStringList TextFile::splitCsvLine(const QString& line) {
     }
   }
   out << current;
-  return out;
+  return !quoted;
 }
 
 QString TextFile::joinCsvLine(const QStringList& values) {

@@ -80,6 +80,58 @@ TEST_F(TextFileTest, CommaSeparatedFileKeepsItsTitleLineAndQuotedCommas) {
   csv.close();
 }
 
+TEST_F(TextFileTest, CommaSeparatedRecordsFollowRfc4180QuotingAndTheFileEncoding) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList records;  // "count:C1|C2|C3"
+    bool ok = true;
+  } cases[] = {
+      {"Windows-1252 letters",
+       "Pi\xF1"
+       "a,01012101,A'1\r\n",
+       {"3:Piña|01012101|A'1"}},
+      {"quoted comma and doubled quote",
+       "\"Tornillo, 3\"\"\",x\n\"O'Brien\"\"s\"\n",
+       {"2:Tornillo, 3\"|x|", "1:O'Brien\"s||"}},
+      {"quoted CR LF line break stays in the value",
+       "\"Caballo\r\nde carreras\",01012101\r\nsigue,2\r\n",
+       {"2:Caballo\r\nde carreras|01012101|", "2:sigue|2|"}},
+      {"quoted LF line breaks, several lines", "\"a\n\nb\n\",c\n", {"2:a\n\nb\n|c|"}},
+      {"empty lines are records without values", "a\r\n\r\n\nb", {"1:a||", "0:||", "0:||", "1:b||"}},
+      {"UTF-8 byte-order mark",
+       "\xEF\xBB\xBFPi\xC3\xB1"
+       "a,\xE2\x82\xAC\r\n",
+       {"2:Piña|€|"}},
+      {"a byte-order mark only at the start", "x\n\xEF\xBB\xBFy\n", {"1:x||", "1:ï»¿y||"}},
+      {"quote open at the end of the file", "a,b\n\"sin cerrar,c\nmas\n", {"2:a|b|"}, false},
+      {"quote open at the end without line end", "\"x", {}, false},
+  };
+  for (const Case& c : cases) {
+    write("caso.csv", c.bytes);
+    TextFile& csv = context_->textFile("gArchivosCSV2");
+    csv.setFileName(path("caso.csv"));
+    ASSERT_TRUE(csv.open()) << c.name;
+    ASSERT_TRUE(csv.setPosition()) << c.name;
+    QStringList got;
+    while (csv.tryNext())
+      got << QString::number(csv.valueCount()) + ":" + csv.clipped("C1") + "|" + csv.clipped("C2") + "|" +
+                 csv.clipped("C3");
+    EXPECT_EQ(got, c.records) << c.name;
+    EXPECT_EQ(csv.readStatus().ok(), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_TRUE(csv.readStatus().error().text().contains(QString::fromUtf8("comillas"))) << c.name;
+    }
+    EXPECT_FALSE(csv.tryNext()) << c.name << ": nothing is read after the end or a refused record";
+    // Reading again from the start gives the same records.
+    ASSERT_TRUE(csv.setPosition());
+    int again = 0;
+    while (csv.tryNext()) ++again;
+    EXPECT_EQ(again, c.records.size()) << c.name;
+    csv.close();
+  }
+}
+
 TEST_F(TextFileTest, OpenThroughRelationsCreatesAMissingFileButDirectOpenDoesNot) {
   TextFile& txt = context_->textFile("gArchivoTXT");
   txt.setFileName(path("nuevo.txt"));
