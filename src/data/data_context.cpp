@@ -5,22 +5,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "data/sql_exec.h"
 #include "data/sql_file.h"
 #include "data/sqlite_functions.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
 
 namespace orvek::data {
-
-namespace {
-
-QString driverText(const QSqlError& e) {
-  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-  if (!e.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(e.nativeErrorCode());
-  return text;
-}
-
-}  // namespace
 
 DataContext::DataContext(const Dictionary& dictionary, QSqlDatabase db, const QString& schema)
     : dictionary_(&dictionary), connectionName_(db.connectionName()), schema_(schema.trimmed()) {
@@ -140,7 +131,7 @@ Result<bool> DataContext::tableExists(const QString& label) {
   q.prepare(dialect_->tableExistsStatement());
   q.bindValue(QStringLiteral(":schema"), dialect_->catalogSchema(schema_));
   q.bindValue(QStringLiteral(":name"), dialect_->catalogName(name));
-  if (!q.exec()) return Error{QStringLiteral("Error al revisar la tabla: "), driverText(q.lastError())};
+  if (!q.exec()) return Error{QStringLiteral("Error al revisar la tabla: "), driverErrorText(q.lastError())};
   const bool found = q.next();
   if (found) existing_.insert(name.toUpper());
   return found;
@@ -152,7 +143,7 @@ Status DataContext::createTable(const TableDef& def) {
   for (const QString& s : statements) {
     QSqlQuery q(database());
     if (!q.exec(s)) {
-      const QString text = driverText(q.lastError());
+      const QString text = driverErrorText(q.lastError());
       // Another window may have created it at the same moment.
       if (auto now = tableExists(def.label); now && *now) return {};
       return Error{QString(), text};
@@ -208,10 +199,12 @@ Status DataContext::begin() {
       // fail half-way because another connection wrote in between.
       QSqlQuery q(db);
       ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-      if (!ok) return Error{QStringLiteral("Error al iniciar la transacción: "), driverText(q.lastError())};
+      if (!ok)
+        return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(q.lastError())};
     } else {
       ok = db.transaction();
-      if (!ok) return Error{QStringLiteral("Error al iniciar la transacción: "), driverText(db.lastError())};
+      if (!ok)
+        return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(db.lastError())};
     }
     ++depth_;
     return {};
@@ -219,7 +212,7 @@ Status DataContext::begin() {
   const QString name = QStringLiteral("orvek_sp%1").arg(++savepointSerial_);
   QSqlQuery q(db);
   if (!q.exec(dialect_->savepoint(name)))
-    return Error{QStringLiteral("Error al iniciar la transacción: "), driverText(q.lastError())};
+    return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(q.lastError())};
   ++depth_;
   return {};
 }
@@ -233,14 +226,14 @@ Status DataContext::commit() {
     if (dialect_->backend() == SqlBackend::Sqlite) {
       QSqlQuery q(db);
       if (!q.exec(QStringLiteral("COMMIT"))) {
-        const QString text = driverText(q.lastError());
+        const QString text = driverErrorText(q.lastError());
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return Error{QStringLiteral("Error al confirmar la transacción: "), text};
       }
       return {};
     }
     if (!db.commit()) {
-      const QString text = driverText(db.lastError());
+      const QString text = driverErrorText(db.lastError());
       db.rollback();
       return Error{QStringLiteral("Error al confirmar la transacción: "), text};
     }
@@ -252,7 +245,7 @@ Status DataContext::commit() {
   if (release.isEmpty()) return {};
   QSqlQuery q(db);
   if (!q.exec(release))
-    return Error{QStringLiteral("Error al confirmar la transacción: "), driverText(q.lastError())};
+    return Error{QStringLiteral("Error al confirmar la transacción: "), driverErrorText(q.lastError())};
   return {};
 }
 
@@ -267,10 +260,10 @@ Status DataContext::rollback() {
     if (dialect_->backend() == SqlBackend::Sqlite) {
       QSqlQuery q(db);
       ok = q.exec(QStringLiteral("ROLLBACK"));
-      if (!ok) text = driverText(q.lastError());
+      if (!ok) text = driverErrorText(q.lastError());
     } else {
       ok = db.rollback();
-      if (!ok) text = driverText(db.lastError());
+      if (!ok) text = driverErrorText(db.lastError());
     }
     if (!ok) return Error{QStringLiteral("Error al deshacer la transacción: "), text};
     return {};
@@ -279,7 +272,7 @@ Status DataContext::rollback() {
   --depth_;
   QSqlQuery q(db);
   if (!q.exec(dialect_->rollbackToSavepoint(name)))
-    return Error{QStringLiteral("Error al deshacer la transacción: "), driverText(q.lastError())};
+    return Error{QStringLiteral("Error al deshacer la transacción: "), driverErrorText(q.lastError())};
   const QString release = dialect_->releaseSavepoint(name);
   if (!release.isEmpty()) QSqlQuery(db).exec(release);
   return {};

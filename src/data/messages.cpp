@@ -96,6 +96,34 @@ ProgramEndHook& currentEndHook() {
 
 }  // namespace
 
+QString runtimeErrorText(RuntimeError error) {
+  const char* text = "";
+  switch (error) {
+    case ErrFileNotFound:
+      text = "File Not Found";
+      break;
+    case ErrRecordNotAvailable:
+      text = "Record Not Available";
+      break;
+    case ErrRecordNotFound:
+      text = "Record Not Found";
+      break;
+    case ErrFileNotOpen:
+      text = "File Not Open";
+      break;
+    case ErrCreatesDuplicateKey:
+      text = "Creates Duplicate Key";
+      break;
+    case ErrInvalidKey:
+      text = "Invalid Key";
+      break;
+    case ErrRecordChanged:
+      text = "Record Changed By Another Station";
+      break;
+  }
+  return QStringLiteral("%1 (%2)").arg(QLatin1String(text)).arg(static_cast<int>(error));
+}
+
 const DataMessage* findDataMessage(int number) {
   for (const DataMessage& m : kMessages)
     if (m.number == number) return &m;

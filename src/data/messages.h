@@ -42,6 +42,21 @@ enum DataMessageNumber {
   MsgUsedBeforeOpen = 42,
 };
 
+// Errors that the layer itself finds (not the server), with the runtime's
+// numbers; %ErrorText shows them as "text (number)".
+enum RuntimeError {
+  ErrFileNotFound = 2,
+  ErrRecordNotAvailable = 33,
+  ErrRecordNotFound = 35,
+  ErrFileNotOpen = 37,
+  ErrCreatesDuplicateKey = 40,
+  ErrInvalidKey = 74,
+  ErrRecordChanged = 89,
+};
+
+// "File Not Open (37)": the error's text and its number.
+QString runtimeErrorText(RuntimeError error);
+
 struct DataMessage {
   int number = 0;
   MessageLevel level = MessageLevel::Informs;

@@ -83,6 +83,35 @@ QString PostgresDialect::nullSafeEquals(const QString& a, const QString& b) cons
   return QStringLiteral("(%1) IS NOT DISTINCT FROM (%2)").arg(a, b);
 }
 
+QString PostgresDialect::serverPrepare(const QString& name, const QString& statement) const {
+  // "?" placeholders become $1, $2, ...; quoted names and texts are copied as they stand.
+  QString text;
+  text.reserve(statement.size() + 16);
+  int number = 0;
+  QChar quote;
+  for (const QChar c : statement) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'?') {
+      text += QLatin1Char('$') + QString::number(++number);
+      continue;
+    }
+    text += c;
+  }
+  return QStringLiteral("PREPARE %1 AS %2").arg(quoteIdentifier(name), text);
+}
+
+QString PostgresDialect::serverExecute(const QString& name, const QStringList& literals) const {
+  if (literals.isEmpty()) return QStringLiteral("EXECUTE ") + quoteIdentifier(name);
+  return QStringLiteral("EXECUTE %1 (%2)").arg(quoteIdentifier(name), literals.join(QStringLiteral(", ")));
+}
+
+QString PostgresDialect::serverDeallocate(const QString& name) const {
+  return QStringLiteral("DEALLOCATE ") + quoteIdentifier(name);
+}
+
 QString PostgresDialect::savepoint(const QString& name) const {
   return QStringLiteral("SAVEPOINT ") + quoteIdentifier(name);
 }

@@ -30,7 +30,9 @@ class PostgresDialect : public SqlDialect {
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
   bool failedStatementAbortsTransaction() const override { return true; }
-  QString insertIgnoringConflicts() const override { return QStringLiteral(" ON CONFLICT DO NOTHING"); }
+  QString serverPrepare(const QString& name, const QString& statement) const override;
+  QString serverExecute(const QString& name, const QStringList& literals) const override;
+  QString serverDeallocate(const QString& name) const override;
   QString autoNumberLock(const QString& qualifiedTable) const override {
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(qualifiedTable);
   }

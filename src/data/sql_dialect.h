@@ -89,14 +89,29 @@ class SqlDialect {
   // Table hint for that read (SQL Server), placed after the table name.
   virtual QString autoNumberHint() const { return {}; }
 
-  // Appended to the layer's INSERT so that a row colliding with a unique key
-  // is skipped (no rows affected) instead of failing: used where a failure
-  // would spoil the open transaction. Empty = the INSERT fails as usual.
-  virtual QString insertIgnoringConflicts() const { return {}; }
-
   // True when a failed statement spoils the whole open transaction
-  // (PostgreSQL); the layer then runs statements inside a savepoint.
+  // (PostgreSQL); the layer then runs each write of an open transaction inside
+  // a savepoint, so that a refused row is refused alone.
   virtual bool failedStatementAbortsTransaction() const { return false; }
+  // Texts of a guarded write sent as one exchange with the server: the
+  // statement (with "?" placeholders) prepared once under `name`, then run as
+  // savepoint, serverExecute, release. `literals` are the values as the
+  // connection's driver writes them for its own prepared statements. Empty
+  // where the backend has no such form.
+  virtual QString serverPrepare(const QString& name, const QString& statement) const {
+    Q_UNUSED(name);
+    Q_UNUSED(statement);
+    return {};
+  }
+  virtual QString serverExecute(const QString& name, const QStringList& literals) const {
+    Q_UNUSED(name);
+    Q_UNUSED(literals);
+    return {};
+  }
+  virtual QString serverDeallocate(const QString& name) const {
+    Q_UNUSED(name);
+    return {};
+  }
 
   // ---- transactions (texts for ad-hoc use; the layer itself uses QSqlDatabase::transaction)
   virtual QString beginTransaction() const = 0;

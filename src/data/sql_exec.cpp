@@ -5,9 +5,17 @@
 
 namespace orvek::data {
 
+QString driverMessage(const QSqlError& e) {
+  QString text = e.databaseText().trimmed();
+  const QString suffix = QLatin1Char('(') + e.nativeErrorCode() + QLatin1Char(')');
+  if (text.endsWith(suffix)) text.chop(suffix.size());
+  text = text.simplified();
+  if (text.isEmpty()) text = e.driverText().simplified();
+  return text;
+}
+
 QString driverErrorText(const QSqlError& e) {
-  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-  text = text.trimmed();
+  QString text = driverMessage(e);
   if (!e.nativeErrorCode().isEmpty()) text += QStringLiteral(" (%1)").arg(e.nativeErrorCode());
   return text;
 }
@@ -19,18 +27,23 @@ QSqlQuery newQuery(const DataContext& context) {
   return q;
 }
 
+void traceStatement(const DataContext& context, const QString& label, const QString& statement,
+                    const std::vector<QVariant>& values, const std::vector<const FieldDef*>& fields) {
+  SqlTrace* trace = context.trace();
+  if (!trace || !trace->traces(label)) return;
+  std::vector<SqlTrace::Bound> bound;
+  bound.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const FieldDef* f = i < fields.size() ? fields[i] : nullptr;
+    bound.push_back({f ? f->label : QString(), values[i], f && f->secret});
+  }
+  trace->write(label, statement, bound);
+}
+
 bool execBound(const DataContext& context, const QString& label, QSqlQuery& query,
                const std::vector<QVariant>& values, const std::vector<const FieldDef*>& fields) {
   for (size_t i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
-  if (SqlTrace* trace = context.trace(); trace && trace->traces(label)) {
-    std::vector<SqlTrace::Bound> bound;
-    bound.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-      const FieldDef* f = i < fields.size() ? fields[i] : nullptr;
-      bound.push_back({f ? f->label : QString(), values[i], f && f->secret});
-    }
-    trace->write(label, query.lastQuery(), bound);
-  }
+  if (context.trace()) traceStatement(context, label, query.lastQuery(), values, fields);
   return query.exec();
 }
 

@@ -14,13 +14,24 @@ namespace orvek::data {
 
 class DataContext;
 
-// "%ErrorText" of a driver error: the server's message, a blank and its code in
-// parentheses (the code left out when the driver gives none).
+// The server's own words of a failed statement, on one line: without the
+// "(code)" that Qt's PostgreSQL driver appends to them, and the driver's own
+// text when the server gave none (a refused commit).
+QString driverMessage(const QSqlError& error);
+// "%ErrorText" of a driver error: driverMessage, a blank and the server's code
+// in parentheses (left out when there is none). The one form of a driver error
+// that the program shows.
 QString driverErrorText(const QSqlError& error);
 
 // A QSqlQuery on the context's connection, forward-only, reading numbers
 // exactly (decimals arrive as text).
 QSqlQuery newQuery(const DataContext& context);
+
+// Writes the trace line of `statement` for `label` when the context traces it
+// (values of secret fields masked).
+void traceStatement(const DataContext& context, const QString& label, const QString& statement,
+                    const std::vector<QVariant>& values = {},
+                    const std::vector<const FieldDef*>& fields = {});
 
 // Binds `values` by position, writes the trace line for `label` when the
 // context traces it (values of secret fields masked) and runs the statement.

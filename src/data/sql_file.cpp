@@ -130,7 +130,7 @@ bool SqlFile::exec() {
   errorCode_.clear();
   rowsAffected_ = -1;
   if (!requireOpen()) {
-    fail(QStringLiteral("File Not Open (37)"), {});
+    fail(runtimeErrorText(ErrFileNotOpen), {});
     return false;
   }
   if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
@@ -168,7 +168,7 @@ bool SqlFile::run() {
     query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
     if (!query_->prepare(statement_)) {
       const QSqlError e = query_->lastError();
-      fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+      fail(driverMessage(e), e.nativeErrorCode());
       return false;
     }
     prepared_ = true;
@@ -176,7 +176,7 @@ bool SqlFile::run() {
   for (const Bound& b : bound_) query_->bindValue(b.name, b.value);
   if (!query_->exec()) {
     const QSqlError e = query_->lastError();
-    fail(e.databaseText().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+    fail(driverMessage(e), e.nativeErrorCode());
     prepared_ = false;
     return false;
   }

@@ -1,9 +1,12 @@
 #include "data/table.h"
 
+#include <atomic>
 #include <deque>
 #include <stdexcept>
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 #include "data/data_context.h"
 #include "data/relations_engine.h"
@@ -17,9 +20,18 @@ namespace {
 
 constexpr int kBatchRows = 100;
 constexpr int kAutoNumberAttempts = 3;
+// The savepoint of a guarded write; never nested (one exchange with the server).
+const QString kGuardSavepoint = QStringLiteral("orvek_write");
 
 int indexOfField(const TableDef& table, const FieldDef* f) {
   return static_cast<int>(f - table.fields.data());
+}
+
+// Names of statements prepared on the server: unique in the process, so that
+// contexts made one after another over one connection never reuse a name.
+QString newServerStatementName() {
+  static std::atomic<int> serial{0};
+  return QStringLiteral("orvek_w%1").arg(serial.fetch_add(1) + 1);
 }
 
 }  // namespace
@@ -27,10 +39,20 @@ int indexOfField(const TableDef& table, const FieldDef* f) {
 struct Table::Binds {
   std::vector<QVariant> values;
   std::vector<const FieldDef*> fields;
+  void clear() {
+    values.clear();
+    fields.clear();
+  }
   void add(const FieldDef* f, QVariant v) {
     values.push_back(std::move(v));
     fields.push_back(f);
   }
+};
+
+struct Table::Statement {
+  QString text;
+  std::unique_ptr<QSqlQuery> query;  // prepared; null until prepared (again)
+  QString serverName;                // the guarded form's name on the server; empty until prepared
 };
 
 struct Table::Cursor {
@@ -47,32 +69,127 @@ struct Table::Cursor {
   bool readAny = false;  // a row has been handed out
 };
 
-Table::Table(DataContext& context, const TableDef& def) : TableObject(context, def) {
+Table::Table(DataContext& context, const TableDef& def)
+    : TableObject(context, def), binds_(std::make_unique<Binds>()) {
   qualified_ = context.sqlTableName(def.label);
   selectList_ = columnList(context, def);
   identity_ = RelationsEngine::identityFields(def);
 }
 
-Table::~Table() = default;
+Table::~Table() {
+  const SqlDialect& d = context_->dialect();
+  QSqlDatabase db = context_->database();
+  for (auto& [id, s] : statements_) {
+    if (s->serverName.isEmpty() || !db.isOpen()) continue;
+    QSqlQuery q(db);
+    q.exec(d.serverDeallocate(s->serverName));
+  }
+}
 
 bool Table::openStorage(QString& error, int& message) { return openDatabaseTable(error, message); }
 
-QSqlQuery& Table::prepared(const std::string& id, const QString& text) {
-  auto it = queries_.find(id);
-  if (it != queries_.end()) return *it->second;
-  auto q = std::make_unique<QSqlQuery>(newQuery(*context_));
-  q->prepare(text);
-  QSqlQuery& ref = *q;
-  queries_.emplace(id, std::move(q));
-  return ref;
+Table::Statement& Table::statement(const std::string& id) {
+  auto it = statements_.find(id);
+  if (it == statements_.end()) it = statements_.emplace(id, std::make_unique<Statement>()).first;
+  return *it->second;
 }
 
-bool Table::run(QSqlQuery& q, const Binds& binds) {
-  return execBound(*context_, def_->label, q, binds.values, binds.fields);
+bool Table::executeOnce(Statement& s) {
+  if (!s.query) {
+    auto q = std::make_unique<QSqlQuery>(newQuery(*context_));
+    if (!q->prepare(s.text)) {
+      driverError_ = q->lastError();
+      return false;
+    }
+    s.query = std::move(q);
+  }
+  if (execBound(*context_, def_->label, *s.query, binds_->values, binds_->fields)) return true;
+  driverError_ = s.query->lastError();
+  s.query.reset();
+  return false;
+}
+
+bool Table::execute(Statement& s) {
+  const bool kept = s.query != nullptr;
+  if (executeOnce(s)) return true;
+  const bool spoiled =
+      context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
+  if (!kept || spoiled) return false;
+  // A statement kept from an earlier run may have gone stale on the server.
+  return executeOnce(s);
+}
+
+bool Table::writesNeedGuard() const {
+  return context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
+}
+
+bool Table::executeGuardedOnce(Statement& s) {
+  const SqlDialect& d = context_->dialect();
+  QSqlDatabase db = context_->database();
+  if (s.serverName.isEmpty()) {
+    const QString name = newServerStatementName();
+    QSqlQuery prepare(db);
+    if (!prepare.exec(d.serverPrepare(name, s.text))) {
+      driverError_ = prepare.lastError();
+      return false;
+    }
+    s.serverName = name;
+  }
+  QStringList literals;
+  literals.reserve(static_cast<qsizetype>(binds_->values.size()));
+  const QSqlDriver* driver = db.driver();
+  for (const QVariant& v : binds_->values) {
+    QSqlField f(QString(), v.metaType());
+    if (!v.isNull()) f.setValue(v);
+    literals << driver->formatValue(f);
+  }
+  traceStatement(*context_, def_->label, s.text, binds_->values, binds_->fields);
+  // One exchange, three results: the savepoint, the write, the release. The
+  // server skips what follows a failed step.
+  QSqlQuery q(db);
+  if (!q.exec(d.savepoint(kGuardSavepoint) + QStringLiteral("; ") + d.serverExecute(s.serverName, literals) +
+              QStringLiteral("; ") + d.releaseSavepoint(kGuardSavepoint))) {
+    driverError_ = q.lastError();
+    return false;
+  }
+  if (q.nextResult()) return true;
+  driverError_ = q.lastError();
+  QSqlQuery undo(db);
+  undo.exec(d.rollbackToSavepoint(kGuardSavepoint) + QStringLiteral("; ") +
+            d.releaseSavepoint(kGuardSavepoint));
+  return false;
+}
+
+bool Table::executeGuarded(Statement& s) {
+  const bool kept = !s.serverName.isEmpty();
+  if (executeGuardedOnce(s)) return true;
+  if (!kept) return false;
+  // The statement kept on the server may be gone or stale: prepared again once.
+  s.serverName.clear();
+  return executeGuardedOnce(s);
+}
+
+void Table::bindAll(const Record& row) {
+  binds_->clear();
+  for (size_t i = 0; i < def_->fields.size(); ++i)
+    binds_->add(&def_->fields[i], Record::toSql(def_->fields[i], row.at(static_cast<int>(i))));
+}
+
+void Table::bindIdentity(const Record& identity) {
+  for (const FieldDef* f : identity_) binds_->add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
 }
 
 Status Table::fail(TableErrorKind kind, const QString& text) {
   lastError_ = TableError{.kind = kind, .text = text};
+  return Error{QString(), text};
+}
+
+Status Table::fail(TableErrorKind kind, RuntimeError error) { return fail(kind, runtimeErrorText(error)); }
+
+Status Table::failDriver() {
+  const QString text = driverErrorText(driverError_);
+  lastError_ =
+      TableError{.kind = TableErrorKind::Driver, .text = text, .code = driverError_.nativeErrorCode()};
   return Error{QString(), text};
 }
 
@@ -125,13 +242,14 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
     for (const FieldDef* f : identity_) order << context_->dialect().column(*f);
     rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
   }
-  plan.query = &prepared("fetch:" + key.label.toStdString(), context_->dialect().selectTop(1, rest));
+  plan.statement = &statement("fetch:" + key.label.toStdString());
+  plan.statement->text = context_->dialect().selectTop(1, rest);
   return fetchPlans_.emplace(&key, std::move(plan)).first->second;
 }
 
 bool Table::tryFetch(const QString& keyLabel) {
   if (!isOpen()) {
-    fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+    fail(TableErrorKind::NotOpen, ErrFileNotOpen);
     requireOpen();
     return false;
   }
@@ -142,25 +260,17 @@ bool Table::tryFetch(const QString& keyLabel) {
     keysByLabel_.insert(keyLabel, key);
   }
   const FetchPlan& plan = fetchPlan(*key);
-  QSqlQuery& q = *plan.query;
+  binds_->clear();
   for (size_t i = 0; i < plan.fields.size(); ++i)
-    q.bindValue(static_cast<int>(i), Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
-  bool ok = false;
-  if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
-    Binds b;
-    for (size_t i = 0; i < plan.fields.size(); ++i)
-      b.add(plan.fields[i], Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
-    ok = run(q, b);
-  } else {
-    ok = q.exec();
-  }
-  if (!ok) {
-    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+    binds_->add(plan.fields[i], Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
+  if (!execute(*plan.statement)) {
+    failDriver();
     return false;
   }
+  QSqlQuery& q = *plan.statement->query;
   if (!q.next()) {
     q.finish();
-    fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+    fail(TableErrorKind::NotFound, ErrRecordNotFound);
     return false;
   }
   readRow(q, record_);
@@ -230,8 +340,8 @@ bool Table::fetchBatch() {
   }
   const std::string id = "cursor:" + c.keyLabel.toStdString() + ':' +
                          std::to_string(static_cast<int>(c.mode)) + (c.reverse ? ":r" : ":f");
-  QString text;
-  if (queries_.find(id) == queries_.end()) {
+  Statement& s = statement(id);
+  if (s.text.isEmpty()) {
     QStringList ors;
     for (size_t i = 0; i < count; ++i) {
       QStringList ands;
@@ -247,19 +357,18 @@ bool Table::fetchBatch() {
     QString rest = selectList_ + QStringLiteral(" FROM ") + qualified_;
     if (!ors.isEmpty()) rest += QStringLiteral(" WHERE ") + ors.join(QStringLiteral(" OR "));
     if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    text = d.selectTop(kBatchRows, rest);
+    s.text = d.selectTop(kBatchRows, rest);
   }
-  QSqlQuery& q = prepared(id, text);
-  Binds b;
+  binds_->clear();
   for (size_t i = 0; i < count; ++i) {
-    for (size_t j = 0; j < i; ++j) b.add(c.order[j], c.values[j]);
-    b.add(c.order[i], c.values[i]);
+    for (size_t j = 0; j < i; ++j) binds_->add(c.order[j], c.values[j]);
+    binds_->add(c.order[i], c.values[i]);
   }
-  if (!run(q, b)) {
-    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
-    lastError_.code = q.lastError().nativeErrorCode();
+  if (!execute(s)) {
+    failDriver();
     return false;
   }
+  QSqlQuery& q = *s.query;
   int n = 0;
   Record row = record_;
   while (q.next()) {
@@ -280,12 +389,12 @@ bool Table::fetchBatch() {
 
 bool Table::step(bool reverse) {
   if (!isOpen()) {
-    fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+    fail(TableErrorKind::NotOpen, ErrFileNotOpen);
     requireOpen();
     return false;
   }
   if (!cursor_) {
-    fail(TableErrorKind::Driver, QStringLiteral("Record Not Available (33)"));
+    fail(TableErrorKind::Driver, ErrRecordNotAvailable);
     return false;
   }
   Cursor& c = *cursor_;
@@ -305,7 +414,7 @@ bool Table::step(bool reverse) {
     if (!fetchBatch()) return false;
   }
   if (c.rows.empty()) {
-    fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+    fail(TableErrorKind::NotFound, ErrRecordNotFound);
     return false;
   }
   record_ = std::move(c.rows.front());
@@ -343,9 +452,17 @@ bool Table::reportReadFailure() {
 
 qint64 Table::records() {
   if (!requireOpen()) return -1;
-  QSqlQuery& q = prepared("count", QStringLiteral("SELECT COUNT(*) FROM %1").arg(qualified_));
-  if (!run(q, {}) || !q.next()) {
-    fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+  Statement& s = statement("count");
+  if (s.text.isEmpty()) s.text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(qualified_);
+  binds_->clear();
+  if (!execute(s)) {
+    failDriver();
+    return -1;
+  }
+  QSqlQuery& q = *s.query;
+  if (!q.next()) {
+    driverError_ = q.lastError();
+    failDriver();
     q.finish();
     return -1;
   }
@@ -383,63 +500,37 @@ QString Table::duplicateKeyOf(const Record& row) {
     std::vector<const FieldDef*> fields;
     for (const KeyComponent& c : k.components)
       if (const FieldDef* f = def_->field(c.field)) fields.push_back(f);
-    const std::string id = "dup:" + k.label.toStdString();
-    QSqlQuery& q = prepared(
-        id, context_->dialect().selectTop(
-                1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields))));
-    Binds b;
-    for (const FieldDef* f : fields) b.add(f, Record::toSql(*f, row.at(indexOfField(*def_, f))));
-    if (!run(q, b)) continue;
-    const bool found = q.next();
-    q.finish();
+    Statement& s = statement("dup:" + k.label.toStdString());
+    if (s.text.isEmpty())
+      s.text = context_->dialect().selectTop(
+          1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields)));
+    binds_->clear();
+    for (const FieldDef* f : fields) binds_->add(f, Record::toSql(*f, row.at(indexOfField(*def_, f))));
+    if (!execute(s)) continue;
+    const bool found = s.query->next();
+    s.query->finish();
     if (found) return k.label;
   }
   return {};
 }
 
 Status Table::insertOnce() {
-  const SqlDialect& d = context_->dialect();
-  const QString ignoring = d.insertIgnoringConflicts();
-  // A failed statement must not spoil an open transaction: where it would,
-  // duplicates are skipped by the statement itself, and anything else is
-  // contained by a savepoint only when the backend cannot skip them.
-  const bool guarded =
-      context_->transactionDepth() > 0 && d.failedStatementAbortsTransaction() && ignoring.isEmpty();
-  if (guarded) {
-    if (Status s = context_->begin(); !s) return fail(TableErrorKind::Driver, s.error().detail);
-  }
-  if (!insertQuery_) {
+  if (!insertStatement_) {
     QStringList marks;
     for (size_t i = 0; i < def_->fields.size(); ++i) marks << QStringLiteral("?");
-    insertQuery_ =
-        &prepared("insert", QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                                .arg(qualified_, selectList_, marks.join(QStringLiteral(", ")), ignoring));
+    insertStatement_ = &statement("insert");
+    insertStatement_->text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(qualified_, selectList_, marks.join(QStringLiteral(", ")));
   }
-  QSqlQuery& q = *insertQuery_;
-  bool ran = false;
-  if (SqlTrace* trace = context_->trace(); trace && trace->traces(def_->label)) {
-    Binds b;
-    for (size_t i = 0; i < def_->fields.size(); ++i)
-      b.add(&def_->fields[i], Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
-    ran = run(q, b);
-  } else {
-    for (size_t i = 0; i < def_->fields.size(); ++i)
-      q.bindValue(static_cast<int>(i), Record::toSql(def_->fields[i], record_.at(static_cast<int>(i))));
-    ran = q.exec();
-  }
-  const bool skipped = ran && !ignoring.isEmpty() && q.numRowsAffected() == 0;
-  if (!ran || skipped) {
-    const QString error = ran ? QStringLiteral("Creates Duplicate Key (40)") : driverErrorText(q.lastError());
-    if (guarded) context_->rollback();
+  bindAll(record_);
+  const bool ran = writesNeedGuard() ? executeGuarded(*insertStatement_) : execute(*insertStatement_);
+  if (!ran) {
+    const Status failed = failDriver();
     const QString dup = duplicateKeyOf(record_);
-    if (!dup.isEmpty()) {
-      lastError_ = TableError{.kind = TableErrorKind::DuplicateKey, .text = error, .key = dup};
-      return Error{QString(), error};
-    }
-    return fail(TableErrorKind::Driver, error);
-  }
-  if (guarded) {
-    if (Status s = context_->commit(); !s) return fail(TableErrorKind::Driver, s.error().detail);
+    if (dup.isEmpty()) return failed;
+    lastError_.kind = TableErrorKind::DuplicateKey;
+    lastError_.key = dup;
+    return failed;
   }
   stored_ = record_;
   lastError_ = {};
@@ -448,10 +539,9 @@ Status Table::insertOnce() {
 
 Status Table::autoNumberInsert(const KeyDef& key) {
   const FieldDef* f = def_->field(key.components.front().field);
-  if (!f) return fail(TableErrorKind::Driver, QStringLiteral("Invalid Key (74)"));
+  if (!f) return fail(TableErrorKind::Driver, ErrInvalidKey);
   const int index = indexOfField(*def_, f);
   const SqlDialect& d = context_->dialect();
-  const std::string id = "max:" + key.label.toStdString();
   const QString lock = d.autoNumberLock(qualified_);
   const QVariant callersValue = record_.at(index);
   QString lastText;
@@ -470,31 +560,37 @@ Status Table::autoNumberInsert(const KeyDef& key) {
         continue;
       }
     }
-    QSqlQuery& q = prepared(
-        id, QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(d.column(*f), qualified_, d.autoNumberHint()));
-    if (!run(q, {}) || !q.next()) {
-      lastText = driverErrorText(q.lastError());
-      q.finish();
+    Statement& s = statement("max:" + key.label.toStdString());
+    if (s.text.isEmpty())
+      s.text = QStringLiteral("SELECT MAX(%1) FROM %2%3").arg(d.column(*f), qualified_, d.autoNumberHint());
+    binds_->clear();
+    if (!execute(s)) {
+      lastText = driverErrorText(driverError_);
       continue;
     }
-    const qlonglong top = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
-    q.finish();
+    if (!s.query->next()) {
+      lastText = driverErrorText(s.query->lastError());
+      s.query->finish();
+      continue;
+    }
+    const qlonglong top = s.query->value(0).isNull() ? 0 : s.query->value(0).toLongLong();
+    s.query->finish();
     record_.setAt(index, top + 1);
-    Status s = insertOnce();
-    if (s) {
+    Status inserted = insertOnce();
+    if (inserted) {
       if (Status c = tx.commit(); !c) {
         lastText = c.error().detail;
         stored_.reset();
         continue;
       }
-      return s;
+      return inserted;
     }
     if (lastError_.kind == TableErrorKind::DuplicateKey && lastError_.key == key.label) {
       lastText = lastError_.text;
       continue;  // a row added meanwhile took the number
     }
     record_.setAtNormalized(index, callersValue);
-    return s;
+    return inserted;
   }
   record_.setAtNormalized(index, callersValue);
   lastError_ = TableError{TableErrorKind::AutoNumber, lastText, key.label, {}, {}, {}};
@@ -502,7 +598,7 @@ Status Table::autoNumberInsert(const KeyDef& key) {
 }
 
 Status Table::tryInsert() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
   if (const FieldRuleDef* rule = failingRule()) {
     lastError_ = TableError{.kind = TableErrorKind::FieldRule, .field = rule->field};
     return Error{QString(), rule->field};
@@ -512,7 +608,7 @@ Status Table::tryInsert() {
 }
 
 Status Table::add() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
   return insertOnce();
 }
 
@@ -550,52 +646,46 @@ bool Table::insert() {
 
 // ---------------------------------------------------------------- changing
 
-void Table::bindIdentity(Binds& binds, const Record& identity) const {
-  for (const FieldDef* f : identity_) binds.add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
-}
-
 Status Table::checkUnchanged(const Record& identity) {
   if (!stored_) return {};
   const SqlDialect& d = context_->dialect();
-  QSqlQuery& q = prepared("check", QStringLiteral("SELECT %1 FROM %2%3 WHERE %4%5")
-                                       .arg(selectList_, qualified_, d.lockHint(),
-                                            equalsWhere(*context_, identity_), d.lockRowsSuffix()));
-  Binds b;
-  bindIdentity(b, identity);
-  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
+  Statement& s = statement("check");
+  if (s.text.isEmpty())
+    s.text = QStringLiteral("SELECT %1 FROM %2%3 WHERE %4%5")
+                 .arg(selectList_, qualified_, d.lockHint(), equalsWhere(*context_, identity_),
+                      d.lockRowsSuffix());
+  binds_->clear();
+  bindIdentity(identity);
+  if (!execute(s)) return failDriver();
+  QSqlQuery& q = *s.query;
   if (!q.next()) {
     q.finish();
-    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+    return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
   }
   Record current = record_;
   readRow(q, current);
   q.finish();
-  if (current != *stored_)
-    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+  if (current != *stored_) return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
   return {};
 }
 
 Status Table::updateRow(const Record& identity, const Record& row) {
-  QString text;
-  if (queries_.find("update") == queries_.end()) {
+  Statement& s = statement("update");
+  if (s.text.isEmpty()) {
     QStringList sets;
     for (const FieldDef& f : def_->fields) sets << context_->dialect().column(f) + QStringLiteral(" = ?");
-    text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-               .arg(qualified_, sets.join(QStringLiteral(", ")), equalsWhere(*context_, identity_));
+    s.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                 .arg(qualified_, sets.join(QStringLiteral(", ")), equalsWhere(*context_, identity_));
   }
-  QSqlQuery& q = prepared("update", text);
-  Binds b;
-  for (size_t i = 0; i < def_->fields.size(); ++i)
-    b.add(&def_->fields[i], Record::toSql(def_->fields[i], row.at(static_cast<int>(i))));
-  bindIdentity(b, identity);
-  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
-  if (q.numRowsAffected() == 0)
-    return fail(TableErrorKind::ChangedByOther, QStringLiteral("Record Changed By Another Station (89)"));
+  bindAll(row);
+  bindIdentity(identity);
+  if (!execute(s)) return failDriver();
+  if (s.query->numRowsAffected() == 0) return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
   return {};
 }
 
 Status Table::put() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
   Transaction tx(*context_);
   if (!tx.active()) return fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
   const Record identity = identityRow();
@@ -685,19 +775,28 @@ bool Table::relationsUpdate() {
 // ---------------------------------------------------------------- deleting
 
 Status Table::deleteRow(const Record& identity) {
-  QSqlQuery& q = prepared(
-      "delete", QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_)));
-  Binds b;
-  bindIdentity(b, identity);
-  if (!run(q, b)) return fail(TableErrorKind::Driver, driverErrorText(q.lastError()));
-  if (q.numRowsAffected() == 0)
-    return fail(TableErrorKind::NotFound, QStringLiteral("Record Not Found (35)"));
+  Statement& s = statement("delete");
+  if (s.text.isEmpty())
+    s.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_));
+  binds_->clear();
+  bindIdentity(identity);
+  if (!execute(s)) return failDriver();
+  if (s.query->numRowsAffected() == 0) return fail(TableErrorKind::NotFound, ErrRecordNotFound);
   return {};
 }
 
 Status Table::erase() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, QStringLiteral("File Not Open (37)"));
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  // Inside an open transaction a refused delete must not spoil it.
+  std::optional<Transaction> guard;
+  if (writesNeedGuard()) {
+    guard.emplace(*context_);
+    if (!guard->active()) return fail(TableErrorKind::Driver, guard->beginStatus().error().detail);
+  }
   if (Status s = deleteRow(identityRow()); !s) return s;
+  if (guard) {
+    if (Status c = guard->commit(); !c) return fail(TableErrorKind::Driver, c.error().detail);
+  }
   stored_.reset();
   lastError_ = {};
   return {};

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include "data/messages.h"
 #include "data/table_object.h"
 #include "platform/result.h"
 
@@ -110,15 +112,30 @@ class Table : public TableObject {
  private:
   struct Cursor;
   struct Binds;
+  struct Statement;
 
-  QSqlQuery& prepared(const std::string& id, const QString& text);
-  bool run(QSqlQuery& q, const Binds& binds);
+  // The statement kept under `id` (empty text until the caller sets it).
+  Statement& statement(const std::string& id);
+  // Runs `s` with the values of binds_. A statement whose preparation failed is
+  // never kept; a kept one that fails is prepared again and run once more,
+  // unless the failure spoiled the open transaction. False with driverError_ set.
+  bool execute(Statement& s);
+  bool executeOnce(Statement& s);
+  // A write inside an open transaction of a backend where a failed statement
+  // spoils the transaction: run under a savepoint, in one exchange with the
+  // server; a refused row is rolled back alone.
+  bool executeGuarded(Statement& s);
+  bool executeGuardedOnce(Statement& s);
+  bool writesNeedGuard() const;
+  void bindAll(const Record& row);
   // Adds the identity fields of `identity` (the WHERE of a row statement).
-  void bindIdentity(Binds& binds, const Record& identity) const;
+  void bindIdentity(const Record& identity);
   const KeyDef* resolveKey(const QString& keyLabel) const;
   const KeyDef* autoNumberKey() const;
   void readRow(const QSqlQuery& q, Record& into) const;
   Status fail(TableErrorKind kind, const QString& text = {});
+  Status fail(TableErrorKind kind, RuntimeError error);
+  Status failDriver();
   Status insertOnce();
   Status autoNumberInsert(const KeyDef& key);
   QString duplicateKeyOf(const Record& row);
@@ -137,16 +154,18 @@ class Table : public TableObject {
   std::vector<const FieldDef*> identity_;
 
   struct FetchPlan {
-    QSqlQuery* query = nullptr;
+    Statement* statement = nullptr;
     std::vector<const FieldDef*> fields;
     std::vector<int> indexes;
   };
   const FetchPlan& fetchPlan(const KeyDef& key);
 
-  std::unordered_map<std::string, std::unique_ptr<QSqlQuery>> queries_;
+  std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
   std::unordered_map<const KeyDef*, FetchPlan> fetchPlans_;
   QHash<QString, const KeyDef*> keysByLabel_;
-  QSqlQuery* insertQuery_ = nullptr;
+  Statement* insertStatement_ = nullptr;
+  std::unique_ptr<Binds> binds_;  // values of the statement being run, reused
+  QSqlError driverError_;         // of the last statement that failed
   std::unique_ptr<Cursor> cursor_;
   std::optional<Record> stored_;
   TableError lastError_;

@@ -26,7 +26,7 @@ bool TableObject::openDatabaseTable(QString& error, int& message) {
   }
   if (*exists) return true;
   if (!def_->createWhenMissing) {
-    error = QStringLiteral("File Not Found (2)");
+    error = runtimeErrorText(ErrFileNotFound);
     message = MsgOpenError;
     return false;
   }

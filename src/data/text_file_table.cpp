@@ -87,7 +87,7 @@ Status TextFile::openFile() {
   closeFile();
   const QString path = resolvedPath();
   if (!QFileInfo::exists(path))
-    return Error{QStringLiteral("No se pudo abrir el archivo: "), QStringLiteral("File Not Found (2)")};
+    return Error{QStringLiteral("No se pudo abrir el archivo: "), runtimeErrorText(ErrFileNotFound)};
   file_ = std::make_unique<QFile>(path);
   if (!file_->open(QIODevice::ReadWrite) && !file_->open(QIODevice::ReadOnly)) {
     const QString text = file_->errorString();

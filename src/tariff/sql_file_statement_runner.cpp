@@ -14,7 +14,7 @@ SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const
 }
 
 Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
-  if (!file_.isOpen() && !file_.open()) return Error{QString(), QStringLiteral("File Not Open (37)")};
+  if (!file_.isOpen() && !file_.open()) return Error{QString(), data::runtimeErrorText(data::ErrFileNotOpen)};
   file_.clear();
   if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
   TextRows rows;

@@ -1,6 +1,9 @@
 #include "data/table.h"
 
+#include <functional>
+
 #include <QDate>
+#include <QSqlQuery>
 
 #include "data_test_fixture.h"
 
@@ -26,6 +29,150 @@ void addLine(Table& l, const QString& quotation, int line) {
   l.setValue("PARTIDA", line);
   l.setValue("FRACCION", "01012101");
   ASSERT_TRUE(l.insert());
+}
+
+void addPais(Table& p, const QString& clave, const QString& desc) {
+  p.clear();
+  p.setValue("CLAVEM3", clave);
+  p.setValue("DESC_E", desc);
+  ASSERT_TRUE(p.tryInsert()) << p.lastError().text.toStdString();
+}
+
+bool runRaw(DataContext& ctx, const QString& statement) {
+  QSqlQuery q(ctx.database());
+  return q.exec(statement);
+}
+
+// PostgreSQL refuses every statement of a transaction after one failed; the
+// statements that the table prepared meanwhile must not be kept.
+TEST_P(TableTest, StatementsPreparedInASpoiledTransactionAreNotKept) {
+  Table& p = opened("gPaises");
+  addPais(p, "MEX", "México");
+  ASSERT_TRUE(ctx().begin());
+  EXPECT_FALSE(runRaw(ctx(), "SELECT * FROM tabla_que_no_existe"));
+  p.clear();
+  p.setValue("CLAVEM3", "MEX");
+  p.tryFetch("PAIS:PKCLAVEM3");
+  p.setValue("DESC_E", "Otra");
+  p.tryInsert();
+  ASSERT_TRUE(ctx().rollback());
+
+  p.clear();
+  p.setValue("CLAVEM3", "MEX");
+  EXPECT_TRUE(p.tryFetch("PAIS:PKCLAVEM3")) << p.lastError().text.toStdString();
+  EXPECT_EQ(p.clipped("DESC_E"), QStringLiteral("México"));
+  messages().clear();
+  EXPECT_FALSE(p.insert());
+  EXPECT_EQ(messages().numbers(), QList<int>{15}) << "a duplicate, not another failure";
+
+  if (GetParam() == orvek::test::Backend::Postgres) {
+    // The server forgets the statements kept by the table: each is prepared again once.
+    ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
+    p.clear();
+    p.setValue("CLAVEM3", "MEX");
+    EXPECT_TRUE(p.tryFetch("PAIS:PKCLAVEM3")) << p.lastError().text.toStdString();
+    ASSERT_TRUE(ctx().begin());
+    addPais(p, "ARG", "Argentina");
+    ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
+    addPais(p, "BRA", "Brasil");
+    ASSERT_TRUE(ctx().commit());
+    EXPECT_EQ(rows("SELECT CLAVEM3 FROM gPaises ORDER BY CLAVEM3", 1), QStringList({"ARG", "BRA", "MEX"}));
+  }
+}
+
+// A row that the server refuses inside an open transaction is refused alone, as
+// on SQLite: the other writes of the transaction commit.
+TEST_P(TableTest, ARefusedWriteInsideATransactionLeavesTheRestToCommit) {
+  Table& p = opened("gPaises");
+  const QString table = ctx().sqlTableName("gPaises");
+  // The server refuses a row described "RECHAZADO" and the deletion of one described "PROTEGIDO".
+  if (GetParam() == orvek::test::Backend::Postgres) {
+    ASSERT_TRUE(runRaw(ctx(),
+                       "CREATE FUNCTION rechaza() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF TG_OP = 'DELETE' THEN IF OLD.desc_e = 'PROTEGIDO' THEN "
+                       "RAISE EXCEPTION 'fila rechazada'; END IF; RETURN OLD; END IF; "
+                       "IF NEW.desc_e = 'RECHAZADO' THEN RAISE EXCEPTION 'fila rechazada'; END IF; "
+                       "RETURN NEW; END $$"));
+    ASSERT_TRUE(runRaw(ctx(), "CREATE TRIGGER rechaza BEFORE INSERT OR UPDATE OR DELETE ON " + table +
+                                  " FOR EACH ROW EXECUTE FUNCTION rechaza()"));
+  } else {
+    for (const char* when : {"INSERT", "UPDATE"})
+      ASSERT_TRUE(runRaw(ctx(), QStringLiteral("CREATE TRIGGER rechaza_%1 BEFORE %1 ON %2 WHEN NEW.DESC_E = "
+                                               "'RECHAZADO' BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END")
+                                    .arg(QLatin1String(when), table)));
+    ASSERT_TRUE(
+        runRaw(ctx(), "CREATE TRIGGER rechaza_delete BEFORE DELETE ON " + table +
+                          " WHEN OLD.DESC_E = 'PROTEGIDO' BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END"));
+  }
+  addPais(p, "PRO", "PROTEGIDO");
+
+  ASSERT_TRUE(ctx().begin());
+  addPais(p, "ARG", "Argentina");
+  struct Case {
+    const char* what;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"insert",
+       [&] {
+         p.clear();
+         p.setValue("CLAVEM3", "XXX");
+         p.setValue("DESC_E", "RECHAZADO");
+         return !p.tryInsert();
+       }},
+      {"insert with a duplicate key",
+       [&] {
+         p.clear();
+         p.setValue("CLAVEM3", "ARG");
+         return !p.tryInsert() && p.lastError().kind == TableErrorKind::DuplicateKey;
+       }},
+      {"change",
+       [&] {
+         p.clear();
+         p.setValue("CLAVEM3", "ARG");
+         if (!p.tryFetch("PAIS:PKCLAVEM3")) return false;
+         p.setValue("DESC_E", "RECHAZADO");
+         return !p.put();
+       }},
+      {"delete",
+       [&] {
+         p.clear();
+         p.setValue("CLAVEM3", "PRO");
+         if (!p.tryFetch("PAIS:PKCLAVEM3")) return false;
+         return !p.erase();
+       }},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.refused()) << c.what;
+    const TableError& e = p.lastError();
+    EXPECT_FALSE(e.text.isEmpty()) << c.what;
+    if (!e.code.isEmpty()) {
+      EXPECT_EQ(e.text.count(QLatin1Char('(') + e.code + QLatin1Char(')')), 1) << e.text.toStdString();
+    }
+    addPais(p, QStringLiteral("N%1").arg(++serial),
+            QStringLiteral("Después de %1").arg(QLatin1String(c.what)));
+  }
+  const Status committed = ctx().commit();
+  EXPECT_TRUE(committed) << committed.error().text().toStdString();
+  EXPECT_EQ(rows("SELECT CLAVEM3, DESC_E FROM gPaises ORDER BY CLAVEM3", 2),
+            QStringList({"ARG|Argentina", "N1|Después de insert", "N2|Después de insert with a duplicate key",
+                         "N3|Después de change", "N4|Después de delete", "PRO|PROTEGIDO"}));
+}
+
+TEST_P(TableTest, ARefusedCommitGivesTheDriversWords) {
+  opened("gPaises");
+  ASSERT_TRUE(ctx().begin());
+  EXPECT_FALSE(runRaw(ctx(), "SELECT * FROM tabla_que_no_existe"));
+  const Status committed = ctx().commit();
+  if (GetParam() == orvek::test::Backend::Sqlite) {
+    EXPECT_TRUE(committed) << "SQLite refuses the statement alone";
+    return;
+  }
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error().message, QStringLiteral("Error al confirmar la transacción: "));
+  EXPECT_FALSE(committed.error().detail.trimmed().isEmpty());
+  EXPECT_FALSE(committed.error().detail.contains(QStringLiteral("()")))
+      << committed.error().detail.toStdString();
 }
 
 TEST_P(TableTest, OpenReachesEveryRelatedTableAndCreatesIt) {
