@@ -236,6 +236,8 @@ void DemoDatabaseTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode_data(
                            << "8471" << 3;
   QTest::newRow("line") << "84713001"
                         << "84713001" << 5;
+  QTest::newRow("line far down") << "87032301"
+                                 << "87032301" << 5;
   QTest::newRow("repealed line") << "01011001"
                                  << "01011001" << 5;
   QTest::newRow("prefix of a subheading") << "84713"
@@ -266,7 +268,11 @@ void DemoDatabaseTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
   const LineRow line = w->browse().currentLine();
   QCOMPARE(line.fraccion, fraccion);
   QCOMPARE(line.nivel, nivel);
-  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
+  // the list shows the row it stands on, also thousands of rows down
+  const QModelIndex current = w->mainList()->currentIndex();
+  QCOMPARE(current.row(), w->browse().currentRow());
+  QVERIFY(!w->mainList()->isColumnHidden(current.column()));
+  QVERIFY(w->mainList()->viewport()->rect().intersects(w->mainList()->visualRect(current)));
   checkHeadLine(w, fraccion);
   if (QTest::currentTestFailed()) return;
   QCOMPARE(selected_.value(), fraccion);

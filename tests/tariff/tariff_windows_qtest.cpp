@@ -158,6 +158,12 @@ void TariffWindowsTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
     QTest::keyClicks(w->locatorEntry(), QString::fromLatin1(c.typed));
     QTest::keyClick(w->locatorEntry(), Qt::Key_Return);
     QCOMPARE(w->browse().currentLine().fraccion, QString::fromLatin1(c.fraccion));
+    // the list shows and selects the row it stands on
+    const QModelIndex current = w->mainList()->currentIndex();
+    QCOMPARE(current.row(), w->browse().currentRow());
+    QVERIFY(!w->mainList()->isColumnHidden(current.column()));
+    QVERIFY(w->mainList()->viewport()->rect().intersects(w->mainList()->visualRect(current)));
+    QVERIFY(w->mainList()->selectionModel()->isRowSelected(current.row(), {}));
   }
   // the line itself comes before its NICO rows
   QCOMPARE(w->browse().currentLine().nico, QString());
@@ -250,6 +256,13 @@ void TariffWindowsTest::correlationHandsBackALine() {
   QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("01012999"));
   QVERIFY(w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
   QCOMPARE(selected_.value(), QStringLiteral("01012999"));
+  // the entry follows the line, and keys typed in the list start a new search
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("01012999"));
+  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
+  w->mainList()->setFocus();
+  QTest::keyClicks(w->mainList(), QStringLiteral("0102"));
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("0102"));
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0102"));
 
   // the close box hands nothing over: the browse stays on its row
   selectSysId(w, 7);
@@ -280,9 +293,19 @@ void TariffWindowsTest::correlationSalirHandsOverTheLastShownList() {
   QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
                     QPoint(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
   QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("01011001"));
+  // the entry positions the list on Enter or Tab, not at each key
+  const QModelIndex before = list->currentIndex();
   QTest::keyClicks(sorted.currentEntry(), QStringLiteral("01019"));
+  QCOMPARE(list->currentIndex(), before);
   QTest::keyClick(sorted.currentEntry(), Qt::Key_Return);
   QCOMPARE(list->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("01019099"));
+  // keys typed in the list go into the entry, which positions on Tab
+  QTest::keyClick(list, '0');
+  QCOMPARE(sorted.currentEntry()->text(), QStringLiteral("0"));
+  QTest::keyClicks(sorted.currentEntry(), QStringLiteral("101100"));
+  QCOMPARE(list->currentIndex().row(), 1);
+  QTest::keyClick(sorted.currentEntry(), Qt::Key_Tab);
+  QCOMPARE(list->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("01011001"));
   // a second click sorts descending, a third returns to the stored order
   const QPoint formerHeading(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5);
   QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {}, formerHeading);
@@ -320,6 +343,8 @@ void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {
   QCOMPARE(w->browse().currentLine().sysId, 5);
   QVERIFY(w->informacionGeneral()->toPlainText().startsWith(
       QStringLiteral("0101.21.01   Reproductores de raza pura.")));
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("01012101"));
+  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
 
   // "Salir" hands nothing over: the browse stays on the NICO row it showed
   selectSysId(w, 7);

@@ -58,7 +58,7 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   for (List& l : lists_) {
     new IncrementalLocator(
         l.entry, l.view, [this, which = int(&l - lists_)](const QString& t) { return locate(which, t); },
-        this);
+        this, IncrementalLocator::Kind::Entry);
   }
   connect(sheet_, &QTabWidget::currentChanged, this, &BrowseFraccionAnteriores::onTabShown);
   connect(lists_[0].view, &QTableView::doubleClicked, this, &BrowseFraccionAnteriores::choose);

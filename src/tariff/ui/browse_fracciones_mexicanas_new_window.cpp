@@ -294,17 +294,16 @@ void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
 }
 
 void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
-  if (row < 0) return;
-  const QModelIndex current = list_->currentIndex();
-  const QModelIndex target = browse_->model().index(
-      row, current.isValid() ? current.column() : static_cast<int>(MainColumn::FraccionPunto));
-  if (current.row() != row) list_->setCurrentIndex(target);
+  const QModelIndex target = shownIndexOfRow(list_, row);
+  if (!target.isValid()) return;
+  if (list_->currentIndex() != target) list_->setCurrentIndex(target);
   list_->scrollTo(target);
 }
 
 void BrowseFraccionesMexicanasNewWindow::showCurrentDetails() {
   showing_ = true;
   selectRowInList(browse_->currentRow());
+  locatorHelper_->follow(browse_->currentLine().fraccion);
   const LineDetails& d = browse_->details();
   info_->setPlainText(forDisplay(d.informacionGeneral));
   sheet_->apply(d);

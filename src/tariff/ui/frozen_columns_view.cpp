@@ -51,6 +51,16 @@ void FrozenColumnsView::setColumnShown(int column, bool shown) {
   updateFrozenGeometry();
 }
 
+void FrozenColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.column() >= count_) {
+    QTableView::scrollTo(index, hint);
+    return;
+  }
+  const int sideways = horizontalScrollBar()->value();
+  QTableView::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(sideways);
+}
+
 void FrozenColumnsView::updateFrozenColumns() {
   if (!model()) return;
   for (int c = 0; c < model()->columnCount(); ++c) {

@@ -17,6 +17,8 @@ class FrozenColumnsView : public QTableView {
 
   void setModel(QAbstractItemModel* model) override;
   void setColumnShown(int column, bool shown);
+  // A cell of a frozen column is always in view sideways: only the rows scroll.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   QTableView* frozenView() const { return frozen_; }
 
  protected:
