@@ -1,12 +1,25 @@
 #pragma once
 
-// Small tariff databases for the tariff tests: the tables the tariff windows
-// read, made from the data dictionary's declarations, and rows for one
-// chapter with a line that has rows in every measure table.
+// The shared test fixture: small tariff databases made from the data
+// dictionary's declarations, and a program folder with small legal documents.
+//  - build(): the tables the tariff windows and measure forms read, with rows
+//    for one chapter whose line 01012101 has rows in every measure table (the
+//    tariff browse's tests count on exactly these rows);
+//  - buildAll(): the same and populateMeasures(): realistic rows for the
+//    measure forms (a beer line with IEPS entries and rate history, a car line
+//    with an estimated price, vehicle brands and countervailing duties, a
+//    menthol line with an ALADI preference), each beside a second row that a
+//    dropped filter would let through;
+//  - copyProgramFolder(): the documents that those rows name, one small RTF or
+//    TXT per area folder (tests/support/program_folder).
 
 #include <utility>
 #include <vector>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +29,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "support/test_files.h"
 
 namespace orvek::tariff::fixture {
 
@@ -77,6 +91,16 @@ inline const QStringList& tables() {
       QStringLiteral("sReglasOrigen"),
       QStringLiteral("sComercializadora"),
       QStringLiteral("sFraccionesCortas"),
+      QStringLiteral("sIEPS"),
+      QStringLiteral("sHistoricoFracciones"),
+      QStringLiteral("sDocCupos"),
+      QStringLiteral("sHistoricoPreciosEstimados"),
+      QStringLiteral("sVehiculosMarcas"),
+      QStringLiteral("sVehiculosModelos"),
+      QStringLiteral("sDocRequisitoPrevio"),
+      QStringLiteral("sDescripcionAnexos"),
+      QStringLiteral("sDocRegulaciones"),
+      QStringLiteral("sDocAladi"),
   };
   return t;
 }
@@ -378,6 +402,517 @@ inline QString build(QSqlDatabase db) {
   QString e = createTables(context);
   if (e.isEmpty()) e = populate(db);
   return e;
+}
+
+// ---- Rows of the measure forms
+
+// The beer line (IEPS, rate history, quota, annex, IMMEX, rules of origin,
+// trading company, regulations, NOM, ALADI), the car line (estimated price
+// with vehicle annex, prior requirement, countervailing duties) and the
+// menthol line (an ALADI preference on a 2.35 rate).
+inline const char* kBeerLine = "22030001";
+inline const char* kCarLine = "87032301";
+inline const char* kMentholLine = "29061101";
+
+// sFracciones SYSIDs of populateMeasures().
+enum MeasureLineSysId {
+  kBeerChapterSysId = 11,
+  kBeerHeadingSysId = 12,
+  kBeerSubheadingSysId = 13,  // "220300": 6 characters, no rate history
+  kBeerSysId = 14,
+  kCarChapterSysId = 15,
+  kCarHeadingSysId = 16,
+  kCarSysId = 17,
+  kMentholSysId = 18,
+};
+
+// A vehicle model with prices A20 .. A1 = base + 20 x (21 - age).
+inline Values vehicleModel(int sysId, const char* line, const char* brand, const char* model,
+                           const char* tipo, const char* claveUm, int base) {
+  Values v = {{"SYSID", sysId},
+              {"FRACCION", QString::fromUtf8(line)},
+              {"MARCA", QString::fromUtf8(brand)},
+              {"MODELO", QString::fromUtf8(model)},
+              {"TIPO", QString::fromUtf8(tipo)},
+              {"CLAVEUM", QString::fromUtf8(claveUm)}};
+  static const char* const kAges[] = {"A20", "A19", "A18", "A17", "A16", "A15", "A14", "A13", "A12", "A11",
+                                      "A10", "A9",  "A8",  "A7",  "A6",  "A5",  "A4",  "A3",  "A2",  "A1"};
+  for (int i = 0; i < 20; ++i) v.push_back({kAges[i], QString::number(base + 20 * (i + 1))});
+  return v;
+}
+
+inline QString populateMeasures(QSqlDatabase db) {
+  const auto line = [](int sysId, const char* code, const char* punto, const char* nico, const char* desc,
+                       int nivel, Values extra = {}) {
+    Values v = fraccion(sysId, code, punto, nico, desc, nivel);
+    for (auto& e : extra) {
+      bool replaced = false;
+      for (auto& have : v) {
+        if (QLatin1String(have.first) == QLatin1String(e.first)) {
+          have.second = e.second;
+          replaced = true;
+        }
+      }
+      if (!replaced) v.push_back(e);
+    }
+    return v;
+  };
+  const auto t = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  std::vector<std::pair<const char*, Values>> rows = {
+      {"sCapituloSeccion",
+       {{"CAPITULO", 22},
+        {"SECCION", t("IV")},
+        {"SECCIONNOMBRE",
+         t("Productos de las industrias alimentarias; bebidas, líquidos alcohólicos y vinagre")},
+        {"CAPITULONOMBRE", t("Bebidas, líquidos alcohólicos y vinagre")}}},
+      {"sCapituloSeccion",
+       {{"CAPITULO", 87},
+        {"SECCION", t("XVII")},
+        {"SECCIONNOMBRE", t("Material de transporte")},
+        {"CAPITULONOMBRE", t("Vehículos automóviles, tractores, velocípedos y demás vehículos terrestres")}}},
+      {"sFracciones",
+       fraccion(kBeerChapterSysId, "22", "22", "", "Bebidas, líquidos alcohólicos y vinagre.", 2)},
+      {"sFracciones", fraccion(kBeerHeadingSysId, "2203", "22.03", "", "Cerveza de malta.", 3)},
+      {"sFracciones", fraccion(kBeerSubheadingSysId, "220300", "2203.00", "", "Cerveza de malta.", 4)},
+      {"sFracciones", line(kBeerSysId, kBeerLine, "2203.00.01", "00", "Cerveza de malta.", 5,
+                           {{"UMCLAVE", t("7")},
+                            {"UMABREVIACION", t("L")},
+                            {"ADVIMPOTXT", t("20")},
+                            {"ADVIMPONUM", t("20")},
+                            {"ADVEXPOTXT", t("Ex.")},
+                            {"NOTAS", t("Sujeta al pago del IEPS.")},
+                            {"TASAIVAFRANJA", t("16")},
+                            {"TASAIVAINTERIOR", t("16")},
+                            {"TASAISAN", t("0")},
+                            {"ARANCELMIXTO", t("N")},
+                            {"ARANCELESPECIFICO", t("N")},
+                            {"TASAMIXTA", t("0")},
+                            {"APLICAIEPS", t("S")}})},
+      {"sFracciones", fraccion(kCarChapterSysId, "87", "87", "", "Vehículos automóviles.", 2)},
+      {"sFracciones", fraccion(kCarHeadingSysId, "8703", "87.03", "", "Automóviles de turismo.", 3)},
+      {"sFracciones", line(kCarSysId, kCarLine, "8703.23.01", "00",
+                           "De cilindrada superior a 1,500 cm3 pero inferior o igual a 3,000 cm3.", 5,
+                           {{"ADVIMPOTXT", t("50")},
+                            {"ADVIMPONUM", t("50")},
+                            {"TASAIVAFRANJA", t("8")},
+                            {"TASAIVAINTERIOR", t("16")},
+                            {"TASAISAN", t("5.5")},
+                            {"ARANCELMIXTO", t("S")},
+                            {"ARANCELESPECIFICO", t("N")},
+                            {"TASAMIXTA", t("0.123456")}})},
+      {"sFracciones", line(kMentholSysId, kMentholLine, "2906.11.01", "00", "Mentol.", 5,
+                           {{"ADVIMPOTXT", t("2.35")}, {"ADVIMPONUM", t("2.35")}})},
+      {"gUMTarifa", {{"CLAVE", 1}, {"DESCRIPCION", t("Kilo")}, {"ABREAVIACION", t("Kg")}}},
+      {"gUMTarifa", {{"CLAVE", 7}, {"DESCRIPCION", t("Litro")}, {"ABREAVIACION", t("L")}}},
+      {"gPaises", {{"CLAVEM3", t("BRA")}, {"DESC_E", t("Brasil")}}},
+      {"gPaises", {{"CLAVEM3", t("URY")}, {"DESC_E", t("Uruguay")}}},
+      {"gPaises", {{"CLAVEM3", t("CHN")}, {"DESC_E", t("China")}}},
+      // IEPS: two entries of the beer line, one of another line.
+      {"sIEPS",
+       {{"CONSECUTIVO", 1},
+        {"FRACCION_SIN_PUNTO", t(kBeerLine)},
+        {"FRACCION_CON_PUNTO", t("2203.00.01")},
+        {"FUNDAMENTO", t("Artículo 2o., fracción I, inciso A), numeral 1 de la LIEPS.")},
+        {"CONDICION", t("Con una graduación alcohólica de hasta 14° G.L.")},
+        {"TASA", t("26.5")},
+        {"TASAESPECIFICO", t("0")},
+        {"NICO", t("00")}}},
+      {"sIEPS",
+       {{"CONSECUTIVO", 2},
+        {"FRACCION_SIN_PUNTO", t(kBeerLine)},
+        {"FRACCION_CON_PUNTO", t("2203.00.01")},
+        {"FUNDAMENTO", t("Artículo 2o.-C de la LIEPS.")},
+        {"CONDICION", t("Cuota por litro de cerveza.")},
+        {"TASA", t("0")},
+        {"TASAESPECIFICO", t("3")},
+        {"NICO", t("00")}}},
+      {"sIEPS",
+       {{"CONSECUTIVO", 3},
+        {"FRACCION_SIN_PUNTO", t("22042101")},
+        {"FRACCION_CON_PUNTO", t("2204.21.01")},
+        {"FUNDAMENTO", t("Artículo 2o., fracción I, inciso A), numeral 2 de la LIEPS.")},
+        {"CONDICION", t("Vino de más de 14° G.L.")},
+        {"TASA", t("30")}}},
+      // Rate history: as text the statement returns 05/08/19, 12/03/10, 20/01/05.
+      {"sHistoricoFracciones",
+       {{"SYSID", 1},
+        {"FRACCION", t(kBeerLine)},
+        {"ADVIMPO", t("20")},
+        {"DOF", t("05/08/19")},
+        {"ACCION", t("MODIFICACION")}}},
+      {"sHistoricoFracciones",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"ADVIMPO", t("25")},
+        {"DOF", t("12/03/10")},
+        {"ACCION", t("MODIFICACION")}}},
+      {"sHistoricoFracciones",
+       {{"SYSID", 3},
+        {"FRACCION", t(kBeerLine)},
+        {"ADVIMPO", t("30")},
+        {"DOF", t("20/01/05")},
+        {"ACCION", t("ALTA")}}},
+      {"sHistoricoFracciones",
+       {{"SYSID", 4},
+        {"FRACCION", t(kCarLine)},
+        {"ADVIMPO", t("50")},
+        {"DOF", t("01/01/12")},
+        {"ACCION", t("ALTA")}}},
+      // Quotas: one with its agreement document, one whose number has none.
+      {"sCupos",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"NUMEROCUPO", 12},
+        {"DOF", t("15/01/21")},
+        {"PERMISO", t("C1")},
+        {"CONDICION", t("Cupo para importar cerveza de los Estados Unidos")},
+        {"VIGENCIA", t("31/12/25")},
+        {"PAIS", t("USACA")},
+        {"OBSERVACIONES", t("Asignación directa.")},
+        {"ADVIMPO", t("0")},
+        {"ADVEXPO", t("Ex.")},
+        {"NICO", t("00")}}},
+      {"sCupos",
+       {{"SYSID", 3},
+        {"FRACCION", t(kCarLine)},
+        {"NUMEROCUPO", 99},
+        {"DOF", t("20/02/20")},
+        {"CONDICION", t("Cupo de vehículos")},
+        {"PAIS", t("BRA")},
+        {"NICO", t("00")}}},
+      {"sDocCupos",
+       {{"NUMERO", 12}, {"DESCRIPCION", t("Cupo de cerveza")}, {"ARCHIVO", t("Cupo cerveza.rtf")}}},
+      {"sDocCupos", {{"NUMERO", 13}, {"DESCRIPCION", t("Otro cupo")}, {"ARCHIVO", t("Otro cupo.rtf")}}},
+      // Estimated price of the car line, its earlier prices and vehicle annex.
+      {"sPreciosEstimados2",
+       {{"SYSID", 2},
+        {"FRACCION", t(kCarLine)},
+        {"DESCRIPCION", t("Vehículos nuevos")},
+        {"CLAVEUM", t("6")},
+        {"PRECIOESTIMADODLLS", t("15000.00")},
+        {"DOF", t("26/12/19")},
+        {"OBSERVACION1", t("Precio por unidad.")},
+        {"OBSERVACION2", t("Aplica a vehículos nuevos.")},
+        {"RESOLUCION", t("Resolucion vehiculos.rtf   ")},
+        {"REGLA", t("Regla vehiculos.txt")},
+        {"NICO", t("00")}}},
+      {"sHistoricoPreciosEstimados",
+       {{"SYSID", 2},
+        {"PRECIOESTIMADOSYSID", 87032301},
+        {"PRECIOESTIMADODLLS", t("13500.00")},
+        {"DOF", t("15/03/17")}}},
+      {"sHistoricoPreciosEstimados",
+       {{"SYSID", 1},
+        {"PRECIOESTIMADOSYSID", 87032301},
+        {"PRECIOESTIMADODLLS", t("12000.00")},
+        {"DOF", t("01/07/15")}}},
+      {"sHistoricoPreciosEstimados",
+       {{"SYSID", 3},
+        {"PRECIOESTIMADOSYSID", 2},
+        {"PRECIOESTIMADODLLS", t("999.00")},
+        {"DOF", t("01/01/10")}}},
+      {"sVehiculosMarcas", {{"SYSID", 1}, {"FRACCION", t(kCarLine)}, {"MARCA", t("NISSAN")}}},
+      {"sVehiculosMarcas", {{"SYSID", 2}, {"FRACCION", t(kCarLine)}, {"MARCA", t("FORD")}}},
+      {"sVehiculosMarcas", {{"SYSID", 3}, {"FRACCION", t("87042101")}, {"MARCA", t("DINA")}}},
+      {"sVehiculosModelos", vehicleModel(1, kCarLine, "FORD", "FOCUS", "A", "6", 1000)},
+      {"sVehiculosModelos", vehicleModel(2, kCarLine, "FORD", "RANGER", "B", "1", 3000)},
+      {"sVehiculosModelos", vehicleModel(3, kCarLine, "FORD", "FIESTA", "A", "6", 500)},
+      {"sVehiculosModelos", vehicleModel(4, kCarLine, "NISSAN", "VERSA", "A", "6", 800)},
+      {"sVehiculosModelos", vehicleModel(5, "87042101", "FORD", "F-150", "B", "6", 4000)},
+      // Prior requirement of the car line: three of its four documents exist.
+      {"sRequisitoPrevio",
+       {{"SYSID", 2},
+        {"FRACCION", t(kCarLine)},
+        {"DESCRIPCION", t("Vehículos usados")},
+        {"OBSERVACION", t("Permiso previo de la Secretaría de Economía.")},
+        {"DOF", t("30/06/21")},
+        {"VIGENCIA", t("31/12/25")},
+        {"PERMISO", t("P8")},
+        {"NUMEROACUERDO", 1},
+        {"NUMEROCRITERIO", 2},
+        {"NUMEROFORMATO", 99},
+        {"NUMEROINSTRUCCIONES", 3},
+        {"HISTORICO", t("Hasta 2020 requería aviso automático.")},
+        {"NOTA", t("Solo vehículos usados.")},
+        {"NICO", t("00")}}},
+      {"sDocRequisitoPrevio",
+       {{"NUMERO", 1}, {"TIPO", t("Acuerdo")}, {"ARCHIVO", t("Acuerdo vehiculos usados.rtf")}}},
+      {"sDocRequisitoPrevio",
+       {{"NUMERO", 2}, {"TIPO", t("Criterio")}, {"ARCHIVO", t("Criterio vehiculos usados.txt")}}},
+      {"sDocRequisitoPrevio",
+       {{"NUMERO", 3}, {"TIPO", t("Instrucciones")}, {"ARCHIVO", t("Instrucciones permiso.rtf")}}},
+      // Annex entries: the beer one with its sector only and a criterion.
+      {"sRCG2",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"ANEXO", t("Anexo 30")},
+        {"SECTOR", t("Sector 11 Bebidas alcohólicas")},
+        {"DOF", t("09/01/20")},
+        {"ARCHIVOCRITERIO", t("Criterio Anexo 30")},
+        {"NICO", t("00")}}},
+      {"sRCG2",
+       {{"SYSID", 3},
+        {"FRACCION", t(kCarLine)},
+        {"ANEXO", t("Anexo 10")},
+        {"SECTOR", t("Sector 13")},
+        {"REGIMEN", t("Definitivo")},
+        {"CONDICION", t("Padrón sectorial")},
+        {"ADUANAS", t("Todas")},
+        {"DOF", t("09/01/20")},
+        {"NICO", t("00")}}},
+      {"sDescripcionAnexos",
+       {{"SYSID", 1},
+        {"ANEXO", t("ANEXO 30")},
+        {"DESCRIPCION", t("Fracciones arancelarias de bebidas alcohólicas.")}}},
+      {"sDescripcionAnexos",
+       {{"SYSID", 2},
+        {"ANEXO", t("ANEXO 10")},
+        {"DESCRIPCION", t("Padrón de importadores de sectores específicos.")}}},
+      // Countervailing duties on the car line: in dollars, and in percent without resolution.
+      {"sCuotas2",
+       {{"SYSID", 2},
+        {"FRACCION", t(kCarLine)},
+        {"PRODUCTO", t("Llantas")},
+        {"PAIS", t("CHN")},
+        {"DOF", t("12/04/19")},
+        {"DOF2", t("Resolución final del 12/04/19")},
+        {"EMPRESA", t("Todas las demás")},
+        {"INCOTERM", t("FOB")},
+        {"DOLARES", t("0.5")},
+        {"CLAVEMONEDA", t("USD")},
+        {"PORCENTAJE", t("0")},
+        {"DESCRIPCIONDOLARES", t("por kilogramo")},
+        {"NOTAS", t("Cuota en dólares por kilogramo.")},
+        {"ESTATUS", t("VIGENTE")},
+        {"RESOLUCION", t("Resolucion llantas")},
+        {"NICO", t("00")}}},
+      {"sCuotas2",
+       {{"SYSID", 3},
+        {"FRACCION", t(kCarLine)},
+        {"PRODUCTO", t("Rines")},
+        {"PAIS", t("CHN")},
+        {"DOF", t("01/02/18")},
+        {"EMPRESA", t("Todas")},
+        {"DOLARES", t("0")},
+        {"PORCENTAJE", t("25.5")},
+        {"ESTATUS", t("VIGENTE")},
+        {"NICO", t("00")}}},
+      {"sREIT",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"ARTICULO", t("Anexo II")},
+        {"FUNDAMENTO", t("Artículo 4, fracción I")},
+        {"ACUERDO", t("Decreto IMMEX")},
+        {"PERMISO", t("IM")},
+        {"DOF", t("24/12/10")},
+        {"DOCUMENTO", t("Anexo II IMMEX.rtf")},
+        {"TEMPORALIDAD", 18},
+        {"TEMPORALIDADSERVICIO", 6},
+        {"TEMPORALIDADCERTIFICADA", 36},
+        {"NICO", t("00")}}},
+      // Three rules of origin of the beer line, stored out of SYSID order.
+      {"sReglasOrigen",
+       {{"SYSID", 5},
+        {"FRACCION", t(kBeerLine)},
+        {"RANGO", t("22.01-22.09")},
+        {"NOTASECCION", t("Nota de la sección IV")},
+        {"NOTACAPITULO", t("Nota 1 del capítulo 22")},
+        {"REGLAAPLICABLE", t("Un cambio a la partida 22.03 de cualquier otro capítulo.")},
+        {"NOTAS", t("T-MEC")},
+        {"DOF", t("01/07/20")},
+        {"DOCUMENTO", t("T-MEC capitulo 22.rtf")}}},
+      {"sReglasOrigen",
+       {{"SYSID", 3},
+        {"FRACCION", t(kBeerLine)},
+        {"RANGO", t("2203")},
+        {"NOTASECCION", t("Sección IV, TLCUE")},
+        {"NOTACAPITULO", t("Capítulo 22, TLCUE")},
+        {"REGLAAPLICABLE", t("Fabricación a partir de materiales de cualquier partida.")},
+        {"NOTAS", t("TLCUE")},
+        {"DOF", t("30/06/00")}}},
+      {"sReglasOrigen",
+       {{"SYSID", 4},
+        {"FRACCION", t(kBeerLine)},
+        {"RANGO", t("2203.00")},
+        {"NOTASECCION", t("Sección IV, TLCAELC")},
+        {"NOTACAPITULO", t("Capítulo 22, TLCAELC")},
+        {"REGLAAPLICABLE", t("Un cambio de cualquier otro capítulo.")},
+        {"NOTAS", t("TLCAELC")},
+        {"DOF", t("29/06/01")}}},
+      {"sComercializadora",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"ARTICULO", 5},
+        {"INCISO", t("b")},
+        {"TASA", t("5")},
+        {"TASAFF", t("0")},
+        {"VIGENCIA", t("31/12/24")},
+        {"DOF", t("24/12/20")},
+        {"NICO", t("00")}}},
+      // Regulations of the beer line: under "ACUERDO NOMS"; with documents that
+      // cannot be shown (a file missing, a folder outside "Regulaciones"); with none.
+      {"sRegulaciones",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"PERMISO", t("NOM")},
+        {"ACUERDO", t("ACUERDO NOMS")},
+        {"CONDICION", t("Etiquetado de bebidas alcohólicas")},
+        {"FUNDAMENTO", t("Ley de Infraestructura de la Calidad")},
+        {"DOF", t("27/12/20")},
+        {"FORMATONOM", t("Formato NOM")},
+        {"CRITERIO", t("Criterio NOM etiquetado")},
+        {"COMPLEMENTO", t("NOM-142-SSA1/SCFI-2014")},
+        {"NICO", t("00")}}},
+      {"sRegulaciones",
+       {{"SYSID", 3},
+        {"FRACCION", t(kBeerLine)},
+        {"PERMISO", t("C")},
+        {"ACUERDO", t("Acuerdo Salud 2012")},
+        {"CONDICION", t("Permiso sanitario de importación")},
+        {"FUNDAMENTO", t("Ley General de Salud")},
+        {"DOF", t("05/01/12")},
+        {"FORMATONOM", t("Formato COFEPRIS")},
+        {"INSTRUCCIONES", t("Instrucciones COFEPRIS")},
+        {"NICO", t("00")}}},
+      {"sRegulaciones",
+       {{"SYSID", 4},
+        {"FRACCION", t(kBeerLine)},
+        {"PERMISO", t("X")},
+        {"ACUERDO", t("Acuerdo sin documento")},
+        {"CONDICION", t("Sin documentos")},
+        {"FORMATONOM", t("Formato sin documento")},
+        {"CRITERIO", t("Criterio sin documento")},
+        {"NICO", t("00")}}},
+      {"sNoms",
+       {{"SYSID", 2},
+        {"FRACCION", t(kBeerLine)},
+        {"PERMISO", t("NOM")},
+        {"ACUERDO", t("ACUERDO NOMS")},
+        {"CONDICION", t("Etiquetado")},
+        {"FUNDAMENTO", t("NOM de etiquetado de bebidas alcohólicas")},
+        {"DOF", t("27/12/20")},
+        {"COMPLEMENTO", t("NOM-142-SSA1/SCFI-2014")},
+        {"NICO", t("00")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 1},
+        {"TIPO", t("NOMS")},
+        {"DOCUMENTO", t("ACUERDO NOMS")},
+        {"ARCHIVO", t("Acuerdo NOMS.rtf")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 2},
+        {"TIPO", t("NOMS")},
+        {"DOCUMENTO", t("NOM-142-SSA1/SCFI-2014")},
+        {"ARCHIVO", t("NOM-142-SSA1-SCFI-2014.rtf")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 3},
+        {"TIPO", t("NOMS")},
+        {"DOCUMENTO", t("Formato NOM")},
+        {"ARCHIVO", t("Formato NOM.rtf")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 4},
+        {"TIPO", t("NOMS   ")},
+        {"DOCUMENTO", t("Criterio NOM etiquetado")},
+        {"ARCHIVO", t("Criterio NOM.txt   ")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 5},
+        {"TIPO", t("SALUD")},
+        {"DOCUMENTO", t("ACUERDO SALUD 2012   ")},
+        {"ARCHIVO", t("Acuerdo Salud 2012.rtf")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 6},
+        {"TIPO", t("SALUD")},
+        {"DOCUMENTO", t("Formato COFEPRIS")},
+        {"ARCHIVO", t("Formato COFEPRIS.rtf")}}},
+      {"sDocRegulaciones",
+       {{"SYSID", 7},
+        {"TIPO", t("../Leyes")},
+        {"DOCUMENTO", t("Instrucciones COFEPRIS")},
+        {"ARCHIVO", t("Ley del IEPS.rtf")}}},
+      // ALADI: excluded ("EXCL.", "-2") and numeric preferences.
+      {"sAladi2",
+       {{"SYSID", 3},
+        {"FRACCION", t(kBeerLine)},
+        {"ACUERDO", t("AAP.CE 55")},
+        {"PAIS", t("ARG")},
+        {"TASATXT", t("EXCL.")},
+        {"TASANUM", t("0")},
+        {"DOF", t("01/04/03")},
+        {"NOTAS", t("Excluida del acuerdo.")},
+        {"OBSERVACIONES", t("Sin preferencia.")}}},
+      {"sAladi2",
+       {{"SYSID", 4},
+        {"FRACCION", t(kBeerLine)},
+        {"ACUERDO", t("AAP.CE 55")},
+        {"PAIS", t("BRA")},
+        {"TASATXT", t("-2")},
+        {"TASANUM", t("0")},
+        {"DOF", t("01/04/03")}}},
+      {"sAladi2",
+       {{"SYSID", 5},
+        {"FRACCION", t(kBeerLine)},
+        {"ACUERDO", t("AAP.CE 55")},
+        {"PAIS", t("URY")},
+        {"TASATXT", t("40")},
+        {"TASANUM", t("40")},
+        {"DOF", t("01/04/03")},
+        {"NOTAS", t("Preferencia del 40%.")}}},
+      {"sAladi2",
+       {{"SYSID", 6},
+        {"FRACCION", t(kMentholLine)},
+        {"ACUERDO", t("AAP.CE 6")},
+        {"PAIS", t("ARG")},
+        {"TASATXT", t("0.70")},
+        {"TASANUM", t("0.7")},
+        {"DOF", t("01/01/19")}}},
+      {"sDocAladi", {{"SYSID", 1}, {"ACUERDO", t("aap.ce 55   ")}, {"ARCHIVO", t("AAP CE 55.rtf")}}},
+      {"sDocAladi", {{"SYSID", 2}, {"ACUERDO", t("AAP.CE 6")}, {"ARCHIVO", t("AAP CE 6.rtf")}}},
+      {"sFundamentosTLC",
+       {{"SYSID", 3},
+        {"FRACCION", t(kBeerLine)},
+        {"PAIS", t("USA")},
+        {"TASATXT", t("Ex.")},
+        {"FUNDAMENTO1", t("Decreto del T-MEC, Anexo 2-B.")},
+        {"FUNDAMENTO2", t("Lista de desgravación de México.")},
+        {"PERIODO", t("2020-2030")},
+        {"MODALIDAD", t("Arancel preferencial")},
+        {"DOF", t("30/06/20")},
+        {"NOTAS", t("T-MEC")}}},
+  };
+  for (const auto& [table, values] : rows) {
+    const QString e = insert(db, QString::fromLatin1(table), values);
+    if (!e.isEmpty()) return e;
+  }
+  return {};
+}
+
+// build() and the rows of every other part of the shared fixture.
+inline QString buildAll(QSqlDatabase db) {
+  QString e = build(db);
+  if (e.isEmpty()) e = populateMeasures(db);
+  return e;
+}
+
+// ---- Program folder with documents
+
+// The checked-in program folder whose "Documentos" holds the files the rows name.
+inline QString programFolderSource() {
+  return test::sourceDir() + QStringLiteral("/tests/support/program_folder");
+}
+
+// Copies the program folder into `target` (created as needed); returns the
+// first error or an empty text. Tests work on the copy.
+inline QString copyProgramFolder(const QString& target) {
+  const QDir source(programFolderSource());
+  if (!source.exists()) return QStringLiteral("no program folder at ") + source.path();
+  QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString to = target + QLatin1Char('/') + source.relativeFilePath(from);
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) return QStringLiteral("cannot create folder for ") + to;
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) return QStringLiteral("cannot copy ") + from;
+  }
+  return {};
 }
 
 }  // namespace orvek::tariff::fixture
