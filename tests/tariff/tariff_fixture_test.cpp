@@ -44,10 +44,12 @@ ORVEK_INSTANTIATE_BACKENDS(SharedFixtureTest);
 TEST(SharedProgramFolder, CopiesTheDocumentsOfEveryArea) {
   QTemporaryDir dir;
   ASSERT_EQ(fixture::copyProgramFolder(dir.path()), QString());
-  for (const char* file : {"Leyes/Ley del IEPS.rtf", "Cupos/Cupo cerveza.rtf", "Precios Estimados/Regla vehiculos.txt",
-                           "Regulaciones/NOMS/NOM-142-SSA1-SCFI-2014.rtf", "Anexos RCG/Criterio Anexo 30.doc",
-                           "Aladi/AAP CE 55.rtf"}) {
-    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Documentos/") + QString::fromUtf8(file)).isFile()) << file;
+  for (const char* file :
+       {"Leyes/Ley del IEPS.rtf", "Cupos/Cupo cerveza.rtf", "Precios Estimados/Regla vehiculos.txt",
+        "Regulaciones/NOMS/NOM-142-SSA1-SCFI-2014.rtf", "Anexos RCG/Criterio Anexo 30.doc",
+        "Aladi/AAP CE 55.rtf"}) {
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Documentos/") + QString::fromUtf8(file)).isFile())
+        << file;
   }
 }
 
