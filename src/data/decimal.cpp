@@ -1,7 +1,9 @@
 #include "data/decimal.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -156,6 +158,35 @@ std::optional<Decimal> Decimal::fromString(std::string_view text) {
 }
 
 Decimal Decimal::fromStringOr0(QStringView text) { return fromString(text).value_or(Decimal()); }
+
+std::optional<Decimal> Decimal::fromDouble(double value, int places, int significant) {
+  checkPlaces(places);
+  if (!std::isfinite(value)) return std::nullopt;
+  if (value == 0.0) return Decimal();
+  significant = significant < 1 ? 1 : (significant > 17 ? 17 : significant);
+  // "d.ddde+x": the digits and the power of ten of the first one.
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*e", significant - 1, std::fabs(value));
+  int digits[17];
+  int count = 0;
+  const char* c = text;
+  for (; *c && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') digits[count++] = *c - '0';
+  const int exponent = std::atoi(c + 1);
+  if (exponent >= kMaxIntegerDigits) return std::nullopt;
+  // Digits of weight 10^-places and above are kept; the first dropped one
+  // decides the rounding (the digits are exact, so ">= 5" is half away from zero).
+  const int kept = exponent + places + 1;
+  u128 q = 0;
+  for (int i = 0; i < kept && i < count; ++i) q = q * 10 + static_cast<u128>(digits[i]);
+  for (int i = count; i < kept; ++i) q *= 10;
+  if (kept >= 0 && kept < count && digits[kept] >= 5) ++q;
+  const u128 units = q * static_cast<u128>(pow10(kMaxPlaces - places));
+  if (units >= static_cast<u128>(kLimit)) return std::nullopt;
+  Decimal d;
+  d.units_ = value < 0 ? -static_cast<i128>(units) : static_cast<i128>(units);
+  return d;
+}
 
 QString Decimal::toString(int places) const {
   checkPlaces(places);

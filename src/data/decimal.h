@@ -40,6 +40,13 @@ class Decimal {
   static std::optional<Decimal> fromString(std::string_view text);
   // Like fromString, but an empty or blank text is zero and an invalid one too.
   static Decimal fromStringOr0(QStringView text);
+  // The program's one rule for bringing a binary floating value into a decimal:
+  // the value's first `significant` digits (1..17; 15 for a double, 7 for a
+  // float) as a correctly rounded decimal text has them, then rounded half away
+  // from zero to `places` (0..9). So 0.5 x 1.0005, held as 0.50024999..., is
+  // 0.5003 at 4 places. nullopt for a value that is not finite or needs more
+  // than 21 integer digits.
+  static std::optional<Decimal> fromDouble(double value, int places, int significant = 15);
 
   // Fixed-point text with exactly `places` digits after the point (0..9), rounded
   // half away from zero; no point when places is 0; "-" only for a non-zero result.

@@ -39,15 +39,8 @@ const QString& emptyText() {
 
 bool isDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<Decimal>(); }
 
-// A binary floating value as the decimal it stands for: its first `significant`
-// digits (at most 9 places), so that 2.675 is 2.675 and not 2.67499999...;
-// then rounded half away from zero to `places`.
 Decimal fromFloating(double value, int significant, int places) {
-  if (!std::isfinite(value) || value == 0.0) return Decimal();
-  const int integerDigits = qMax(1, static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1);
-  const int digits = qBound(0, significant - integerDigits, Decimal::kMaxPlaces);
-  return Decimal::fromStringOr0(QString::number(value, 'f', digits))
-      .rounded(qBound(0, places, Decimal::kMaxPlaces));
+  return Decimal::fromDouble(value, qBound(0, places, Decimal::kMaxPlaces), significant).value_or(Decimal());
 }
 
 Decimal toDecimal(const QVariant& v, int places) {

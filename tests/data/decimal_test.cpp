@@ -1,5 +1,6 @@
 #include "data/decimal.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,45 @@ TEST(Decimal, ConvertsToIntegerAndGuardsRange) {
   EXPECT_THROW((void)(D("999999999999999999999") + Decimal(1)), std::overflow_error);
   EXPECT_THROW((void)(D("99999999999") * D("99999999999")), std::overflow_error);
   EXPECT_THROW((void)D("1").toString(10), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Decimal, FloatingValuesTakeTheirFifteenDigitsThenRoundHalfAwayFromZero) {
+  struct Case {
+    double value;
+    int places;
+    const char* expected;  // nullptr = beyond the decimal type
+  } cases[] = {
+      {0.5 * 1.0005, 4, "0.5003"},  // held as 0.500249999...: the binary value would give 0.5002
+      {-0.5 * 1.0005, 4, "-0.5003"},
+      {2.675, 2, "2.68"},
+      {0.00005, 4, "0.0001"},
+      {0.00004999, 4, "0"},
+      {99999999998000.0 * 1e6, 4, "99999999998000000000"},
+      {1.0 / 3.0, 9, "0.333333333"},
+      {123456789012345678.0, 0, "123456789012346000"},
+      {9.99995, 4, "10"},
+      {0.0, 4, "0"},
+      {1e21, 0, nullptr},
+      {1e300, 4, nullptr},
+      {std::numeric_limits<double>::infinity(), 4, nullptr},
+      {std::numeric_limits<double>::quiet_NaN(), 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto d = Decimal::fromDouble(c.value, c.places);
+    if (!c.expected) {
+      EXPECT_FALSE(d.has_value()) << c.value;
+    } else {
+      ASSERT_TRUE(d.has_value()) << c.value;
+      EXPECT_EQ(d->toString(), c.expected) << c.value;
+    }
+  }
+  // A float has 7 digits.
+  EXPECT_EQ(Decimal::fromDouble(static_cast<double>(2.675f), 2, 7)->toString(), "2.68");
+  EXPECT_EQ(Decimal::fromDouble(1e-12, 9)->toString(), "0");
 }
 
 }  // namespace
