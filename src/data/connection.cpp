@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "data/sql_dialect.h"
+#include "data/sqlite_functions.h"
 
 namespace orvek::data {
 
@@ -85,6 +86,8 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
       if (dialect->backend() == SqlBackend::Sqlite) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // lower(), upper() and LIKE fold every letter, as on the other backends.
+        installSqliteFunctions(db);
       }
       const Status setup = applySessionSetup(db, settings.schema);
       if (setup)

@@ -68,6 +68,10 @@ QStringList SqlDialect::createSchema(const QString&) const { return {}; }
 
 QStringList SqlDialect::sessionSetup(const QString&) const { return {}; }
 
+QString SqlDialect::selectPage(int offset, int count, const QString& rest) const {
+  return QStringLiteral("SELECT %1 LIMIT %2 OFFSET %3").arg(rest).arg(count).arg(offset);
+}
+
 std::unique_ptr<SqlDialect> makeDialect(const QString& driver) {
   const QString d = driver.trimmed().toLower();
   if (d == QLatin1String("sqlite") || d == QLatin1String("qsqlite")) return std::make_unique<SqliteDialect>();

@@ -73,6 +73,9 @@ class SqlDialect {
   virtual QString caseInsensitiveLike(const QString& expr, const QString& pattern) const = 0;
   // "SELECT TOP n <rest>" or "SELECT <rest> LIMIT n"; `rest` is everything after SELECT.
   virtual QString selectTop(int n, const QString& rest) const = 0;
+  // One page of an ordered result: `count` rows after the first `offset`.
+  // `rest` is everything after SELECT and ends with its ORDER BY.
+  virtual QString selectPage(int offset, int count, const QString& rest) const;
   // Equality that holds when both sides are NULL.
   virtual QString nullSafeEquals(const QString& a, const QString& b) const = 0;
   // Suffix that locks rows read for a later change (" FOR UPDATE"), empty where

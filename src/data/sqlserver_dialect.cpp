@@ -82,6 +82,10 @@ QString SqlServerDialect::selectTop(int n, const QString& rest) const {
   return QStringLiteral("SELECT TOP %1 %2").arg(n).arg(rest);
 }
 
+QString SqlServerDialect::selectPage(int offset, int count, const QString& rest) const {
+  return QStringLiteral("SELECT %1 OFFSET %2 ROWS FETCH NEXT %3 ROWS ONLY").arg(rest).arg(offset).arg(count);
+}
+
 QString SqlServerDialect::nullSafeEquals(const QString& a, const QString& b) const {
   return QStringLiteral("((%1) = (%2) OR ((%1) IS NULL AND (%2) IS NULL))").arg(a, b);
 }

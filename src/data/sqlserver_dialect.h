@@ -24,6 +24,7 @@ class SqlServerDialect : public SqlDialect {
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;
   QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
   QString selectTop(int n, const QString& rest) const override;
+  QString selectPage(int offset, int count, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
   QString autoNumberHint() const override { return QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
   QString lockHint() const override { return QStringLiteral(" WITH (UPDLOCK, ROWLOCK)"); }

@@ -47,6 +47,8 @@ TEST(Dialects, SqlServerStatementsHaveTheirOwnForm) {
   EXPECT_EQ(d->castToText("NOTAS"), "CAST(NOTAS AS nvarchar(max))");
   EXPECT_EQ(d->selectTop(1, "FRACCION FROM sFracciones ORDER BY FRACCION"),
             "SELECT TOP 1 FRACCION FROM sFracciones ORDER BY FRACCION");
+  EXPECT_EQ(d->selectPage(400, 200, "CLAVE FROM sEmbalaje ORDER BY SYSID"),
+            "SELECT CLAVE FROM sEmbalaje ORDER BY SYSID OFFSET 400 ROWS FETCH NEXT 200 ROWS ONLY");
   EXPECT_EQ(d->caseInsensitiveLike("SINONIMO", ":p"), "(SINONIMO) LIKE (:p)");
   EXPECT_EQ(d->beginTransaction(), "BEGIN TRAN");
   EXPECT_EQ(d->commitTransaction(), "COMMIT TRAN");
@@ -78,6 +80,8 @@ TEST(Dialects, PostgresFoldsIdentifiersAndSetsTheSearchPath) {
       << "a key without an index name still gets its unique index";
   EXPECT_EQ(d->caseInsensitiveEquals("CLAVE", ":c"), "lower(CAST(CLAVE AS text)) = lower(CAST(:c AS text))");
   EXPECT_EQ(d->selectTop(5, "x FROM t"), "SELECT x FROM t LIMIT 5");
+  EXPECT_EQ(d->selectPage(400, 200, "x FROM t ORDER BY x"),
+            "SELECT x FROM t ORDER BY x LIMIT 200 OFFSET 400");
 }
 
 TEST(Dialects, SqliteIgnoresCaseInTextColumnsAndHasNoSchemas) {
