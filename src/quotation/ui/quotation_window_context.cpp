@@ -1,0 +1,27 @@
+#include "quotation/ui/quotation_window_context.h"
+
+#include <QMessageBox>
+
+#include "data/data_context.h"
+#include "tariff/sql_file_statement_runner.h"
+
+namespace orvek::quotation {
+
+void QuotationWindowContext::message(QWidget* parent, const QString& title, const QString& text) const {
+  if (showMessage) {
+    showMessage(parent, title, text);
+    return;
+  }
+  QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning, title, text, QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+std::shared_ptr<tariff::StatementRunner> QuotationWindowContext::runner() const {
+  if (statements) return statements;
+  return std::make_shared<tariff::SqlFileStatementRunner>(*data);
+}
+
+tariff::SqlForms QuotationWindowContext::forms() const { return tariff::SqlForms::forContext(*data); }
+
+}  // namespace orvek::quotation

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "tariff/statement_runner.h"
+#include "tariff/tariff_sql.h"
+
+class QWidget;
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::quotation {
+
+// What a window of the quotations and catalogues is opened with: its data
+// context (a new one for a started window, the caller's for a called one),
+// where its statements run, where its messages go and how it keeps its place.
+// GUI thread.
+struct QuotationWindowContext {
+  std::shared_ptr<data::DataContext> data;
+  // Runs the window's statements; null: the context's gSQLFile.
+  std::shared_ptr<tariff::StatementRunner> statements;
+  // Shows a message box; default: a box with one button.
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
+  // Restores a dialog's saved position under its procedure name and saves it
+  // when it closes; empty: the dialog opens where it is placed.
+  std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
+
+  void message(QWidget* parent, const QString& title, const QString& text) const;
+  void placeWindow(QWidget* window, const QString& procedure) const {
+    if (keepPlacement) keepPlacement(window, procedure);
+  }
+  // The statement runner (made over the context's gSQLFile when none was given).
+  std::shared_ptr<tariff::StatementRunner> runner() const;
+  tariff::SqlForms forms() const;
+};
+
+}  // namespace orvek::quotation
