@@ -1,6 +1,10 @@
 #include "shell/ui/window_catalogue.h"
 
 #include "data/data_context.h"
+#include "quotation/sat_catalogues.h"
+#include "quotation/ui/sat_catalogue_window.h"
+#include "quotation/ui/vent_conversiones.h"
+#include "shell/ui/user_message.h"
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_registry.h"
 #include "tariff/fraccion_seleccionada.h"
@@ -32,6 +36,42 @@ QWidget* keepContext(QWidget* window, const WindowRequest& request) {
   return window;
 }
 
+quotation::QuotationWindowContext quotationContext(const WindowRequest& request, WindowPositions* positions) {
+  quotation::QuotationWindowContext c;
+  c.data = request.context;
+  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+  };
+  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+    keepWindowPlacement(window, procedure, positions);
+  };
+  return c;
+}
+
+// The unit converter: started from the menu on a context of its own, called
+// by the frame's F12 on the frame's.
+void registerUnitConverter(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QStringLiteral("VentConversiones"), [positions](const WindowRequest& request) -> QWidget* {
+    if (!request.context) return nullptr;
+    return new quotation::VentConversiones(quotationContext(request, positions));
+  });
+}
+
+// The SAT catalogues, called from the launcher's "CFDI 3.3" popup on the
+// caller's context. The product catalogue calls VentProductosItems on its own
+// context, placed under that procedure name.
+void registerSatCatalogues(WindowRegistry& registry, WindowPositions* positions) {
+  for (const auto which :
+       {quotation::SatCatalogue::ProductosServicios, quotation::SatCatalogue::MaterialesPeligrosos,
+        quotation::SatCatalogue::Embalajes}) {
+    registry.add(quotation::satCatalogue(which).procedure,
+                 [which, positions](const WindowRequest& request) -> QWidget* {
+                   if (!request.context) return nullptr;
+                   return new quotation::SatCatalogueWindow(which, quotationContext(request, positions));
+                 });
+  }
+}
+
 }  // namespace
 
 void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions) {
@@ -48,6 +88,8 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
                                         tariffContext(request, selected, positions)),
                                     request);
                });
+  registerUnitConverter(registry, positions);
+  registerSatCatalogues(registry, positions);
 }
 
 }  // namespace orvek::shell

@@ -1,0 +1,130 @@
+#include <memory>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "quotation/catalogue_fixture.h"
+#include "quotation/ui/sat_catalogue_window.h"
+#include "quotation/ui/vent_conversiones.h"
+#include "shell/ui/main_frame.h"
+#include "shell/ui/side_launcher.h"
+#include "shell/ui/user_message.h"
+#include "shell/ui/window_catalogue.h"
+#include "support/test_database.h"
+#include "tariff/fraccion_seleccionada.h"
+
+using namespace orvek;
+using test::Backend;
+
+Q_DECLARE_METATYPE(Backend)
+
+// The unit converter and the SAT catalogues opened the way the user opens
+// them: the frame's menu and F12, the launcher's "CFDI 3.3" popup.
+class QuotationWindowsFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase_data() {
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("SQLite") << Backend::Sqlite;
+    QTest::newRow("PostgreSQL") << Backend::Postgres;
+  }
+
+  void initTestCase() {
+    shell::registerProgramWindows(selected_, nullptr);
+    shell::setUserMessageSink([this](const QString& t, const QString& x) { messages_ << t + '|' + x; });
+  }
+
+  void init() {
+    QFETCH_GLOBAL(Backend, backend);
+    database_ = std::make_unique<test::TestDatabase>(backend);
+    if (!database_->available()) QSKIP(qPrintable(database_->unavailableReason()));
+    QCOMPARE(quotation::fixture::buildConversions(database_->db()), QString());
+    QCOMPARE(quotation::fixture::buildSatCatalogues(database_->db()), QString());
+    frameContext_ = std::make_shared<data::DataContext>(data::orvekDictionary(), database_->db());
+    shell::MainFrame::Hooks hooks;
+    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
+      if (!started) return frameContext_;
+      started_ << database_->open(QStringLiteral("window"));
+      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
+    };
+    frame_ = std::make_unique<shell::MainFrame>(hooks);
+    frame_->show();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    messages_.clear();
+  }
+
+  void cleanup() {
+    frame_.reset();
+    frameContext_.reset();
+    started_.clear();
+    database_.reset();
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  }
+
+  void theMenuItemAndF12OpenTheConverter() {
+    QAction* item = frame_->menuAction(QStringLiteral("Convertidor de Unidades (F12)"));
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    auto* started = converter();
+    QVERIFY(started);
+    QCOMPARE(started->fromUnits()->count(), 6);
+    QCOMPARE(started_.size(), 1);  // a context of its own
+    QTest::mouseClick(started->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!frame_->isWindowOpen(QStringLiteral("VentConversiones")));
+    QVERIFY(frame_->mdiArea()->subWindowList().isEmpty());
+
+    QTest::keyClick(frame_.get(), Qt::Key_F12);
+    auto* called = converter();
+    QVERIFY(called);
+    QCOMPARE(called->fromUnits()->count(), 6);
+    QCOMPARE(started_.size(), 1);  // on the frame's context
+  }
+
+  void theLaunchersPopupOpensTheCatalogues() {
+    int choice = 0;
+    shell::SideLauncher::Hooks hooks;
+    hooks.openWindow = [this](const QString& procedure, bool started) { frame_->openWindow(procedure, started); };
+    hooks.popup = [&choice](const QStringList&) { return choice; };
+    shell::SideLauncher launcher(hooks);
+    const struct {
+      int choice;
+      const char* procedure;
+      int rows;
+    } cases[] = {{1, "VentProductosServicios", 5}, {2, "VentMaterialesPeligrosos", 2}, {3, "VentEmbalajes", 3}};
+    for (const auto& c : cases) {
+      choice = c.choice;
+      launcher.button(QStringLiteral("CFDI 3.3"))->click();
+      QVERIFY(frame_->isWindowOpen(QString::fromLatin1(c.procedure)));
+      auto* w = qobject_cast<quotation::SatCatalogueWindow*>(frame_->mdiArea()->activeSubWindow()->widget());
+      QVERIFY(w);
+      QCOMPARE(w->objectName(), QString::fromLatin1(c.procedure));
+      QCOMPARE(w->model()->rowCount(), c.rows);
+    }
+    QVERIFY(started_.isEmpty());  // called on the caller's context
+  }
+
+ private:
+  quotation::VentConversiones* converter() const {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+      if (auto* w = qobject_cast<quotation::VentConversiones*>(sub->widget())) return w;
+    return nullptr;
+  }
+
+  tariff::FraccionSeleccionada selected_;
+  QStringList messages_;
+  std::unique_ptr<test::TestDatabase> database_;
+  std::shared_ptr<data::DataContext> frameContext_;
+  QList<QSqlDatabase> started_;
+  std::unique_ptr<shell::MainFrame> frame_;
+};
+
+QTEST_MAIN(QuotationWindowsFrameTest)
+#include "quotation_windows_qtest.moc"
