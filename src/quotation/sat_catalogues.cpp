@@ -86,8 +86,8 @@ const SatCatalogueDef& satCatalogue(SatCatalogue catalogue) {
   static const std::vector<SatCatalogueDef> defs = {
       makeDef(SatCatalogue::ProductosServicios, "VentProductosServicios", "Productos Servicios",
               "PRODUCTOS Y SERVICIOS", "sProductosServicios",
-              {column("Código División", "CODIGODIVISION"), column("Descripción", "DESCRIPCIONDIVISION", false),
-               column("Tipo Producto", "TIPOPRODUCTO")},
+              {column("Código División", "CODIGODIVISION"),
+               column("Descripción", "DESCRIPCIONDIVISION", false), column("Tipo Producto", "TIPOPRODUCTO")},
               "DESCRIPCIONDIVISION"),
       makeDef(SatCatalogue::MaterialesPeligrosos, "VentMaterialesPeligrosos", "Materiales Peligrosos",
               "MATERIALES PELIGROSOS", "sMaterialesPeligrosos",

@@ -71,7 +71,8 @@ tariff::Statement satPageStatement(const tariff::SqlForms& forms, const SatCatal
 // How many rows of the view come before `text` in its order: the position of
 // the first row at or after it. nullopt when the list is ordered by a number
 // and `text` is not one.
-std::optional<tariff::Statement> satPositionStatement(const tariff::SqlForms& forms, const SatCatalogueDef& def,
-                                                      const SatView& view, const QString& text);
+std::optional<tariff::Statement> satPositionStatement(const tariff::SqlForms& forms,
+                                                      const SatCatalogueDef& def, const SatView& view,
+                                                      const QString& text);
 
 }  // namespace orvek::quotation

@@ -20,16 +20,20 @@ using tariff::fixture::Values;
 // sConversiones: Kilogramo has two targets.
 inline QString buildConversions(QSqlDatabase db) {
   data::DataContext context(data::orvekDictionary(), db);
-  if (QString e = tariff::fixture::createTable(context, QStringLiteral("sConversiones")); !e.isEmpty()) return e;
+  if (QString e = tariff::fixture::createTable(context, QStringLiteral("sConversiones")); !e.isEmpty())
+    return e;
   struct Row {
     const char* from;
     const char* to;
     const char* factor;
     int exponent;
   } rows[] = {
-      {"Kilogramo", "Libra", "2.2046", 0}, {"Kilogramo", "Onza", "35.274", 0},
-      {"m", "km", "2.5", -3},              {"g", "mg", "0", 3},
-      {"A", "B", "1.0005", 0},             {"Centigrade", "Fahrenheit", "0", 0},
+      {"Kilogramo", "Libra", "2.2046", 0},
+      {"Kilogramo", "Onza", "35.274", 0},
+      {"m", "km", "2.5", -3},
+      {"g", "mg", "0", 3},
+      {"A", "B", "1.0005", 0},
+      {"Centigrade", "Fahrenheit", "0", 0},
       {"Big", "Bigger", "9999999.9999", 6},
   };
   int sysId = 0;
@@ -98,10 +102,18 @@ inline QString buildSatCatalogues(QSqlDatabase db) {
   for (const Values& r : rows)
     if (QString e = insert(db, QStringLiteral("sProductosServicios"), r); !e.isEmpty()) return e;
   const Values materials[] = {
-      {{"SYSID", 1}, {"CLAVE", "UN1002"}, {"DESCRIPCION", "Aire comprimido"}, {"CLASE_DIV", "2.2"},
-       {"PELIGRO_SECUNDARIO", ""}, {"CANT_LIMITADAS", 120}},
-      {{"SYSID", 2}, {"CLAVE", "UN1001"}, {"DESCRIPCION", "Acetileno disuelto"}, {"CLASE_DIV", "2.1"},
-       {"PELIGRO_SECUNDARIO", ""}, {"CANT_LIMITADAS", 0}},
+      {{"SYSID", 1},
+       {"CLAVE", "UN1002"},
+       {"DESCRIPCION", "Aire comprimido"},
+       {"CLASE_DIV", "2.2"},
+       {"PELIGRO_SECUNDARIO", ""},
+       {"CANT_LIMITADAS", 120}},
+      {{"SYSID", 2},
+       {"CLAVE", "UN1001"},
+       {"DESCRIPCION", "Acetileno disuelto"},
+       {"CLASE_DIV", "2.1"},
+       {"PELIGRO_SECUNDARIO", ""},
+       {"CANT_LIMITADAS", 0}},
   };
   for (const Values& r : materials)
     if (QString e = insert(db, QStringLiteral("sMaterialesPeligrosos"), r); !e.isEmpty()) return e;

@@ -62,8 +62,9 @@ QStringList column(const QAbstractItemModel* model, int column) {
 
 void clickHeading(QTableView* list, int section) {
   QHeaderView* h = list->horizontalHeader();
-  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                    QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+  QTest::mouseClick(
+      h->viewport(), Qt::LeftButton, {},
+      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
 }
 
 }  // namespace
@@ -122,7 +123,8 @@ class SatCataloguesTest : public QObject {
   void materialsAndPackagingSearchTheirDescriptions() {
     SatCatalogueWindow* m = open(SatCatalogue::MaterialesPeligrosos);
     QCOMPARE(column(m->model(), 1), (QStringList{"UN1002", "UN1001"}));
-    QCOMPARE(m->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+    QCOMPARE(m->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+             int(Qt::AlignRight));
     search(m, "AIRE");
     QCOMPARE(column(m->model(), 1), QStringList{"UN1002"});
     SatCatalogueWindow* e = open(SatCatalogue::Embalajes);
@@ -239,8 +241,9 @@ class SatCataloguesTest : public QObject {
     QCOMPARE(window_->model()->text(6, 3), QStringLiteral("Producto"));
     messages_.clear();
     search(window_.get(), "o'brien");
-    QCOMPARE(messages_, QStringList{"|Error en Filtro Invalid filter Filtro: TIPOPRODUCTO = 'DivisionProducto' "
-                                    "AND DESCRIPCIONDIVISION LIKE '%o'brien%'"});
+    QCOMPARE(messages_,
+             QStringList{"|Error en Filtro Invalid filter Filtro: TIPOPRODUCTO = 'DivisionProducto' "
+                         "AND DESCRIPCIONDIVISION LIKE '%o'brien%'"});
     QCOMPARE(window_->model()->rowCount(), SatRowsModel::kPageRows);
     messages_.clear();
     VentProductosItems items(c, QStringLiteral("Producto"), QStringLiteral("10"));

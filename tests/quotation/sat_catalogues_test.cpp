@@ -60,33 +60,55 @@ TEST(SatCatalogues, PageStatementsBindEveryValue) {
     std::vector<std::pair<const char*, QVariant>> binds;
     const char* condition;
   } cases[] = {
-      {&kSqlite, SatCatalogue::ProductosServicios, viewOf({"Producto", "", ""}), 0,
+      {&kSqlite,
+       SatCatalogue::ProductosServicios,
+       viewOf({"Producto", "", ""}),
+       0,
        "SELECT SYSID, CODIGODIVISION, DESCRIPCIONDIVISION, TIPOPRODUCTO FROM \"sProductosServicios\" WHERE "
        "TIPOPRODUCTO = :tipo ORDER BY SYSID LIMIT 200 OFFSET 0",
        {{":tipo", "DivisionProducto"}},
        "TIPOPRODUCTO = 'DivisionProducto'"},
-      {&kPostgres, SatCatalogue::ProductosServicios, viewOf({"Servicio", "", "o'brien"}, 2), 400,
+      {&kPostgres,
+       SatCatalogue::ProductosServicios,
+       viewOf({"Servicio", "", "o'brien"}, 2),
+       400,
        "SELECT SYSID, CODIGODIVISION, DESCRIPCIONDIVISION, TIPOPRODUCTO FROM \"sproductosservicios\" WHERE "
        "TIPOPRODUCTO = :tipo AND CAST(DESCRIPCIONDIVISION AS text) ILIKE CAST(:buscar AS text) ORDER BY CASE "
        "WHEN TIPOPRODUCTO IS NULL THEN 0 ELSE 1 END, TIPOPRODUCTO, SYSID LIMIT 200 OFFSET 400",
        {{":tipo", "DivisionServicio"}, {":buscar", "%o'brien%"}},
        "TIPOPRODUCTO = 'DivisionServicio' AND DESCRIPCIONDIVISION LIKE '%o'brien%'"},
-      {&kSqlServer, SatCatalogue::MaterialesPeligrosos, viewOf({"", "", "Ñandú"}), 200,
+      {&kSqlServer,
+       SatCatalogue::MaterialesPeligrosos,
+       viewOf({"", "", "Ñandú"}),
+       200,
        "SELECT SYSID, CLAVE, DESCRIPCION, CLASE_DIV, PELIGRO_SECUNDARIO, CANT_LIMITADAS FROM "
-       "[dbo].[sMaterialesPeligrosos] WHERE (DESCRIPCION) LIKE (:buscar) ORDER BY SYSID OFFSET 200 ROWS FETCH "
+       "[dbo].[sMaterialesPeligrosos] WHERE (DESCRIPCION) LIKE (:buscar) ORDER BY SYSID OFFSET 200 ROWS "
+       "FETCH "
        "NEXT 200 ROWS ONLY",
        {{":buscar", "%Ñandú%"}},
        "DESCRIPCION LIKE '%Ñandú%'"},
-      {&kSqlite, SatCatalogue::Embalajes, viewOf({"", "", "  "}), 0,
-       "SELECT SYSID, CLAVE, DESCRIPCION FROM \"sEmbalaje\" ORDER BY SYSID LIMIT 200 OFFSET 0", {}, ""},
-      {&kSqlite, SatCatalogue::ProductosItems, viewOf({"Servicio", "7800", "ignored"}, 1), 0,
+      {&kSqlite,
+       SatCatalogue::Embalajes,
+       viewOf({"", "", "  "}),
+       0,
+       "SELECT SYSID, CLAVE, DESCRIPCION FROM \"sEmbalaje\" ORDER BY SYSID LIMIT 200 OFFSET 0",
+       {},
+       ""},
+      {&kSqlite,
+       SatCatalogue::ProductosItems,
+       viewOf({"Servicio", "7800", "ignored"}, 1),
+       0,
        "SELECT SYSID, CODIGODIVISION, CODIGOPRODUCTO, DESCRIPCIONPRODUCTO FROM \"sProductosServicios\" WHERE "
        "CODIGODIVISION = :division AND TIPOPRODUCTO = :tipo ORDER BY CASE WHEN CODIGOPRODUCTO IS NULL THEN 0 "
        "ELSE 1 END, CODIGOPRODUCTO, SYSID LIMIT 200 OFFSET 0",
        {{":division", "7800"}, {":tipo", "Servicio"}},
        "CODIGODIVISION = '7800' AND TIPOPRODUCTO = 'Servicio'"},
-      {&kSqlite, SatCatalogue::ProductosServicios, viewOf({"Producto", "", "caja"}, 0, true), 0,
-       "SELECT SYSID, CODIGODIVISION, DESCRIPCIONDIVISION, TIPOPRODUCTO FROM \"sProductosServicios\" ORDER BY "
+      {&kSqlite,
+       SatCatalogue::ProductosServicios,
+       viewOf({"Producto", "", "caja"}, 0, true),
+       0,
+       "SELECT SYSID, CODIGODIVISION, DESCRIPCIONDIVISION, TIPOPRODUCTO FROM \"sProductosServicios\" ORDER "
+       "BY "
        "CASE WHEN CODIGODIVISION IS NULL THEN 0 ELSE 1 END, CODIGODIVISION, SYSID LIMIT 200 OFFSET 0",
        {},
        ""},
@@ -106,9 +128,10 @@ TEST(SatCatalogues, PositionsCountTheRowsBeforeTheText) {
   const SatCatalogueDef& items = satCatalogue(SatCatalogue::ProductosItems);
   const auto byText = satPositionStatement(kSqlite, items, viewOf({"Producto", "10", ""}, 2), "Caja");
   ASSERT_TRUE(byText.has_value());
-  EXPECT_EQ(byText->text,
-            "SELECT COUNT(*) FROM \"sProductosServicios\" WHERE CODIGODIVISION = :division AND TIPOPRODUCTO = "
-            ":tipo AND (DESCRIPCIONPRODUCTO IS NULL OR DESCRIPCIONPRODUCTO < :texto)");
+  EXPECT_EQ(
+      byText->text,
+      "SELECT COUNT(*) FROM \"sProductosServicios\" WHERE CODIGODIVISION = :division AND TIPOPRODUCTO = "
+      ":tipo AND (DESCRIPCIONPRODUCTO IS NULL OR DESCRIPCIONPRODUCTO < :texto)");
   EXPECT_EQ(byText->bind(":texto"), QVariant("Caja"));
   EXPECT_EQ(byText->bind(":division"), QVariant("10"));
 

@@ -23,7 +23,7 @@ TEST(UnitConversion, ResultLines) {
       {"10", "Kilogramo", "Libra", "2.2046", 0, "10 Kilogramo = 22.046 Libra"},
       {"4", "m", "km", "2.5", -3, "4 m = 0.01 km"},
       {"2", "g", "mg", "0", 3, "2 g = 2000 mg"},  // factor 0 counts as 1
-      {"7", "X", "Y", nullptr, 0, "7 X = 7 Y"},    // no row: 1 to 1
+      {"7", "X", "Y", nullptr, 0, "7 X = 7 Y"},   // no row: 1 to 1
       {"100", "Centigrade", "Kilogramo", "3", 2, "100 Centigrade = 212 Kilogramo"},
       {"100", "Centigrade", "Fahrenheit", nullptr, 0, "100 Centigrade = 212 Fahrenheit"},
       {"36.6", "Centigrade", "F", nullptr, 0, "36.6 Centigrade = 97.88 F"},

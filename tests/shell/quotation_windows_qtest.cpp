@@ -91,14 +91,17 @@ class QuotationWindowsFrameTest : public QObject {
   void theLaunchersPopupOpensTheCatalogues() {
     int choice = 0;
     shell::SideLauncher::Hooks hooks;
-    hooks.openWindow = [this](const QString& procedure, bool started) { frame_->openWindow(procedure, started); };
+    hooks.openWindow = [this](const QString& procedure, bool started) {
+      frame_->openWindow(procedure, started);
+    };
     hooks.popup = [&choice](const QStringList&) { return choice; };
     shell::SideLauncher launcher(hooks);
     const struct {
       int choice;
       const char* procedure;
       int rows;
-    } cases[] = {{1, "VentProductosServicios", 5}, {2, "VentMaterialesPeligrosos", 2}, {3, "VentEmbalajes", 3}};
+    } cases[] = {
+        {1, "VentProductosServicios", 5}, {2, "VentMaterialesPeligrosos", 2}, {3, "VentEmbalajes", 3}};
     for (const auto& c : cases) {
       choice = c.choice;
       launcher.button(QStringLiteral("CFDI 3.3"))->click();

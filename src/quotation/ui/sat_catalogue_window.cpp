@@ -14,7 +14,8 @@
 
 namespace orvek::quotation {
 
-SatCatalogueWindow::SatCatalogueWindow(SatCatalogue catalogue, QuotationWindowContext context, QWidget* parent)
+SatCatalogueWindow::SatCatalogueWindow(SatCatalogue catalogue, QuotationWindowContext context,
+                                       QWidget* parent)
     : QWidget(parent), def_(satCatalogue(catalogue)), context_(std::move(context)) {
   setObjectName(def_.procedure);
   setWindowTitle(def_.title);
@@ -77,7 +78,8 @@ SatCatalogueWindow::SatCatalogueWindow(SatCatalogue catalogue, QuotationWindowCo
 SatCatalogueWindow::~SatCatalogueWindow() = default;
 
 void SatCatalogueWindow::display(const SatView& view) {
-  displaySatView(list_, model_, view, [this](const QString& text) { context_.message(this, QString(), text); });
+  displaySatView(list_, model_, view,
+                 [this](const QString& text) { context_.message(this, QString(), text); });
 }
 
 void SatCatalogueWindow::search() {

@@ -15,7 +15,8 @@ namespace {
 // Runs `activate` when Enter is pressed in the list.
 class EnterFilter : public QObject {
  public:
-  EnterFilter(std::function<void()> activate, QObject* parent) : QObject(parent), activate_(std::move(activate)) {}
+  EnterFilter(std::function<void()> activate, QObject* parent)
+      : QObject(parent), activate_(std::move(activate)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {

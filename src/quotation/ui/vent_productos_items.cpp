@@ -11,8 +11,8 @@
 
 namespace orvek::quotation {
 
-void VentProductosItems::run(const QuotationWindowContext& context, const QString& kind, const QString& division,
-                             QWidget* parent) {
+void VentProductosItems::run(const QuotationWindowContext& context, const QString& kind,
+                             const QString& division, QWidget* parent) {
   VentProductosItems window(context, kind, division, parent);
   window.exec();
 }
@@ -67,7 +67,8 @@ VentProductosItems::VentProductosItems(QuotationWindowContext context, const QSt
 VentProductosItems::~VentProductosItems() = default;
 
 void VentProductosItems::display(const SatView& view) {
-  displaySatView(list_, model_, view, [this](const QString& text) { context_.message(this, QString(), text); });
+  displaySatView(list_, model_, view,
+                 [this](const QString& text) { context_.message(this, QString(), text); });
 }
 
 void VentProductosItems::sortBy(int column) {
