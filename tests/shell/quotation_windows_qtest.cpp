@@ -94,7 +94,11 @@ class QuotationWindowsFrameTest : public QObject {
     hooks.openWindow = [this](const QString& procedure, bool started) {
       frame_->openWindow(procedure, started);
     };
-    hooks.popup = [&choice](const QStringList&) { return choice; };
+    QList<bool> offered;
+    hooks.popup = [&choice, &offered](const QStringList&, const QList<bool>& enabled) {
+      offered = enabled;
+      return choice;
+    };
     shell::SideLauncher launcher(hooks);
     const struct {
       int choice;
@@ -105,6 +109,7 @@ class QuotationWindowsFrameTest : public QObject {
     for (const auto& c : cases) {
       choice = c.choice;
       launcher.button(QStringLiteral("CFDI 3.3"))->click();
+      QCOMPARE(offered, (QList<bool>{true, true, true}));  // registered, so offered
       QVERIFY(frame_->isWindowOpen(QString::fromLatin1(c.procedure)));
       auto* w = qobject_cast<quotation::SatCatalogueWindow*>(frame_->mdiArea()->activeSubWindow()->widget());
       QVERIFY(w);
