@@ -29,6 +29,9 @@ class PostgresDialect : public SqlDialect {
   QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
+  QString currentYearSelect() const override {
+    return QStringLiteral("SELECT CAST(EXTRACT(YEAR FROM CURRENT_DATE) AS INTEGER) AS AnoActual");
+  }
   bool failedStatementAbortsTransaction() const override { return true; }
   QString serverPrepare(const QString& name, const QString& statement) const override;
   QString serverExecute(const QString& name, const QStringList& literals) const override;

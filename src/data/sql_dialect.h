@@ -78,6 +78,9 @@ class SqlDialect {
   virtual QString selectPage(int offset, int count, const QString& rest) const;
   // Equality that holds when both sides are NULL.
   virtual QString nullSafeEquals(const QString& a, const QString& b) const = 0;
+  // A statement whose one row holds, in its one column, the database server's
+  // current year as a number (SQL Server: SELECT YEAR(GETDATE())).
+  virtual QString currentYearSelect() const = 0;
   // Suffix that locks rows read for a later change (" FOR UPDATE"), empty where
   // the backend needs none; SQL Server takes a table hint instead (lockHint).
   virtual QString lockRowsSuffix() const { return {}; }

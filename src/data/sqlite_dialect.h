@@ -28,6 +28,9 @@ class SqliteDialect : public SqlDialect {
   QString caseInsensitiveLike(const QString& expr, const QString& pattern) const override;
   QString selectTop(int n, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
+  QString currentYearSelect() const override {
+    return QStringLiteral("SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) AS AnoActual");
+  }
   QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
   QString commitTransaction() const override { return QStringLiteral("COMMIT"); }
   QString rollbackTransaction() const override { return QStringLiteral("ROLLBACK"); }

@@ -26,6 +26,7 @@ class SqlServerDialect : public SqlDialect {
   QString selectTop(int n, const QString& rest) const override;
   QString selectPage(int offset, int count, const QString& rest) const override;
   QString nullSafeEquals(const QString& a, const QString& b) const override;
+  QString currentYearSelect() const override { return QStringLiteral("SELECT YEAR(GETDATE()) AS AnoActual"); }
   QString autoNumberHint() const override { return QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
   QString lockHint() const override { return QStringLiteral(" WITH (UPDLOCK, ROWLOCK)"); }
   QString beginTransaction() const override { return QStringLiteral("BEGIN TRAN"); }

@@ -51,6 +51,14 @@ class ReportBand {
 
   explicit ReportBand(double height = 0) : height_(height) {}
 
+  // The band's width, for layouts that place detail bands side by side
+  // (DetailArea::Placement::Across); 0 = as wide as the detail area.
+  ReportBand& setWidth(double width) {
+    width_ = width;
+    return *this;
+  }
+  double width() const { return width_; }
+
   // A fixed text, cut at the control's right edge.
   ReportBand& text(const QRectF& rect, const QString& text, const TextStyle& style = {});
   // A value shown on one line, cut at the control's right edge.
@@ -89,6 +97,7 @@ class ReportBand {
   static double wrappedHeight(const Control& control, const QString& text);
 
   double height_;
+  double width_ = 0;
   std::vector<Control> controls_;
 };
 

@@ -30,14 +30,29 @@ struct PageSetup {
   static PageSetup letter() { return {}; }
 };
 
+// A detail area of the layout's own, in layout units from the paper's top left
+// corner. Down: each detail band below the previous one (the default of a layout
+// without area). Across: successive bands side by side from the area's left edge,
+// each as wide as its band's width; a band that does not fit beside the previous
+// ones starts a new row below the tallest band of the row, and a row that does not
+// fit below the previous rows starts a new page.
+struct DetailArea {
+  enum class Placement { Down, Across };
+  QRectF rect;
+  Placement placement = Placement::Down;
+};
+
 // One report's layout: a form drawn behind every page (at the paper's origin), a
-// page header at the top margin, detail bands printed on demand below it, and a
-// page footer whose bottom rests on the bottom margin.
+// page header at the top margin, detail bands printed on demand below it (or in
+// the layout's own detail area), and a page footer whose bottom rests on the
+// bottom margin.
 struct ReportLayout {
   PageSetup page;
   ReportBand form;
   ReportBand header;
   ReportBand footer;
+  // Where the detail bands go; none: below the header, down to the footer.
+  std::optional<DetailArea> detailArea;
   // Name of the print job; empty means the report's procedure name.
   QString jobTitle;
 };
@@ -69,14 +84,19 @@ class ReportWriter {
 
  private:
   void beginPage();
+  double bodyTop(const PrintContext& context) const;
   double bodyBottom(const PrintContext& context) const;
+  double footerTop(const PrintContext& context) const;
+  void printAcross(const ReportBand& band);
 
   const ReportLayout& layout_;
   PageList pages_;
   ReportPage current_;
   QPicture picture_;
   std::unique_ptr<QPainter> painter_;
-  double cursor_ = 0;
+  double cursor_ = 0;     // top of the next band (of the current row, across)
+  double rowLeft_ = 0;    // across: left edge of the next band in the row
+  double rowHeight_ = 0;  // across: height of the tallest band of the current row
   int pageNumber_ = 0;
 };
 

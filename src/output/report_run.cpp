@@ -1,6 +1,7 @@
 #include "output/report_run.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -177,10 +178,17 @@ void ReportRun::keyPressed(int key) {
     return;
   }
   lastKeyEscape_ = false;
-  if (key == Qt::Key_Q && inBody_ && running_) {
-    abandoned_ = true;
-    running_ = false;
-  }
+  key_ = key;
+  if (key == Qt::Key_Q && inBody_ && running_) abandon();
+}
+
+std::optional<int> ReportRun::takeKey() { return std::exchange(key_, std::nullopt); }
+
+Answer ReportRun::ask(const MessageBoxText& question) { return dialogs_.ask(question); }
+
+void ReportRun::abandon() {
+  abandoned_ = true;
+  running_ = false;
 }
 
 void ReportRun::print(const ReportBand& band) {
@@ -201,8 +209,21 @@ bool ReportRun::step() {
 
 void ReportRun::setRecordsToProcess(qint64 total) { recordsToProcess_ = total; }
 
+void ReportRun::restartProgress(qint64 total) {
+  recordsToProcess_ = total;
+  recordsProcessed_ = 0;
+  percent_ = 0;
+  progress_.percent = 0;
+  showProgress();
+}
+
 void ReportRun::setCaption(const QString& caption) {
   progress_.caption = caption;
+  showProgress();
+}
+
+void ReportRun::setCancelShown(bool shown) {
+  progress_.cancelShown = shown;
   showProgress();
 }
 
@@ -225,7 +246,8 @@ void ReportRun::setPercent(qint64 processed, bool drivingRows) {
 
 void ReportRun::showProgress() {
   if (progress_.caption == shown_.caption && progress_.percent == shown_.percent &&
-      progress_.percentText == shown_.percentText && progress_.userText == shown_.userText) {
+      progress_.percentText == shown_.percentText && progress_.userText == shown_.userText &&
+      progress_.cancelShown == shown_.cancelShown) {
     return;
   }
   shown_ = progress_;

@@ -161,6 +161,8 @@ struct ProgressState {
   int percent = 0;
   QString percentText;
   QString userText;
+  // False when the report hides the Cancel button (Esc still asks).
+  bool cancelShown = true;
 };
 
 // The progress window of a run, seen from the run.
@@ -225,7 +227,18 @@ class ReportRun {
   // percentage changed. False when the body must stop (abandoned or stopped).
   bool step();
   void setRecordsToProcess(qint64 total);
+  // Starts the thermometer again at 0 with `total` steps as its upper end.
+  void restartProgress(qint64 total);
   void setCaption(const QString& caption);
+  // Shows or hides the progress window's Cancel button; Esc asks either way.
+  void setCancelShown(bool shown);
+  // The key (Qt::Key) that reached the progress window since the last call, if
+  // any: a body that reacts to keys of its own reads it after a progress step.
+  std::optional<int> takeKey();
+  // Asks a question of the report's own through the run's dialogs.
+  Answer ask(const MessageBoxText& question);
+  // Abandons the run as the letter Q does: no output and no message.
+  void abandon();
   // A message of the report's own (no title unless given).
   void showMessage(const QString& text, const QString& title = {});
   const PreviewerTexts& texts() const { return texts_; }
@@ -263,6 +276,7 @@ class ReportRun {
   bool asking_ = false;
   bool lastKeyEscape_ = false;
   bool closed_ = false;
+  std::optional<int> key_;
   int recordsPerCycle_ = kRecordsPerCycle;
   qint64 recordsToProcess_ = 0;
   qint64 recordsProcessed_ = 0;

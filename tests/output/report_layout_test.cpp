@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "output/pdf_output.h"
+#include "output/report_image.h"
 #include "report_fixtures.h"
 
 namespace orvek::output {
@@ -70,6 +71,71 @@ TEST(ReportWriter, EndPageClosesTheOpenPageOnlyAndWrappedTextGrowsTheBand) {
   writer.endPage();
   EXPECT_EQ(writer.pages().count(), 2);
   EXPECT_EQ(writer.pageNumber(), 2);
+}
+
+TEST(ReportWriter, AcrossPlacesBandsSideBySideInTheLayoutsOwnArea) {
+  ReportLayout layout;
+  layout.page.margins = QMarginsF(125, 240, 0, 0);
+  layout.header = ReportBand(1417).text(QRectF(0, 0, 3000, 200), QStringLiteral("Encabezado"));
+  layout.form = ReportBand(0).text(QRectF(100, 10800, 2000, 150), QStringLiteral("Forma"));
+  // 8302 / 1115: seven bands a row; 8740 / 188: 46 rows a page.
+  layout.detailArea = DetailArea{QRectF(125, 1688, 8302, 8740), DetailArea::Placement::Across};
+  int value = 0;
+  ReportBand detail = ReportBand(188).setWidth(1115).field(
+      QRectF(188, 10, 560, 170), [&](const PrintContext&) { return QStringLiteral("F%1").arg(value); });
+  ReportWriter writer(layout);
+  for (value = 1; value <= 323; ++value) writer.print(detail);
+  PageList pages = writer.takePages();
+  ASSERT_EQ(pages.count(), 2);
+  EXPECT_EQ(pages.page(0).texts.size(), 2 + 322);
+  EXPECT_EQ(pages.page(0).texts.mid(0, 2), (QStringList{"Forma", "Encabezado"}));
+  EXPECT_EQ(pages.page(0).texts.last(), QStringLiteral("F322"));
+  EXPECT_EQ(pages.page(1).texts, (QStringList{"Forma", "Encabezado", "F323"})) << "form and header repeated";
+
+  // Where the bands went: the page drawn at 5 units a pixel, with only the last
+  // of `count` bands visible (a box).
+  auto bandBox = [&](int count) {
+    ReportLayout bare = layout;
+    bare.header = ReportBand(1417);
+    bare.form = ReportBand(0);
+    ReportWriter w(bare);
+    for (int i = 1; i < count; ++i) w.print(ReportBand(188).setWidth(1115));
+    w.print(ReportBand(188).setWidth(1115).box(QRectF(188, 10, 560, 170), 10));
+    const PageList drawn = w.takePages();
+    QImage image(1700, 2200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawn.render(0, painter, QRectF(0, 0, 1700, 2200));
+    painter.end();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x * 5, y * 5, 5, 5);
+    return box;
+  };
+  const QRect first = bandBox(1);
+  const QRect seventh = bandBox(7);
+  const QRect eighth = bandBox(8);
+  EXPECT_NEAR(first.left(), 125 + 188, 10);
+  EXPECT_NEAR(first.top(), 1688 + 10, 10);
+  EXPECT_NEAR(seventh.left() - first.left(), 6 * 1115, 10);
+  EXPECT_EQ(seventh.top(), first.top());
+  EXPECT_EQ(eighth.left(), first.left()) << "the eighth band begins the second row";
+  EXPECT_NEAR(eighth.top() - first.top(), 188, 10);
+}
+
+TEST(ReportImage, FileOfTheWorkingFolderWhateverItsCaseOrNothing) {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  QImage logo(40, 20, QImage::Format_RGB32);
+  logo.fill(Qt::blue);
+  ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("LogoOrvek.jpg")), "JPG"));
+  EXPECT_EQ(workingFolderImage(QStringLiteral("logoorvek.JPG")).size(), QSize(40, 20));
+  EXPECT_TRUE(workingFolderImage(QStringLiteral("LogoCorvane.jpg")).isNull())
+      << "missing: the image stays empty";
+  EXPECT_TRUE(workingFolderImage(QStringLiteral("../LogoOrvek.jpg")).isNull());
+  QDir::setCurrent(previous);
 }
 
 TEST(PageList, PrintSequenceHonoursRangeAndCopies) {

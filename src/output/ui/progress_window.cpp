@@ -72,6 +72,7 @@ void ProgressWindow::progressChanged(const ProgressState& state) {
   thermometer_->setValue(state.percent);
   user_->setText(state.userText);
   percent_->setText(state.percentText);
+  cancel_->setVisible(state.cancelShown);
   if (isVisible()) repaint();
 }
 
