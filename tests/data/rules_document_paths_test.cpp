@@ -10,6 +10,9 @@ TEST(DocumentPaths, BuiltFromRows) {
   EXPECT_EQ(chapterNotePath(5), "Documentos/Capitulos/CAPITULO 05.rtf");
   EXPECT_EQ(chapterNotePath(98), "Documentos/Capitulos/CAPITULO 98.rtf");
   EXPECT_EQ(sectionNotePath(u"XVI"), "Documentos/Secciones/SECCION XVI.rtf");
+  EXPECT_EQ(explanatoryNotePath(u"84713001  "), "Documentos/Notas Explicativas/8471.rtf");
+  EXPECT_EQ(explanatoryNotePath(u"84"), "Documentos/Notas Explicativas/84.rtf");
+  EXPECT_EQ(explanatoryNotePath(u""), std::nullopt);
   EXPECT_EQ(regulationDocumentPath(u"SALUD   ", u"acuerdo salud.pdf  "),
             "Documentos/Regulaciones/SALUD/acuerdo salud.pdf");
   EXPECT_EQ(priorPermitDocumentPath(u"a.doc"), "Documentos/Requisitos Previos/a.doc");

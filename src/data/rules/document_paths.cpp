@@ -51,6 +51,10 @@ std::optional<QString> sectionNotePath(QStringView seccion) {
   return withSuffix(documentPath(u"Documentos/Secciones", QString(QStringLiteral("SECCION ") + s)), ".rtf");
 }
 
+std::optional<QString> explanatoryNotePath(QStringView line) {
+  return withSuffix(documentPath(u"Documentos/Notas Explicativas", trimmedRight(line).left(4)), ".rtf");
+}
+
 std::optional<QString> regulationDocumentPath(QStringView tipo, QStringView archivo) {
   const auto folder = confinedParts(tipo);
   if (!folder) return std::nullopt;

@@ -21,6 +21,9 @@ std::optional<QString> documentPath(QStringView folder, QStringView name);
 QString chapterNotePath(int chapter);
 // "Documentos/Secciones/SECCION " + SCAPSEC:SECCION + ".rtf".
 std::optional<QString> sectionNotePath(QStringView seccion);
+// "Documentos/Notas Explicativas/" + the first four characters of the tariff
+// line (its heading) + ".rtf"; fewer when the line is shorter.
+std::optional<QString> explanatoryNotePath(QStringView line);
 // "Documentos/Regulaciones/" + SDOCREG:TIPO + "/" + SDOCREG:ARCHIVO.
 std::optional<QString> regulationDocumentPath(QStringView tipo, QStringView archivo);
 // "Documentos/Requisitos Previos/" + SDOCREQPRE:ARCHIVO.

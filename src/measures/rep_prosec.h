@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "output/report_layout.h"
+#include "output/report_run.h"
+#include "tariff/tariff_sql.h"
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::measures {
+
+// What VentProsec hands RepProsec: the range bounds, the article ("4" or "5"),
+// the sector key and whether every line of the sector prints.
+struct RepProsecParameters {
+  QString upper;
+  QString lower;
+  QString article;
+  QString sector;
+  bool allLines = true;
+};
+
+// `RepProsec`: the PROSEC rates of one sector under one article, seven line-and-rate
+// pairs across each row of the page, under a header with the company's name and
+// address, the two logos of the working folder and the title line. Always
+// previews. Reads through the context's gSQLFile; belongs to the context's thread.
+class RepProsec : public output::Report {
+ public:
+  // Layout measures, thousandths of an inch.
+  static constexpr double kBandWidth = 1115;
+  static constexpr double kBandHeight = 188;
+
+  RepProsec(data::DataContext& context, RepProsecParameters parameters);
+
+  QString procedureName() const override { return QStringLiteral("RepProsec"); }
+  const output::ReportLayout& layout() override { return layout_; }
+  void prepare(output::ReportRun& run) override;
+  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
+  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void closed() override;
+
+  const QString& title() const { return title_; }
+  const QString& address() const { return address_; }
+
+ private:
+  data::DataContext& context_;
+  tariff::SqlForms forms_;
+  RepProsecParameters parameters_;
+  QString callerProcedure_;
+  bool named_ = false;
+  QString company_;
+  QString address_;  // LOC:DOMICILIO
+  QString title_;    // LOC:TITULO
+  QString fraccion_;
+  QString tasa_;
+  output::ReportLayout layout_;
+  output::ReportBand detail_;
+};
+
+}  // namespace orvek::measures
