@@ -59,6 +59,9 @@ std::optional<long long> wholeNumber(const QString& text) {
 // layer's context (the messages of the run put their own in front).
 QString driverWords(const Error& e) { return e.detail.isEmpty() ? e.message : e.detail; }
 
+// Empty text binds as NULL when the string is null: an empty value is the empty text of its field.
+QString nonNullText(QString s) { return s.isNull() ? QString(QLatin1String("")) : s; }
+
 bool isPlainFileName(const QString& name) {
   return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
@@ -77,10 +80,10 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
     case FieldType::Char: {
       QString v = text.left(field.size);
       while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-      return QVariant(v);
+      return QVariant(nonNullText(v));
     }
     case FieldType::Text:
-      return QVariant(text.left(field.size));
+      return QVariant(nonNullText(text.left(field.size)));
     case FieldType::UInt8:
     case FieldType::Int16:
     case FieldType::UInt16:

@@ -40,6 +40,8 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
   } const cases[] = {
       {"text cut to its width", f(FieldType::Text, 5), "abcdefgh", QVariant(QStringLiteral("abcde"))},
       {"char cut, trailing blanks dropped", f(FieldType::Char, 4), "ab  cd", QVariant(QStringLiteral("ab"))},
+      {"empty text is not null", f(FieldType::Text, 5), "", QVariant(QStringLiteral(""))},
+      {"blank char is not null", f(FieldType::Char, 5), "  ", QVariant(QStringLiteral(""))},
       {"integer", f(FieldType::Int32), " 42 ", QVariant(42)},
       {"empty integer is zero", f(FieldType::Int32), "", QVariant(0)},
       {"byte out of range", f(FieldType::UInt8), "256", std::nullopt},
@@ -60,6 +62,10 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
     if (got) {
       EXPECT_EQ(*got, *c.expected) << c.name;
       EXPECT_EQ(got->isNull(), c.expected->isNull()) << c.name;
+      // A null string binds as SQL NULL.
+      if (got->typeId() == QMetaType::QString) {
+        EXPECT_FALSE(got->toString().isNull()) << c.name;
+      }
     }
   }
 }
@@ -422,6 +428,35 @@ TEST_P(UpdateInterpreterTest, TwoPartKeysAndTheConfigurationRow) {
       rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA ORDER BY TIPO"),
       (QList<QVariantList>{{"Medidas 1", "MX", "Mixto"}, {"Paises", "MX", QString::fromUtf8("México")}}));
   EXPECT_EQ(rows("SELECT SYSID, EMPRESA FROM sConfiguracion"), (QList<QVariantList>{{1, "Agencia Aduanal"}}));
+}
+
+// A two-part key whose other part the record does not give: that part is the empty text, never
+// NULL, so edit, insert and delete by the key act on one row.
+TEST_P(UpdateInterpreterTest, AnEmptyKeyPartIsEmptyTextNeverNull) {
+  queue("20240616-001kavel_log.log", {
+                                         "<\\edit><sabreviaturasusa><XYZ><TEXTO><a><edit/>",
+                                         "<\\insert><sabreviaturasusa><XYZ><TEXTO><b><insert/>",
+                                         "<\\edit><gpaisesgrupo><TLC><edit/>",
+                                         "<\\insert><gpaisesgrupo><TLC><insert/>",
+                                         "<\\insert><gpaisesgrupo><ALA><PAIS><><insert/>",
+                                     });
+  ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA"),
+            (QList<QVariantList>{{"", "XYZ", "b"}}));
+  EXPECT_EQ(rows("SELECT GRUPO, PAIS FROM gPaisesGrupo ORDER BY GRUPO"),
+            (QList<QVariantList>{{"ALA", ""}, {"TLC", ""}}));
+  EXPECT_EQ(count("sAbreviaturasUSA", "TIPO IS NULL") + count("gPaisesGrupo", "PAIS IS NULL"), 0);
+
+  queue("20240616-002kavel_log.log",
+        {
+            "<\\delete><sabreviaturasusa><XYZ><delete/>",
+            "<\\delete><gpaisesgrupo><TLC><delete/>",
+            "<\\delete><gpaisesgrupo><ALA><delete/>",
+        },
+        kDay + 1, 2);
+  ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(count("sAbreviaturasUSA"), 0);
+  EXPECT_EQ(count("gPaisesGrupo"), 0);
 }
 
 ORVEK_INSTANTIATE_BACKENDS(UpdateInterpreterTest);
