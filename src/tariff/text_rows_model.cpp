@@ -42,17 +42,14 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const Column& c = columns_[index.column()];
   if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), c.source);
-  if (role == Qt::ToolTipRole) {
-    const QString t = text(index.row(), c.source);
-    return t.size() > 40 ? QVariant(t) : QVariant();
-  }
   return {};
 }
 
 QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size())) return {};
   if (role == Qt::DisplayRole) return columns_[section].heading;
-  if (role == Qt::ToolTipRole && !columns_[section].group.isEmpty()) return columns_[section].group;
+  if ((role == kGroupHeadingRole || role == Qt::ToolTipRole) && !columns_[section].group.isEmpty())
+    return columns_[section].group;
   return {};
 }
 

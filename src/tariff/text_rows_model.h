@@ -9,6 +9,10 @@
 
 namespace orvek::tariff {
 
+// Role of a list's horizontal header data that gives a column's group heading
+// (one heading over several neighbouring columns).
+inline constexpr int kGroupHeadingRole = Qt::UserRole + 1;
+
 // A list of text rows with named columns: each shown column takes one
 // position of the row. Hidden columns stay in the rows (the row's SYSID, its
 // code) and are read through text(). Belongs to the GUI thread.
@@ -20,7 +24,7 @@ class TextRowsModel : public QAbstractTableModel {
     QString heading;
     int source = 0;  // position in the row
     bool hidden = false;
-    QString group;  // group heading, shown as the heading's tooltip
+    QString group;  // group heading over this and its neighbours of the same group
   };
 
   explicit TextRowsModel(std::vector<Column> columns, QObject* parent = nullptr);

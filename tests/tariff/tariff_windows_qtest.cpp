@@ -24,6 +24,7 @@
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/select_fracciones_mex.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
@@ -417,6 +418,31 @@ void TariffWindowsTest::tabsFollowTheCurrentRow() {
   QCOMPARE(sheet->statementModel(StatementList::Regulations)->rowCount(), 1);
   QCOMPARE(sheet->statementModel(StatementList::AladiAgreements)->rowCount(), 2);
   QCOMPARE(sheet->statementView(StatementList::AladiAgreements)->toolTip(), QStringLiteral("AAP.CE 6"));
+
+  // group headings stand over their columns; every column is as wide as its
+  // heading and texts (up to a limit past which the tooltip holds the text)
+  sheet->setCurrentIndex(static_cast<int>(Tab::FracAnterior));
+  QTableView* former = sheet->childView(Tab::FracAnterior);
+  auto* grouped = qobject_cast<GroupedHeaderView*>(former->horizontalHeader());
+  QVERIFY(grouped);
+  QCOMPARE(grouped->groupOf(0), QStringLiteral("Fracción"));
+  QCOMPARE(grouped->groupRect(0), grouped->groupRect(1));
+  QVERIFY(grouped->groupRect(0).width() >= former->columnWidth(0) + former->columnWidth(1));
+  for (Tab t : {Tab::Cuotas, Tab::Immex, Tab::EmpComercial, Tab::ReqPrevio}) {
+    sheet->setCurrentIndex(static_cast<int>(t));
+    QTableView* view = sheet->childView(t);
+    const int limit = view->fontMetrics().averageCharWidth() * 60;
+    for (int c = 0; c < view->model()->columnCount() - 1; ++c) {
+      if (view->isColumnHidden(c)) continue;
+      const int wanted =
+          std::min(limit, std::max(view->horizontalHeader()->sectionSizeHint(c),
+                                   static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c)));
+      QVERIFY2(view->columnWidth(c) >= wanted,
+               qPrintable(tabTitle(t) + QLatin1Char(' ') +
+                          view->model()->headerData(c, Qt::Horizontal).toString()));
+    }
+  }
+  sheet->setCurrentIndex(static_cast<int>(Tab::Cuotas));
 
   // the NICO 00 row has no quotas: its tab is switched off and its list is
   // not read again while hidden

@@ -34,6 +34,7 @@ namespace {
 QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
 
 constexpr int kNicoWidth = 40;
+constexpr int kMainListColumnCharacters = 45;
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
 
 // A path read from the database is shown only when it names an ordinary
@@ -122,7 +123,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   list_->horizontalHeader()->setStretchLastSection(false);
   list_->setModel(&browse_->model());
   list_->setColumnWidth(static_cast<int>(MainColumn::FraccionPunto), 90);
-  list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 380);
+  list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 300);
   const auto& columns = mainListColumns();
   for (size_t i = 0; i < columns.size(); ++i) list_->setColumnShown(static_cast<int>(i), !columns[i].hidden);
   list_->installEventFilter(this);
@@ -160,8 +161,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   auto* listColumn = new QVBoxLayout;
   listColumn->addWidget(list_, 1);
   listColumn->addWidget(hint_);
-  middle->addLayout(listColumn, 3);
-  middle->addLayout(right, 2);
+  middle->addLayout(listColumn, 2);
+  middle->addLayout(right, 1);
 
   sheet_ = new MeasureSheet(context_, *browse_, request_, this);
   closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
@@ -226,6 +227,9 @@ void BrowseFraccionesMexicanasNewWindow::onListLoaded(const TextRows& rows, cons
 
 void BrowseFraccionesMexicanasNewWindow::finishOpening() {
   listReady_ = true;
+  // The rates beside the fixed columns stay in view; the description's whole
+  // text is in its tooltip.
+  fitColumnsToTexts(list_, kMainListColumnCharacters);
   repositionOnSelectedLine();
   browse_->setNicoShown(true);
   applyNico();

@@ -1,6 +1,7 @@
 #include "tariff/ui/frozen_columns_view.h"
 
 #include <QHeaderView>
+#include <QList>
 #include <QScrollBar>
 
 namespace orvek::tariff {
@@ -28,6 +29,8 @@ FrozenColumnsView::FrozenColumnsView(int frozenColumns, QWidget* parent)
           &QAbstractSlider::setValue);
   connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
           &QAbstractSlider::setValue);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &FrozenColumnsView::alignSideways);
   connect(frozen_, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
   connect(frozen_, &QAbstractItemView::clicked, this, [this] { setFocus(); });
 }
@@ -35,6 +38,7 @@ FrozenColumnsView::FrozenColumnsView(int frozenColumns, QWidget* parent)
 void FrozenColumnsView::setModel(QAbstractItemModel* model) {
   QTableView::setModel(model);
   frozen_->setModel(model);
+  frozen_->setItemDelegate(itemDelegate());
   frozen_->setSelectionModel(selectionModel());
   frozen_->setSelectionBehavior(selectionBehavior());
   frozen_->setSelectionMode(selectionMode());
@@ -52,13 +56,84 @@ void FrozenColumnsView::setColumnShown(int column, bool shown) {
 }
 
 void FrozenColumnsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  if (!index.isValid() || index.column() >= count_) {
-    QTableView::scrollTo(index, hint);
-    return;
-  }
   const int sideways = horizontalScrollBar()->value();
   QTableView::scrollTo(index, hint);
-  horizontalScrollBar()->setValue(sideways);
+  if (!index.isValid() || index.column() < count_ || isColumnHidden(index.column())) {
+    // A fixed column is always in view: only the rows scroll.
+    horizontalScrollBar()->setValue(sideways);
+    return;
+  }
+  // A scrolling column comes into view beside the fixed ones, never under them.
+  const int start = horizontalHeader()->sectionPosition(index.column());
+  const int end = start + columnWidth(index.column());
+  int wanted = sideways;
+  if (start < sideways + frozenWidth()) {
+    wanted = start - frozenWidth();
+  } else if (end > sideways + viewport()->width()) {
+    wanted = end - viewport()->width();
+    for (int offset : columnOffsets()) {
+      if (offset >= wanted) {
+        wanted = offset;
+        break;
+      }
+    }
+  }
+  lastSideways_ = wanted;
+  horizontalScrollBar()->setValue(wanted);
+}
+
+QList<int> FrozenColumnsView::columnOffsets() const {
+  QList<int> offsets{0};
+  const QHeaderView* header = horizontalHeader();
+  const int fixed = frozenWidth();
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (column < count_ || isColumnHidden(column)) continue;
+    const int offset = header->sectionPosition(column) - fixed;
+    if (offset > offsets.last()) offsets << offset;
+  }
+  return offsets;
+}
+
+void FrozenColumnsView::alignSideways(int value) {
+  const QList<int> offsets = columnOffsets();
+  if (offsets.contains(value)) {
+    lastSideways_ = value;
+    return;
+  }
+  int aligned = 0;
+  if (value > lastSideways_) {
+    aligned = offsets.last();
+    for (int offset : offsets) {
+      if (offset >= value) {
+        aligned = offset;
+        break;
+      }
+    }
+  } else {
+    for (int offset : offsets) {
+      if (offset > value) break;
+      aligned = offset;
+    }
+  }
+  lastSideways_ = aligned;
+  horizontalScrollBar()->setValue(aligned);
+}
+
+void FrozenColumnsView::updateGeometries() {
+  QTableView::updateGeometries();
+  // A step of the arrows or the wheel moves on to the next column, whatever its width.
+  horizontalScrollBar()->setSingleStep(1);
+  // The last scrolling column may need a position past the plain end so that
+  // it, too, can start at the edge of the fixed columns.
+  QScrollBar* bar = horizontalScrollBar();
+  const QList<int> offsets = columnOffsets();
+  for (int offset : offsets) {
+    if (offset >= bar->maximum()) {
+      if (offset > bar->maximum() && bar->maximum() > 0) bar->setMaximum(offset);
+      break;
+    }
+  }
 }
 
 void FrozenColumnsView::updateFrozenColumns() {
@@ -94,6 +169,7 @@ QModelIndex FrozenColumnsView::moveCursor(CursorAction cursorAction, Qt::Keyboar
   if (cursorAction == MoveLeft && current.column() >= count_ &&
       visualRect(current).topLeft().x() < frozenWidth()) {
     const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+    lastSideways_ = newValue;
     horizontalScrollBar()->setValue(newValue);
   }
   return current;

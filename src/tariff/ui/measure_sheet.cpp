@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
@@ -93,11 +94,15 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
 
 QTableView* MeasureSheet::makeView(TextRowsModel* model) {
   auto* view = new QTableView(this);
+  view->setHorizontalHeader(new GroupedHeaderView(view));
   view->setModel(model);
   setUpRowList(view);
   view->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < model->columns().size(); ++i)
     view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
+  // Every new set of rows sizes the columns to what they hold.
+  connect(model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToTexts(view); });
+  fitColumnsToTexts(view);
   return view;
 }
 

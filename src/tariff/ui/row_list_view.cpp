@@ -1,7 +1,11 @@
 #include "tariff/ui/row_list_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 
 namespace orvek::tariff {
 
@@ -11,6 +15,20 @@ void setUpRowList(QTableView* view) {
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->verticalHeader()->hide();
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+  view->setItemDelegate(new CutTextTooltipDelegate(view));
+}
+
+void fitColumnsToTexts(QTableView* view, int maxCharacters) {
+  const QAbstractItemModel* model = view->model();
+  if (!model) return;
+  QHeaderView* header = view->horizontalHeader();
+  const int widest = view->fontMetrics().averageCharWidth() * maxCharacters;
+  for (int column = 0; column < model->columnCount(); ++column) {
+    if (view->isColumnHidden(column)) continue;
+    const int wanted = qMax(header->sectionSizeHint(column),
+                            static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+    view->setColumnWidth(column, qMin(wanted, widest));
+  }
 }
 
 QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row) {
@@ -28,6 +46,26 @@ QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row) {
     }
   }
   return model->index(row, 0);
+}
+
+bool CutTextTooltipDelegate::isCut(const QStyleOptionViewItem& option, const QString& text) {
+  if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) return true;
+  const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+  return option.fontMetrics.horizontalAdvance(text) + 2 * margin > option.rect.width();
+}
+
+bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (!event || event->type() != QEvent::ToolTip || !index.isValid() || index.data(Qt::ToolTipRole).isValid())
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (!text.isEmpty() && isCut(option, text)) {
+    QToolTip::showText(event->globalPos(), text, view, option.rect);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
 }
 
 }  // namespace orvek::tariff

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStyledItemDelegate>
+
 class QAbstractItemView;
 class QModelIndex;
 class QTableView;
@@ -7,12 +9,34 @@ class QTableView;
 namespace orvek::tariff {
 
 // Sets up a list of whole rows as every tariff list shows them: one row
-// selected at a time, read-only, no row numbers, compact rows.
+// selected at a time, read-only, no row numbers, compact rows, and a cell whose
+// text does not fit shows the whole text as its tooltip.
 void setUpRowList(QTableView* view);
+
+// Sizes the shown columns of a list to their heading and texts, each at most
+// `maxCharacters` average characters wide (a longer text is cut and read in
+// its tooltip); the last column takes the room left.
+void fitColumnsToTexts(QTableView* view, int maxCharacters = 60);
 
 // The index by which a list stands on `row`: in its current column when that
 // column is shown, else in its first shown column (a list cannot show or
 // scroll to a cell of a hidden column). Invalid when the row is out of range.
 QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row);
+
+// Draws cells as usual; the tooltip of a cell is the model's own tooltip when
+// it has one, else the cell's whole text when that text does not fit in the
+// cell (cut or on several lines). Belongs to the GUI thread.
+class CutTextTooltipDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // True when `text` cannot be read whole in a cell laid out as `option`.
+  static bool isCut(const QStyleOptionViewItem& option, const QString& text);
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+};
 
 }  // namespace orvek::tariff

@@ -1,0 +1,138 @@
+// How the tariff lists show their rows, without a database: the fixed columns
+// of the main list, cut cells and group headings.
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolTip>
+#include <QtTest>
+
+#include "tariff/text_rows_model.h"
+#include "tariff/ui/frozen_columns_view.h"
+#include "tariff/ui/grouped_header_view.h"
+#include "tariff/ui/row_list_view.h"
+
+using namespace orvek::tariff;
+
+namespace {
+
+// The column that lies partly under the fixed columns, or -1 when every
+// scrolling column is wholly beside or wholly under them.
+int halfCoveredColumn(const FrozenColumnsView& view) {
+  const int edge = view.frozenWidth();
+  for (int c = 2; c < view.model()->columnCount(); ++c) {
+    if (view.isColumnHidden(c)) continue;
+    const int left = view.columnViewportPosition(c);
+    if (left < edge && left + view.columnWidth(c) > edge) return c;
+  }
+  return -1;
+}
+
+}  // namespace
+
+class TariffListsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scrollingColumnsNeverHideHalfUnderTheFixedOnes() {
+    QStandardItemModel model(3, 8);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 8; ++c)
+        model.setItem(r, c, new QStandardItem(QStringLiteral("%1-%2").arg(r).arg(c)));
+    FrozenColumnsView view(2);
+    setUpRowList(&view);
+    view.setModel(&model);
+    const int widths[] = {70, 90, 45, 120, 60, 33, 150, 80};
+    for (int c = 0; c < 8; ++c) view.setColumnWidth(c, widths[c]);
+    view.resize(420, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* bar = view.horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    // forward by small and large steps, then back
+    for (int value : {1, 7, 44, 46, 100, 180, 230, 2000, 300, 150, 20, 3}) {
+      bar->setValue(value);
+      QVERIFY2(halfCoveredColumn(view) < 0,
+               qPrintable(
+                   QStringLiteral("at %1: column %2 half covered").arg(value).arg(halfCoveredColumn(view))));
+    }
+    // one arrow step shows the next column beside the fixed ones
+    bar->setValue(0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(view.columnViewportPosition(3), view.frozenWidth());
+
+    // a cell brought into view by the keyboard or the locator lies beside the fixed columns
+    for (int column : {7, 2, 6, 3}) {
+      view.scrollTo(model.index(1, column));
+      const QRect cell = view.visualRect(model.index(1, column));
+      QVERIFY2(
+          cell.left() >= view.frozenWidth() && cell.right() < view.viewport()->width(),
+          qPrintable(QStringLiteral("column %1 at %2..%3").arg(column).arg(cell.left()).arg(cell.right())));
+      QVERIFY(halfCoveredColumn(view) < 0);
+    }
+    // a fixed column's cell scrolls the rows only
+    const int sideways = bar->value();
+    view.scrollTo(model.index(2, 1));
+    QCOMPARE(bar->value(), sideways);
+  }
+
+  void aCutCellShowsItsWholeTextAsTooltip() {
+    QStandardItemModel model(1, 2);
+    const QString longText = QStringLiteral("ACUERDO SECRETARIA DE ECONOMIA POR EL QUE SE DAN A CONOCER");
+    model.setItem(0, 0, new QStandardItem(longText));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("Ex.")));
+    QTableView view;
+    setUpRowList(&view);
+    view.setModel(&model);
+    view.setColumnWidth(0, 80);
+    view.setColumnWidth(1, 80);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    auto tooltipAt = [&view](const QModelIndex& index) {
+      QToolTip::hideText();
+      if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("<tooltip stays>");
+      const QPoint at = view.visualRect(index).center();
+      QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+      QCoreApplication::sendEvent(view.viewport(), &help);
+      return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipAt(model.index(0, 0)), longText);
+    QCOMPARE(tooltipAt(model.index(0, 1)), QString());
+    // wide enough, the text needs no tooltip
+    fitColumnsToTexts(&view, 200);
+    QVERIFY(view.columnWidth(0) > view.fontMetrics().horizontalAdvance(longText));
+    QCOMPARE(tooltipAt(model.index(0, 0)), QString());
+  }
+
+  void groupHeadingsStandOverTheirColumns() {
+    TextRowsModel model({{QStringLiteral("Acuerdo"), 0, false, {}},
+                         {QStringLiteral("IMMEX"), 1, false, QStringLiteral("Temp. en Meses")},
+                         {QStringLiteral("Servicio"), 2, false, QStringLiteral("Temp. en Meses")},
+                         {QStringLiteral("Certificada"), 3, false, QStringLiteral("Temp. en Meses")},
+                         {QStringLiteral("DOF"), 4, false, {}}});
+    QTableView plain;
+    plain.setModel(&model);
+    QTableView view;
+    auto* header = new GroupedHeaderView(&view);
+    view.setHorizontalHeader(header);
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QCOMPARE(header->groupOf(2), QStringLiteral("Temp. en Meses"));
+    QVERIFY(header->groupOf(0).isEmpty());
+    // two rows of headings: the group's cell over its three columns
+    QVERIFY(header->height() >= 2 * plain.horizontalHeader()->sizeHint().height() - 2);
+    const QRect group = header->groupRect(2);
+    QCOMPARE(group.left(), header->sectionViewportPosition(1));
+    QCOMPARE(group.right(), header->sectionViewportPosition(3) + header->sectionSize(3) - 1);
+    QCOMPARE(header->groupRect(1), group);
+    QVERIFY(header->groupRect(4).isEmpty());
+  }
+};
+
+QTEST_MAIN(TariffListsTest)
+#include "tariff_lists_qtest.moc"
