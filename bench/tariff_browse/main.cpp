@@ -93,7 +93,7 @@ const char* kTables[] = {"sFracciones",
 // NICO "00"; every line has 21 measure rows and 2 pictures.
 bool generate(QSqlDatabase db, data::DataContext& context) {
   for (const char* t : kTables) {
-    const Status s = context.createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
+    const auto s = context.createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
     if (!s) {
       std::printf("create %s failed: %s\n", t, qPrintable(s.error().text()));
       return false;

@@ -61,7 +61,7 @@ std::vector<TableRows> rowsOf(const std::vector<tools::UpdateFileContent*>& file
 double baseline(test::TestDatabase& database, const std::vector<TableRows>& tables, qint64* count) {
   data::DataContext context(data::orvekDictionary(), database.db());
   for (const TableRows& t : tables)
-    if (!admin::ensureTableExists(context, *t.def).ok()) return -1;
+    if (!context.ensureTable(*t.def).ok()) return -1;
   QSqlDatabase db = database.db();
   QElapsedTimer timer;
   timer.start();
@@ -93,8 +93,7 @@ double interpreter(test::TestDatabase& database, const QString& folder,
                    const std::vector<tools::UpdateFileContent*>& files, qint64* count) {
   data::DataContext context(data::orvekDictionary(), database.db());
   for (const char* t : {"sConfiguracion", "sArchivosProcesados"})
-    if (!admin::ensureTableExists(context, *data::orvekDictionary().table(QString::fromLatin1(t))).ok())
-      return -1;
+    if (!context.ensureTable(*data::orvekDictionary().table(QString::fromLatin1(t))).ok()) return -1;
   if (!admin::ensureConfigurationRow(context).ok()) return -1;
   int seq = 0;
   for (const tools::UpdateFileContent* f : files) {

@@ -15,6 +15,7 @@
 #include "data/decimal.h"
 #include "data/record.h"
 #include "data/rules/admin_rules.h"
+#include "data/sql_exec.h"
 #include "platform/day_numbers.h"
 #include "platform/windows1252.h"
 
@@ -25,12 +26,7 @@ namespace {
 const QString kConfiguration = QStringLiteral("sConfiguracion");
 const QString kProcessed = QStringLiteral("sArchivosProcesados");
 
-QString driverText(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
-  QString t = e.databaseText().trimmed();
-  if (t.isEmpty()) t = e.text().trimmed();
-  return t;
-}
+QString driverText(const QSqlQuery& q) { return data::driverErrorText(q.lastError()); }
 
 // "15 Jun 24-003": the date of a file and its sequence, as the messages show them.
 QString dateAndSequence(int fecha, int consecutivo) {
@@ -179,7 +175,7 @@ struct UpdateInterpreter::TableState {
   std::unique_ptr<QSqlQuery> insert;
   std::unique_ptr<QSqlQuery> remove;
   QHash<QString, std::shared_ptr<QSqlQuery>> updates;  // by the set of columns written
-  QString where;                                       // key condition with :k and :o
+  std::vector<const data::FieldDef*> whereFields;      // the key field, then the other part of the key
   // Whole-number keys of one part are looked up in memory: the key values of
   // the table, read once per file and kept current by this file's writes.
   bool keysInMemory = false;
@@ -214,8 +210,8 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   if (auto it = tables_.find(def.label); it != tables_.end()) return it->get();
 
   // A table not yet in the database is created, as the first record needs it.
-  if (const Status st = ensureTableExists(context_, def); !st.ok()) {
-    errors_.add(st.error().text());
+  if (const auto made = context_.ensureTable(def); !made.ok()) {
+    errors_.add(made.error().text());
     fileFailed_ = true;
     return nullptr;
   }
@@ -252,9 +248,8 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
     default:
       break;
   }
-  s->where = s->columns[s->keyIndex] + QStringLiteral(" = :k");
-  if (s->otherIndex >= 0)
-    s->where += QStringLiteral(" AND ") + s->columns[s->otherIndex] + QStringLiteral(" = :o");
+  s->whereFields.push_back(&def.fields[size_t(s->keyIndex)]);
+  if (s->otherIndex >= 0) s->whereFields.push_back(&def.fields[size_t(s->otherIndex)]);
 
   const QSqlDatabase db = context_.database();
   s->lookup = std::make_unique<QSqlQuery>(db);
@@ -264,13 +259,14 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   QStringList marks;
   for (int i = 0; i < s->columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
   QSqlQuery* failed = nullptr;
-  if (!s->lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(s->sqlName, s->where)))
+  if (!s->lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                              .arg(s->sqlName, data::equalsWhere(context_, s->whereFields))))
     failed = s->lookup.get();
   else if (!s->insert->prepare(
                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(s->sqlName, s->columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
     failed = s->insert.get();
-  else if (!s->remove->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->sqlName, s->where)))
+  else if (!s->remove->prepare(data::rowDeleteStatement(context_, def, s->whereFields)))
     failed = s->remove.get();
   if (failed) {
     errors_.add(QStringLiteral("Error al abrir la tabla %1: %2").arg(def.label, driverText(*failed)));
@@ -352,8 +348,8 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
       found = s->keys.contains(keyValue.toLongLong());
     } else {
       QSqlQuery& q = *s->lookup;
-      q.bindValue(QStringLiteral(":k"), keyValue);
-      if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+      q.bindValue(0, keyValue);
+      if (s->otherIndex >= 0) q.bindValue(1, otherValue);
       if (!q.exec()) {
         writeFailed(def->label, keyText, driverText(q));
         return;
@@ -373,8 +369,8 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
 
   if (op == UpdateOperation::Delete) {
     QSqlQuery& q = *s->remove;
-    q.bindValue(QStringLiteral(":k"), keyValue);
-    if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+    q.bindValue(0, keyValue);
+    if (s->otherIndex >= 0) q.bindValue(1, otherValue);
     if (!q.exec())
       writeFailed(def->label, keyText, driverText(q));
     else if (s->keysInMemory)
@@ -434,22 +430,22 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
   if (signature.isEmpty()) return;
   std::shared_ptr<QSqlQuery>& update = s->updates[signature];
   if (!update) {
-    QStringList sets;
+    std::vector<const data::FieldDef*> set;
     for (int i = 0; i < n; ++i)
-      if (assigned[size_t(i)]) sets << s->columns[i] + QStringLiteral(" = :v%1").arg(i);
+      if (assigned[size_t(i)]) set.push_back(&def->fields[size_t(i)]);
     update = std::make_shared<QSqlQuery>(context_.database());
-    if (!update->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                             .arg(s->sqlName, sets.join(QStringLiteral(", ")), s->where))) {
+    if (!update->prepare(data::rowUpdateStatement(context_, *def, set, s->whereFields))) {
       writeFailed(def->label, keyText, driverText(*update));
       s->updates.remove(signature);
       return;
     }
   }
   QSqlQuery& q = *update;
+  int bound = 0;
   for (int i = 0; i < n; ++i)
-    if (assigned[size_t(i)]) q.bindValue(QStringLiteral(":v%1").arg(i), values[size_t(i)]);
-  q.bindValue(QStringLiteral(":k"), keyValue);
-  if (s->otherIndex >= 0) q.bindValue(QStringLiteral(":o"), otherValue);
+    if (assigned[size_t(i)]) q.bindValue(bound++, values[size_t(i)]);
+  q.bindValue(bound++, keyValue);
+  if (s->otherIndex >= 0) q.bindValue(bound, otherValue);
   if (!q.exec()) {
     writeFailed(def->label, keyText, driverText(q));
   } else if (s->keysInMemory && assigned[size_t(s->keyIndex)]) {
@@ -468,8 +464,10 @@ bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
     q.finish();
     if (!ok) break;
   }
-  // The statement may have changed tables: prepare them again.
+  // The statement may have changed, dropped or created tables: prepare them
+  // again and ask the catalogue again.
   tables_.clear();
+  context_.forgetTables();
   if (!ok) {
     errors_.add(QStringLiteral("Error al interpretar ") + statement);
     fileFailed_ = true;
@@ -682,30 +680,6 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     outcomes.push_back(outcome);
   }
   return outcomes;
-}
-
-Status ensureTableExists(data::DataContext& context, const data::TableDef& def) {
-  // The catalogue is asked each time: a table created by a file that rolled
-  // back is gone again.
-  const data::SqlDialect& dialect = context.dialect();
-  QSqlQuery probe(context.database());
-  probe.setForwardOnly(true);
-  probe.prepare(dialect.tableExistsStatement());
-  probe.bindValue(QStringLiteral(":name"), dialect.catalogName(def.label));
-  QString schema = dialect.catalogSchema(context.schema());
-  if (schema.isNull()) schema = QLatin1String("");  // a bound null would match nothing
-  probe.bindValue(QStringLiteral(":schema"), schema);
-  if (!probe.exec())
-    return Error{QStringLiteral("Error al abrir la tabla %1: ").arg(def.label), driverText(probe)};
-  const bool exists = probe.next();
-  probe.finish();
-  if (exists) return {};
-  for (const QString& statement : dialect.createTableWithIndexes(def, context.schema())) {
-    QSqlQuery create(context.database());
-    if (!create.exec(statement))
-      return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), driverText(create)};
-  }
-  return {};
 }
 
 Status clearProcessedFiles(data::DataContext& context) {

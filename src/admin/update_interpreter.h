@@ -159,9 +159,6 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
 // only the first statement of a text, so each piece runs on its own.
 QStringList splitStatementBatch(const QString& text);
 
-// Creates the table with its indexes when the database does not hold it.
-Status ensureTableExists(data::DataContext& context, const data::TableDef& def);
-
 // Removes every row of sArchivosProcesados (done at start, before queueing).
 Status clearProcessedFiles(data::DataContext& context);
 

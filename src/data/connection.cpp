@@ -5,7 +5,6 @@
 #include <QSqlQuery>
 
 #include "data/sql_dialect.h"
-#include "data/sqlite_functions.h"
 
 namespace orvek::data {
 
@@ -42,6 +41,7 @@ Status applySessionSetup(QSqlDatabase db, const QString& schema) {
   if (!dialect) return Error{QStringLiteral("Controlador de base de datos desconocido: "), db.driverName()};
   if (!isValidSchemaName(schema))
     return Error{QStringLiteral("Nombre de esquema inválido: "), schema.trimmed()};
+  dialect->prepareConnection(db);
   for (const QString& statement : dialect->sessionSetup(schema)) {
     QSqlQuery q(db);
     if (!q.exec(statement)) return Error{QStringLiteral("Error al fijar el esquema: "), q.lastError().text()};
@@ -83,12 +83,6 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
     if (!db.open()) {
       failure = Error{QStringLiteral("No se pudo conectar a la base de datos: "), db.lastError().text()};
     } else {
-      if (dialect->backend() == SqlBackend::Sqlite) {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // lower(), upper() and LIKE fold every letter, as on the other backends.
-        installSqliteFunctions(db);
-      }
       const Status setup = applySessionSetup(db, settings.schema);
       if (setup)
         ok = true;

@@ -36,7 +36,9 @@ QString odbcConnectionString(const ConnectionSettings& settings);
 // removed again and the error carries the driver's text (never the password).
 Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QString& connectionName);
 
-// Runs the dialect's per-connection set-up (default schema) on an open connection.
+// Runs the dialect's set-up of a connection (SQLite's settings and letter-folding
+// functions, the default schema) on an open connection. Every connection of the
+// program and its tools passes here (openConnection, DataContext).
 Status applySessionSetup(QSqlDatabase db, const QString& schema);
 
 }  // namespace orvek::data

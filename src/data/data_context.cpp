@@ -7,7 +7,6 @@
 
 #include "data/sql_exec.h"
 #include "data/sql_file.h"
-#include "data/sqlite_functions.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
 
@@ -20,9 +19,8 @@ DataContext::DataContext(const Dictionary& dictionary, QSqlDatabase db, const QS
     throw std::invalid_argument("DataContext: unsupported database driver " + db.driverName().toStdString());
   if (!isValidSchemaName(schema_)) throw std::invalid_argument("DataContext: invalid schema name");
   if (db.isOpen()) {
-    if (dialect_->backend() == SqlBackend::Sqlite)
-      QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
-    applySessionSetup(db, schema_);
+    // A failure leaves the connection as it was: its statements then report it.
+    (void)applySessionSetup(db, schema_);
   }
 }
 
@@ -30,7 +28,7 @@ DataContext::~DataContext() {
   objects_.clear();
   if (depth_ > 0) {
     QSqlDatabase db = database();
-    if (db.isOpen()) db.rollback();
+    if (db.isOpen()) dialect_->rollbackOn(db);
   }
   if (ownsConnection_) {
     {
@@ -56,8 +54,6 @@ Result<std::unique_ptr<DataContext>> DataContext::forThread(const QString& conne
   {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, connectionName);
     if (db.open()) {
-      if (dialect_->backend() == SqlBackend::Sqlite)
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
       auto context = std::make_unique<DataContext>(*dictionary_, db, schema_);
       context->ownsConnection_ = true;
       context->procedure_ = procedure_;
@@ -123,34 +119,82 @@ bool DataContext::report(int number, const MessageArgs& args) const {
   return reportDataMessage(number, args, procedure_, reporter_.get());
 }
 
+void DataContext::rememberTable(const QString& upperLabel) {
+  existing_.insert(upperLabel);
+  if (depth_ > 0) learnedIn_.emplace_back(depth_, upperLabel);
+}
+
+void DataContext::forgetTablesFrom(int depth) {
+  for (auto it = learnedIn_.begin(); it != learnedIn_.end();) {
+    if (it->first >= depth) {
+      existing_.erase(it->second);
+      it = learnedIn_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void DataContext::forgetTables() {
+  existing_.clear();
+  learnedIn_.clear();
+}
+
 Result<bool> DataContext::tableExists(const QString& label) {
   const TableDef* def = dictionary_->table(label);
   const QString name = def ? def->label : label;
   if (existing_.count(name.toUpper())) return true;
+  const QString statement = dialect_->tableExistsStatement();
   QSqlQuery q(database());
-  q.prepare(dialect_->tableExistsStatement());
-  q.bindValue(QStringLiteral(":schema"), dialect_->catalogSchema(schema_));
+  q.setForwardOnly(true);
+  q.prepare(statement);
+  QString schema = dialect_->catalogSchema(schema_);
+  if (schema.isNull()) schema = QLatin1String("");  // a bound null would match nothing
+  q.bindValue(QStringLiteral(":schema"), schema);
   q.bindValue(QStringLiteral(":name"), dialect_->catalogName(name));
-  if (!q.exec()) return Error{QStringLiteral("Error al revisar la tabla: "), driverErrorText(q.lastError())};
+  if (!q.exec())
+    return Error{QStringLiteral("Error al revisar la tabla %1: ").arg(name), driverErrorText(q.lastError())};
   const bool found = q.next();
-  if (found) existing_.insert(name.toUpper());
+  q.finish();
+  if (found) rememberTable(name.toUpper());
   return found;
 }
 
-Status DataContext::createTable(const TableDef& def) {
+Result<QStringList> DataContext::createTable(const TableDef& def, const QString& traceLabel) {
   QStringList statements = dialect_->createSchema(schema_);
   statements << dialect_->createTableWithIndexes(def, schema_);
   for (const QString& s : statements) {
+    traceStatement(*this, traceLabel.isEmpty() ? def.label : traceLabel, s);
     QSqlQuery q(database());
     if (!q.exec(s)) {
       const QString text = driverErrorText(q.lastError());
       // Another window may have created it at the same moment.
-      if (auto now = tableExists(def.label); now && *now) return {};
-      return Error{QString(), text};
+      if (auto now = tableExists(def.label); now && *now) return statements;
+      return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), text};
     }
   }
-  existing_.insert(def.label.toUpper());
-  return {};
+  rememberTable(def.label.toUpper());
+  return statements;
+}
+
+Result<QStringList> DataContext::ensureTable(const TableDef& def, TableStep* failedStep,
+                                             const QString& traceLabel) {
+  auto fail = [failedStep](TableStep step, Error error) -> Result<QStringList> {
+    if (failedStep) *failedStep = step;
+    return error;
+  };
+  if (!existing_.count(def.label.toUpper()))
+    traceStatement(*this, traceLabel.isEmpty() ? def.label : traceLabel, dialect_->tableExistsStatement(),
+                   {dialect_->catalogSchema(schema_), dialect_->catalogName(def.label)});
+  const auto exists = tableExists(def.label);
+  if (!exists) return fail(TableStep::Check, exists.error());
+  if (*exists) return QStringList();
+  if (!def.createWhenMissing)
+    return fail(TableStep::Check, Error{QStringLiteral("No existe la tabla %1: ").arg(def.label),
+                                        runtimeErrorText(ErrFileNotFound)});
+  auto made = createTable(def, traceLabel);
+  if (!made) return fail(TableStep::Create, made.error());
+  return made;
 }
 
 bool DataContext::openRelated(TableObject& start) {
@@ -193,19 +237,8 @@ void DataContext::closeRelated(TableObject& start) {
 Status DataContext::begin() {
   QSqlDatabase db = database();
   if (depth_ == 0) {
-    bool ok = false;
-    if (dialect_->backend() == SqlBackend::Sqlite) {
-      // Takes the write lock at once, so that a read-then-write unit cannot
-      // fail half-way because another connection wrote in between.
-      QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-      if (!ok)
-        return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(q.lastError())};
-    } else {
-      ok = db.transaction();
-      if (!ok)
-        return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(db.lastError())};
-    }
+    if (const QSqlError e = dialect_->beginOn(db); e.isValid())
+      return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(e)};
     ++depth_;
     return {};
   }
@@ -223,23 +256,17 @@ Status DataContext::commit() {
   if (depth_ == 1) {
     depth_ = 0;
     savepointSerial_ = 0;
-    if (dialect_->backend() == SqlBackend::Sqlite) {
-      QSqlQuery q(db);
-      if (!q.exec(QStringLiteral("COMMIT"))) {
-        const QString text = driverErrorText(q.lastError());
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return Error{QStringLiteral("Error al confirmar la transacción: "), text};
-      }
-      return {};
+    if (const QSqlError e = dialect_->commitOn(db); e.isValid()) {
+      forgetTablesFrom(1);
+      if (dialect_->transactionOpenAfterFailedCommit()) dialect_->rollbackOn(db);
+      return Error{QStringLiteral("Error al confirmar la transacción: "), driverErrorText(e)};
     }
-    if (!db.commit()) {
-      const QString text = driverErrorText(db.lastError());
-      db.rollback();
-      return Error{QStringLiteral("Error al confirmar la transacción: "), text};
-    }
+    learnedIn_.clear();
     return {};
   }
   const QString name = QStringLiteral("orvek_sp%1").arg(savepointSerial_--);
+  for (auto& [depth, label] : learnedIn_)
+    if (depth == depth_) --depth;
   --depth_;
   const QString release = dialect_->releaseSavepoint(name);
   if (release.isEmpty()) return {};
@@ -252,20 +279,12 @@ Status DataContext::commit() {
 Status DataContext::rollback() {
   if (depth_ <= 0) return Error{QStringLiteral("No hay transacción activa"), {}};
   QSqlDatabase db = database();
+  forgetTablesFrom(depth_);
   if (depth_ == 1) {
     depth_ = 0;
     savepointSerial_ = 0;
-    bool ok = false;
-    QString text;
-    if (dialect_->backend() == SqlBackend::Sqlite) {
-      QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("ROLLBACK"));
-      if (!ok) text = driverErrorText(q.lastError());
-    } else {
-      ok = db.rollback();
-      if (!ok) text = driverErrorText(db.lastError());
-    }
-    if (!ok) return Error{QStringLiteral("Error al deshacer la transacción: "), text};
+    if (const QSqlError e = dialect_->rollbackOn(db); e.isValid())
+      return Error{QStringLiteral("Error al deshacer la transacción: "), driverErrorText(e)};
     return {};
   }
   const QString name = QStringLiteral("orvek_sp%1").arg(savepointSerial_--);
@@ -282,12 +301,7 @@ Status ensureTables(DataContext& context) {
   for (const TableDef& def : context.dictionary().tables()) {
     if (def.storage != Storage::Sql && def.storage != Storage::PassThrough) continue;
     if (!def.createWhenMissing) continue;
-    auto exists = context.tableExists(def.label);
-    if (!exists) return exists.error();
-    if (*exists) continue;
-    const Status made = context.createTable(def);
-    if (!made)
-      return Error{QStringLiteral("Error al crear la tabla %1: ").arg(def.label), made.error().detail};
+    if (auto made = context.ensureTable(def); !made) return made.error();
   }
   return {};
 }

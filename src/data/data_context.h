@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -86,10 +88,25 @@ class DataContext {
   SqlTrace* trace() const { return trace_.get(); }
 
   // ---- tables in the database
-  // True when the table exists (remembered once seen or created).
+  // The step of ensureTable that failed.
+  enum class TableStep { Check, Create };
+  // True when the table exists. Remembered once seen or created; what a
+  // transaction saw or created is forgotten again when it rolls back.
   Result<bool> tableExists(const QString& label);
-  // Creates the table with its indexes; remembers it.
-  Status createTable(const TableDef& def);
+  // Creates the table with its indexes, and the context's schema when it is
+  // missing; returns the statements run.
+  Result<QStringList> createTable(const TableDef& def, const QString& traceLabel = {});
+  // The one "does the table exist, else create it" of the program: the
+  // statements run to create it (empty when it existed). A table whose
+  // declaration does not allow its creation is not created (an error, step
+  // Check, with the runtime's "File Not Found (2)"). `failedStep` tells which
+  // step failed; the statements are traced under `traceLabel` (default: the
+  // table's label).
+  Result<QStringList> ensureTable(const TableDef& def, TableStep* failedStep = nullptr,
+                                  const QString& traceLabel = {});
+  // Forgets what is remembered about tables, after statements that may have
+  // dropped or created some.
+  void forgetTables();
 
  private:
   friend class TableObject;
@@ -103,7 +120,10 @@ class DataContext {
   std::unique_ptr<SqlDialect> dialect_;
   QString schema_;
   QHash<QString, std::shared_ptr<TableObject>> objects_;  // by upper-case label
-  std::set<QString> existing_;                            // upper-case labels known to exist
+  void rememberTable(const QString& upperLabel);
+  void forgetTablesFrom(int depth);
+  std::set<QString> existing_;                      // upper-case labels known to exist
+  std::vector<std::pair<int, QString>> learnedIn_;  // (transaction depth, label) learned inside one
   int depth_ = 0;
   int savepointSerial_ = 0;
   QString procedure_;

@@ -32,8 +32,6 @@ LinkFields linkFields(const TableDef& parent, const TableDef& child, const Relat
   return out;
 }
 
-int fieldIndex(const TableDef& table, const FieldDef* f) { return static_cast<int>(f - table.fields.data()); }
-
 }  // namespace
 
 std::vector<const FieldDef*> RelationsEngine::identityFields(const TableDef& table) {
@@ -92,22 +90,16 @@ Result<bool> RelationsEngine::existsWhere(const TableDef& table, const std::vect
 
 Status RelationsEngine::updateRow(const TableDef& table, const Record& before, const Record& after) {
   const auto id = identityFields(table);
-  QStringList sets;
+  const auto all = allFields(table);
   std::vector<QVariant> binds;
-  std::vector<const FieldDef*> fields;
-  for (const FieldDef& f : table.fields) {
-    sets << context_.dialect().column(f) + QStringLiteral(" = ?");
-    binds.push_back(Record::toSql(f, after.at(fieldIndex(table, &f))));
-    fields.push_back(&f);
-  }
+  std::vector<const FieldDef*> fields = all;
+  for (const FieldDef* f : all) binds.push_back(Record::toSql(*f, after.at(table.indexOf(*f))));
   for (const FieldDef* f : id) {
-    binds.push_back(Record::toSql(*f, before.at(fieldIndex(table, f))));
+    binds.push_back(Record::toSql(*f, before.at(table.indexOf(*f))));
     fields.push_back(f);
   }
   QSqlQuery q = newQuery(context_);
-  q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                .arg(context_.sqlTableName(table.label), sets.join(QStringLiteral(", ")),
-                     equalsWhere(context_, id)));
+  q.prepare(rowUpdateStatement(context_, table, all, id));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q);
   return {};
 }
@@ -115,10 +107,9 @@ Status RelationsEngine::updateRow(const TableDef& table, const Record& before, c
 Status RelationsEngine::deleteRow(const TableDef& table, const Record& row) {
   const auto id = identityFields(table);
   std::vector<QVariant> binds;
-  for (const FieldDef* f : id) binds.push_back(Record::toSql(*f, row.at(fieldIndex(table, f))));
+  for (const FieldDef* f : id) binds.push_back(Record::toSql(*f, row.at(table.indexOf(*f))));
   QSqlQuery q = newQuery(context_);
-  q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
-                .arg(context_.sqlTableName(table.label), equalsWhere(context_, id)));
+  q.prepare(rowDeleteStatement(context_, table, id));
   if (!execBound(context_, table.label, q, binds, id)) return driverFailure(q);
   return {};
 }
@@ -136,7 +127,7 @@ Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before,
     bool changed = false;
     std::vector<QVariant> oldValues;
     for (size_t i = 0; i < links.parent.size(); ++i) {
-      const int pi = fieldIndex(table, links.parent[i]);
+      const int pi = table.indexOf(*links.parent[i]);
       if (!Record::sameValue(*links.parent[i], before.at(pi), after.at(pi))) changed = true;
       oldValues.push_back(Record::normalize(*links.child[i], before.at(pi)));
     }
@@ -155,9 +146,9 @@ Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before,
     for (const Record& row : *rows) {
       Record changedRow = row;
       for (size_t i = 0; i < links.child.size(); ++i) {
-        const int ci = fieldIndex(*child, links.child[i]);
+        const int ci = child->indexOf(*links.child[i]);
         if (rel->updateMode == RelationCascade)
-          changedRow.setAt(ci, after.at(fieldIndex(table, links.parent[i])));
+          changedRow.setAt(ci, after.at(table.indexOf(*links.parent[i])));
         else
           changedRow.clearField(ci);
       }
@@ -180,7 +171,7 @@ Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QS
     if (links.parent.empty()) continue;
     std::vector<QVariant> values;
     for (size_t i = 0; i < links.parent.size(); ++i)
-      values.push_back(Record::normalize(*links.child[i], row.at(fieldIndex(table, links.parent[i]))));
+      values.push_back(Record::normalize(*links.child[i], row.at(table.indexOf(*links.parent[i]))));
     if (rel->deleteMode == RelationRestrict) {
       auto found = existsWhere(*child, links.child, values);
       if (!found) return found.error();
@@ -198,7 +189,7 @@ Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QS
         if (Status s = deleteRow(*child, childRow); !s) return s;
       } else {
         Record cleared = childRow;
-        for (const FieldDef* cf : links.child) cleared.clearField(fieldIndex(*child, cf));
+        for (const FieldDef* cf : links.child) cleared.clearField(child->indexOf(*cf));
         if (Status s = applyUpdate(*child, childRow, cleared, restrictedTable, depth + 1); !s) return s;
         if (Status s = updateRow(*child, childRow, cleared); !s) return s;
       }

@@ -62,6 +62,16 @@ QString SqlDialect::dropConstraint(const QString& schema, const QString& label,
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
+QSqlError SqlDialect::beginOn(QSqlDatabase& db) const {
+  return db.transaction() ? QSqlError() : db.lastError();
+}
+
+QSqlError SqlDialect::commitOn(QSqlDatabase& db) const { return db.commit() ? QSqlError() : db.lastError(); }
+
+QSqlError SqlDialect::rollbackOn(QSqlDatabase& db) const {
+  return db.rollback() ? QSqlError() : db.lastError();
+}
+
 QString SqlDialect::catalogSchema(const QString& schema) const { return schema.trimmed(); }
 
 QStringList SqlDialect::createSchema(const QString&) const { return {}; }

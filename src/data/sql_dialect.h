@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -119,7 +121,21 @@ class SqlDialect {
     return {};
   }
 
-  // ---- transactions (texts for ad-hoc use; the layer itself uses QSqlDatabase::transaction)
+  // ---- the connection
+  // Set-up of every connection the program opens, before sessionSetup: the
+  // backend's own settings and functions. Thread of the connection.
+  virtual void prepareConnection(QSqlDatabase& db) const { Q_UNUSED(db); }
+
+  // ---- the outermost transaction of a connection (run by DataContext, which
+  // keeps nested units as savepoints); an invalid error when done.
+  virtual QSqlError beginOn(QSqlDatabase& db) const;
+  virtual QSqlError commitOn(QSqlDatabase& db) const;
+  virtual QSqlError rollbackOn(QSqlDatabase& db) const;
+  // False where a refused commit ends the transaction (PostgreSQL); otherwise
+  // the transaction is still open and is rolled back.
+  virtual bool transactionOpenAfterFailedCommit() const { return true; }
+
+  // ---- transaction texts (for ad-hoc statements)
   virtual QString beginTransaction() const = 0;
   virtual QString commitTransaction() const = 0;
   virtual QString rollbackTransaction() const = 0;

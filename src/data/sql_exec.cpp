@@ -53,6 +53,28 @@ QString equalsWhere(const DataContext& context, const std::vector<const FieldDef
   return parts.join(QStringLiteral(" AND "));
 }
 
+QString rowUpdateStatement(const DataContext& context, const TableDef& table,
+                           const std::vector<const FieldDef*>& set,
+                           const std::vector<const FieldDef*>& where) {
+  QStringList sets;
+  for (const FieldDef* f : set) sets << context.dialect().column(*f) + QStringLiteral(" = ?");
+  return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+      .arg(context.sqlTableName(table.label), sets.join(QStringLiteral(", ")), equalsWhere(context, where));
+}
+
+QString rowDeleteStatement(const DataContext& context, const TableDef& table,
+                           const std::vector<const FieldDef*>& where) {
+  return QStringLiteral("DELETE FROM %1 WHERE %2")
+      .arg(context.sqlTableName(table.label), equalsWhere(context, where));
+}
+
+std::vector<const FieldDef*> allFields(const TableDef& table) {
+  std::vector<const FieldDef*> out;
+  out.reserve(table.fields.size());
+  for (const FieldDef& f : table.fields) out.push_back(&f);
+  return out;
+}
+
 QString columnList(const DataContext& context, const TableDef& table) {
   QStringList cols;
   for (const FieldDef& f : table.fields) cols << context.dialect().column(f);

@@ -38,6 +38,18 @@ void traceStatement(const DataContext& context, const QString& label, const QStr
 bool execBound(const DataContext& context, const QString& label, QSqlQuery& query,
                const std::vector<QVariant>& values, const std::vector<const FieldDef*>& fields);
 
+// The one form of the statements that change or delete one row, with "?"
+// placeholders bound in this order: the `set` fields, then the `where` fields.
+// "UPDATE t SET a = ?, b = ? WHERE k = ? AND l = ?"
+QString rowUpdateStatement(const DataContext& context, const TableDef& table,
+                           const std::vector<const FieldDef*>& set,
+                           const std::vector<const FieldDef*>& where);
+// "DELETE FROM t WHERE k = ? AND l = ?"
+QString rowDeleteStatement(const DataContext& context, const TableDef& table,
+                           const std::vector<const FieldDef*>& where);
+// Every field of the table, in declared order.
+std::vector<const FieldDef*> allFields(const TableDef& table);
+
 // "a = ? AND b = ?" over the fields' columns.
 QString equalsWhere(const DataContext& context, const std::vector<const FieldDef*>& fields);
 // "a, b, c" over every field of the table, in declared order.

@@ -1,6 +1,32 @@
 #include "data/sqlite_dialect.h"
 
+#include <QSqlQuery>
+
+#include "data/sqlite_functions.h"
+
 namespace orvek::data {
+
+namespace {
+
+QSqlError runOn(QSqlDatabase& db, const QString& statement) {
+  QSqlQuery q(db);
+  return q.exec(statement) ? QSqlError() : q.lastError();
+}
+
+}  // namespace
+
+void SqliteDialect::prepareConnection(QSqlDatabase& db) const {
+  // Settings of the connection: a failure leaves SQLite's defaults, which work.
+  runOn(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+  runOn(db, QStringLiteral("PRAGMA busy_timeout = 10000"));
+  installSqliteFunctions(db);
+}
+
+QSqlError SqliteDialect::beginOn(QSqlDatabase& db) const { return runOn(db, beginTransaction()); }
+
+QSqlError SqliteDialect::commitOn(QSqlDatabase& db) const { return runOn(db, commitTransaction()); }
+
+QSqlError SqliteDialect::rollbackOn(QSqlDatabase& db) const { return runOn(db, rollbackTransaction()); }
 
 QString SqliteDialect::quoteIdentifier(const QString& name) const {
   QString n = name;

@@ -31,7 +31,16 @@ class SqliteDialect : public SqlDialect {
   QString currentYearSelect() const override {
     return QStringLiteral("SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) AS AnoActual");
   }
-  QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+  // WAL journal, a 10-second wait for another connection's lock, and lower(),
+  // upper() and LIKE that fold every letter (sqlite_functions.h).
+  void prepareConnection(QSqlDatabase& db) const override;
+  // The transaction texts run as statements; the begin takes the write lock at
+  // once, so that a read-then-write unit cannot fail half-way because another
+  // connection wrote in between.
+  QSqlError beginOn(QSqlDatabase& db) const override;
+  QSqlError commitOn(QSqlDatabase& db) const override;
+  QSqlError rollbackOn(QSqlDatabase& db) const override;
+  QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
   QString commitTransaction() const override { return QStringLiteral("COMMIT"); }
   QString rollbackTransaction() const override { return QStringLiteral("ROLLBACK"); }
   QString savepoint(const QString& name) const override;

@@ -23,10 +23,6 @@ constexpr int kAutoNumberAttempts = 3;
 // The savepoint of a guarded write; never nested (one exchange with the server).
 const QString kGuardSavepoint = QStringLiteral("orvek_write");
 
-int indexOfField(const TableDef& table, const FieldDef* f) {
-  return static_cast<int>(f - table.fields.data());
-}
-
 // Names of statements prepared on the server: unique in the process, so that
 // contexts made one after another over one connection never reuse a name.
 QString newServerStatementName() {
@@ -176,7 +172,7 @@ void Table::bindAll(const Record& row) {
 }
 
 void Table::bindIdentity(const Record& identity) {
-  for (const FieldDef* f : identity_) binds_->add(f, Record::toSql(*f, identity.at(indexOfField(*def_, f))));
+  for (const FieldDef* f : identity_) binds_->add(f, Record::toSql(*f, identity.at(def_->indexOf(*f))));
 }
 
 Status Table::fail(TableErrorKind kind, const QString& text) {
@@ -230,7 +226,7 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
   for (const KeyComponent& c : key.components)
     if (const FieldDef* f = def_->field(c.field)) {
       plan.fields.push_back(f);
-      plan.indexes.push_back(indexOfField(*def_, f));
+      plan.indexes.push_back(def_->indexOf(*f));
     }
   QString rest =
       QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, plan.fields));
@@ -317,7 +313,7 @@ Status Table::setPosition(const QString& keyLabel) {
   if (c.startCount == 0) return {};
   c.mode = Cursor::Mode::FromValues;
   for (size_t i = 0; i < c.startCount; ++i)
-    c.values.push_back(Record::toSql(*c.order[i], record_.at(indexOfField(*def_, c.order[i]))));
+    c.values.push_back(Record::toSql(*c.order[i], record_.at(def_->indexOf(*c.order[i]))));
   return {};
 }
 
@@ -381,7 +377,7 @@ bool Table::fetchBatch() {
   if (n > 0) {
     const Record& last = c.rows.back();
     c.values.clear();
-    for (const FieldDef* f : c.order) c.values.push_back(Record::toSql(*f, last.at(indexOfField(*def_, f))));
+    for (const FieldDef* f : c.order) c.values.push_back(Record::toSql(*f, last.at(def_->indexOf(*f))));
     c.mode = Cursor::Mode::After;
   }
   return true;
@@ -406,8 +402,7 @@ bool Table::step(bool reverse) {
     if (c.readAny && stored_) {
       c.mode = Cursor::Mode::After;
       c.values.clear();
-      for (const FieldDef* f : c.order)
-        c.values.push_back(Record::toSql(*f, stored_->at(indexOfField(*def_, f))));
+      for (const FieldDef* f : c.order) c.values.push_back(Record::toSql(*f, stored_->at(def_->indexOf(*f))));
     }
   }
   if (c.rows.empty() && !c.exhausted) {
@@ -505,7 +500,7 @@ QString Table::duplicateKeyOf(const Record& row) {
       s.text = context_->dialect().selectTop(
           1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields)));
     binds_->clear();
-    for (const FieldDef* f : fields) binds_->add(f, Record::toSql(*f, row.at(indexOfField(*def_, f))));
+    for (const FieldDef* f : fields) binds_->add(f, Record::toSql(*f, row.at(def_->indexOf(*f))));
     if (!execute(s)) continue;
     const bool found = s.query->next();
     s.query->finish();
@@ -540,7 +535,7 @@ Status Table::insertOnce() {
 Status Table::autoNumberInsert(const KeyDef& key) {
   const FieldDef* f = def_->field(key.components.front().field);
   if (!f) return fail(TableErrorKind::Driver, ErrInvalidKey);
-  const int index = indexOfField(*def_, f);
+  const int index = def_->indexOf(*f);
   const SqlDialect& d = context_->dialect();
   const QString lock = d.autoNumberLock(qualified_);
   const QVariant callersValue = record_.at(index);
@@ -671,12 +666,7 @@ Status Table::checkUnchanged(const Record& identity) {
 
 Status Table::updateRow(const Record& identity, const Record& row) {
   Statement& s = statement("update");
-  if (s.text.isEmpty()) {
-    QStringList sets;
-    for (const FieldDef& f : def_->fields) sets << context_->dialect().column(f) + QStringLiteral(" = ?");
-    s.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(qualified_, sets.join(QStringLiteral(", ")), equalsWhere(*context_, identity_));
-  }
+  if (s.text.isEmpty()) s.text = rowUpdateStatement(*context_, *def_, allFields(*def_), identity_);
   bindAll(row);
   bindIdentity(identity);
   if (!execute(s)) return failDriver();
@@ -776,8 +766,7 @@ bool Table::relationsUpdate() {
 
 Status Table::deleteRow(const Record& identity) {
   Statement& s = statement("delete");
-  if (s.text.isEmpty())
-    s.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, identity_));
+  if (s.text.isEmpty()) s.text = rowDeleteStatement(*context_, *def_, identity_);
   binds_->clear();
   bindIdentity(identity);
   if (!execute(s)) return failDriver();

@@ -84,6 +84,8 @@ struct TableDef {
 
   const FieldDef* field(const QString& label) const;
   int fieldIndex(const QString& label) const;  // -1 when absent; case-insensitive
+  // Index of a field of this table (a pointer into `fields`).
+  int indexOf(const FieldDef& field) const { return static_cast<int>(&field - fields.data()); }
   const KeyDef* key(const QString& label) const;
   const KeyDef* primaryKey() const;
 };

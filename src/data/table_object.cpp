@@ -18,25 +18,12 @@ bool TableObject::requireOpen() const {
 }
 
 bool TableObject::openDatabaseTable(QString& error, int& message) {
-  auto exists = context_->tableExists(def_->label);
-  if (!exists) {
-    error = exists.error().detail;
-    message = MsgOpenError;
-    return false;
-  }
-  if (*exists) return true;
-  if (!def_->createWhenMissing) {
-    error = runtimeErrorText(ErrFileNotFound);
-    message = MsgOpenError;
-    return false;
-  }
-  const Status made = context_->createTable(*def_);
-  if (!made) {
-    error = made.error().detail;
-    message = MsgCreateError;
-    return false;
-  }
-  return true;
+  DataContext::TableStep failed = DataContext::TableStep::Check;
+  const auto ensured = context_->ensureTable(*def_, &failed);
+  if (ensured) return true;
+  error = ensured.error().detail;
+  message = failed == DataContext::TableStep::Create ? MsgCreateError : MsgOpenError;
+  return false;
 }
 
 }  // namespace orvek::data

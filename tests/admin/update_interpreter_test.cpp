@@ -78,7 +78,7 @@ class UpdateInterpreterTest : public test::BackendTest {
     ASSERT_TRUE(folder_.isValid());
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
     for (const char* t : {"sConfiguracion", "sArchivosProcesados"}) {
-      const Status s = context_->createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
+      const auto s = context_->createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
       ASSERT_TRUE(s.ok()) << s.error().text().toStdString();
     }
     ASSERT_TRUE(ensureConfigurationRow(*context_).ok());

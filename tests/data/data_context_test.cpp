@@ -43,6 +43,31 @@ TEST_P(DataContextTest, EnsureTablesCreatesEveryMissingTableOnce) {
   ASSERT_TRUE(ensureTables(ctx())) << "a second run finds nothing to do";
 }
 
+TEST_P(DataContextTest, ATableCreatedInsideARolledBackTransactionIsCreatedAgain) {
+  const TableDef& paises = *testDictionary().table("gPaises");
+  {
+    Transaction outer(ctx());
+    {
+      Transaction inner(ctx());
+      const auto made = ctx().ensureTable(paises);
+      ASSERT_TRUE(made) << made.error().text().toStdString();
+      EXPECT_FALSE(made->isEmpty());
+      ASSERT_TRUE(inner.commit());
+    }
+    EXPECT_TRUE(ctx().ensureTable(paises)->isEmpty()) << "known while the transaction holds it";
+  }  // rolled back: the table is gone again
+  const auto again = ctx().ensureTable(paises);
+  ASSERT_TRUE(again) << again.error().text().toStdString();
+  EXPECT_FALSE(again->isEmpty()) << "created again, not remembered from the rolled-back transaction";
+  EXPECT_TRUE(ctx().ensureTable(paises)->isEmpty());
+
+  DataContext::TableStep step = DataContext::TableStep::Create;
+  const auto refused = ctx().ensureTable(*testDictionary().table("sI_permis"), &step);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(step, DataContext::TableStep::Check);
+  EXPECT_EQ(refused.error().detail, QStringLiteral("File Not Found (2)"));
+}
+
 TEST_P(DataContextTest, ConfiguredSchemaIsTheDefaultOfEveryConnection) {
   if (GetParam() != orvek::test::Backend::Postgres) GTEST_SKIP() << "SQLite has no schemas";
   auto opened = DataContext::open(testDictionary(), settingsFor(database(), "Ventas"), "orvek_schema_main");

@@ -40,7 +40,7 @@ using Values = std::vector<std::pair<const char*, QVariant>>;
 inline QString createTable(data::DataContext& context, const QString& label) {
   const data::TableDef* t = data::orvekDictionary().table(label);
   if (!t) return QStringLiteral("no declaration for ") + label;
-  const Status s = context.createTable(*t);
+  const auto s = context.createTable(*t);
   return s ? QString() : s.error().text();
 }
 

@@ -110,13 +110,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   data::DataContext& context = **opened;
-  for (const data::TableDef& def : data::orvekDictionary().tables()) {
-    const bool inDatabase = def.storage == data::Storage::Sql || def.storage == data::Storage::PassThrough;
-    if (!inDatabase || !def.createWhenMissing) continue;
-    if (const Status s = admin::ensureTableExists(context, def); !s.ok()) {
-      err << s.error().text() << "\n";
-      return 1;
-    }
+  if (const Status s = data::ensureTables(context); !s.ok()) {
+    err << s.error().text() << "\n";
+    return 1;
   }
   if (const Status s = admin::ensureConfigurationRow(context); !s.ok()) {
     err << s.error().text() << "\n";
