@@ -7,6 +7,8 @@
 
 #include "tariff/window_codes.h"
 
+class QWidget;
+
 namespace orvek::tariff {
 
 // The numbered update procedures of a tariff browse (1 UpdateFracciones,
@@ -19,11 +21,14 @@ struct UpdateDispatch {
   using Viewer = std::function<void(int sysId)>;
 
   std::map<int, Procedure> procedures;
-  Viewer regulationForm;                                    // UpdateRegulaciones
-  Viewer nomForm;                                           // UpdateNoms
-  Viewer groundViewer;                                      // VentMostrarFundamento
-  Viewer aladiViewer;                                       // VentMostrarAladi
-  std::function<void(const QString& word)> documentViewer;  // VentMostrarCapSecNotaExp
+  Viewer regulationForm;  // UpdateRegulaciones
+  Viewer nomForm;         // UpdateNoms
+  Viewer groundViewer;    // VentMostrarFundamento
+  Viewer aladiViewer;     // VentMostrarAladi
+  // VentMostrarCapSecNotaExp, called modally over `parent` with the kind of
+  // document ("Capitulo", "Nota") and the browse's dotted code for its title;
+  // the line itself is in the selected-line hand-over.
+  std::function<void(QWidget* parent, const QString& word, const QString& fraccionPunto)> documentViewer;
 
   bool has(int number) const { return procedures.count(number) != 0 && procedures.at(number); }
   // True when nothing at all can be opened (no procedure and no viewer).

@@ -5,7 +5,6 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "document_viewers_fixture.h"
 #include "measures/chapter_documents.h"
 #include "measures/extra_documents.h"
 #include "measures/law_documents.h"
@@ -16,6 +15,7 @@
 #include "support/test_database.h"
 #include "support/test_files.h"
 #include "tariff/sql_file_statement_runner.h"
+#include "tariff/tariff_fixture.h"
 
 namespace orvek::measures {
 namespace {
@@ -29,7 +29,7 @@ class DocumentViewerFiles : public test::BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_EQ(fixture::build(db()), QString());
+    ASSERT_EQ(tariff::fixture::buildDocuments(db()), QString());
     ASSERT_TRUE(folder_.isValid());
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
     runner_ = std::make_unique<tariff::SqlFileStatementRunner>(*context_);
@@ -72,7 +72,7 @@ TEST_P(DocumentViewerFiles, SectorListingOfArticleFourAndFive) {
                                           QStringLiteral("XIX"), report);
   ASSERT_TRUE(art4.ok()) << art4.error().text().toStdString();
   EXPECT_EQ(*art4, folder_.path() + QStringLiteral("/Documentos/Prosec/Fracciones Prosec/Art4_SecXIX.txt"));
-  const QByteArray description = QByteArray("Diversas industrias") + blanks(150 - 19);
+  const QByteArray description = QByteArray("Automotriz y de autopartes") + blanks(150 - 26);
   const QByteArray expected =
       "\r\n"
       "\r\n"

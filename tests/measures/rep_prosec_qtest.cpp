@@ -12,12 +12,12 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "document_viewers_fixture.h"
 #include "measures/ui/rep_prosec_runner.h"
 #include "output/pdf_output.h"
 #include "output/report_fixtures.h"
 #include "output/ui/progress_window.h"
 #include "support/test_database.h"
+#include "tariff/tariff_fixture.h"
 
 using namespace orvek;
 using orvek::test::Backend;
@@ -111,7 +111,7 @@ class RepProsecTest : public QObject {
     QFETCH_GLOBAL(Backend, backend);
     database_ = std::make_unique<test::TestDatabase>(backend);
     if (!database_->available()) QSKIP(qPrintable(database_->unavailableReason()));
-    QCOMPARE(measures::fixture::build(database_->db()), QString());
+    QCOMPARE(tariff::fixture::buildDocuments(database_->db()), QString());
     QCOMPARE(tariff::fixture::insert(
                  database_->db(), QStringLiteral("wSectores"),
                  {{"CLAVE", QStringLiteral("XX")}, {"DESCRIPCION", QStringLiteral("Sector de prueba")}}),

@@ -10,12 +10,18 @@
 //    with an estimated price, vehicle brands and countervailing duties, a
 //    menthol line with an ALADI preference), each beside a second row that a
 //    dropped filter would let through;
+//  - buildDocuments(): build() and populateDocuments(): the tables of the
+//    document viewers, PROSEC and the publications log (laws, yearly rules and
+//    annexes, chapters 84 and 85, extra documents, sectors and PROSEC lines,
+//    publications, the configuration row), each list with a row that a dropped
+//    filter or order would show;
 //  - copyProgramFolder(): the documents that those rows name, one small RTF or
 //    TXT per area folder (tests/support/program_folder).
 
 #include <utility>
 #include <vector>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,6 +35,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "platform/day_numbers.h"
 #include "support/test_files.h"
 
 namespace orvek::tariff::fixture {
@@ -887,10 +894,178 @@ inline QString populateMeasures(QSqlDatabase db) {
   return {};
 }
 
+// ---- Rows of the document viewers, PROSEC and the publications log
+
+// The tables that only these windows read (build() makes the others).
+inline const QStringList& documentTables() {
+  static const QStringList t = {
+      QStringLiteral("sLeyes"),
+      QStringLiteral("sAnosReglasCE"),
+      QStringLiteral("sApendices"),
+      QStringLiteral("sAnexo1"),
+      QStringLiteral("sConfiguracion"),
+      QStringLiteral("sDocumentos"),
+      QStringLiteral("sDocProsec"),
+      QStringLiteral("sBitacora"),
+      QStringLiteral("sAnosBitacoraPublicacion"),
+  };
+  return t;
+}
+
+inline int dayNumber(int year, int month, int day) {
+  return platform::dayNumberFromDate(QDate(year, month, day));
+}
+
+inline Values prosecLine(int sysId, const char* fraccion, const char* articulo, const char* sector,
+                         const char* tasa, const char* dof) {
+  return {{"SYSID", sysId},
+          {"FRACCION", QString::fromUtf8(fraccion)},
+          {"ARTICULO", QString::fromUtf8(articulo)},
+          {"SECTOR", QString::fromUtf8(sector)},
+          {"TASATXT", QString::fromUtf8(tasa)},
+          {"DOF", QString::fromUtf8(dof)}};
+}
+
+inline Values publication(int sysId, int fecha, const char* secretaria, const char* text) {
+  return {{"SYSID", sysId},
+          {"FECHA", fecha},
+          {"SECRETARIA", QString::fromUtf8(secretaria)},
+          {"PUBLICACION", QString::fromUtf8(text)}};
+}
+
+// The rows (the tables must exist; build() makes the tariff ones). Beside build()'s
+// sector "I" (De la Industria Eléctrica), sector XIX comes first by description
+// and last by key; its article-4 lines have 8, 6, 4 and 10 characters.
+inline QString populateDocuments(QSqlDatabase db) {
+  const auto t = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  std::vector<std::pair<const char*, Values>> rows = {
+      {"sCapituloSeccion",
+       {{"CAPITULO", 85},
+        {"SECCION", t("XVI")},
+        {"CAPITULONOMBRE", t("Máquinas, aparatos y material eléctrico, y sus partes")}}},
+      {"sCapituloSeccion",
+       {{"CAPITULO", 84},
+        {"SECCION", t("XVI")},
+        {"CAPITULONOMBRE", t("Reactores nucleares, calderas, máquinas, aparatos y artefactos mecánicos")}}},
+      {"sFracciones", fraccion(31, "84", "84", "", "Reactores nucleares, calderas, máquinas.", 2)},
+      {"sFracciones",
+       fraccion(32, "8471", "84.71", "", "Máquinas automáticas para tratamiento de datos.", 3)},
+      {"sFracciones", fraccion(33, "84713001", "8471.30.01", "00", "Máquinas portátiles.", 5)},
+      {"sFracciones", fraccion(34, "84714901", "8471.49.01", "00", "Las demás.", 5)},
+      // Laws out of name order; one file name padded with blanks.
+      {"sLeyes",
+       {{"SYSID", 1},
+        {"LEY", t("Ley de Comercio Exterior")},
+        {"RUTA", t("Ley de Comercio Exterior.rtf   ")}}},
+      {"sLeyes", {{"SYSID", 2}, {"LEY", t("Ley Aduanera")}, {"RUTA", t("Ley Aduanera.rtf")}}},
+      {"sLeyes",
+       {{"SYSID", 3}, {"LEY", t("Código Fiscal de la Federación")}, {"RUTA", t("Codigo Fiscal.rtf")}}},
+      {"sAnosReglasCE", {{"SYSID", 1}, {"ANO", 2024}}},
+      {"sAnosReglasCE", {{"SYSID", 2}, {"ANO", 2023}}},
+      {"sApendices",
+       {{"SYSID", 3},
+        {"CLAVE", t("RM2-2024")},
+        {"DESCRIPCION", t("Segunda resolución de modificaciones 2024")},
+        {"ARCHIVO", t("2a RM 2024.rtf")},
+        {"ANO", 2024}}},
+      {"sApendices",
+       {{"SYSID", 1},
+        {"CLAVE", t("RGCE2024")},
+        {"DESCRIPCION", t("Reglas Generales de Comercio Exterior 2024")},
+        {"ARCHIVO", t("RGCE 2024.rtf")},
+        {"ANO", 2024}}},
+      {"sApendices",
+       {{"SYSID", 2},
+        {"CLAVE", t("RGCE2023")},
+        {"DESCRIPCION", t("Reglas Generales de Comercio Exterior 2023")},
+        {"ARCHIVO", t("RGCE 2023.rtf")},
+        {"ANO", 2023}}},
+      {"sAnexo1", {{"CONSECUTIVO", 3}, {"ANO", 2024}, {"DESCRIPCION", t("Anexo 22")}}},
+      {"sAnexo1", {{"CONSECUTIVO", 1}, {"ANO", 2024}, {"DESCRIPCION", t("Anexo 1")}}},
+      {"sAnexo1", {{"CONSECUTIVO", 2}, {"ANO", 2023}, {"DESCRIPCION", t("Anexo 1")}}},
+      {"sConfiguracion",
+       {{"SYSID", 1},
+        {"EMPRESA", t("Agencia Aduanal Ejemplo, S.C.")},
+        {"CALLE", t("Av. Reforma 100")},
+        {"CIUDAD", t("Nuevo Laredo")},
+        {"ESTADO", t("Tamaulipas")},
+        {"PAIS", t("México")},
+        {"CODIGOPOSTAL", t("88000")},
+        {"TELEFONOS", t("867 712 0000")},
+        {"CORREOELECTRONICO", t("contacto@ejemplo.mx")},
+        {"REGLASCEANO", 2000}}},
+      // Extra documents: "KavelVista" is never listed.
+      {"sDocumentos", {{"CONSECUTIVO", 1}, {"DOCUMENTO", t("Tabla de tasas")}, {"RUTA", t("Tabla.PDF")}}},
+      {"sDocumentos", {{"CONSECUTIVO", 2}, {"DOCUMENTO", t("Guía de importación")}, {"RUTA", t("guia.txt")}}},
+      {"sDocumentos",
+       {{"CONSECUTIVO", 3}, {"DOCUMENTO", t("Circular aduanera")}, {"RUTA", t("Circular.rtf")}}},
+      {"sDocumentos", {{"CONSECUTIVO", 4}, {"DOCUMENTO", t("KavelVista")}, {"RUTA", t("vista.rtf")}}},
+      {"sDocumentos", {{"CONSECUTIVO", 5}, {"DOCUMENTO", t("Manual en Word")}, {"RUTA", t("manual.doc")}}},
+      {"wSectores", {{"CLAVE", t("XIX")}, {"DESCRIPCION", t("Automotriz y de autopartes")}}},
+      {"wSectores", {{"CLAVE", t("II")}, {"DESCRIPCION", t("Industria Electrónica")}}},
+      {"sProsec", prosecLine(31, "84714901", "4to", "XIX", "12345678", "03/03/23")},
+      {"sProsec", prosecLine(32, "847141", "4to", "XIX", "0", "01/01/21")},
+      {"sProsec", prosecLine(33, "8471410199", "4to", "XIX", "3", "05/05/21")},
+      {"sProsec", prosecLine(34, "8471", "4to", "XIX", "5", "02/02/22")},
+      {"sProsec", prosecLine(35, "84713001", "4to", "XIX", "Ex.", "24/12/20")},
+      {"sProsec", prosecLine(36, "85171201", "5to", "XIX", "Ex.", "24/12/20")},
+      {"sDocProsec",
+       {{"SYSID", 2},
+        {"FECHA", dayNumber(2021, 3, 15)},
+        {"NOTA", t("Decreto PROSEC 2021")},
+        {"ARCHIVO", t("Decreto2021.rtf")}}},
+      {"sDocProsec",
+       {{"SYSID", 1},
+        {"FECHA", dayNumber(2020, 12, 24)},
+        {"NOTA", t("Decreto PROSEC 2020")},
+        {"ARCHIVO", t("Decreto2020.rtf")}}},
+      // March 2024 with two entries on one day, February of a leap year, and the
+      // days just outside both months.
+      {"sBitacora", publication(1, dayNumber(2024, 3, 5), "Secretaría de Hacienda y Crédito Público",
+                                "Resolución Miscelánea Fiscal para 2024.")},
+      {"sBitacora", publication(2, dayNumber(2024, 3, 5), "Secretaría de Economía",
+                                "Acuerdo que modifica el diverso por el que se establecen reglas.")},
+      {"sBitacora", publication(3, dayNumber(2024, 3, 31), "Secretaría de Economía", "Decreto PROSEC.   ")},
+      {"sBitacora", publication(4, dayNumber(2024, 3, 1), "Banco de México", "Tipo de cambio.")},
+      {"sBitacora", publication(5, dayNumber(2024, 4, 1), "Secretaría de Economía", "Aviso de abril.")},
+      {"sBitacora",
+       publication(6, dayNumber(2024, 2, 29), "Secretaría de Economía", "Aviso del 29 de febrero.")},
+      {"sBitacora",
+       publication(7, dayNumber(2024, 2, 1), "Secretaría de Economía", "Aviso del 1 de febrero.")},
+      {"sBitacora", publication(8, dayNumber(2024, 1, 31), "Secretaría de Economía", "Aviso de enero.")},
+      {"sAnosBitacoraPublicacion", {{"SYSID", 1}, {"ANO", 2024}}},
+      {"sAnosBitacoraPublicacion", {{"SYSID", 2}, {"ANO", 2023}}},
+  };
+  for (const auto& [table, values] : rows) {
+    const QString e = insert(db, QString::fromLatin1(table), values);
+    if (!e.isEmpty()) return e;
+  }
+  return {};
+}
+
+inline QString createDocumentTables(QSqlDatabase db) {
+  data::DataContext context(data::orvekDictionary(), db);
+  for (const QString& label : documentTables()) {
+    const QString e = createTable(context, label);
+    if (!e.isEmpty()) return e;
+  }
+  return {};
+}
+
+// build() and the rows of the document viewers.
+inline QString buildDocuments(QSqlDatabase db) {
+  QString e = build(db);
+  if (e.isEmpty()) e = createDocumentTables(db);
+  if (e.isEmpty()) e = populateDocuments(db);
+  return e;
+}
+
 // build() and the rows of every other part of the shared fixture.
 inline QString buildAll(QSqlDatabase db) {
   QString e = build(db);
   if (e.isEmpty()) e = populateMeasures(db);
+  if (e.isEmpty()) e = createDocumentTables(db);
+  if (e.isEmpty()) e = populateDocuments(db);
   return e;
 }
 

@@ -30,7 +30,8 @@ TEST_P(SharedFixtureTest, BuildsOnEveryBackend) {
   EXPECT_EQ(count(db(), QStringLiteral("sIEPS")), 3);
   EXPECT_EQ(count(db(), QStringLiteral("sHistoricoFracciones")), 4);
   EXPECT_EQ(count(db(), QStringLiteral("sVehiculosModelos")), 5);
-  EXPECT_EQ(count(db(), QStringLiteral("sFracciones")), 18);
+  EXPECT_EQ(count(db(), QStringLiteral("sFracciones")), 22);
+  EXPECT_EQ(count(db(), QStringLiteral("sBitacora")), 8);
 }
 
 TEST_P(SharedFixtureTest, BuildKeepsTheBrowseRows) {
@@ -47,7 +48,8 @@ TEST(SharedProgramFolder, CopiesTheDocumentsOfEveryArea) {
   for (const char* file :
        {"Leyes/Ley del IEPS.rtf", "Cupos/Cupo cerveza.rtf", "Precios Estimados/Regla vehiculos.txt",
         "Regulaciones/NOMS/NOM-142-SSA1-SCFI-2014.rtf", "Anexos RCG/Criterio Anexo 30.doc",
-        "Aladi/AAP CE 55.rtf"}) {
+        "Aladi/AAP CE 55.rtf", "Capitulos/CAPITULO 84.rtf", "Reglas SHCP/Anexos/2024/Anexo 22.rtf",
+        "Varios/Tabla.PDF", "Varios/guia.txt"}) {
     EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Documentos/") + QString::fromUtf8(file)).isFile())
         << file;
   }

@@ -543,7 +543,9 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   context_.dispatch.nomForm = [&](int sysId) { opened << QStringLiteral("nom %1").arg(sysId); };
   context_.dispatch.groundViewer = [&](int sysId) { opened << QStringLiteral("fundamento %1").arg(sysId); };
   context_.dispatch.aladiViewer = [&](int sysId) { opened << QStringLiteral("aladi %1").arg(sysId); };
-  context_.dispatch.documentViewer = [&](const QString& word) { opened << word; };
+  context_.dispatch.documentViewer = [&](QWidget*, const QString& word, const QString& punto) {
+    opened << word + QLatin1Char(' ') + punto;
+  };
   auto* w = openBrowse();
   selectSysId(w, 7);
   QCOMPARE(opened, QStringList());  // a refresh selects nothing in the regulations and NOMs lists
@@ -568,7 +570,7 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   noms->setCurrentIndex(noms->model()->index(0, 0));
   auto* notes = sheet->statementView(StatementList::NationalNotes);
   emit notes->doubleClicked(notes->model()->index(3, 0));
-  QCOMPARE(opened, (QStringList{"aladi 2", "fundamento 2", "regulacion 1", "nom 1", "Nota"}));
+  QCOMPARE(opened, (QStringList{"aladi 2", "fundamento 2", "regulacion 1", "nom 1", "Nota 0101.21.01"}));
   QCOMPARE(selected_.value(), QStringLiteral("01012101"));  // the current line, not the note's
 
   // "&Consultar": a chapter row opens the chapter document; a level-0 row
@@ -576,7 +578,7 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   QVERIFY(w->consultButton()->isEnabled());
   selectSysId(w, 2);
   QTest::mouseClick(w->consultButton(), Qt::LeftButton);
-  QCOMPARE(opened.last(), QStringLiteral("Capitulo"));
+  QCOMPARE(opened.last(), QStringLiteral("Capitulo 01"));
   QCOMPARE(selected_.value(), QStringLiteral("01"));
   selectSysId(w, 10);
   selected_.clear();

@@ -1,6 +1,18 @@
 #include "shell/ui/window_catalogue.h"
 
+#include <QLineEdit>
+
 #include "data/data_context.h"
+#include "measures/law_documents.h"
+#include "measures/ui/browse_capitulo_seccion.h"
+#include "measures/ui/fixed_document_viewer.h"
+#include "measures/ui/vent_apendices2.h"
+#include "measures/ui/vent_bitacora_publicaciones.h"
+#include "measures/ui/vent_leyes.h"
+#include "measures/ui/vent_mostrar_cap_sec_nota_exp.h"
+#include "measures/ui/vent_mostrar_documentos_extras.h"
+#include "measures/ui/vent_prosec.h"
+#include "measures/ui/viewer_context.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_conversiones.h"
@@ -9,15 +21,16 @@
 #include "shell/ui/window_registry.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/select_fracciones_mex.h"
 #include "tariff/ui/tariff_window_context.h"
 
 namespace orvek::shell {
 
 namespace {
 
-tariff::TariffWindowContext tariffContext(const WindowRequest& request,
-                                          tariff::FraccionSeleccionada& selected,
-                                          WindowPositions* positions) {
+tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
+                                               tariff::FraccionSeleccionada& selected,
+                                               WindowPositions* positions) {
   tariff::TariffWindowContext c;
   if (request.context) {
     c.db = request.context->database();
@@ -30,10 +43,84 @@ tariff::TariffWindowContext tariffContext(const WindowRequest& request,
   return c;
 }
 
+// What a document viewer, PROSEC or the publications log is opened with: the
+// window's data context and, for VentProsec, the tariff-line picker.
+measures::ViewerContext viewerContext(const WindowRequest& request, tariff::FraccionSeleccionada& selected,
+                                      WindowPositions* positions) {
+  measures::ViewerContext c;
+  c.data = request.context;
+  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    showUserMessage(parent, title, text, QMessageBox::NoIcon);
+  };
+  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+    keepWindowPlacement(window, procedure, positions);
+  };
+  c.pickLine = [picker = plainTariffContext(request, selected, positions)](
+                   QWidget* parent, const QString& typed) -> std::optional<QString> {
+    tariff::SelectFraccionesMex dialog(picker, tariff::RequestSelect, parent);
+    // The picker opens on the typed line, as its entry positions the list.
+    dialog.entry()->setText(typed);
+    emit dialog.entry()->editingFinished();
+    dialog.exec();
+    tariff::FraccionRecord record;
+    if (dialog.response() != tariff::ResponseCompleted || !dialog.highlighted(record)) return std::nullopt;
+    return record.fraccion;
+  };
+  return c;
+}
+
+tariff::TariffWindowContext tariffContext(const WindowRequest& request,
+                                          tariff::FraccionSeleccionada& selected,
+                                          WindowPositions* positions) {
+  tariff::TariffWindowContext c = plainTariffContext(request, selected, positions);
+  // The chapter, section and note viewer runs on the browse's data context.
+  c.dispatch.documentViewer = [viewer = viewerContext(request, selected, positions), &selected](
+                                  QWidget* parent, const QString& word, const QString& fraccionPunto) {
+    measures::VentMostrarCapSecNotaExp::run(viewer, word, selected.value(), fraccionPunto, parent);
+  };
+  return c;
+}
+
 // The window keeps the data context (and so its connection) alive.
 QWidget* keepContext(QWidget* window, const WindowRequest& request) {
   QObject::connect(window, &QObject::destroyed, [context = request.context] { Q_UNUSED(context); });
   return window;
+}
+
+// Registers a started viewer that needs only its viewer context.
+template <typename Window>
+void addViewer(WindowRegistry& registry, const QString& procedure, tariff::FraccionSeleccionada& selected,
+               WindowPositions* positions) {
+  registry.add(procedure, [&selected, positions](const WindowRequest& request) -> QWidget* {
+    if (!request.context) return nullptr;
+    return new Window(viewerContext(request, selected, positions));
+  });
+}
+
+void registerDocumentViewers(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                             WindowPositions* positions) {
+  addViewer<measures::BrowseCapituloSeccion>(registry, QStringLiteral("BrowseCapituloSeccion"), selected,
+                                             positions);
+  addViewer<measures::VentLeyes>(registry, QStringLiteral("VentLeyes"), selected, positions);
+  addViewer<measures::VentCorLeyes>(registry, QStringLiteral("VentCorLeyes"), selected, positions);
+  addViewer<measures::VentApendices2>(registry, QStringLiteral("VentApendices2"), selected, positions);
+  addViewer<measures::VentMostrarDocumentosExtras>(registry, QStringLiteral("VentMostrarDocumentosExtras"),
+                                                   selected, positions);
+  addViewer<measures::VentProsec>(registry, QStringLiteral("VentProsec"), selected, positions);
+  registry.add(QStringLiteral("VentBitacoraPublicaciones"),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return new measures::VentBitacoraPublicaciones(viewerContext(request, selected, positions));
+               });
+  for (const char* procedure : {"VentIndice", "VentReglasdeEconomia", "VentIMMEX"}) {
+    const auto document = measures::fixedDocument(QString::fromLatin1(procedure));
+    registry.add(QString::fromLatin1(procedure),
+                 [&selected, positions, document = *document](const WindowRequest& request) -> QWidget* {
+                   if (!request.context) return nullptr;
+                   return new measures::FixedDocumentViewer(viewerContext(request, selected, positions),
+                                                            document);
+                 });
+  }
 }
 
 quotation::QuotationWindowContext quotationContext(const WindowRequest& request, WindowPositions* positions) {
@@ -90,6 +177,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
                });
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);
+  registerDocumentViewers(registry, selected, positions);
 }
 
 }  // namespace orvek::shell

@@ -369,7 +369,8 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
   context_.selected->set(line.fraccion);
   if (line.nivel == 0) return;
   if (line.nivel == 1 || line.nivel == 2) {
-    if (context_.dispatch.documentViewer) context_.dispatch.documentViewer(QStringLiteral("Capitulo"));
+    if (context_.dispatch.documentViewer)
+      context_.dispatch.documentViewer(this, QStringLiteral("Capitulo"), line.fraccionPunto);
     return;
   }
   if (!context_.dispatch.has(1)) return;

@@ -79,7 +79,8 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
           });
   connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
     markCurrentLine();
-    if (context_.dispatch.documentViewer) context_.dispatch.documentViewer(QStringLiteral("Nota"));
+    if (context_.dispatch.documentViewer)
+      context_.dispatch.documentViewer(this, QStringLiteral("Nota"), browse_.currentLine().fraccionPunto);
   });
   for (StatementList l : {StatementList::Regulations, StatementList::Noms}) {
     connect(statementView(l)->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -1,0 +1,138 @@
+#include "measures/ui/browse_capitulo_seccion.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "measures/chapter_documents.h"
+#include "measures/ui/panel_documento.h"
+#include "measures/ui/viewer_widgets.h"
+#include "tariff/sql_file_statement_runner.h"
+
+namespace orvek::measures {
+
+BrowseCapituloSeccion::BrowseCapituloSeccion(ViewerContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+  setWindowTitle(QStringLiteral("Capítulos y Secciones"));
+  chapterChoice_ = new QRadioButton(QStringLiteral("Capitulo"), this);
+  sectionChoice_ = new QRadioButton(QStringLiteral("Sección"), this);
+  auto* group = new QButtonGroup(this);
+  group->addButton(chapterChoice_);
+  group->addButton(sectionChoice_);
+
+  chapters_ = new QComboBox(this);
+  chapterModel_ = new QStandardItemModel(0, 3, this);
+  chapterModel_->setHorizontalHeaderLabels(
+      {QStringLiteral("Capitulo"), QStringLiteral("Nombre de Capitulo"), QStringLiteral("Seccion")});
+  auto* popup = new QTableView(chapters_);
+  popup->setSelectionBehavior(QAbstractItemView::SelectRows);
+  popup->verticalHeader()->hide();
+  popup->horizontalHeader()->setStretchLastSection(true);
+  chapters_->setModel(chapterModel_);
+  chapters_->setView(popup);
+  popup->setColumnWidth(0, 70);
+  popup->setColumnWidth(1, 420);
+  popup->setMinimumWidth(600);
+  chapters_->setMinimumWidth(90);
+
+  entry_ = new QLineEdit(this);
+  entry_->setValidator(new QIntValidator(0, 99, entry_));
+  entry_->setMaxLength(2);
+  entry_->setMaximumWidth(50);
+  take_ = viewerButton(QStringLiteral("(Presione Enter o Tab)"), QString(), this);
+  name_ = new QLabel(this);
+  name_->setWordWrap(true);
+  PanelDocumento::Options options;
+  options.programFolder = context_.programFolder;
+  panel_ = new PanelDocumento(options, this);
+  exit_ = viewerButton(QStringLiteral("Salir"), QStringLiteral("Salir"), this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(chapterChoice_);
+  top->addWidget(sectionChoice_);
+  top->addSpacing(20);
+  top->addWidget(chapters_);
+  top->addWidget(new QLabel(QStringLiteral("Capítulo:"), this));
+  top->addWidget(entry_);
+  top->addWidget(take_);
+  top->addStretch();
+  top->addWidget(exit_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(headingLabel(QStringLiteral("CAPITULOS Y SECCIONES"), this));
+  layout->addLayout(top);
+  layout->addWidget(name_);
+  layout->addWidget(panel_, 1);
+
+  fillChapters();
+  connect(chapterChoice_, &QRadioButton::clicked, this, [this] {
+    menu_ = kKindCapitulo;
+    MostrarCapituloSeccion();
+  });
+  connect(sectionChoice_, &QRadioButton::clicked, this, [this] {
+    menu_ = kKindSeccion;
+    MostrarCapituloSeccion();
+  });
+  connect(chapters_, &QComboBox::activated, this, [this](int index) {
+    chapter_ = chapterModel_->item(index, 0)->data(Qt::UserRole).toInt();
+    entry_->setText(QStringLiteral("%1").arg(chapter_, 2, 10, QLatin1Char('0')));
+    MostrarCapituloSeccion();
+  });
+  connect(entry_, &QLineEdit::editingFinished, this, &BrowseCapituloSeccion::takeEntry);
+  connect(take_, &QPushButton::clicked, this, &BrowseCapituloSeccion::takeEntry);
+  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
+
+  chapter_ = 1;
+  menu_ = kKindCapitulo;
+  chapterChoice_->setChecked(true);
+  entry_->setText(QStringLiteral("01"));
+  MostrarCapituloSeccion();
+}
+
+void BrowseCapituloSeccion::fillChapters() {
+  if (!context_.data) return;
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(chapterListStatement(tariff::SqlForms::forContext(*context_.data)));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+    return;
+  }
+  for (const QStringList& row : *rows) {
+    const int number = row.value(0).toInt();
+    auto* numberItem = new QStandardItem(QStringLiteral("%1").arg(number, 3));
+    numberItem->setData(number, Qt::UserRole);
+    chapterModel_->appendRow({numberItem, new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
+  }
+}
+
+void BrowseCapituloSeccion::takeEntry() {
+  chapter_ = entry_->text().toInt();
+  MostrarCapituloSeccion();
+}
+
+void BrowseCapituloSeccion::MostrarCapituloSeccion() {
+  QString nombre;
+  QString seccion;
+  if (context_.data) {
+    tariff::SqlFileStatementRunner runner(*context_.data);
+    const auto rows =
+        runner.run(tariff::chapterStatement(tariff::SqlForms::forContext(*context_.data), chapter_));
+    if (rows && !rows->empty()) {
+      nombre = rows->front().value(2);
+      seccion = rows->front().value(0);
+    }
+  }
+  name_->setText(chapterNameShown(nombre));
+  showDocument(panel_, chapterOrSectionDocument(menu_, chapter_, seccion));
+  entry_->setFocus();
+}
+
+}  // namespace orvek::measures

@@ -1,0 +1,142 @@
+#include "measures/ui/vent_mostrar_documentos_extras.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "measures/document_panel_texts.h"
+#include "measures/extra_documents.h"
+#include "measures/ui/panel_documento.h"
+#include "measures/ui/rtf_text_control.h"
+#include "measures/ui/viewer_widgets.h"
+#include "tariff/sql_file_statement_runner.h"
+
+namespace orvek::measures {
+
+VentMostrarDocumentosExtras::VentMostrarDocumentosExtras(ViewerContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+  setWindowTitle(kExtraDocumentsTitle);
+  model_ = new QStandardItemModel(0, 3, this);
+  model_->setHorizontalHeaderLabels(
+      {QStringLiteral("Consecutivo"), QStringLiteral("Documento"), QStringLiteral("Ruta")});
+  list_ = new QTableView(this);
+  list_->setModel(model_);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  list_->horizontalHeader()->setStretchLastSection(true);
+  list_->setColumnHidden(Consecutivo, true);
+  list_->setColumnHidden(Ruta, true);
+  list_->setMaximumWidth(320);
+
+  name_ = new QLabel(this);
+  name_->setFont(QFont(QStringLiteral("Arial"), 11, QFont::Bold));
+  PanelDocumento::Options options;
+  options.programFolder = context_.programFolder;
+  options.searchButton = false;
+  options.openButton = false;
+  options.saveButton = false;
+  panel_ = new PanelDocumento(options, this);
+  text_ = new RtfTextControl(this);
+  viewing_ = new QStackedWidget(this);
+  viewing_->addWidget(panel_);
+  viewing_->addWidget(text_);
+
+  search_ = viewerButton(panel_texts::kSearchCaption, panel_texts::kSearchTip, this);
+  save_ = viewerButton(panel_texts::kSaveCaption, panel_texts::kSaveTip, this);
+  open_ = viewerButton(panel_texts::kOpenCaption, panel_texts::kOpenTip, this);
+  exit_ = viewerButton(QStringLiteral("Salir"), QStringLiteral("Salir"), this);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(search_);
+  buttons->addWidget(open_);
+  buttons->addWidget(save_);
+  buttons->addWidget(printHintLabel(this), 1);
+  buttons->addWidget(exit_);
+  auto* right = new QVBoxLayout;
+  right->addWidget(name_);
+  right->addWidget(viewing_, 1);
+  auto* body = new QHBoxLayout;
+  body->addWidget(list_);
+  body->addLayout(right, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(headingLabel(QStringLiteral("DOCUMENTOS"), this));
+  layout->addLayout(body, 1);
+  layout->addLayout(buttons);
+
+  connect(search_, &QPushButton::clicked, this, [this] {
+    if (kind_ != DocumentKind::Txt && kind_ != DocumentKind::Pdf) panel_->BusquedaRapida();
+  });
+  connect(save_, &QPushButton::clicked, panel_, &PanelDocumento::GuardarDocumento);
+  connect(open_, &QPushButton::clicked, panel_, &PanelDocumento::AbrirDocumento);
+  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
+  new DocumentKeys(
+      this, [this] { panel_->AbrirDocumento(); }, [this] { panel_->GuardarDocumento(); });
+
+  fill();
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) MostrarDocumentoExtra(current.row());
+          });
+  if (model_->rowCount() > 0) chooseRow(0);
+}
+
+void VentMostrarDocumentosExtras::fill() {
+  if (!context_.data) return;
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(extraDocumentsStatement(tariff::SqlForms::forContext(*context_.data)));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+    return;
+  }
+  for (const QStringList& row : *rows) {
+    model_->appendRow(
+        {new QStandardItem(row.value(0)), new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
+  }
+}
+
+bool VentMostrarDocumentosExtras::showsTextControl() const { return viewing_->currentWidget() == text_; }
+
+void VentMostrarDocumentosExtras::chooseRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  list_->setCurrentIndex(model_->index(row, Documento));
+}
+
+void VentMostrarDocumentosExtras::MostrarDocumentoExtra(int row) {
+  name_->setText(model_->item(row, Documento)->text());
+  const Result<QString> path =
+      confinedDocumentPath(context_.folder(), kExtraDocumentsArea, model_->item(row, Ruta)->text());
+  if (!path) {
+    // A missing or refused file: nothing is shown, without a message (the panel's rule).
+    kind_ = DocumentKind::Other;
+    panel_->MostrarDocumento(kExtraDocumentsArea, model_->item(row, Ruta)->text());
+    viewing_->setCurrentWidget(panel_);
+    return;
+  }
+  kind_ = documentKind(*path);
+  switch (extraDocumentView(kind_)) {
+    case ExtraDocumentView::TextControl:
+      panel_->MostrarArchivo(*path);
+      text_->LoadFile(*path);
+      viewing_->setCurrentWidget(text_);
+      break;
+    case ExtraDocumentView::Panel:
+      panel_->MostrarArchivo(*path);
+      viewing_->setCurrentWidget(panel_);
+      break;
+    case ExtraDocumentView::Opener:
+      // The panel hands the file to the desktop's PDF reader and keeps what it showed.
+      panel_->MostrarArchivo(*path);
+      break;
+    case ExtraDocumentView::Nothing:
+      break;
+  }
+}
+
+}  // namespace orvek::measures

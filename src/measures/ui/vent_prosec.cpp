@@ -1,0 +1,276 @@
+#include "measures/ui/vent_prosec.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "measures/prosec.h"
+#include "measures/ui/rep_prosec_runner.h"
+#include "measures/ui/rtf_text_control.h"
+#include "measures/ui/update_doc_prosec.h"
+#include "measures/ui/viewer_widgets.h"
+#include "platform/clip.h"
+#include "platform/day_numbers.h"
+#include "tariff/sql_file_statement_runner.h"
+#include "tariff/window_codes.h"
+
+namespace orvek::measures {
+
+using platform::clipped;
+
+namespace {
+
+// The busy cursor while it lives.
+class BusyCursor {
+ public:
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+VentProsec::VentProsec(ViewerContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)) {
+  setWindowTitle(QStringLiteral("PROSEC"));
+  if (context_.data) forms_ = tariff::SqlForms::forContext(*context_.data);
+
+  article4_ = new QRadioButton(QStringLiteral("Artículo 4"), this);
+  article5_ = new QRadioButton(QStringLiteral("Artículo 5"), this);
+  auto* articles = new QButtonGroup(this);
+  articles->addButton(article4_);
+  articles->addButton(article5_);
+
+  sectors_ = new QComboBox(this);
+  sectorModel_ = new QStandardItemModel(0, 2, this);
+  sectorModel_->setHorizontalHeaderLabels({QStringLiteral("Clave"), QStringLiteral("Descripción")});
+  auto* sectorPopup = new QTableView(sectors_);
+  sectorPopup->setSelectionBehavior(QAbstractItemView::SelectRows);
+  sectorPopup->verticalHeader()->hide();
+  sectorPopup->horizontalHeader()->setStretchLastSection(true);
+  sectors_->setModel(sectorModel_);
+  sectors_->setView(sectorPopup);
+  sectors_->setModelColumn(1);
+  sectorPopup->setMinimumWidth(520);
+  sectors_->setMinimumWidth(320);
+
+  listing_ = new RtfTextControl(this);
+  listing_->setLineWrapMode(QTextEdit::NoWrap);
+
+  publicationModel_ = new QStandardItemModel(0, 4, this);
+  publicationModel_->setHorizontalHeaderLabels({QStringLiteral("Sys ID"), QStringLiteral("Fecha"),
+                                                QStringLiteral("Publicación"), QStringLiteral("Archivo")});
+  publications_ = new QTableView(this);
+  publications_->setModel(publicationModel_);
+  publications_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  publications_->setSelectionMode(QAbstractItemView::SingleSelection);
+  publications_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  publications_->verticalHeader()->hide();
+  publications_->horizontalHeader()->setStretchLastSection(true);
+  for (int column : {SysId, Fecha, Archivo}) publications_->setColumnHidden(column, true);
+  view_ = viewerButton(QStringLiteral("&Ver Publicación"), QStringLiteral("Ver Publicación"), this);
+
+  boundsGroup_ = new QGroupBox(this);
+  auto* boundsLayout = new QGridLayout(boundsGroup_);
+  const QString captions[2] = {QStringLiteral("De la fracción:"), QStringLiteral("A la fracción:")};
+  for (int bound = 0; bound < 2; ++bound) {
+    bounds_[bound] = new QLineEdit(boundsGroup_);
+    bounds_[bound]->setMaxLength(10);
+    bounds_[bound]->setToolTip(QStringLiteral("Fraccion arancelarias a 8 digitos"));
+    lookups_[bound] = viewerButton(QStringLiteral("..."), QStringLiteral("Fraccion arancelarias a 8 digitos"),
+                                   boundsGroup_);
+    boundsLayout->addWidget(new QLabel(captions[bound], boundsGroup_), bound, 0);
+    boundsLayout->addWidget(bounds_[bound], bound, 1);
+    boundsLayout->addWidget(lookups_[bound], bound, 2);
+    connect(bounds_[bound], &QLineEdit::editingFinished, this, [this, bound] { acceptBound(bound); });
+    connect(lookups_[bound], &QPushButton::clicked, this, [this, bound] { lookUp(bound); });
+  }
+  allLines_ = new QCheckBox(QStringLiteral("Todas las fracciones"), this);
+  print_ = viewerButton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir Fracciones Prosec"), this);
+  exit_ = viewerButton(QStringLiteral("Salir"), QStringLiteral("Salir"), this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(article4_);
+  top->addWidget(article5_);
+  top->addSpacing(20);
+  top->addWidget(new QLabel(QStringLiteral("Sectores:"), this));
+  top->addWidget(sectors_, 1);
+  auto* side = new QVBoxLayout;
+  side->addWidget(new QLabel(QStringLiteral("Publicaciones"), this));
+  side->addWidget(publications_, 1);
+  side->addWidget(view_);
+  side->addWidget(allLines_);
+  side->addWidget(boundsGroup_);
+  auto* printRow = new QHBoxLayout;
+  printRow->addWidget(print_);
+  printRow->addWidget(exit_);
+  side->addLayout(printRow);
+  auto* body = new QHBoxLayout;
+  body->addWidget(listing_, 3);
+  body->addLayout(side, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(headingLabel(QStringLiteral("PROSEC"), this));
+  layout->addLayout(top);
+  layout->addLayout(body, 1);
+
+  connect(article4_, &QRadioButton::clicked, this, [this] { chooseArticle(QStringLiteral("4")); });
+  connect(article5_, &QRadioButton::clicked, this, [this] { chooseArticle(QStringLiteral("5")); });
+  connect(sectors_, &QComboBox::activated, this,
+          [this](int index) { chooseSector(sectorModel_->item(index, 0)->text()); });
+  connect(allLines_, &QCheckBox::toggled, boundsGroup_, &QWidget::setDisabled);
+  connect(view_, &QPushButton::clicked, this, &VentProsec::viewPublication);
+  connect(publications_, &QTableView::doubleClicked, this, &VentProsec::viewPublication);
+  connect(print_, &QPushButton::clicked, this, &VentProsec::print);
+  connect(exit_, &QPushButton::clicked, this, [this] { close(); });
+
+  // Opening: article 4, every line, the first sector by description.
+  article4_->setChecked(true);
+  allLines_->setChecked(true);
+  boundsGroup_->setDisabled(true);
+  if (!context_.data) return;
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  if (const auto first = runner.run(firstSectorStatement(forms_)); first && !first->empty())
+    sector_ = clipped(first->front().value(0));
+  GenerarListadoProsec();
+  fillSectors();
+  fillPublications();
+}
+
+void VentProsec::fillSectors() {
+  sectorModel_->removeRows(0, sectorModel_->rowCount());
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(sectorsStatement(forms_));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+    return;
+  }
+  for (const QStringList& row : *rows)
+    sectorModel_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1))});
+  for (int r = 0; r < sectorModel_->rowCount(); ++r) {
+    if (sectorModel_->item(r, 0)->text() == sector_) sectors_->setCurrentIndex(r);
+  }
+}
+
+void VentProsec::fillPublications() {
+  publicationModel_->removeRows(0, publicationModel_->rowCount());
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(prosecPublicationsStatement(forms_));
+  if (!rows) {
+    context_.message(this, rows.error().text());
+    return;
+  }
+  for (const QStringList& row : *rows) {
+    auto* date =
+        new QStandardItem(platform::formatDate(row.value(1).toInt(), platform::DatePicture::DayMonthYear4));
+    date->setData(row.value(1).toInt(), Qt::UserRole);
+    publicationModel_->appendRow({new QStandardItem(row.value(0)), date, new QStandardItem(row.value(2)),
+                                  new QStandardItem(row.value(3))});
+  }
+  if (publicationModel_->rowCount() > 0)
+    publications_->setCurrentIndex(publicationModel_->index(0, Publicacion));
+}
+
+void VentProsec::chooseArticle(const QString& article) {
+  article_ = article;
+  articleChoice(article == QLatin1String("5") ? 5 : 4)->setChecked(true);
+  GenerarListadoProsec();
+}
+
+void VentProsec::chooseSector(const QString& clave) {
+  sector_ = clipped(clave);
+  for (int r = 0; r < sectorModel_->rowCount(); ++r) {
+    if (sectorModel_->item(r, 0)->text() == sector_) sectors_->setCurrentIndex(r);
+  }
+  GenerarListadoProsec();
+}
+
+void VentProsec::GenerarListadoProsec() {
+  if (!context_.data) return;
+  BusyCursor busy;
+  listingPath_.clear();
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  const Result<QString> written =
+      generateProsecListing(runner, forms_, context_.folder(), article_, sector_,
+                            [this](const QString& message) { context_.message(this, message); });
+  if (!written) {
+    // Reported once; never shown as a sector without lines.
+    listing_->clear();
+    context_.message(this, written.error().text());
+    return;
+  }
+  listingPath_ = *written;
+  listing_->LoadFile(listingPath_);
+}
+
+bool VentProsec::acceptBound(int bound) {
+  QLineEdit* field = bounds_[bound];
+  const QString typed = field->text().trimmed();
+  if (accepting_ || typed == accepted_[bound]) return true;
+  if (typed.isEmpty()) {
+    accepted_[bound] = typed;
+    return true;
+  }
+  accepting_ = true;
+  bool taken = false;
+  tariff::SqlFileStatementRunner runner(*context_.data);
+  if (const auto rows = runner.run(tariff::lineExistsStatement(forms_, typed));
+      rows && tariff::firstNumber(*rows) > 0) {
+    taken = true;
+  } else if (context_.pickLine) {
+    if (const std::optional<QString> chosen = context_.pickLine(this, typed)) {
+      field->setText(*chosen);
+      taken = true;
+    }
+  }
+  if (taken) {
+    accepted_[bound] = field->text().trimmed();
+  } else {
+    field->setFocus();
+  }
+  accepting_ = false;
+  return taken;
+}
+
+void VentProsec::lookUp(int bound) {
+  if (!context_.pickLine) return;
+  if (const std::optional<QString> chosen = context_.pickLine(this, bounds_[bound]->text().trimmed())) {
+    bounds_[bound]->setText(*chosen);
+    accepted_[bound] = chosen->trimmed();
+  }
+}
+
+void VentProsec::viewPublication() {
+  const QModelIndex current = publications_->currentIndex();
+  if (!current.isValid()) return;
+  const int row = current.row();
+  ProsecPublication publication{publicationModel_->item(row, SysId)->text().toInt(),
+                                publicationModel_->item(row, Fecha)->data(Qt::UserRole).toInt(),
+                                publicationModel_->item(row, Publicacion)->text(),
+                                publicationModel_->item(row, Archivo)->text()};
+  UpdateDocProsec::run(context_, tariff::RequestChange, publication, this);
+  fillPublications();
+  publications_->setCurrentIndex(
+      publicationModel_->index(std::min(row, publicationModel_->rowCount() - 1), Publicacion));
+}
+
+void VentProsec::print() {
+  if (!context_.data) return;
+  RepProsecParameters parameters{bounds_[1]->text().trimmed(), bounds_[0]->text().trimmed(), article_,
+                                 sector_, allLines_->isChecked()};
+  runRepProsec(*context_.data, parameters, this, context_.reportDialogs);
+}
+
+}  // namespace orvek::measures

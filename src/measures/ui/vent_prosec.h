@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+
+#include "measures/ui/viewer_context.h"
+#include "tariff/tariff_sql.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace orvek::measures {
+
+class RtfTextControl;
+
+// "PROSEC": the user picks the article and a sector and sees the sector's tariff
+// lines with rate and publication date, written as the listing file
+// "Documentos\Prosec\Fracciones Prosec\Art<article>_Sec<sector>.txt" and shown in
+// the RTF text control; prints the same selection (optionally between two lines)
+// through RepProsec; reads the programme's publications through UpdateDocProsec.
+// A started window; reads sProsec, wSectores, sDocProsec, sFracciones and writes
+// only the listing file. GUI thread only.
+class VentProsec : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum PublicationColumn { SysId, Fecha, Publicacion, Archivo };
+
+  explicit VentProsec(ViewerContext context, QWidget* parent = nullptr);
+
+  const QString& article() const { return article_; }
+  const QString& sector() const { return sector_; }
+  // The listing file last written (empty when it could not be written).
+  const QString& listingPath() const { return listingPath_; }
+
+  QRadioButton* articleChoice(int article) const { return article == 4 ? article4_ : article5_; }
+  QComboBox* sectorList() const { return sectors_; }
+  RtfTextControl* listing() const { return listing_; }
+  QTableView* publications() const { return publications_; }
+  QStandardItemModel* publicationModel() const { return publicationModel_; }
+  QPushButton* viewButton() const { return view_; }
+  QLineEdit* lowerBound() const { return bounds_[0]; }
+  QLineEdit* upperBound() const { return bounds_[1]; }
+  QPushButton* lookupButton(int bound) const { return lookups_[bound]; }
+  QGroupBox* boundsGroup() const { return boundsGroup_; }
+  QCheckBox* allLines() const { return allLines_; }
+  QPushButton* printButton() const { return print_; }
+  QPushButton* exitButton() const { return exit_; }
+
+  // Chooses an article ("4" or "5") or a sector, as the user does.
+  void chooseArticle(const QString& article);
+  void chooseSector(const QString& clave);
+  // Accepts a range bound (0 lower, 1 upper) as Enter or Tab does: an empty value
+  // or an existing line is taken; another value opens the picker, and a line chosen
+  // there replaces it; when none is chosen the focus returns to the field and the
+  // accept is abandoned. True when the value was taken.
+  bool acceptBound(int bound);
+
+ private:
+  void fillSectors();
+  void fillPublications();
+  void GenerarListadoProsec();
+  void lookUp(int bound);
+  void viewPublication();
+  void print();
+
+  ViewerContext context_;
+  tariff::SqlForms forms_;
+  QString article_ = QStringLiteral("4");  // LOC:ARTICULO
+  QString sector_;                         // LOC:SECTOR
+  QString listingPath_;
+  QString accepted_[2];  // the bounds' values last taken
+  bool accepting_ = false;
+  QRadioButton* article4_ = nullptr;
+  QRadioButton* article5_ = nullptr;
+  QComboBox* sectors_ = nullptr;
+  QStandardItemModel* sectorModel_ = nullptr;
+  RtfTextControl* listing_ = nullptr;
+  QTableView* publications_ = nullptr;
+  QStandardItemModel* publicationModel_ = nullptr;
+  QPushButton* view_ = nullptr;
+  QGroupBox* boundsGroup_ = nullptr;
+  QLineEdit* bounds_[2] = {nullptr, nullptr};
+  QPushButton* lookups_[2] = {nullptr, nullptr};
+  QCheckBox* allLines_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QPushButton* exit_ = nullptr;
+};
+
+}  // namespace orvek::measures
