@@ -457,8 +457,19 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
 
 bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
   if (fileFailed_) return false;
+  const QStringList pieces = splitStatementBatch(statement);
+  // The file's transaction belongs to the interpreter: a statement that would end it, open another
+  // or change the connection is refused before any of the record runs.
+  for (const QString& piece : pieces) {
+    if (data::controlsSession(context_.dialect(), piece)) {
+      errors_.add(QStringLiteral("Sentencia no permitida (controla la transacción o la conexión): ") +
+                  statement);
+      fileFailed_ = true;
+      return false;
+    }
+  }
   bool ok = true;
-  for (const QString& piece : splitStatementBatch(statement)) {
+  for (const QString& piece : pieces) {
     QSqlQuery q(context_.database());
     ok = q.exec(piece);
     q.finish();

@@ -119,8 +119,10 @@ class UpdateInterpreter {
   // Applies one insert, edit or delete record.
   void AplicarRegistro(const UpdateRecord& record);
 
-  // Runs one statement as given; on failure adds "Error al interpretar " & the
-  // statement to QE and returns false.
+  // Runs one statement record (one or more statements) as given; on failure adds
+  // "Error al interpretar " & the statement to QE and returns false. A record
+  // holding a statement that controls the transaction or the connection
+  // (data::controlsSession) is refused whole: nothing of it runs, QE says so.
   bool EjecutarSentencia(const QString& statement);
 
   // The folder of data files for an update source: "Manual" when the source is

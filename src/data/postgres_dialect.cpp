@@ -124,4 +124,14 @@ QString PostgresDialect::rollbackToSavepoint(const QString& name) const {
   return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);
 }
 
+QStringList PostgresDialect::sessionControlStatements() const {
+  // SET and RESET change the session (search path, role, transaction modes); PREPARE covers
+  // PREPARE TRANSACTION; LOAD loads a library into the server process.
+  return {QStringLiteral("BEGIN"),     QStringLiteral("START"),    QStringLiteral("COMMIT"),
+          QStringLiteral("END"),       QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
+          QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),  QStringLiteral("PREPARE"),
+          QStringLiteral("VACUUM"),    QStringLiteral("SET"),      QStringLiteral("RESET"),
+          QStringLiteral("DISCARD"),   QStringLiteral("LOAD")};
+}
+
 }  // namespace orvek::data

@@ -47,6 +47,7 @@ class PostgresDialect : public SqlDialect {
   QString savepoint(const QString& name) const override;
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
+  QStringList sessionControlStatements() const override;
 };
 
 }  // namespace orvek::data

@@ -1,5 +1,7 @@
 #include "data/sql_dialect.h"
 
+#include <algorithm>
+
 #include "data/postgres_dialect.h"
 #include "data/sqlite_dialect.h"
 #include "data/sqlserver_dialect.h"
@@ -80,6 +82,48 @@ QStringList SqlDialect::sessionSetup(const QString&) const { return {}; }
 
 QString SqlDialect::selectPage(int offset, int count, const QString& rest) const {
   return QStringLiteral("SELECT %1 LIMIT %2 OFFSET %3").arg(rest).arg(count).arg(offset);
+}
+
+namespace {
+
+// The first `count` words of a statement, upper case, skipping blanks and comments before and
+// between them; a word is a run of letters, digits and "_". Stops at anything else.
+QStringList leadingWords(const QString& statement, int count) {
+  QStringList words;
+  const qsizetype n = statement.size();
+  qsizetype i = 0;
+  while (i < n && words.size() < count) {
+    const QChar c = statement.at(i);
+    if (c.isSpace()) {
+      ++i;
+    } else if (c == u'-' && i + 1 < n && statement.at(i + 1) == u'-') {
+      while (i < n && statement.at(i) != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && statement.at(i + 1) == u'*') {
+      const qsizetype end = statement.indexOf(QStringLiteral("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c.isLetterOrNumber() || c == u'_') {
+      const qsizetype start = i;
+      while (i < n && (statement.at(i).isLetterOrNumber() || statement.at(i) == u'_')) ++i;
+      words << statement.mid(start, i - start).toUpper();
+    } else {
+      break;
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+bool controlsSession(const SqlDialect& dialect, const QString& statement) {
+  const QStringList refused = dialect.sessionControlStatements();
+  int longest = 1;
+  for (const QString& r : refused) longest = std::max(longest, int(r.count(QLatin1Char(' '))) + 1);
+  const QStringList words = leadingWords(statement, longest);
+  for (const QString& r : refused) {
+    const QStringList want = r.split(QLatin1Char(' '));
+    if (want.size() <= words.size() && words.mid(0, want.size()) == want) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<SqlDialect> makeDialect(const QString& driver) {

@@ -142,7 +142,17 @@ class SqlDialect {
   virtual QString savepoint(const QString& name) const = 0;
   virtual QString releaseSavepoint(const QString& name) const = 0;  // empty on SQL Server
   virtual QString rollbackToSavepoint(const QString& name) const = 0;
+
+  // ---- statements that come from outside (statement records of data-update files)
+  // The leading words, upper case and one blank apart, of the statements that end, open or change
+  // the transaction or the connection on this backend ("COMMIT", "SET TRANSACTION", "ATTACH").
+  virtual QStringList sessionControlStatements() const = 0;
 };
+
+// True when one statement (not a batch) begins, after blanks and comments, with one of the
+// dialect's sessionControlStatements (words compared without regard to case): run as given it would
+// take the caller's transaction or connection out of its hands.
+bool controlsSession(const SqlDialect& dialect, const QString& statement);
 
 // The dialect of a driver word ("sqlite", "postgresql", "odbc") or Qt driver
 // name ("QSQLITE", "QPSQL", "QODBC"); nullptr for an unknown one.

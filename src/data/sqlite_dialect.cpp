@@ -107,4 +107,12 @@ QString SqliteDialect::rollbackToSavepoint(const QString& name) const {
   return QStringLiteral("ROLLBACK TO SAVEPOINT ") + quoteIdentifier(name);
 }
 
+QStringList SqliteDialect::sessionControlStatements() const {
+  // ATTACH also creates a database file wherever its name says; PRAGMA changes the connection.
+  return {QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),    QStringLiteral("END"),
+          QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+          QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),    QStringLiteral("VACUUM"),
+          QStringLiteral("PRAGMA")};
+}
+
 }  // namespace orvek::data

@@ -100,4 +100,17 @@ QString SqlServerDialect::rollbackToSavepoint(const QString& name) const {
   return QStringLiteral("ROLLBACK TRAN ") + quoteIdentifier(name);
 }
 
+QStringList SqlServerDialect::sessionControlStatements() const {
+  // Other SET options (DATEFORMAT, IDENTITY_INSERT, NOCOUNT) only change how statements read.
+  return {QStringLiteral("BEGIN"),
+          QStringLiteral("COMMIT"),
+          QStringLiteral("END"),
+          QStringLiteral("ROLLBACK"),
+          QStringLiteral("SAVE"),
+          QStringLiteral("USE"),
+          QStringLiteral("SET TRANSACTION"),
+          QStringLiteral("SET IMPLICIT_TRANSACTIONS"),
+          QStringLiteral("SET XACT_ABORT")};
+}
+
 }  // namespace orvek::data

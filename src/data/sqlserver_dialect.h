@@ -35,6 +35,7 @@ class SqlServerDialect : public SqlDialect {
   QString savepoint(const QString& name) const override;
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
+  QStringList sessionControlStatements() const override;
 };
 
 }  // namespace orvek::data

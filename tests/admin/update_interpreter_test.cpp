@@ -289,6 +289,53 @@ TEST_P(UpdateInterpreterTest, StatementRunsInsideTheFileTransaction) {
   EXPECT_EQ(rows("SELECT DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{"por sentencia"}}));
 }
 
+// A statement record may not end the file's transaction, open another or change the connection:
+// the record is refused whole, goes to QE, and the file rolls back with nothing of it kept.
+TEST_P(UpdateInterpreterTest, StatementsThatControlTheTransactionAreRefused) {
+  ASSERT_TRUE(context_->createTable(*data::orvekDictionary().table("sFracciones")).ok());
+  const QString attached = QDir(folder_.path()).filePath("fuera.db");
+  QStringList refused = {"COMMIT", "commit transaction", "/* fin */ END", "ROLLBACK", "BEGIN", "SAVEPOINT s1",
+                         "RELEASE s1", "VACUUM",
+                         // A batch is refused whole: its first, harmless statement does not run either.
+                         "UPDATE sFracciones SET NIVEL = 9; COMMIT"};
+  if (GetParam() == test::Backend::Sqlite)
+    refused << "ATTACH DATABASE '" + attached + "' AS fuera"
+            << "DETACH fuera"
+            << "PRAGMA foreign_keys = OFF";
+  else
+    refused << "START TRANSACTION"
+            << "ABORT"
+            << "SET search_path TO otro"
+            << "RESET ALL"
+            << "DISCARD ALL";
+  for (const QString& statement : refused) {
+    errors_.clear();
+    queue("20240616-001kavel_log.log", {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+                                        "<\\sentenciasql>" + statement + "<sentenciasql/>",
+                                        "<\\insert><sfracciones><2><NIVEL><5><insert/>"});
+    const auto outcomes = run();
+    ASSERT_EQ(outcomes.size(), 1u) << statement.toStdString();
+    EXPECT_FALSE(outcomes[0].committed) << statement.toStdString();
+    ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+    EXPECT_EQ(
+        errors_.entries()[0].error,
+        QString::fromUtf8("Sentencia no permitida (controla la transacción o la conexión): ") + statement);
+    EXPECT_EQ(count("sFracciones"), 0) << statement.toStdString();
+    EXPECT_EQ(count("sArchivosProcesados"), 1) << statement.toStdString();
+    EXPECT_EQ(counters(), (std::pair{kDay, 5})) << statement.toStdString();
+    ASSERT_TRUE(clearProcessedFiles(*context_).ok());
+  }
+  EXPECT_FALSE(QFile::exists(attached));
+  // Other statements still run as given, also those holding such words further on.
+  errors_.clear();
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\sentenciasql>UPDATE sFracciones SET NIVEL = CASE WHEN NIVEL = 5 THEN 6 ELSE NIVEL END, "
+         "DESCRIPCION = 'COMMIT' WHERE NIVEL > 4<sentenciasql/>"});
+  ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT NIVEL, DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{6, "COMMIT"}}));
+}
+
 TEST_P(UpdateInterpreterTest, EveryStatementOfABatchRuns) {
   queue("20240616-001kavel_log.log",
         {"<\\insert><sfracciones><1><NIVEL><5><insert/>",

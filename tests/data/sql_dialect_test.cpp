@@ -92,6 +92,47 @@ TEST(Dialects, SqliteIgnoresCaseInTextColumnsAndHasNoSchemas) {
   EXPECT_EQ(d->dropConstraint("", "gPaises", "x"), "");
 }
 
+TEST(Dialects, StatementsThatControlTheSessionAreKnownByTheirFirstWords) {
+  struct Case {
+    const char* statement;
+    bool sqlite, postgres, sqlServer;
+  } const cases[] = {
+      {"COMMIT", true, true, true},
+      {"  commit tran", true, true, true},
+      {"-- fin\n/* del archivo */ Rollback", true, true, true},
+      {"END TRANSACTION", true, true, true},
+      {"BEGIN TRAN", true, true, true},
+      {"SAVEPOINT a", true, true, false},
+      {"SAVE TRANSACTION a", false, false, true},
+      {"RELEASE SAVEPOINT a", true, true, false},
+      {"ATTACH DATABASE '/tmp/x.db' AS x", true, false, false},
+      {"DETACH x", true, false, false},
+      {"VACUUM", true, true, false},
+      {"PRAGMA journal_mode = OFF", true, false, false},
+      {"START TRANSACTION", false, true, false},
+      {"ABORT", false, true, false},
+      {"PREPARE TRANSACTION 'x'", false, true, false},
+      {"SET search_path TO otro", false, true, false},
+      {"SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", false, true, true},
+      {"set  implicit_transactions on", false, true, true},
+      {"SET DATEFORMAT dmy", false, true, false},
+      {"USE otra", false, false, true},
+      {"UPDATE t SET a = CASE WHEN b THEN 1 ELSE 2 END", false, false, false},
+      {"INSERT INTO t VALUES ('COMMIT')", false, false, false},
+      {"DELETE FROM t -- COMMIT", false, false, false},
+      {"BEGINNING", false, false, false},
+      {"", false, false, false},
+  };
+  const auto sqlite = makeDialect("sqlite");
+  const auto postgres = makeDialect("postgresql");
+  const auto sqlServer = makeDialect("odbc");
+  for (const Case& c : cases) {
+    EXPECT_EQ(controlsSession(*sqlite, c.statement), c.sqlite) << c.statement;
+    EXPECT_EQ(controlsSession(*postgres, c.statement), c.postgres) << c.statement;
+    EXPECT_EQ(controlsSession(*sqlServer, c.statement), c.sqlServer) << c.statement;
+  }
+}
+
 TEST(Connection, SchemaNamesAreIdentifiersOfAtMost49Characters) {
   struct Case {
     QString schema;
