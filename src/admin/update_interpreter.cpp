@@ -533,12 +533,18 @@ qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
   qint64 bytesRead = 0;
   qint64 records = 0;
   int percent = 0;
+  // Lines are read in pieces of at most kReadPiece bytes, so a line of any length holds no more
+  // than the reader's limit in memory.
+  constexpr qint64 kReadPiece = 64 * 1024;
+  QByteArray raw(kReadPiece + 1, Qt::Uninitialized);
   while (!f.atEnd()) {
-    QByteArray raw = f.readLine();
-    if (raw.isEmpty()) break;
-    bytesRead += raw.size();
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-    for (const QString& text : reader.addLine(platform::fromWindows1252(raw))) {
+    const qint64 got = f.readLine(raw.data(), kReadPiece + 1);
+    if (got <= 0) break;
+    bytesRead += got;
+    QByteArrayView piece(raw.constData(), got);
+    const bool lineEnds = piece.endsWith('\n') || f.atEnd();
+    while (piece.endsWith('\n') || (lineEnds && piece.endsWith('\r'))) piece.chop(1);
+    for (const QString& text : reader.addText(platform::fromWindows1252(piece), lineEnds)) {
       ++records;
       applyRecordText(text);
     }

@@ -24,6 +24,8 @@ QString removeTrailingBlanks(const QString& s) {
   return n == s.size() ? s : s.left(n);
 }
 
+bool isTrailingBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r'); }
+
 UpdateOperation operationOf(const QString& word) {
   if (word == QLatin1String("insert")) return UpdateOperation::Insert;
   if (word == QLatin1String("edit")) return UpdateOperation::Edit;
@@ -98,9 +100,44 @@ UpdateRecord parseUpdateRecord(const QString& record) {
   return r;
 }
 
-std::vector<QString> UpdateRecordReader::addLine(const QString& line) {
+std::vector<QString> UpdateRecordReader::addText(QStringView piece, bool lineEnds) {
+  qsizetype bodyEnd = piece.size();
+  while (bodyEnd > 0 && isTrailingBlank(piece.at(bodyEnd - 1))) --bodyEnd;
+  if (bodyEnd > 0) {
+    appendHeldBlanks();
+    pending_ += piece.first(bodyEnd);
+  }
+  const QStringView tail = piece.sliced(bodyEnd);
+  if (!heldTooMany_) {
+    if (heldBlanks_.size() + tail.size() > kUpdatePendingLimit) {
+      heldTooMany_ = true;
+      heldBlanks_.clear();
+    } else {
+      heldBlanks_ += tail;
+    }
+  }
+  if (lineEnds) {
+    heldBlanks_.clear();
+    heldTooMany_ = false;
+  }
+  return takeRecords();
+}
+
+void UpdateRecordReader::appendHeldBlanks() {
+  if (heldTooMany_) {
+    // More blanks than a record may hold: an open record is too long; text outside a record is
+    // not used, so one blank stands for them all.
+    if (pending_.contains(kRecordStart)) ++dropped_;
+    pending_ = QStringLiteral(" ");
+  } else {
+    pending_ += heldBlanks_;
+  }
+  heldBlanks_.clear();
+  heldTooMany_ = false;
+}
+
+std::vector<QString> UpdateRecordReader::takeRecords() {
   std::vector<QString> records;
-  pending_ += removeTrailingBlanks(line);
   qsizetype pos = 0;
   for (;;) {
     const qsizetype start = pending_.indexOf(kRecordStart, pos);

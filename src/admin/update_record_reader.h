@@ -44,11 +44,20 @@ UpdateRecord parseUpdateRecord(const QString& record);
 // Takes records out of a stream of lines. Each line loses its trailing blanks
 // and is appended to the pending text without a separator; every complete
 // record (from the first "<\" to the first following "/>") is then cut out.
+//
+// Memory stays bounded whatever the input: the pending text never holds more
+// than kUpdatePendingLimit characters plus the piece being added, and a line may
+// come in pieces of any size (a record longer than the limit is dropped as soon
+// as it passes it, without the rest of it being kept).
 class UpdateRecordReader {
  public:
   // Appends one line (without its line end) and returns the records it completed,
   // each as its full text.
-  std::vector<QString> addLine(const QString& line);
+  std::vector<QString> addLine(QStringView line) { return addText(line, true); }
+  // Appends a piece of the current line; `lineEnds` when the piece is the last of
+  // its line (without the line end). Blanks at the end of a piece are held back
+  // until the line goes on, so that only the line's own trailing blanks go.
+  std::vector<QString> addText(QStringView piece, bool lineEnds);
   // Number of records dropped since the last call because they were longer
   // than kUpdatePendingLimit (closed or not); resets the count.
   int takeDroppedRecords();
@@ -58,7 +67,12 @@ class UpdateRecordReader {
   const QString& pending() const { return pending_; }
 
  private:
+  void appendHeldBlanks();
+  std::vector<QString> takeRecords();
+
   QString pending_;
+  QString heldBlanks_;        // blanks at the end of the line so far, at most kUpdatePendingLimit + 1
+  bool heldTooMany_ = false;  // more blanks than heldBlanks_ keeps
   int dropped_ = 0;
 };
 

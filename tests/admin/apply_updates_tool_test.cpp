@@ -78,4 +78,25 @@ TEST(ApplyUpdatesTool, AFileThatRolledBackCanBeAppliedAgain) {
   EXPECT_EQ(processedRows(QDir(folder.path()).filePath(QStringLiteral("orvek.db"))), 0);
 }
 
+// Two files with one name are refused before anything is queued: the run leaves no row behind.
+TEST(ApplyUpdatesTool, ARefusedRunLeavesNothingBehind) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  const QString name = QStringLiteral("20240616-001kavel_log.log");
+  ASSERT_TRUE(dir.mkpath(QStringLiteral("otra")));
+  writeFile(dir.filePath(QStringLiteral("inicio.log")), "<\\insert><gpaises><USA><insert/>\r\n");
+  writeFile(dir.filePath(name), "<\\insert><gpaises><MEX><insert/>\r\n");
+  writeFile(dir.filePath(QStringLiteral("otra/") + name), "<\\insert><gpaises><CAN><insert/>\r\n");
+  const ToolRun first = applyUpdates(folder.path(), {dir.filePath(QStringLiteral("inicio.log"))});
+  ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+
+  const ToolRun refused =
+      applyUpdates(folder.path(), {dir.filePath(name), dir.filePath(QStringLiteral("otra/") + name)});
+  EXPECT_EQ(refused.exitCode, 2) << refused.output.toStdString();
+  EXPECT_TRUE(refused.output.contains(QStringLiteral("Two files named ") + name))
+      << refused.output.toStdString();
+  EXPECT_EQ(processedRows(dir.filePath(QStringLiteral("orvek.db"))), 0);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "admin/update_interpreter.h"
 
+#include <sys/resource.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -334,6 +336,38 @@ TEST_P(UpdateInterpreterTest, StatementsThatControlTheTransactionAreRefused) {
          "DESCRIPCION = 'COMMIT' WHERE NIVEL > 4<sentenciasql/>"});
   ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
   EXPECT_EQ(rows("SELECT NIVEL, DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{6, "COMMIT"}}));
+}
+
+long peakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A record in a line of 64 MB is refused for its file without the line being held in memory.
+TEST_P(UpdateInterpreterTest, AnEndlessLineIsRefusedWithoutBeingHeldInMemory) {
+  if (GetParam() != test::Backend::Sqlite) GTEST_SKIP() << "reading the file is the same on every backend";
+  const QString name = "20240616-001kavel_log.log";
+  {
+    QFile f(QDir(folder_.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<\\insert><sfracciones><1><NIVEL><5><insert/>\r\n<\\insert><sfracciones><2><DESCRIPCION><");
+    const QByteArray block(1024 * 1024, 'x');
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(f.write(block), block.size());
+    f.write("><insert/>\r\n<\\insert><sfracciones><3><NIVEL><5><insert/>\r\n");
+  }
+  queueOnly(name, kDay + 1, 1);
+  const long before = peakMemoryKb();
+  const auto outcomes = run();
+  const long grown = peakMemoryKb() - before;
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].committed);
+  EXPECT_EQ(outcomes[0].records, 2);  // the records before and after the long one are read
+  ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+  EXPECT_TRUE(errors_.entries()[0].error.startsWith("Registro de más de 100000 caracteres en " + name))
+      << errorsText().toStdString();
+  EXPECT_EQ(count("sArchivosProcesados"), 1);
+  EXPECT_LT(grown, 32 * 1024) << "kB more at the peak";
 }
 
 TEST_P(UpdateInterpreterTest, EveryStatementOfABatchRuns) {

@@ -14,12 +14,22 @@ namespace {
 
 using Pairs = std::vector<std::pair<QString, QString>>;
 
-QStringList readAll(const QStringList& lines, int* dropped = nullptr, bool* open = nullptr) {
+// Feeds the lines whole, or each in pieces of `piece` characters as a bounded read gives them.
+QStringList readAll(const QStringList& lines, int* dropped = nullptr, bool* open = nullptr, int piece = 0) {
   UpdateRecordReader reader;
   QStringList out;
   int drops = 0;
   for (const QString& line : lines) {
-    for (const QString& r : reader.addLine(line)) out << r;
+    if (piece <= 0) {
+      for (const QString& r : reader.addLine(line)) out << r;
+    } else {
+      qsizetype at = 0;
+      do {
+        const QStringView part = QStringView(line).mid(at, piece);
+        at += piece;
+        for (const QString& r : reader.addText(part, at >= line.size())) out << r;
+      } while (at < line.size());
+    }
     drops += reader.takeDroppedRecords();
   }
   if (dropped) *dropped = drops;
@@ -51,8 +61,36 @@ TEST(UpdateRecordReader, CutsRecordsOutOfLines) {
       {"end mark split across lines", {"<\\delete><t><1><delete/", ">"}, {"<\\delete><t><1><delete/>"}},
       {"lines without records", {"hello", "", "world"}, {}},
   };
-  for (const SplitCase& c : cases)
-    EXPECT_EQ(readAll(c.lines).join(u'\n').toStdString(), c.records.join(u'\n').toStdString()) << c.name;
+  for (const SplitCase& c : cases) {
+    // A line read in pieces of any size reads as the whole line.
+    for (int piece : {0, 1, 2, 3, 7}) {
+      EXPECT_EQ(readAll(c.lines, nullptr, nullptr, piece).join(u'\n').toStdString(),
+                c.records.join(u'\n').toStdString())
+          << c.name << ", pieces of " << piece;
+    }
+  }
+}
+
+// An endless line holds no more than the limit in memory: the record it opens is dropped once it
+// passes the limit, also when it is made of blanks, and the next line is read as usual.
+TEST(UpdateRecordReader, AnEndlessLineKeepsMemoryBounded) {
+  constexpr int kPiece = 64 * 1024;
+  for (const QChar fill : {QLatin1Char('x'), QLatin1Char(' ')}) {
+    UpdateRecordReader reader;
+    const QString chunk(kPiece, fill);
+    qsizetype largest = 0;
+    EXPECT_TRUE(reader.addText(u"<\\insert><t><1><a><", false).empty());
+    for (int i = 0; i < 300; ++i) {  // about 20 million characters
+      EXPECT_TRUE(reader.addText(chunk, false).empty());
+      largest = std::max(largest, reader.pending().size());
+    }
+    EXPECT_TRUE(reader.addText(u"><insert/>", true).empty());
+    largest = std::max(largest, reader.pending().size());
+    EXPECT_LE(largest, kUpdatePendingLimit + kPiece) << "filled with '" << fill.toLatin1() << "'";
+    EXPECT_EQ(reader.takeDroppedRecords(), 1) << "filled with '" << fill.toLatin1() << "'";
+    EXPECT_EQ(reader.addLine(u"<\\delete><t><2><delete/>"),
+              std::vector<QString>{"<\\delete><t><2><delete/>"});
+  }
 }
 
 TEST(UpdateRecordReader, ReportsRecordsTooLongAndRecordsLeftOpen) {

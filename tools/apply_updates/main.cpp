@@ -20,11 +20,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTextStream>
 
 #include "admin/update_interpreter.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/transaction.h"
 #include "platform/day_numbers.h"
 #include "platform/ini_file.h"
 #include "shell/connection_settings.h"
@@ -129,14 +131,27 @@ int main(int argc, char** argv) {
   const admin::UpdateCounters current =
       counters.ok() && counters->has_value() ? **counters : admin::UpdateCounters{};
 
-  QHash<QString, QString> paths;
+  // Every name is checked before anything is queued: a refused run leaves no row behind.
+  QSet<QString> names;
   for (const QString& f : files) {
-    const QFileInfo info(f);
-    const QString name = info.fileName();
-    if (paths.contains(name)) {
+    const QString name = QFileInfo(f).fileName();
+    if (names.contains(name)) {
       err << "Two files named " << name << "\n";
       return 2;
     }
+    names.insert(name);
+  }
+
+  // The files are queued together or not at all.
+  QHash<QString, QString> paths;
+  data::Transaction queueing(context);
+  if (!queueing.active()) {
+    err << queueing.beginStatus().error().text() << "\n";
+    return 1;
+  }
+  for (const QString& f : files) {
+    const QFileInfo info(f);
+    const QString name = info.fileName();
     const auto [fecha, consecutivo] = dateAndSequence(name);
     if (pendingOnly && (fecha < current.fechaUltimaAct ||
                         (fecha == current.fechaUltimaAct && consecutivo <= current.consecutivoAct))) {
@@ -154,6 +169,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     paths.insert(name, info.absoluteFilePath());
+  }
+  if (const Status s = queueing.commit(); !s.ok()) {
+    err << s.error().text() << "\n";
+    return 1;
   }
   if (paths.isEmpty()) return 0;
 
