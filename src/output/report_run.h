@@ -12,13 +12,13 @@
 #include "output/report_layout.h"
 #include "output/report_page.h"
 #include "platform/result.h"
+#include "platform/window_response.h"
 
 namespace orvek::output {
 
 class ReportRun;
 
-// Outcome that a window leaves for its caller.
-enum class WindowResponse { Completed = 1, Cancelled = 2 };
+using platform::WindowResponse;
 
 // One row of the table that drives a run (the configuration row for every report
 // of this program): its fields by column name and its size as the progress counts it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/window_response.h"
+
 // Request codes handed to forms and pickers, and the response they return.
 namespace orvek::tariff {
 
@@ -11,6 +13,9 @@ enum Request {
   RequestSelect = 4,
   RequestView = 6
 };
-enum Response { ResponseCompleted = 1, ResponseCancelled = 2 };
+// Forms and pickers return their response as an int beside the request codes.
+using platform::WindowResponse;
+inline constexpr int ResponseCompleted = static_cast<int>(WindowResponse::Completed);
+inline constexpr int ResponseCancelled = static_cast<int>(WindowResponse::Cancelled);
 
 }  // namespace orvek::tariff
