@@ -1,0 +1,33 @@
+#include "tariff/synonym_maintenance.h"
+
+#include "data/data_context.h"
+#include "data/table.h"
+#include "tariff/sql_file_statement_runner.h"
+#include "tariff/synonym_sql.h"
+
+namespace orvek::tariff {
+
+TextRows readSynonymsByLine(data::Table& synonyms) {
+  TextRows rows;
+  if (!synonyms.setOrder(QStringLiteral("SSINFRACC:AKFRACCIONSYSID"))) return rows;
+  while (synonyms.next()) {
+    rows.push_back({synonyms.clipped(QStringLiteral("SYSID")), synonyms.clipped(QStringLiteral("FRACCION")),
+                    synonyms.clipped(QStringLiteral("SINONIMO"))});
+  }
+  return rows;
+}
+
+bool fetchSynonym(data::Table& synonyms, int sysId) {
+  synonyms.clear();
+  synonyms.setValue(QStringLiteral("SYSID"), sysId);
+  return synonyms.tryFetch(QStringLiteral("SSINFRACC:PKSYSID"));
+}
+
+Result<int> nextSynonymSysId(data::DataContext& context) {
+  SqlFileStatementRunner runner(context);
+  const auto max = runner.run(synonymMaxSysIdStatement(SqlForms::forContext(context)));
+  if (!max) return Error{QStringLiteral("Error al numerar SysID"), QString()};
+  return static_cast<int>(firstNumber(*max)) + 1;
+}
+
+}  // namespace orvek::tariff
