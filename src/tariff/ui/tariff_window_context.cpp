@@ -16,6 +16,16 @@ void TariffWindowContext::message(QWidget* parent, const QString& text) const {
   box.exec();
 }
 
+void TariffWindowContext::notice(QWidget* parent, const QString& title, const QString& text) const {
+  if (showNotice) {
+    showNotice(parent, title, text);
+    return;
+  }
+  QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information, title, text,
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
 std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const {
   return std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
 }

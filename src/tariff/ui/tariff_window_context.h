@@ -28,6 +28,9 @@ struct TariffWindowContext {
   FraccionSeleccionada* selected = nullptr;
   UpdateDispatch dispatch;
   std::function<void(QWidget* parent, const QString& message)> showMessage;
+  // Where captioned messages go ("Sistema", "ORVEK"; an empty caption is a box
+  // without title); default: an information box.
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> showNotice;
   // Restores a window's saved position and size under its procedure name and
   // saves them when it closes; empty: the window opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
@@ -37,6 +40,7 @@ struct TariffWindowContext {
   }
 
   void message(QWidget* parent, const QString& text) const;
+  void notice(QWidget* parent, const QString& title, const QString& text) const;
   // A data context of its own for a window, over the connection.
   std::unique_ptr<data::DataContext> makeDataContext() const;
 };
