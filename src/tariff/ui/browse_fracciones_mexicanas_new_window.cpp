@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -26,6 +27,7 @@
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
+#include "tariff/ui/vent_buscar_sinonimo.h"
 
 namespace orvek::tariff {
 
@@ -133,6 +135,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   // It opens the line's form, or the chapter's document on a chapter row.
   consultButton_->setEnabled(context_.dispatch.has(1) || bool(context_.dispatch.documentViewer));
   searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), this);
+  synonymButton_ = new QPushButton(QStringLiteral("Favoritas"), this);
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setMinimumSize(160, 120);
@@ -149,6 +152,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   auto* right = new QVBoxLayout;
   right->addWidget(consultButton_);
   right->addWidget(searchButton_);
+  right->addWidget(synonymButton_);
   right->addWidget(picture_);
   right->addLayout(pictureButtons);
   right->addWidget(new QLabel(QStringLiteral("INFORMACION GENERAL"), this));
@@ -187,6 +191,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   connect(correlationButton_, &QPushButton::clicked, this,
           &BrowseFraccionesMexicanasNewWindow::openCorrelation);
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuickSearch);
+  connect(synonymButton_, &QPushButton::clicked, this,
+          &BrowseFraccionesMexicanasNewWindow::openSynonymSearch);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
   browse_->setNicoShown(true);
@@ -196,6 +202,33 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   enterAsTab_->Setup();
   locatorHelper_ = new IncrementalLocator(
       locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
+}
+
+namespace {
+
+bool isSynonymKey(const QKeyEvent* key) {
+  return key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
+bool BrowseFraccionesMexicanasNewWindow::event(QEvent* event) {
+  // F5 belongs to the browse while it has the focus: the frame's own F5 (the
+  // synonym maintenance) must not fire, so the key is claimed before any
+  // shortcut and arrives as a key press.
+  if (event->type() == QEvent::ShortcutOverride && isSynonymKey(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void BrowseFraccionesMexicanasNewWindow::keyPressEvent(QKeyEvent* event) {
+  if (isSynonymKey(event)) {
+    openSynonymSearch();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
@@ -395,6 +428,12 @@ void BrowseFraccionesMexicanasNewWindow::openCorrelation() {
 
 void BrowseFraccionesMexicanasNewWindow::openQuickSearch() {
   VentBuscarFracciones dialog(context_, this);
+  dialog.exec();
+  showHandedOverLine();
+}
+
+void BrowseFraccionesMexicanasNewWindow::openSynonymSearch() {
+  VentBuscarSinonimo dialog(context_, this);
   dialog.exec();
   showHandedOverLine();
 }

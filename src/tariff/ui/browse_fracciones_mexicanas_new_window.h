@@ -65,6 +65,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* nicoButton() const { return nicoButton_; }
   QPushButton* correlationButton() const { return correlationButton_; }
   QPushButton* searchButton() const { return searchButton_; }
+  QPushButton* synonymButton() const { return synonymButton_; }
   QPushButton* consultButton() const { return consultButton_; }
   QPushButton* nextPictureButton() const { return nextButton_; }
   QPushButton* previousPictureButton() const { return previousButton_; }
@@ -76,6 +77,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   int pictureIndex() const { return pictureIndex_; }
 
  protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +99,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void consult();
   void openCorrelation();
   void openQuickSearch();
+  void openSynonymSearch();
 
   TariffWindowContext context_;
   int request_;
@@ -113,6 +117,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* nicoButton_ = nullptr;
   QPushButton* correlationButton_ = nullptr;
   QPushButton* searchButton_ = nullptr;
+  QPushButton* synonymButton_ = nullptr;
   QPushButton* consultButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   FrozenColumnsView* list_ = nullptr;
