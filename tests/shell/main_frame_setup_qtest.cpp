@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +17,9 @@
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
 #include "support/test_database.h"
+#include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/browse_sinonimos.h"
+#include "tariff/ui/vent_buscar_sinonimo.h"
 
 using namespace orvek;
 using test::Backend;
@@ -132,6 +137,64 @@ class FrameMainTest : public QObject {
     QTRY_VERIFY(!frame->isVisible());
     QCOMPARE(accessStates(), QStringLiteral("CERRADO CERRADO"));
     QCOMPARE(column("SELECT count(*) FROM sconfiguracion"), QStringLiteral("1"));
+    delete frame;
+  }
+
+  // Before the program-end test: the end it asks for leaves no nested event
+  // loop (a modal window's) running in this process.
+  void synonymWindowsOpenFromTheMenuAndF5_data() { firstStartsRecordEveryRunAndClose_data(); }
+
+  void synonymWindowsOpenFromTheMenuAndF5() {
+    QFETCH(Backend, backend);
+    if (!prepare(backend)) QSKIP("no PostgreSQL test server");
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    const QString browseSinonimos = QStringLiteral("BrowseSinonimos");
+
+    // While the tariff browse has the focus its F5 opens the synonym search
+    // and the frame's F5 does not fire.
+    frame->menuAction(QStringLiteral("Consulta de Fracciones Arancelarias Mexicanas"))->trigger();
+    auto* tariff = tariff::BrowseFraccionesMexicanasNewWindow::instance();
+    QVERIFY(tariff);
+    QTRY_VERIFY(tariff->listReady());
+    tariff->locatorEntry()->setFocus();
+    bool searchOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&searchOpened] {
+      if (auto* d = qobject_cast<tariff::VentBuscarSinonimo*>(QApplication::activeModalWidget())) {
+        searchOpened = true;
+        d->reject();
+      }
+    });
+    closer.start(10);
+    QTest::keyClick(tariff->locatorEntry(), Qt::Key_F5);
+    QVERIFY(!frame->isWindowOpen(browseSinonimos));
+    QTRY_VERIFY(searchOpened);
+    closer.stop();
+    tariff->close();
+    QTRY_VERIFY(!frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")));
+
+    // Elsewhere in the frame F5 opens the synonym maintenance, as its menu item does.
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame->mdiArea(), Qt::Key_F5);
+    QVERIFY(frame->isWindowOpen(browseSinonimos));
+    for (QMdiSubWindow* sub : frame->mdiArea()->subWindowList())
+      if (qobject_cast<tariff::BrowseSinonimos*>(sub->widget())) sub->close();
+    QTRY_VERIFY(!frame->isWindowOpen(browseSinonimos));
+    QAction* item = frame->menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"));
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QVERIFY(frame->isWindowOpen(browseSinonimos));
+    QAction* import = frame->menuAction(QString::fromUtf8("Subir Sinónimos desde archivo CSV."));
+    QVERIFY(import->isEnabled());
+    import->trigger();
+    QVERIFY(frame->isWindowOpen(QStringLiteral("VentSubirInfo")));
+
+    frame->close();
+    QTRY_VERIFY(!frame->isVisible());
     delete frame;
   }
 

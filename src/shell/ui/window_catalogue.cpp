@@ -21,8 +21,10 @@
 #include "shell/ui/window_registry.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/browse_sinonimos.h"
 #include "tariff/ui/select_fracciones_mex.h"
 #include "tariff/ui/tariff_window_context.h"
+#include "tariff/ui/vent_subir_info.h"
 
 namespace orvek::shell {
 
@@ -37,6 +39,9 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
     c.schema = request.context->schema();
   }
   c.selected = &selected;
+  c.showNotice = [](QWidget* parent, const QString& title, const QString& text) {
+    showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information);
+  };
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
@@ -159,6 +164,23 @@ void registerSatCatalogues(WindowRegistry& registry, WindowPositions* positions)
   }
 }
 
+// The synonym maintenance (menu "Sinónimos de Fracciones F5" and the frame's
+// F5, on the frame's connection) and the synonym CSV import (started on a
+// connection of its own).
+void registerSynonymWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                            WindowPositions* positions) {
+  registry.add(
+      QStringLiteral("BrowseSinonimos"), [&selected, positions](const WindowRequest& request) -> QWidget* {
+        if (!request.context) return nullptr;
+        return keepContext(new tariff::BrowseSinonimos(tariffContext(request, selected, positions)), request);
+      });
+  registry.add(
+      QStringLiteral("VentSubirInfo"), [&selected, positions](const WindowRequest& request) -> QWidget* {
+        if (!request.context) return nullptr;
+        return keepContext(new tariff::VentSubirInfo(tariffContext(request, selected, positions)), request);
+      });
+}
+
 }  // namespace
 
 void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions) {
@@ -178,6 +200,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);
   registerDocumentViewers(registry, selected, positions);
+  registerSynonymWindows(registry, selected, positions);
 }
 
 }  // namespace orvek::shell
