@@ -59,6 +59,23 @@ struct GroupState {
   int font = -1;        // \fN in effect (in the font table: the font being declared)
 };
 
+// Sizes a document may ask for. Larger (or smaller) values are hostile or broken and would cover
+// the page: font sizes in half points, indents and paragraph spacing in twips (22 inches).
+constexpr int kMinHalfPoints = 8;
+constexpr int kMaxHalfPoints = 288;
+constexpr int kMaxTwips = 31680;
+
+int clampTwips(int n) { return std::clamp(n, -kMaxTwips, kMaxTwips); }
+
+// A character a \uN may stand for on its own: not a surrogate half, a non-character or a
+// control character other than the tab.
+bool isShownCodeUnit(char16_t c) {
+  if (c < 0x20) return c == u'\t';
+  if (c >= 0x7F && c < 0xA0) return false;
+  if (c >= 0xFDD0 && c <= 0xFDEF) return false;
+  return c != 0xFFFE && c != 0xFFFF && !QChar::isSurrogate(c);
+}
+
 constexpr int kSymbolCharset = 2;  // \fcharset2: Symbol, Wingdings and other picture fonts
 
 // A character of a symbol font (its byte, or its code U+F020..U+F0FF): the list bullets that
@@ -545,6 +562,7 @@ class Parser {
   QChar byteChar(unsigned char b) { return inSymbolFont() ? fromSymbolFont(b) : fromCp1252(b); }
 
   void put(QChar c) {
+    highSurrogate_ = 0;
     if (state().skip) return;
     out_.text(c, state().chr);
   }
@@ -656,8 +674,23 @@ class Parser {
         return;
       case Word::U:
         if (hasParam) {
-          const char16_t code = static_cast<char16_t>((n < 0 ? n + 65536 : n) & 0xFFFF);
-          put(code >= 0xF020 && code <= 0xF0FF && inSymbolFont() ? fromSymbolFont(code & 0xFF) : QChar(code));
+          // N is a signed 16-bit value (some writers give 32768-65535 unsigned); anything else is
+          // not a character and shows nothing. A surrogate half shows only with its partner.
+          const char16_t code = n >= -32768 && n <= 65535 ? static_cast<char16_t>(n < 0 ? n + 65536 : n) : 0;
+          const char16_t high = highSurrogate_;
+          highSurrogate_ = 0;
+          if (QChar::isHighSurrogate(code)) {
+            highSurrogate_ = code;
+          } else if (QChar::isLowSurrogate(code)) {
+            if (high != 0) {
+              put(QChar(high));
+              put(QChar(code));
+            }
+          } else if (code >= 0xF020 && code <= 0xF0FF && inSymbolFont()) {
+            put(fromSymbolFont(code & 0xFF));
+          } else if (isShownCodeUnit(code)) {
+            put(QChar(code));
+          }
           pendingSkip_ = s.unicodeSkip;
         }
         return;
@@ -721,7 +754,7 @@ class Parser {
         s.chr.hidden = on;
         return;
       case Word::Fs:
-        if (hasParam && n > 0) s.chr.halfPoints = n;
+        if (hasParam && n > 0) s.chr.halfPoints = std::clamp(n, kMinHalfPoints, kMaxHalfPoints);
         return;
       case Word::Super:
         s.chr.vertical = 1;
@@ -745,19 +778,19 @@ class Parser {
         s.para.align = Qt::AlignJustify;
         return;
       case Word::Li:
-        s.para.leftTwips = n;
+        s.para.leftTwips = clampTwips(n);
         return;
       case Word::Ri:
-        s.para.rightTwips = n;
+        s.para.rightTwips = clampTwips(n);
         return;
       case Word::Fi:
-        s.para.firstTwips = n;
+        s.para.firstTwips = clampTwips(n);
         return;
       case Word::Sb:
-        s.para.beforeTwips = n;
+        s.para.beforeTwips = clampTwips(n);
         return;
       case Word::Sa:
-        s.para.afterTwips = n;
+        s.para.afterTwips = clampTwips(n);
         return;
       case Word::EmDash:
         put(QChar(0x2014));
@@ -799,6 +832,7 @@ class Parser {
   const RtfReader::Progress& progress_;
   std::vector<GroupState> stack_;
   int pendingSkip_ = 0;
+  char16_t highSurrogate_ = 0;                 // the first half of a \uN pair, waiting for its second
   qint64 overflow_ = 0;                        // groups opened beyond kMaxDepth and not yet closed
   std::unordered_map<int, bool> symbolFonts_;  // font number -> declared with the symbol charset
 };

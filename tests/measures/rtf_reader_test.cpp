@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"({\rtf1{\fonttbl{\f0\fnil\fcharset0 Arial;}{\f1\fnil\fcharset2 Symbol;}{\f2\fnil\fcharset2 Wingdings;}})"
             R"({\pntext\f1\'b7\tab}Uno\par{\listtext\f2 \'a7\tab}Dos\par{\f1\u-3913?}\f0\'b7 medio\par})",
             QString::fromUtf8("•\tUno|•\tDos|•· medio")},
+        TextCase{"invalidCodePointsShowNothing",
+                 R"({\rtf1 a\u99999999?b\u-99999?c\u-10179?d\u-8704?e\u65535?f\u0?g\u1?h\u-10179?\u66?i})",
+                 QStringLiteral("abcdefghBi")},
         TextCase{"unbalancedBracesTolerated", R"({\rtf1 a}}}b{{c)", QStringLiteral("abc")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,6 +153,18 @@ TEST(RtfReader, CharacterFormatsFollowGroups) {
   QTextCursor last(&doc);
   last.movePosition(QTextCursor::End);
   EXPECT_EQ(last.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+// Hostile sizes are brought into a range that keeps the text on the page.
+TEST(RtfReader, SizesAreClampedToASensibleRange) {
+  QTextDocument doc;
+  ASSERT_TRUE(RtfReader().read(R"({\rtf1\fs99999\li99999999 a\fs1 b\par})", doc).ok());
+  QTextCursor c(&doc);
+  c.setPosition(1);
+  EXPECT_DOUBLE_EQ(c.charFormat().fontPointSize(), 144);
+  c.setPosition(2);
+  EXPECT_DOUBLE_EQ(c.charFormat().fontPointSize(), 4);
+  EXPECT_DOUBLE_EQ(doc.begin().blockFormat().leftMargin(), 1584);
 }
 
 TEST(RtfReader, PlainAndPardResetTheirProperties) {
