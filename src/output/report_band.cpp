@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace orvek::output {
 
@@ -75,11 +77,37 @@ QString ReportBand::valueOf(const Control& control, const PrintContext& context)
   }
 }
 
+namespace {
+
+// Wrapping of a wrapped control: at word boundaries, and inside a word that is wider than the
+// control, so that no text runs past the control's right edge.
+QTextOption wrapOption(Qt::Alignment alignment) {
+  QTextOption option(alignment);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return option;
+}
+
+}  // namespace
+
 double ReportBand::wrappedHeight(const Control& control, const QString& text) {
   if (text.isEmpty()) return control.rect.height();
-  QRectF bounds = control.metrics.boundingRect(QRectF(0, 0, control.rect.width(), 1e9),
-                                               Qt::TextWordWrap | control.style.alignment, text);
-  return std::max(control.rect.height(), std::ceil(bounds.height()));
+  // Laid out as QPainter::drawText lays out a text with a QTextOption: line breaks in the text
+  // force new lines, every line starts after the font's leading.
+  QString shown = text;
+  shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(shown, control.font);
+  layout.setTextOption(wrapOption(control.style.alignment));
+  const double leading = control.metrics.leading();
+  double height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    height += leading;
+    line.setLineWidth(control.rect.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return std::max(control.rect.height(), std::ceil(height));
 }
 
 double ReportBand::measure(const PrintContext& context) const {
@@ -99,14 +127,16 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
       case Kind::Text:
       case Kind::Field:
       case Kind::PageNumber:
+        // Only the layout's own texts may carry the page-of-pages placeholder: a value that
+        // happens to hold it prints as it stands.
         canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextSingleLine,
-                        valueOf(control, context), control.font);
+                        valueOf(control, context), control.font,
+                        control.kind == Kind::Text ? PageCanvas::Text::Layout : PageCanvas::Text::Value);
         break;
       case Kind::Wrapped: {
         QString value = valueOf(control, context);
         rect.setHeight(wrappedHeight(control, value));
-        canvas.drawText(rect, static_cast<int>(control.style.alignment) | Qt::TextWordWrap, value,
-                        control.font);
+        canvas.drawWrappedText(rect, wrapOption(control.style.alignment), value, control.font);
         break;
       }
       case Kind::Line:
@@ -122,13 +152,31 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
   }
 }
 
-void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font) {
+void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, const QFont& font, Text kind) {
   if (text.isEmpty()) return;
   texts_.append(text);
-  if (text.contains(QString::fromUtf16(kPageOfPagesPlaceholder))) {
+  if (kind == Text::Layout && text.contains(QString::fromUtf16(kPageOfPagesPlaceholder))) {
     deferred_.push_back(DeferredText{rect, flags, font, text, static_cast<int>(texts_.size()) - 1});
     return;
   }
+  prepare(font);
+  // Without Qt::TextDontClip the painter cuts a text at the control's edges when it
+  // does not fit, as a band control does.
+  painter_.drawText(rect, flags, text);
+}
+
+void PageCanvas::drawWrappedText(const QRectF& rect, const QTextOption& option, const QString& text,
+                                 const QFont& font) {
+  if (text.isEmpty()) return;
+  texts_.append(text);
+  prepare(font);
+  painter_.save();
+  painter_.setClipRect(rect, Qt::IntersectClip);
+  painter_.drawText(rect, text, option);
+  painter_.restore();
+}
+
+void PageCanvas::prepare(const QFont& font) {
   if (!fontSet_ || !(font == current_)) {
     painter_.setFont(font);
     current_ = font;
@@ -138,9 +186,6 @@ void PageCanvas::drawText(const QRectF& rect, int flags, const QString& text, co
     painter_.setPen(Qt::black);
     penSet_ = true;
   }
-  // Without Qt::TextDontClip the painter cuts a text at the control's edges when it
-  // does not fit, as a band control does.
-  painter_.drawText(rect, flags, text);
 }
 
 void PageCanvas::drawLine(const QLineF& line, double width) {

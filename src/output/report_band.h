@@ -13,6 +13,7 @@
 #include "output/report_page.h"
 
 class QPainter;
+class QTextOption;
 
 namespace orvek::output {
 
@@ -107,9 +108,15 @@ class PageCanvas {
   explicit PageCanvas(QPainter& painter, QStringList& texts, std::vector<DeferredText>& deferred)
       : painter_(painter), texts_(texts), deferred_(deferred) {}
 
-  // Draws a text in the rectangle (page coordinates) with Qt text flags. A text that
-  // holds the page-of-pages placeholder is deferred until the page count is known.
-  void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font);
+  // Where a text comes from: the layout's own (fixed texts) or a value printed in a field.
+  enum class Text { Layout, Value };
+  // Draws a text in the rectangle (page coordinates) with Qt text flags. A layout text that
+  // holds the page-of-pages placeholder is deferred until the page count is known; a value
+  // prints as it stands.
+  void drawText(const QRectF& rect, int flags, const QString& text, const QFont& font,
+                Text kind = Text::Layout);
+  // Draws a value wrapped as `option` says, cut at the rectangle's edges.
+  void drawWrappedText(const QRectF& rect, const QTextOption& option, const QString& text, const QFont& font);
   void drawLine(const QLineF& line, double width);
   void drawRect(const QRectF& rect, double width);
   void drawImage(const QRectF& rect, const QImage& image);
@@ -121,6 +128,8 @@ class PageCanvas {
   QFont current_;
   bool fontSet_ = false;
   bool penSet_ = false;
+
+  void prepare(const QFont& font);
 };
 
 }  // namespace orvek::output

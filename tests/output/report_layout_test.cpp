@@ -73,6 +73,59 @@ TEST(ReportWriter, EndPageClosesTheOpenPageOnlyAndWrappedTextGrowsTheBand) {
   EXPECT_EQ(writer.pageNumber(), 2);
 }
 
+// The page-of-pages placeholder is the layout's own: a value that holds it prints as it stands.
+TEST(ReportWriter, OnlyTheLayoutsOwnTextsTakeThePageCount) {
+  ReportLayout layout = numberedLayout();
+  ReportWriter writer(layout);
+  QString value = QStringLiteral("Tornillo ?PP? de acero");
+  writer.print(ReportBand(300).field(QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return value; }));
+  writer.print(
+      ReportBand(300).wrappedField(QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return value; }));
+  PageList pages = writer.takePages();
+  pages.assignPageOfPages();
+  ASSERT_EQ(pages.count(), 1);
+  EXPECT_EQ(pages.page(0).texts, (QStringList{"Encabezado", "Tornillo ?PP? de acero",
+                                              "Tornillo ?PP? de acero", "Página", "1", "de 1"}));
+}
+
+// A word wider than its wrapped control breaks inside the control and makes the band taller;
+// nothing of it reaches the next column. Drawn at 10 units a pixel.
+TEST(ReportWriter, AWordWiderThanItsColumnWrapsInsideIt) {
+  QString value = QString(100, QLatin1Char('W'));
+  ReportBand detail =
+      ReportBand(200)
+          .wrappedField(QRectF(1300, 0, 1500, 200), [&](const PrintContext&) { return value; })
+          .field(QRectF(3000, 0, 1000, 200), [](const PrintContext&) { return QString(); });
+  EXPECT_GT(detail.measure({}), 600);
+  value = QStringLiteral("palabra palabra palabra palabra palabra palabra palabra palabra");
+  const double words = detail.measure({});
+  EXPECT_GT(words, 200) << "words still wrap at their blanks";
+
+  value = QString(100, QLatin1Char('W'));
+  ReportLayout layout;
+  ReportWriter writer(layout);
+  writer.print(detail);
+  PageList pages = writer.takePages();
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  pages.render(0, painter, QRectF(0, 0, 850, 1100));
+  painter.end();
+  // The control spans x = 180 .. 330 pixels (margins of 500), and at least three lines.
+  int inkedRows = 0;
+  for (int y = 0; y < 1100; ++y) {
+    bool inked = false;
+    for (int x = 0; x < 850; ++x) {
+      if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+      ASSERT_GE(x, 179) << x << "," << y;
+      ASSERT_LE(x, 331) << x << "," << y;
+      inked = true;
+    }
+    inkedRows += inked ? 1 : 0;
+  }
+  EXPECT_GT(inkedRows, 30);
+}
+
 TEST(ReportWriter, AcrossPlacesBandsSideBySideInTheLayoutsOwnArea) {
   ReportLayout layout;
   layout.page.margins = QMarginsF(125, 240, 0, 0);
