@@ -86,6 +86,8 @@ class DataContext {
   // ---- SQL trace (DriverTraceLog); nullptr = no trace
   void setTrace(std::shared_ptr<SqlTrace> trace) { trace_ = std::move(trace); }
   SqlTrace* trace() const { return trace_.get(); }
+  // The same trace, for another context that should write to it too.
+  std::shared_ptr<SqlTrace> sharedTrace() const { return trace_; }
 
   // ---- tables in the database
   // The step of ensureTable that failed.

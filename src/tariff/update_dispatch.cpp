@@ -9,9 +9,9 @@ bool UpdateDispatch::empty() const {
   return !regulationForm && !nomForm && !groundViewer && !aladiViewer && !documentViewer;
 }
 
-int UpdateDispatch::run(int number, int request, int browseRequest, int sysId) const {
+int UpdateDispatch::run(int number, const FormCall& call, int browseRequest) const {
   if (browseRequest == RequestView || !has(number)) return ResponseCancelled;
-  return procedures.at(number)(request, sysId);
+  return procedures.at(number)(call);
 }
 
 }  // namespace orvek::tariff

@@ -9,16 +9,30 @@
 
 class QWidget;
 
+namespace orvek::data {
+class DataContext;
+}
+
 namespace orvek::tariff {
+
+// What a form or viewer that a tariff browse opens is called with: the request
+// code, the SYSID of the row (for number 1, of the sFracciones row), the
+// browse's data context, which the form shares and reads its row from, and the
+// browse's window, over which the form is modal. The browse waits until the
+// form returns. `context` and `parent` outlive the call.
+struct FormCall {
+  int request = RequestNone;
+  int sysId = 0;
+  data::DataContext* context = nullptr;
+  QWidget* parent = nullptr;
+};
 
 // The numbered update procedures of a tariff browse (1 UpdateFracciones,
 // 2 UpdateCupos, ... 9 UpdateEmpComercial) and the viewers its lists open.
-// A procedure gets the request code and the SYSID of the row (for number 1,
-// the SYSID of the sFracciones row) and returns the response. An unset entry
-// opens nothing.
+// A procedure returns the response. An unset entry opens nothing.
 struct UpdateDispatch {
-  using Procedure = std::function<int(int request, int sysId)>;
-  using Viewer = std::function<void(int sysId)>;
+  using Procedure = std::function<int(const FormCall& call)>;
+  using Viewer = std::function<void(const FormCall& call)>;
 
   std::map<int, Procedure> procedures;
   Viewer regulationForm;  // UpdateRegulaciones
@@ -35,7 +49,7 @@ struct UpdateDispatch {
   bool empty() const;
   // Runs procedure `number`: ResponseCancelled without opening anything when
   // the browse itself was opened to view, or when the number has no procedure.
-  int run(int number, int request, int browseRequest, int sysId) const;
+  int run(int number, const FormCall& call, int browseRequest) const;
 };
 
 }  // namespace orvek::tariff

@@ -20,8 +20,10 @@ TEST(AladiRate, CalculatedRateInExactDecimal) {
       {"40", "40", "15", "9"},
       {"100", "100", "20", "0"},            // full preference
       {"33.33", "33.33", "15", "10.0005"},  // exact, no binary rounding
-      {"12.5", "12.50", "7.25", "6.34375"},
-      {"EXCL", "40", "10", "10"},  // excluded: the general rate unchanged
+      {"12.5", "12.50", "7.25", "6.3438"},  // four places, half away from zero
+      {"0.70", "0.70", "2.35", "2.3336"},
+      {"33.335", "33.335", "0.3", "0.2"},  // 0.199995 rounds up and shows in its shortest form
+      {"EXCL", "40", "10", "10"},          // excluded: the general rate unchanged
       {"EXCL.", "0", "20", "20"},
       {"-1", "25", "5.5", "5.5"},
       {"-2", "25", "10", "10"},

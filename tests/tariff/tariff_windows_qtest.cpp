@@ -509,8 +509,11 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
     delete w;
   }
   std::vector<std::pair<int, int>> calls;
-  context_.dispatch.procedures[2] = [&calls](int request, int sysId) {
-    calls.emplace_back(request, sysId);
+  QWidget* caller = nullptr;
+  context_.dispatch.procedures[2] = [&calls, &caller](const FormCall& call) {
+    calls.emplace_back(call.request, call.sysId);
+    caller = call.parent;
+    if (!call.context) calls.emplace_back(-1, -1);  // forms share the browse's data context
     return static_cast<int>(ResponseCompleted);
   };
   auto* w = openBrowse();
@@ -522,6 +525,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   QCOMPARE(cupos->model()->rowCount(), 1);
   emit cupos->doubleClicked(cupos->model()->index(0, 0));
   QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 1}}));
+  QCOMPARE(caller, w);  // modal over the browse
   w->close();
   delete w;
 
@@ -539,10 +543,17 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
 
 void TariffWindowsTest::statementListsOpenTheirViewers() {
   QStringList opened;
-  context_.dispatch.regulationForm = [&](int sysId) { opened << QStringLiteral("regulacion %1").arg(sysId); };
-  context_.dispatch.nomForm = [&](int sysId) { opened << QStringLiteral("nom %1").arg(sysId); };
-  context_.dispatch.groundViewer = [&](int sysId) { opened << QStringLiteral("fundamento %1").arg(sysId); };
-  context_.dispatch.aladiViewer = [&](int sysId) { opened << QStringLiteral("aladi %1").arg(sysId); };
+  const auto record = [&opened](const char* what) {
+    return [&opened, what](const FormCall& call) {
+      opened << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(call.sysId);
+      if (call.request != RequestNone || !call.context || !call.parent)
+        opened << QStringLiteral("mal llamado");
+    };
+  };
+  context_.dispatch.regulationForm = record("regulacion");
+  context_.dispatch.nomForm = record("nom");
+  context_.dispatch.groundViewer = record("fundamento");
+  context_.dispatch.aladiViewer = record("aladi");
   context_.dispatch.documentViewer = [&](QWidget*, const QString& word, const QString& punto) {
     opened << word + QLatin1Char(' ') + punto;
   };

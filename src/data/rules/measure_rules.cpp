@@ -14,7 +14,7 @@ bool isAladiExcluded(QStringView tasaTxt) {
 Decimal aladiCalculatedRate(QStringView tasaTxt, const Decimal& tasaNum, const Decimal& advImpoNum) {
   if (isAladiExcluded(tasaTxt)) return advImpoNum;
   static const Decimal kHundredth = *Decimal::fromString(std::string_view("0.01"));
-  return (Decimal(100) - tasaNum) * advImpoNum * kHundredth;
+  return ((Decimal(100) - tasaNum) * advImpoNum * kHundredth).rounded(4);
 }
 
 QString aladiCalculatedRateText(QStringView tasaTxt, const Decimal& tasaNum, const Decimal& advImpoNum) {

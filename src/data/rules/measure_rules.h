@@ -18,9 +18,11 @@ namespace orvek::data::rules {
 bool isAladiExcluded(QStringView tasaTxt);
 // The ad-valorem rate that results from a preference: the line's general rate
 // ADVIMPONUM when the preference is excluded, otherwise
-// (100 - TASANUM) x ADVIMPONUM x 0.01, exactly.
+// (100 - TASANUM) x ADVIMPONUM x 0.01 in exact decimals, rounded to four
+// places half away from zero (the places the product carries).
 Decimal aladiCalculatedRate(QStringView tasaTxt, const Decimal& tasaNum, const Decimal& advImpoNum);
-// The same as the text shown in TASACALCULADA (shortest exact form: "6", "10.0005").
+// The same as the text shown in TASACALCULADA, in its shortest form ("6",
+// "10.0005", "6.3438").
 QString aladiCalculatedRateText(QStringView tasaTxt, const Decimal& tasaNum, const Decimal& advImpoNum);
 
 // ---- Quotation line rates (sTLCS, sIEPS, sFracciones)

@@ -66,6 +66,9 @@ class PanelDocumento : public QWidget {
   // rules for kinds and buttons. Never use it for paths that come from data.
   ShowOutcome MostrarArchivo(const QString& path);
 
+  // Leaves the panel empty: no document path, an empty control.
+  void clearDocument();
+
   // Opens the quick-search bar over the document and puts the focus in it.
   void BusquedaRapida();
   // Hands the document to the desktop's opener; nothing while no document path is set.
@@ -95,7 +98,6 @@ class PanelDocumento : public QWidget {
 
  private:
   void build();
-  void clearDocument();
   void setDocument(LegalDocument* doc);
   ShowOutcome showPath(const QString& path);
   ShowOutcome showNothing(const QString& path, ShowOutcome::Kind kind, const QString& reason);

@@ -6,11 +6,24 @@
 #include "measures/law_documents.h"
 #include "measures/ui/browse_capitulo_seccion.h"
 #include "measures/ui/fixed_document_viewer.h"
+#include "measures/ui/measure_form_context.h"
+#include "measures/ui/update_cuotas.h"
+#include "measures/ui/update_cupos.h"
+#include "measures/ui/update_emp_comercial.h"
+#include "measures/ui/update_fracciones.h"
+#include "measures/ui/update_precios_estimados.h"
+#include "measures/ui/update_rcg.h"
+#include "measures/ui/update_reglas_origen.h"
+#include "measures/ui/update_regulaciones.h"
+#include "measures/ui/update_reit.h"
+#include "measures/ui/update_requisito_previo.h"
 #include "measures/ui/vent_apendices2.h"
 #include "measures/ui/vent_bitacora_publicaciones.h"
 #include "measures/ui/vent_leyes.h"
+#include "measures/ui/vent_mostrar_aladi.h"
 #include "measures/ui/vent_mostrar_cap_sec_nota_exp.h"
 #include "measures/ui/vent_mostrar_documentos_extras.h"
+#include "measures/ui/vent_mostrar_fundamento.h"
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
 #include "quotation/sat_catalogues.h"
@@ -37,6 +50,7 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
   if (request.context) {
     c.db = request.context->database();
     c.schema = request.context->schema();
+    c.trace = request.context->sharedTrace();
   }
   c.selected = &selected;
   c.showNotice = [](QWidget* parent, const QString& title, const QString& text) {
@@ -78,6 +92,7 @@ tariff::TariffWindowContext tariffContext(const WindowRequest& request,
                                           tariff::FraccionSeleccionada& selected,
                                           WindowPositions* positions) {
   tariff::TariffWindowContext c = plainTariffContext(request, selected, positions);
+  c.dispatch = measureFormDispatch(selected, c.keepPlacement);
   // The chapter, section and note viewer runs on the browse's data context.
   c.dispatch.documentViewer = [viewer = viewerContext(request, selected, positions), &selected](
                                   QWidget* parent, const QString& word, const QString& fraccionPunto) {
@@ -182,6 +197,49 @@ void registerSynonymWindows(WindowRegistry& registry, tariff::FraccionSelecciona
 }
 
 }  // namespace
+
+tariff::UpdateDispatch measureFormDispatch(
+    tariff::FraccionSeleccionada& selected,
+    std::function<void(QWidget* window, const QString& procedure)> keepPlacement,
+    std::function<void(QWidget* parent, const QString& text)> showMessage) {
+  using Call = tariff::FormCall;
+  const auto formContext = [keepPlacement, showMessage](const Call& call) {
+    measures::MeasureFormContext c;
+    c.data = call.context;
+    c.parent = call.parent;
+    c.keepPlacement = keepPlacement;
+    c.showMessage = showMessage;
+    return c;
+  };
+  // A form of the measures library: (context, request, sysId) -> response.
+  const auto form = [formContext](int (*run)(const measures::MeasureFormContext&, int, int)) {
+    return [formContext, run](const Call& call) { return run(formContext(call), call.request, call.sysId); };
+  };
+  tariff::UpdateDispatch d;
+  d.procedures[1] = form(&measures::UpdateFracciones::run);
+  d.procedures[2] = form(&measures::UpdateCupos::run);
+  d.procedures[3] = form(&measures::UpdatePreciosEstimados::run);
+  d.procedures[4] = form(&measures::UpdateRequisitoPrevio::run);
+  d.procedures[5] = form(&measures::UpdateRCG::run);
+  d.procedures[6] = form(&measures::UpdateCuotas::run);
+  d.procedures[7] = form(&measures::UpdateReit::run);
+  d.procedures[8] = form(&measures::UpdateReglasOrigen::run);
+  d.procedures[9] = form(&measures::UpdateEmpComercial::run);
+  using Kind = measures::UpdateRegulaciones::Kind;
+  d.regulationForm = [formContext](const Call& call) {
+    measures::UpdateRegulaciones::run(formContext(call), Kind::Regulacion, call.request, call.sysId);
+  };
+  d.nomForm = [formContext](const Call& call) {
+    measures::UpdateRegulaciones::run(formContext(call), Kind::Nom, call.request, call.sysId);
+  };
+  d.aladiViewer = [formContext, &selected](const Call& call) {
+    measures::VentMostrarAladi::run(formContext(call), call.request, call.sysId, selected.value());
+  };
+  d.groundViewer = [formContext, &selected](const Call& call) {
+    measures::VentMostrarFundamento::run(formContext(call), call.request, call.sysId, selected.value());
+  };
+  return d;
+}
 
 void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions) {
   WindowRegistry& registry = WindowRegistry::instance();

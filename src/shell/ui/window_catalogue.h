@@ -1,5 +1,13 @@
 #pragma once
 
+#include <functional>
+
+#include <QString>
+
+#include "tariff/update_dispatch.h"
+
+class QWidget;
+
 namespace orvek::tariff {
 class FraccionSeleccionada;
 }
@@ -13,5 +21,16 @@ class WindowPositions;
 // by the frame and shared by every window that hands a line over. The windows
 // that keep their position use `positions` (may be null: none is kept).
 void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions);
+
+// The measure forms and viewers that a tariff browse opens: update procedures
+// 1 (UpdateFracciones) to 9 (UpdateEmpComercial), the regulation and NOM
+// forms of its selections and the ALADI and treaty-ground viewers, each
+// modal over the browse on the browse's data context. The viewers' titles
+// name the line in `selected`. `keepPlacement` keeps window positions (empty:
+// none kept); `showMessage` shows the forms' messages (empty: message boxes).
+tariff::UpdateDispatch measureFormDispatch(
+    tariff::FraccionSeleccionada& selected,
+    std::function<void(QWidget* window, const QString& procedure)> keepPlacement,
+    std::function<void(QWidget* parent, const QString& text)> showMessage = {});
 
 }  // namespace orvek::shell

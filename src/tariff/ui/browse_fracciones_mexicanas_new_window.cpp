@@ -168,7 +168,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   middle->addLayout(listColumn, 2);
   middle->addLayout(right, 1);
 
-  sheet_ = new MeasureSheet(context_, *browse_, request_, this);
+  sheet_ = new MeasureSheet(context_, *browse_, *data_, request_, this);
   closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
   closeButton_->setToolTip(QStringLiteral("Salir"));
   auto* bottom = new QHBoxLayout;
@@ -407,7 +407,7 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
     return;
   }
   if (!context_.dispatch.has(1)) return;
-  context_.dispatch.run(1, RequestChange, request_, line.sysId);
+  context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, request_);
   const int row = browse_->currentRow();
   if (browse_->loadList()) browse_->setCurrentRow(std::min(row, browse_->model().size() - 1));
   showCurrentDetails();

@@ -23,8 +23,13 @@ QString forDisplay(const QString& text) {
 }  // namespace
 
 MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
-                           int request, QWidget* parent)
-    : QTabWidget(parent), context_(context), browse_(browse), request_(request) {
+                           data::DataContext& data, int request, QWidget* parent)
+    : QTabWidget(parent),
+      context_(context),
+      browse_(browse),
+      data_(data),
+      caller_(parent),
+      request_(request) {
   legend_ = new QPlainTextEdit(this);
   legend_->setReadOnly(true);
   addTab(legend_, tabTitle(Tab::Fracciones));
@@ -68,14 +73,15 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
   for (StatementList grounds : {StatementList::TreatyGrounds, StatementList::TipatGrounds}) {
     connect(statementView(grounds), &QTableView::doubleClicked, this, [this, grounds](const QModelIndex& i) {
       markCurrentLine();
-      if (context_.dispatch.groundViewer) context_.dispatch.groundViewer(sysIdAt(grounds, i));
+      if (context_.dispatch.groundViewer)
+        context_.dispatch.groundViewer(formCall(RequestNone, sysIdAt(grounds, i)));
     });
   }
   connect(statementView(StatementList::AladiCountries), &QTableView::doubleClicked, this,
           [this](const QModelIndex& i) {
             markCurrentLine();
             if (context_.dispatch.aladiViewer)
-              context_.dispatch.aladiViewer(sysIdAt(StatementList::AladiCountries, i));
+              context_.dispatch.aladiViewer(formCall(RequestNone, sysIdAt(StatementList::AladiCountries, i)));
           });
   connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
     markCurrentLine();
@@ -88,7 +94,7 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
               if (filling_ || !i.isValid()) return;
               const auto& viewer = l == StatementList::Regulations ? context_.dispatch.regulationForm
                                                                    : context_.dispatch.nomForm;
-              if (viewer) viewer(sysIdAt(l, i));
+              if (viewer) viewer(formCall(RequestNone, sysIdAt(l, i)));
             });
   }
 }
@@ -211,7 +217,7 @@ void MeasureSheet::onChildActivated(Tab tab, const QModelIndex& index) {
   if (!index.isValid() || c.spec->formNumber == 0) return;
   const int sysId = c.model->text(index.row(), static_cast<int>(c.spec->columns.size()) - 1).toInt();
   if (!context_.dispatch.has(c.spec->formNumber)) return;
-  context_.dispatch.run(c.spec->formNumber, RequestChange, request_, sysId);
+  context_.dispatch.run(c.spec->formNumber, formCall(RequestChange, sysId), request_);
   loadChild(tab);
 }
 
@@ -256,6 +262,10 @@ void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
     statementView(StatementList::AladiCountries)
         ->setCurrentIndex(statementModel(StatementList::AladiCountries)->index(0, 0));
   showErrors(errors);
+}
+
+FormCall MeasureSheet::formCall(int request, int sysId) const {
+  return FormCall{request, sysId, &data_, caller_};
 }
 
 void MeasureSheet::markCurrentLine() { context_.selected->set(browse_.currentLine().fraccion); }

@@ -21,8 +21,10 @@ class MeasureSheet : public QTabWidget {
   Q_OBJECT
 
  public:
-  MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse, int request,
-               QWidget* parent = nullptr);
+  // `data` is the browse's data context and `parent` its window: the forms
+  // the sheet opens share the one and are modal over the other.
+  MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
+               data::DataContext& data, int request, QWidget* parent);
 
   // Shows what a refresh built: texts, tab states and statement lists; the
   // child lists become due and the one on top reads its rows.
@@ -62,9 +64,12 @@ class MeasureSheet : public QTabWidget {
   void onAgreementSelected();
   void onAgreementActivated(const QModelIndex& index);
   void markCurrentLine();
+  FormCall formCall(int request, int sysId) const;
 
   const TariffWindowContext& context_;
   BrowseFraccionesMexicanasNew& browse_;
+  data::DataContext& data_;
+  QWidget* caller_;
   int request_;
   QPlainTextEdit* legend_ = nullptr;
   QTabWidget* groundsSheet_ = nullptr;

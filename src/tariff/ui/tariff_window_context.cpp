@@ -27,7 +27,9 @@ void TariffWindowContext::notice(QWidget* parent, const QString& title, const QS
 }
 
 std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const {
-  return std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
+  auto context = std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
+  context->setTrace(trace);
+  return context;
 }
 
 }  // namespace orvek::tariff

@@ -14,17 +14,20 @@ class QWidget;
 
 namespace orvek::data {
 class DataContext;
-}
+class SqlTrace;
+}  // namespace orvek::data
 
 namespace orvek::tariff {
 
 // What a tariff window is opened with: its connection (opened on the GUI
-// thread) and schema, the program's selected-line hand-over, the numbered
-// forms it may open, and where its messages go (default: a message box
-// without title). Each window makes its own data context over the connection.
+// thread), schema and SQL trace (none: not traced), the program's
+// selected-line hand-over, the numbered forms it may open, and where its
+// messages go (default: a message box without title). Each window makes its
+// own data context over the connection.
 struct TariffWindowContext {
   QSqlDatabase db;
   QString schema;
+  std::shared_ptr<data::SqlTrace> trace;
   FraccionSeleccionada* selected = nullptr;
   UpdateDispatch dispatch;
   std::function<void(QWidget* parent, const QString& message)> showMessage;
