@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "data/data_context.h"
-#include "data/sql_file.h"
 #include "data/table.h"
 #include "measures/measure_form_texts.h"
 #include "platform/clip.h"
+#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
@@ -14,35 +14,23 @@ namespace {
 
 using data::DataContext;
 using platform::clipped;
-using Binds = std::vector<std::pair<QString, QVariant>>;
+using tariff::Statement;
 
-// The quoted column of a declared field, for statements built here.
-QString col(const DataContext& context, const QString& label, const QString& field) {
-  const data::FieldDef* f = context.dictionary().table(label)->field(field);
-  return context.dialect().column(*f);
+Statement make(const DataContext& context, const QString& pattern,
+               std::vector<std::pair<QString, QVariant>> binds = {}) {
+  return Statement{tariff::SqlForms::forContext(context).render(pattern), std::move(binds)};
 }
 
-// Runs a statement on gSQLFile and reads `columns` text columns of every row
-// (trailing blanks removed).
-Result<TextRows> rowsOf(DataContext& context, const QString& statement, const Binds& binds, int columns) {
-  data::SqlFile& file = context.sqlFile();
-  if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("File Not Open (37)")};
-  file.clear();
-  if (!file.exec(statement, binds)) return Error{QString(), file.errorText()};
-  TextRows rows;
-  while (file.tryNext()) {
-    QStringList row;
-    row.reserve(columns);
-    for (int i = 1; i <= columns; ++i) row << clipped(file.column(i));
-    rows.push_back(std::move(row));
-  }
-  return rows;
+// The rows of a statement on the context's gSQLFile.
+Result<TextRows> rowsOf(DataContext& context, const Statement& statement) {
+  tariff::SqlFileStatementRunner runner(context);
+  return runner.run(statement);
 }
 
-Result<long long> countOf(DataContext& context, const QString& statement, const Binds& binds) {
-  const Result<TextRows> rows = rowsOf(context, statement, binds, 1);
+Result<long long> countOf(DataContext& context, const Statement& statement) {
+  const Result<TextRows> rows = rowsOf(context, statement);
   if (!rows) return rows.error();
-  return rows->empty() ? 0LL : rows->front().value(0).trimmed().toLongLong();
+  return tariff::firstNumber(*rows);
 }
 
 // A decimal read as text, shown with the field's places ("26.50" on every backend).
@@ -51,22 +39,18 @@ QString decimalText(const QString& text, int places) {
   return d ? d->toString(places) : text;
 }
 
-// The first row (lowest SYSID) whose text key equals `value` without regard to
-// letter case and trailing blanks; `fields` are read from it.
+// The first row (lowest SYSID) of table `label` whose text key equals `value`
+// without regard to letter case and trailing blanks; `fields` are read from it.
 std::optional<QStringList> findByTextKey(DataContext& context, const QString& label, const QString& keyField,
                                          const QString& value, const QStringList& fields) {
   if (clipped(value).isEmpty()) return std::nullopt;  // a blank name names no row
-  QStringList select;
-  for (const QString& f : fields) select << col(context, label, f);
   const data::SqlDialect& d = context.dialect();
-  const QString rest =
-      QStringLiteral("%1 FROM %2 WHERE %3 ORDER BY %4")
-          .arg(select.join(QLatin1Char(',')), context.sqlTableName(label),
-               d.caseInsensitiveEquals(QStringLiteral("RTRIM(%1)").arg(col(context, label, keyField)),
-                                       QStringLiteral("RTRIM(:key)")),
-               col(context, label, QStringLiteral("SYSID")));
-  const Result<TextRows> rows = rowsOf(context, d.selectTop(1, rest), {{QStringLiteral(":key"), value}},
-                                       static_cast<int>(fields.size()));
+  const QString rest = QStringLiteral("%1 FROM {%2} WHERE %3 ORDER BY SYSID")
+                           .arg(fields.join(QLatin1Char(',')), label,
+                                d.caseInsensitiveEquals(QStringLiteral("RTRIM(%1)").arg(keyField),
+                                                        QStringLiteral("RTRIM(:key)")));
+  const Result<TextRows> rows =
+      rowsOf(context, make(context, d.selectTop(1, rest), {{QStringLiteral(":key"), value}}));
   if (!rows || rows->empty()) return std::nullopt;
   return rows->front();
 }
@@ -143,37 +127,29 @@ ChapterSection chapterSection(DataContext& context, int capitulo) {
 }
 
 std::optional<data::Decimal> lineImportRate(DataContext& context, const QString& fraccion) {
-  const QString statement =
-      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :fraccion ORDER BY %4")
-          .arg(col(context, QStringLiteral("sFracciones"), QStringLiteral("ADVIMPONUM")),
-               context.sqlTableName(QStringLiteral("sFracciones")),
-               col(context, QStringLiteral("sFracciones"), QStringLiteral("FRACCION")),
-               col(context, QStringLiteral("sFracciones"), QStringLiteral("SYSID")));
-  const Result<TextRows> rows =
-      rowsOf(context, statement, {{QStringLiteral(":fraccion"), clipped(fraccion)}}, 1);
+  const Result<TextRows> rows = rowsOf(
+      context,
+      make(context,
+           QStringLiteral("SELECT ADVIMPONUM FROM {sFracciones} WHERE FRACCION=:fraccion ORDER BY SYSID"),
+           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
   if (!rows || rows->empty()) return std::nullopt;
   return data::Decimal::fromStringOr0(rows->front().value(0));
 }
 
 Result<long long> iepsEntryCount(DataContext& context, const QString& fraccion) {
-  return countOf(context,
-                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :fraccion")
-                     .arg(context.sqlTableName(QStringLiteral("sIEPS")),
-                          col(context, QStringLiteral("sIEPS"), QStringLiteral("FRACCION_SIN_PUNTO"))),
-                 {{QStringLiteral(":fraccion"), clipped(fraccion)}});
+  return countOf(
+      context,
+      make(context, QStringLiteral("SELECT COUNT(*) FROM {sIEPS} WHERE FRACCION_SIN_PUNTO=:fraccion"),
+           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
 }
 
 Result<std::vector<IepsEntry>> iepsEntries(DataContext& context, const QString& fraccion) {
-  const QString t = QStringLiteral("sIEPS");
-  const QString statement =
-      QStringLiteral("SELECT %1,%2,%3,%4,%5,%6 FROM %7 WHERE %2 = :fraccion ORDER BY %1")
-          .arg(col(context, t, QStringLiteral("CONSECUTIVO")),
-               col(context, t, QStringLiteral("FRACCION_SIN_PUNTO")),
-               col(context, t, QStringLiteral("FRACCION_CON_PUNTO")),
-               col(context, t, QStringLiteral("FUNDAMENTO")), col(context, t, QStringLiteral("CONDICION")),
-               col(context, t, QStringLiteral("TASA")), context.sqlTableName(t));
-  const Result<TextRows> rows =
-      rowsOf(context, statement, {{QStringLiteral(":fraccion"), clipped(fraccion)}}, 6);
+  const Result<TextRows> rows = rowsOf(
+      context, make(context,
+                    QStringLiteral(
+                        "SELECT CONSECUTIVO,FRACCION_SIN_PUNTO,FRACCION_CON_PUNTO,FUNDAMENTO,CONDICION,TASA "
+                        "FROM {sIEPS} WHERE FRACCION_SIN_PUNTO=:fraccion ORDER BY CONSECUTIVO"),
+                    {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
   if (!rows) return rows.error();
   std::vector<IepsEntry> entries;
   for (const QStringList& r : *rows)
@@ -183,16 +159,12 @@ Result<std::vector<IepsEntry>> iepsEntries(DataContext& context, const QString& 
 }
 
 Result<QString> iepsObservation(DataContext& context, const QString& fraccionPunto, int consecutivo) {
-  const QString t = QStringLiteral("sIEPS");
-  const QString statement =
-      QStringLiteral("SELECT %1,%2,%3,%4 FROM %5 WHERE %6 = :punto AND %7 = :consecutivo")
-          .arg(col(context, t, QStringLiteral("FUNDAMENTO")), col(context, t, QStringLiteral("CONDICION")),
-               col(context, t, QStringLiteral("TASA")), col(context, t, QStringLiteral("TASAESPECIFICO")),
-               context.sqlTableName(t), col(context, t, QStringLiteral("FRACCION_CON_PUNTO")),
-               col(context, t, QStringLiteral("CONSECUTIVO")));
-  const Result<TextRows> rows = rowsOf(
-      context, statement,
-      {{QStringLiteral(":punto"), clipped(fraccionPunto)}, {QStringLiteral(":consecutivo"), consecutivo}}, 4);
+  const Result<TextRows> rows =
+      rowsOf(context, make(context,
+                           QStringLiteral("SELECT FUNDAMENTO,CONDICION,TASA,TASAESPECIFICO FROM {sIEPS} "
+                                          "WHERE FRACCION_CON_PUNTO=:punto AND CONSECUTIVO=:consecutivo"),
+                           {{QStringLiteral(":punto"), clipped(fraccionPunto)},
+                            {QStringLiteral(":consecutivo"), consecutivo}}));
   if (!rows) return rows.error();
   if (rows->empty()) return iepsObservationText({}, {}, {}, {});
   const QStringList& r = rows->front();
@@ -202,31 +174,26 @@ Result<QString> iepsObservation(DataContext& context, const QString& fraccionPun
 Result<TextRows> rateHistoryRows(DataContext& context, const QString& fraccion) {
   const QString line = clipped(fraccion);
   if (line.size() != 8) return TextRows{};
-  const QString t = QStringLiteral("sHistoricoFracciones");
-  const QString statement =
-      QStringLiteral("SELECT %1,%2,%3,%4,%5 FROM %6 WHERE %2 = :fraccion ORDER BY %4")
-          .arg(col(context, t, QStringLiteral("SYSID")), col(context, t, QStringLiteral("FRACCION")),
-               col(context, t, QStringLiteral("ADVIMPO")), col(context, t, QStringLiteral("DOF")),
-               col(context, t, QStringLiteral("ACCION")), context.sqlTableName(t));
-  return rowsOf(context, statement, {{QStringLiteral(":fraccion"), line}}, 5);
+  return rowsOf(context,
+                make(context,
+                     QStringLiteral("SELECT SYSID,FRACCION,ADVIMPO,DOF,ACCION FROM {sHistoricoFracciones} "
+                                    "WHERE FRACCION=:fraccion ORDER BY DOF"),
+                     {{QStringLiteral(":fraccion"), line}}));
 }
 
 Result<long long> vehicleBrandCount(DataContext& context, const QString& fraccion) {
-  return countOf(context,
-                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :fraccion")
-                     .arg(context.sqlTableName(QStringLiteral("sVehiculosMarcas")),
-                          col(context, QStringLiteral("sVehiculosMarcas"), QStringLiteral("FRACCION"))),
-                 {{QStringLiteral(":fraccion"), clipped(fraccion)}});
+  return countOf(
+      context,
+      make(context, QStringLiteral("SELECT COUNT(*) FROM {sVehiculosMarcas} WHERE FRACCION=:fraccion"),
+           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
 }
 
 Result<QStringList> vehicleBrands(DataContext& context, const QString& fraccion) {
-  const QString t = QStringLiteral("sVehiculosMarcas");
-  const Result<TextRows> rows =
-      rowsOf(context,
-             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :fraccion ORDER BY %1")
-                 .arg(col(context, t, QStringLiteral("MARCA")), context.sqlTableName(t),
-                      col(context, t, QStringLiteral("FRACCION"))),
-             {{QStringLiteral(":fraccion"), clipped(fraccion)}}, 1);
+  const Result<TextRows> rows = rowsOf(
+      context,
+      make(context,
+           QStringLiteral("SELECT MARCA FROM {sVehiculosMarcas} WHERE FRACCION=:fraccion ORDER BY MARCA"),
+           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
   if (!rows) return rows.error();
   QStringList brands;
   for (const QStringList& r : *rows) brands << r.value(0).left(60);
@@ -234,17 +201,14 @@ Result<QStringList> vehicleBrands(DataContext& context, const QString& fraccion)
 }
 
 Result<std::vector<data::rules::VehicleModel>> vehicleModels(DataContext& context, const QString& fraccion) {
-  const QString t = QStringLiteral("sVehiculosModelos");
-  QStringList select{col(context, t, QStringLiteral("MARCA")), col(context, t, QStringLiteral("MODELO")),
-                     col(context, t, QStringLiteral("TIPO")), col(context, t, QStringLiteral("CLAVEUM"))};
-  for (int age = 20; age >= 1; --age) select << col(context, t, QStringLiteral("A%1").arg(age));
+  QStringList ages;
+  for (int age = 20; age >= 1; --age) ages << QStringLiteral("A%1").arg(age);
   const Result<TextRows> rows =
-      rowsOf(context,
-             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :fraccion ORDER BY %4,%5")
-                 .arg(select.join(QLatin1Char(',')), context.sqlTableName(t),
-                      col(context, t, QStringLiteral("FRACCION")), col(context, t, QStringLiteral("MODELO")),
-                      col(context, t, QStringLiteral("SYSID"))),
-             {{QStringLiteral(":fraccion"), clipped(fraccion)}}, 24);
+      rowsOf(context, make(context,
+                           QStringLiteral("SELECT MARCA,MODELO,TIPO,CLAVEUM,%1 FROM {sVehiculosModelos} "
+                                          "WHERE FRACCION=:fraccion ORDER BY MODELO,SYSID")
+                               .arg(ages.join(QLatin1Char(','))),
+                           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
   if (!rows) return rows.error();
   std::vector<data::rules::VehicleModel> models;
   for (const QStringList& r : *rows) {
@@ -260,29 +224,23 @@ Result<std::vector<data::rules::VehicleModel>> vehicleModels(DataContext& contex
 }
 
 Result<TextRows> estimatedPriceHistory(DataContext& context, const QString& fraccion) {
-  const QString t = QStringLiteral("sHistoricoPreciosEstimados");
-  const QString statement =
-      QStringLiteral("SELECT %1,%2 FROM %3 WHERE %4 = :sysid ORDER BY %4,%5")
-          .arg(col(context, t, QStringLiteral("PRECIOESTIMADODLLS")), col(context, t, QStringLiteral("DOF")),
-               context.sqlTableName(t), col(context, t, QStringLiteral("PRECIOESTIMADOSYSID")),
-               col(context, t, QStringLiteral("SYSID")));
   // The line code taken as a number, as the history's link holds it.
   bool ok = false;
   const qlonglong key = clipped(fraccion).toLongLong(&ok);
-  return rowsOf(context, statement, {{QStringLiteral(":sysid"), ok ? key : 0}}, 2);
+  return rowsOf(context,
+                make(context,
+                     QStringLiteral("SELECT PRECIOESTIMADODLLS,DOF FROM {sHistoricoPreciosEstimados} "
+                                    "WHERE PRECIOESTIMADOSYSID=:sysid ORDER BY PRECIOESTIMADOSYSID,SYSID"),
+                     {{QStringLiteral(":sysid"), ok ? key : 0}}));
 }
 
 Result<std::vector<OriginRule>> originRules(DataContext& context, const QString& fraccion) {
-  const QString t = QStringLiteral("sReglasOrigen");
-  const QString statement =
-      QStringLiteral("SELECT %1,%2,%3,%4,%5 FROM %6 WHERE %7 = :fraccion ORDER BY %8")
-          .arg(col(context, t, QStringLiteral("RANGO")), col(context, t, QStringLiteral("NOTASECCION")),
-               col(context, t, QStringLiteral("NOTACAPITULO")),
-               col(context, t, QStringLiteral("REGLAAPLICABLE")), col(context, t, QStringLiteral("NOTAS")),
-               context.sqlTableName(t), col(context, t, QStringLiteral("FRACCION")),
-               col(context, t, QStringLiteral("SYSID")));
-  const Result<TextRows> rows =
-      rowsOf(context, statement, {{QStringLiteral(":fraccion"), clipped(fraccion)}}, 5);
+  const Result<TextRows> rows = rowsOf(
+      context,
+      make(context,
+           QStringLiteral("SELECT RANGO,NOTASECCION,NOTACAPITULO,REGLAAPLICABLE,NOTAS FROM {sReglasOrigen} "
+                          "WHERE FRACCION=:fraccion ORDER BY SYSID"),
+           {{QStringLiteral(":fraccion"), clipped(fraccion)}}));
   if (!rows) return rows.error();
   std::vector<OriginRule> rules;
   for (const QStringList& r : *rows)

@@ -11,6 +11,7 @@
 #include "data/record.h"
 #include "data/rules/estimated_price_rules.h"
 #include "platform/result.h"
+#include "tariff/statement_runner.h"
 
 namespace orvek::data {
 class DataContext;
@@ -18,12 +19,13 @@ class DataContext;
 
 // What the measure forms read, on the data context they are called with (the
 // tariff browse's, whose record buffers they share). Values always travel as
-// bound parameters. A statement the server refuses gives an Error whose detail
-// is the driver's text; a lookup that finds nothing gives an empty value.
+// bound parameters; statements run on the context's gSQLFile. A statement the
+// server refuses gives an Error whose detail is the driver's text; a lookup
+// that finds nothing gives an empty value.
 // Belongs to the thread of the context.
 namespace orvek::measures {
 
-using TextRows = std::vector<QStringList>;
+using tariff::TextRows;
 
 // The row of `label` whose primary key (one component) holds `key`, as a value
 // the form keeps; nullopt when there is none or it cannot be read. The table
