@@ -43,6 +43,8 @@ class MeasureForm : public QDialog {
   int response() const { return response_; }
   QPushButton* acceptButton() const { return accept_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // Esc and the title bar come here.
+  void reject() override;
 
  protected:
   MeasureForm(const MeasureFormContext& context, int request, QString procedure);
@@ -89,7 +91,6 @@ class MeasureForm : public QDialog {
   // named in `ownEnter` keep Enter for themselves (a list that takes a choice).
   void finishSetup(const QList<QWidget*>& ownEnter = {});
 
-  void reject() override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
