@@ -94,6 +94,12 @@ QString text(QWidget* form, const char* field) {
   return QStringLiteral("<no field %1>").arg(QLatin1String(field));
 }
 
+// A statement of the trace that reads table `label` (not the catalogue's check for it).
+QRegularExpression readsFrom(const QString& label) {
+  return QRegularExpression(QStringLiteral("FROM\\s+(\"?\\w+\"?\\.)?\"?%1\\b").arg(label),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
 QString shownText(PanelDocumento* panel) { return panel->view()->toPlainText(); }
 
 QStringList column(QTableView* view, int c) {
@@ -353,7 +359,7 @@ void MeasureFormsTest::headingHasNoHistory() {
       &ran);
   QTest::mouseClick(browse_->consultButton(), Qt::LeftButton);
   QVERIFY(ran);
-  QVERIFY(!traced().contains(QStringLiteral("sHistoricoFracciones"), Qt::CaseInsensitive));
+  QVERIFY(!traced().contains(readsFrom(QStringLiteral("sHistoricoFracciones"))));
 }
 
 void MeasureFormsTest::quotaFormShowsItsAgreement() {

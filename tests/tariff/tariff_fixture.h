@@ -18,6 +18,7 @@
 //  - copyProgramFolder(): the documents that those rows name, one small RTF or
 //    TXT per area folder (tests/support/program_folder).
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -404,11 +405,25 @@ inline QString populate(QSqlDatabase db) {
   return {};
 }
 
+// Runs `step` in one transaction (a test database written row by row waits
+// for the disk at every commit otherwise); returns its error or an empty text.
+inline QString inTransaction(QSqlDatabase db, const std::function<QString()>& step) {
+  if (!db.transaction()) return db.lastError().text();
+  const QString e = step();
+  if (!e.isEmpty()) {
+    db.rollback();
+    return e;
+  }
+  return db.commit() ? QString() : db.lastError().text();
+}
+
 inline QString build(QSqlDatabase db) {
-  data::DataContext context(data::orvekDictionary(), db);
-  QString e = createTables(context);
-  if (e.isEmpty()) e = populate(db);
-  return e;
+  return inTransaction(db, [db] {
+    data::DataContext context(data::orvekDictionary(), db);
+    QString e = createTables(context);
+    if (e.isEmpty()) e = populate(db);
+    return e;
+  });
 }
 
 // ---- Rows of the measure forms
@@ -1063,17 +1078,27 @@ inline QString createDocumentTables(QSqlDatabase db) {
 // build() and the rows of the document viewers.
 inline QString buildDocuments(QSqlDatabase db) {
   QString e = build(db);
-  if (e.isEmpty()) e = createDocumentTables(db);
-  if (e.isEmpty()) e = populateDocuments(db);
+  if (e.isEmpty()) {
+    e = inTransaction(db, [db] {
+      QString step = createDocumentTables(db);
+      if (step.isEmpty()) step = populateDocuments(db);
+      return step;
+    });
+  }
   return e;
 }
 
 // build() and the rows of every other part of the shared fixture.
 inline QString buildAll(QSqlDatabase db) {
   QString e = build(db);
-  if (e.isEmpty()) e = populateMeasures(db);
-  if (e.isEmpty()) e = createDocumentTables(db);
-  if (e.isEmpty()) e = populateDocuments(db);
+  if (e.isEmpty()) {
+    e = inTransaction(db, [db] {
+      QString step = populateMeasures(db);
+      if (step.isEmpty()) step = createDocumentTables(db);
+      if (step.isEmpty()) step = populateDocuments(db);
+      return step;
+    });
+  }
   return e;
 }
 
