@@ -23,6 +23,8 @@ enum class Rounding {
   Ceiling,           // toward plus infinity
 };
 
+class ExactDecimal;
+
 class Decimal {
  public:
   static constexpr int kMaxPlaces = 9;
@@ -87,6 +89,7 @@ class Decimal {
   }
 
  private:
+  friend class ExactDecimal;
   static Decimal fromUnits(__int128 units);
   __int128 units_ = 0;  // value * 10^9
 };
