@@ -58,7 +58,7 @@ TEST(Dictionary, TotalsAreThoseOfTheDeclaration) {
   int restrictBoth = 0;
   for (const RelationDef& r : d.relations())
     if (r.updateMode == RelationRestrict && r.deleteMode == RelationRestrict) ++restrictBoth;
-  EXPECT_EQ(restrictBoth, 26);
+  EXPECT_EQ(restrictBoth, 25);
 }
 
 TEST(Dictionary, SqlTablesAreThe81NamedAtConnection) {
@@ -282,7 +282,7 @@ TEST(Dictionary, RelationsKeepTheirOrderAndModes) {
   } cases[] = {
       {"gPaises", "gEntidadFederativa", RelationCascade, RelationRestrict, 1},
       {"sCotizaciones", "sCotizacionPartida", RelationCascade, RelationRestrict, 1},
-      {"sCotizaciones", "sSeguimientoXCot", RelationRestrict, RelationRestrict, 1},
+      {"sCotizaciones", "sSeguimientoXCot", RelationCascade, RelationRestrict, 1},
       {"sHojasTrabajo", "sHTDetalles", 6, 5, 1},
       {"sFracciones", "sNoms", RelationRestrict, RelationRestrict, 2},
       {"sTLCS", "sFundamentosTLC", RelationRestrict, RelationRestrict, 2},

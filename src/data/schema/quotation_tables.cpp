@@ -119,7 +119,8 @@ void declareQuotationTables(Dictionary& d) {
   relation(d, "sEmpresas", "sNumPartesXEmpresa", "SNU:PKEMPRESANUMPARTE", {{"CLAVE_EMPRESA", "EMPRESA"}});
   relation(d, "sCotizaciones", "sCotizacionPartida", "SCOTPART:PK_COTPARTIDA",
            {{"NUMCOTIZACION", "IDCOTIZACION"}}, RelationCascade, RelationRestrict);
-  relation(d, "sCotizaciones", "sSeguimientoXCot", "SSE:PKCOTORDEN", {{"NUMCOTIZACION", "COTIZAZCION"}});
+  relation(d, "sCotizaciones", "sSeguimientoXCot", "SSE:PKCOTORDEN", {{"NUMCOTIZACION", "COTIZAZCION"}},
+           RelationCascade, RelationRestrict);
 }
 
 }  // namespace orvek::data
