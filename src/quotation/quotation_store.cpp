@@ -1,0 +1,350 @@
+#include "quotation/quotation_store.h"
+
+#include <algorithm>
+
+#include "data/dictionary.h"
+#include "data/rules/numbering.h"
+#include "data/rules/quotation_rules.h"
+#include "data/sql_file.h"
+#include "data/table.h"
+#include "data/transaction.h"
+#include "platform/clip.h"
+#include "tariff/tariff_sql.h"
+
+namespace orvek::quotation {
+
+using data::DataContext;
+using data::Decimal;
+using data::Record;
+using data::SqlFile;
+
+namespace {
+
+using Binds = std::vector<std::pair<QString, QVariant>>;
+
+// Runs `pattern` ({label} = a table of the dictionary) on the context's
+// gSQLFile; the rows come back in C1, C2, ...
+Result<std::vector<QStringList>> query(DataContext& context, const QString& pattern, const Binds& binds) {
+  SqlFile& file = context.sqlFile();
+  if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("gSQLFile")};
+  file.clear();
+  const QString text = tariff::SqlForms::forContext(context).render(pattern);
+  if (!file.exec(text, binds)) return Error{QString(), file.errorText()};
+  std::vector<QStringList> rows;
+  while (file.tryNext()) {
+    QStringList row;
+    for (int i = 1; i <= file.columnCount(); ++i) row << file.column(i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Status run(DataContext& context, const QString& pattern, const Binds& binds) {
+  auto r = query(context, pattern, binds);
+  if (!r) return r.error();
+  return {};
+}
+
+// The last result row's first column as a whole number; 0 when none.
+int lastInt(const std::vector<QStringList>& rows) {
+  if (rows.empty()) return 0;
+  return static_cast<int>(Decimal::fromStringOr0(rows.back().value(0).trimmed()).toInt());
+}
+
+QVariant sqlValue(const QString& table, const QString& field, const QVariant& value) {
+  const data::TableDef* def = data::orvekDictionary().table(table);
+  return Record::toSql(*def->field(field), value);
+}
+
+QString clippedText(const Record& r, const char* field) { return r.clipped(QString::fromLatin1(field)); }
+
+// Opens a table for the length of a scope.
+class Opened {
+ public:
+  explicit Opened(data::Table& t) : t_(t), ok_(t.open()) {}
+  ~Opened() {
+    if (ok_) t_.close();
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  data::Table& t_;
+  bool ok_;
+};
+
+}  // namespace
+
+Result<Decimal> sumarValorMercancia(DataContext& context, const QString& numCotizacion) {
+  auto rows = query(context,
+                    QStringLiteral("SELECT coalesce(sum(ValorMercancia),0) as Total FROM {sCotizacionPartida} "
+                                   "where IdCotizacion=:id"),
+                    {{QStringLiteral(":id"), numCotizacion}});
+  if (!rows) return rows.error();
+  if (rows->empty()) return Decimal();
+  return Decimal::fromStringOr0(rows->front().value(0).trimmed());
+}
+
+Result<int> contarPartidas(DataContext& context, const QString& numCotizacion) {
+  auto rows = query(context,
+                    QStringLiteral("SELECT coalesce(count(Partida),0) as Line FROM {sCotizacionPartida} "
+                                   "where IdCotizacion=:id"),
+                    {{QStringLiteral(":id"), numCotizacion}});
+  if (!rows) return rows.error();
+  return lastInt(*rows);
+}
+
+Result<int> nextLineNumber(DataContext& context, const QString& numCotizacion) {
+  auto rows = query(context,
+                    QStringLiteral("SELECT coalesce(max(Partida),0) as Line FROM {sCotizacionPartida} "
+                                   "where IdCotizacion=:id"),
+                    {{QStringLiteral(":id"), numCotizacion}});
+  if (!rows) return rows.error();
+  return lastInt(*rows) + 1;
+}
+
+std::optional<QString> nextQuotationNumber(DataContext& context, int fecha, const QString& empresa,
+                                           NumberingError* failure) {
+  auto rows = query(context,
+                    QStringLiteral("select numcotizacion from {sCotizaciones} where fecha=:fecha "
+                                   "order by numcotizacion desc"),
+                    {{QStringLiteral(":fecha"), fecha}});
+  if (!rows) {
+    if (failure) *failure = {rows.error(), false};
+    return std::nullopt;
+  }
+  std::optional<QString> greatest;
+  if (!rows->empty()) greatest = rows->front().value(0);
+  const int sequence = greatest ? data::rules::sequenceOf(*greatest) : 0;
+  if (sequence >= 999) {
+    if (failure) *failure = {Error{}, true};
+    return std::nullopt;
+  }
+  return data::rules::nextQuotationNumber(fecha, greatest, empresa);
+}
+
+Status deleteLineAndRenumber(DataContext& context, const QString& numCotizacion, int partida) {
+  auto following = query(context,
+                         QStringLiteral("select Partida from {sCotizacionPartida} where IdCotizacion=:id "
+                                        "and Partida>:partida order by Partida"),
+                         {{QStringLiteral(":id"), numCotizacion}, {QStringLiteral(":partida"), partida}});
+  if (!following) return following.error();
+  data::Transaction tx(context);
+  if (!tx.active()) return tx.beginStatus();
+  const QString id = QStringLiteral(":id");
+  if (Status s = run(context, QStringLiteral("delete from {sCotizacionPartida} where IdCotizacion=:id and Partida=:p"),
+                     {{id, numCotizacion}, {QStringLiteral(":p"), partida}});
+      !s)
+    return s;
+  for (const QStringList& row : *following) {
+    const int p = row.value(0).trimmed().toInt();
+    if (Status s = run(context,
+                       QStringLiteral("update {sCotizacionPartida} set Partida=:nuevo where IdCotizacion=:id "
+                                      "and Partida=:p"),
+                       {{QStringLiteral(":nuevo"), p - 1}, {id, numCotizacion}, {QStringLiteral(":p"), p}});
+        !s)
+      return s;
+  }
+  return tx.commit();
+}
+
+Status insertInitialLine(DataContext& context, const Record& header, int lineCount) {
+  const QString t = QStringLiteral("sCotizacionPartida");
+  auto v = [&](const char* line, const char* head) {
+    return sqlValue(t, QString::fromLatin1(line), header.value(QString::fromLatin1(head)));
+  };
+  return run(context,
+             QStringLiteral("insert into {sCotizacionPartida} (idcotizacion, partida, fraccion, tasaimpo, especifico, "
+                            "tlc, tasadta, tasaieps, tasaiva, valormercancia, tasamanual, observaciones) values "
+                            "(:id, :partida, :fraccion, :tasaimpo, :especifico, :tlc, :tasadta, :tasaieps, "
+                            ":tasaiva, :valor, :manual, :obs)"),
+             {{QStringLiteral(":id"), v("IDCOTIZACION", "NUMCOTIZACION")},
+              {QStringLiteral(":partida"), lineCount + 1},
+              {QStringLiteral(":fraccion"), v("FRACCION", "FRACCION")},
+              {QStringLiteral(":tasaimpo"), v("TASAIMPO", "TASAIMPO")},
+              {QStringLiteral(":especifico"), v("ESPECIFICO", "ESPECIFICO")},
+              {QStringLiteral(":tlc"), v("TLC", "TLC")},
+              {QStringLiteral(":tasadta"), v("TASADTA", "TASADTA")},
+              {QStringLiteral(":tasaieps"), v("TASAIEPS", "TASAIEPS")},
+              {QStringLiteral(":tasaiva"), v("TASAIVA", "TASAIVA")},
+              {QStringLiteral(":valor"), v("VALORMERCANCIA", "VALORMERCANCIA")},
+              {QStringLiteral(":manual"), v("TASAMANUAL", "TASAMANUAL")},
+              {QStringLiteral(":obs"), sqlValue(t, QStringLiteral("OBSERVACIONES"), QString())}});
+}
+
+Result<QStringList> syncFollowUp(DataContext& context, const QString& numCotizacion) {
+  auto catalogue =
+      query(context, QStringLiteral("select Orden, Concepto from {sConfigSeguimientoCot} order by Orden"), {});
+  if (!catalogue) return catalogue.error();
+  auto present = query(context, QStringLiteral("select Orden from {sSeguimientoXCot} where Cotizazcion=:id"),
+                       {{QStringLiteral(":id"), numCotizacion}});
+  if (!present) return present.error();
+  std::vector<int> catalogueOrders, quotationOrders;
+  for (const QStringList& r : *catalogue) catalogueOrders.push_back(r.value(0).trimmed().toInt());
+  for (const QStringList& r : *present) quotationOrders.push_back(r.value(0).trimmed().toInt());
+  const std::vector<int> missing = data::rules::missingFollowUpSteps(catalogueOrders, quotationOrders);
+  QStringList errors;
+  for (const QStringList& r : *catalogue) {
+    const int orden = r.value(0).trimmed().toInt();
+    if (std::find(missing.begin(), missing.end(), orden) == missing.end()) continue;
+    const Status s =
+        run(context,
+            QStringLiteral("insert into {sSeguimientoXCot} (Cotizazcion, Orden, Concepto, Listo) "
+                           "values (:id, :orden, :concepto, 0)"),
+            {{QStringLiteral(":id"), numCotizacion},
+             {QStringLiteral(":orden"), orden},
+             {QStringLiteral(":concepto"), platform::clipped(r.value(1))}});
+    if (!s) errors << s.error().text();
+  }
+  return errors;
+}
+
+Status toggleFollowUp(DataContext& context, const QString& numCotizacion, int orden, int listo) {
+  return run(context,
+             QStringLiteral("update {sSeguimientoXCot} set Listo=:listo where Cotizazcion=:id and Orden=:orden"),
+             {{QStringLiteral(":listo"), listo == 1 ? 0 : 1},
+              {QStringLiteral(":id"), numCotizacion},
+              {QStringLiteral(":orden"), orden}});
+}
+
+std::vector<IvaChoice> loadIvaChoices(DataContext& context) {
+  if (context.transactionDepth() > 0) return ivaChoices({});
+  SqlFile& file = context.sqlFile();
+  if (!file.isOpen() && !file.open()) return ivaChoices({});
+  file.clear();
+  const QString table = context.dialect().tableName(context.schema(), QStringLiteral("stasasiva"));
+  if (!file.exec(QStringLiteral(" select Tasavalue,Tasatexto from %1  ").arg(table))) return ivaChoices({});
+  std::vector<QStringList> rows;
+  while (file.tryNext()) rows.push_back({file.column(1), file.column(2)});
+  return ivaChoices(rows);
+}
+
+QStringList dtaRateKeys(DataContext& context) {
+  auto rows = query(context, QStringLiteral(" select TASADTA from {sTasasDTA} "), {});
+  QStringList keys;
+  if (!rows) return keys;
+  for (const QStringList& r : *rows) keys << platform::clipped(r.value(0));
+  return keys;
+}
+
+QuotationInputs inputsOf(const Record& h) {
+  auto d = [&](const char* f) { return h.decimal(QString::fromUtf8(f)); };
+  QuotationInputs in;
+  in.moneda = h.text(QStringLiteral("MONEDA"));
+  in.tipoCambio = d("TIPOCAMBIO");
+  in.fletes = d("FLETES");
+  in.incrementables = d("INCREMENTABLES");
+  in.otros = d("OTROS");
+  in.prevalidacion = d("PREVALIDACIÓN");
+  in.bodega = d("BODEGA");
+  in.fletesCa = d("FLETESCA");
+  in.otrosCa = d("OTROSCA");
+  in.aplicarCambioComercial = h.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1;
+  in.tCambioExtranjero = d("TCAMBIOEXTRANJERO");
+  in.totalHonorarios = d("TOTALHONORARIOS");
+  in.serviciosComplementarios = d("SERVICIOSCOMPLEMENTARIOS");
+  in.gastos = d("GASTOS");
+  in.fleteAa = d("FLETEAA");
+  in.validacion = d("VALIDACION");
+  in.tasaIva = static_cast<int>(h.toInt(QStringLiteral("TASAIVA")));
+  in.tasaIvaAa = static_cast<int>(h.toInt(QStringLiteral("TASAIVAAA")));
+  in.comercializadora = d("COMERCIALIZADORA");
+  in.cuentaTerceros = d("CUENTATERCEROS");
+  return in;
+}
+
+Result<Recalculation> recalculate(DataContext& context, Record& header) {
+  Recalculation out;
+  const QString number = clippedText(header, "NUMCOTIZACION");
+  Decimal sum;
+  if (auto s = sumarValorMercancia(context, number))
+    sum = *s;
+  else
+    out.sumError = QStringLiteral("Sum-->") + s.error().text();
+
+  data::Table& lines = context.table(QStringLiteral("sCotizacionPartida"));
+  data::Table& rates = context.table(QStringLiteral("sTasasDTA"));
+  data::Table& fees = context.table(QStringLiteral("sHonorarios"));
+  Opened openLines(lines), openRates(rates), openFees(fees);
+  if (!openLines.ok() || !openRates.ok() || !openFees.ok())
+    return Error{QStringLiteral("No se pudieron abrir las tablas de la cotización."), QString()};
+
+  std::vector<QuotationLine> read;
+  lines.clear();
+  lines.setValue(QStringLiteral("IDCOTIZACION"), number);
+  lines.setValue(QStringLiteral("PARTIDA"), 1);
+  if (Status s = lines.setPosition(QStringLiteral("SCOTPART:PK_COTPARTIDA")); !s) return s.error();
+  while (lines.tryNext()) {
+    if (lines.clipped(QStringLiteral("IDCOTIZACION")) != number) break;
+    QuotationLine l;
+    l.partida = static_cast<int>(lines.record().toInt(QStringLiteral("PARTIDA")));
+    l.valorMercancia = lines.record().decimal(QStringLiteral("VALORMERCANCIA"));
+    l.incrementableUnitario = lines.record().decimal(QStringLiteral("INCREMENTABLEUNITARIO"));
+    l.valorAduanaPartida = lines.record().decimal(QStringLiteral("VALORADUANAPARTIDA"));
+    l.tasaImpo = lines.record().decimal(QStringLiteral("TASAIMPO"));
+    l.especifico = lines.record().decimal(QStringLiteral("ESPECIFICO"));
+    l.tasaIeps = lines.record().decimal(QStringLiteral("TASAIEPS"));
+    l.tasaDta = lines.text(QStringLiteral("TASADTA"));
+    read.push_back(std::move(l));
+  }
+  if (lines.lastError().kind != data::TableErrorKind::None && lines.lastError().kind != data::TableErrorKind::NotFound)
+    return Error{QString(), lines.lastError().text};
+
+  const DtaLookup dta = [&](const QString& key) -> std::optional<DtaRate> {
+    rates.clear();
+    rates.setValue(QStringLiteral("TASADTA"), key);
+    if (!rates.fetchOrClear(QStringLiteral("STA:PKSTASASDTA"))) return std::nullopt;
+    return DtaRate{rates.record().decimal(QStringLiteral("VALORDTA")),
+                   rates.record().toInt(QStringLiteral("TASAFIJA")) == 1};
+  };
+  std::optional<Fee> fee;
+  fees.clear();
+  fees.setValue(QStringLiteral("CLAVE"), header.value(QStringLiteral("HONORARIOS")));
+  if (fees.fetchOrClear(QStringLiteral("SHO:PKCLAVE")))
+    fee = Fee{fees.text(QStringLiteral("TIPO")), fees.record().decimal(QStringLiteral("PORCENTAJE")),
+              fees.record().decimal(QStringLiteral("CANTIDAD"))};
+
+  auto totals = recalcularCotizacion(inputsOf(header), read, sum, dta, fee);
+  if (!totals) return totals.error();
+
+  {
+    data::Transaction tx(context);
+    if (!tx.active()) return tx.beginStatus().error();
+    const QString t = QStringLiteral("sCotizacionPartida");
+    for (const ComputedLine& l : totals->lines) {
+      const Status s = run(context,
+                           QStringLiteral("update {sCotizacionPartida} set IncrementableUnitario=:share, "
+                                          "ValorAduanaPartida=:aduana where IdCotizacion=:id and Partida=:p"),
+                           {{QStringLiteral(":share"),
+                             sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"), QVariant::fromValue(l.incrementableUnitario))},
+                            {QStringLiteral(":aduana"),
+                             sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"), QVariant::fromValue(l.valorAduanaPartida))},
+                            {QStringLiteral(":id"), number},
+                            {QStringLiteral(":p"), l.partida}});
+      if (!s) return s.error();
+    }
+    if (Status c = tx.commit(); !c) return c.error();
+  }
+
+  auto set = [&](const char* field, const Decimal& value) {
+    header.setValue(QString::fromLatin1(field), QVariant::fromValue(value));
+  };
+  const QuotationTotals& r = *totals;
+  set("VALORMERCANCIA", r.valorMercancia);
+  set("TOTALMERCANCIA", r.totalMercancia);
+  set("IGIE", r.igie);
+  set("IEPS", r.ieps);
+  set("DTA", r.dta);
+  set("IVA", r.iva);
+  set("TOTALIMPO", r.totalImpo);
+  set("TOTALCA", r.totalCa);
+  set("TOTALHONORARIOS", r.totalHonorarios);
+  set("IVAAA", r.ivaAa);
+  set("CONTRIBUICIONES", r.contribuiciones);
+  set("TOTAL", r.total);
+  out.totals = *totals;
+  return out;
+}
+
+}  // namespace orvek::quotation
