@@ -55,13 +55,14 @@ std::optional<FormCheck> checkBeforeLines(QStringView empresa, const data::Decim
   return std::nullopt;
 }
 
-std::optional<FormCheck> checkBeforeSave(QStringView empresa, QStringView moneda, const data::Decimal& tipoCambio,
-                                         const data::Decimal& totalCa) {
+std::optional<FormCheck> checkBeforeSave(QStringView empresa, QStringView moneda,
+                                         const data::Decimal& tipoCambio, const data::Decimal& totalCa) {
   using F = FormCheck::Focus;
   if (blank(empresa)) return FormCheck{kSistema, QStringLiteral("Favor de capturar la empresa."), F::Empresa};
   if (blank(moneda)) return FormCheck{kSistema, QStringLiteral("Por favor capture la moneda"), F::Moneda};
   const QString rate = QStringLiteral("Favor de capturar el tipo de cambio.");
-  if (rtrim(moneda) != QLatin1String("Pesos") && tipoCambio.isZero()) return FormCheck{kSistema, rate, F::None};
+  if (rtrim(moneda) != QLatin1String("Pesos") && tipoCambio.isZero())
+    return FormCheck{kSistema, rate, F::None};
   if (!totalCa.isZero() && tipoCambio.isZero()) return FormCheck{kSistema, rate, F::TipoCambio};
   return std::nullopt;
 }
@@ -81,8 +82,9 @@ void applyCompanyDefaults(data::Record& header, const std::optional<data::Record
   copy("OTROS", "OTROS");
   copy("HONORARIOS", "HONORARIOS");
   copy("NOTA", "NOTA");
-  header.setValue(QStringLiteral("MONEDA"),
-                  data::rules::defaultCurrency(defaults ? defaults->text(QStringLiteral("MONEDA")) : QString()));
+  header.setValue(
+      QStringLiteral("MONEDA"),
+      data::rules::defaultCurrency(defaults ? defaults->text(QStringLiteral("MONEDA")) : QString()));
 }
 
 QString foreignAccountCurrency(QStringView moneda) {

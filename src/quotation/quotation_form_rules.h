@@ -32,8 +32,8 @@ std::optional<FormCheck> checkBeforeLines(QStringView empresa, const data::Decim
 
 // "&Aceptar" of the quotation form: company, currency, the exchange rate of a
 // foreign currency, the exchange rate of a foreign account; nullopt when all pass.
-std::optional<FormCheck> checkBeforeSave(QStringView empresa, QStringView moneda, const data::Decimal& tipoCambio,
-                                         const data::Decimal& totalCa);
+std::optional<FormCheck> checkBeforeSave(QStringView empresa, QStringView moneda,
+                                         const data::Decimal& tipoCambio, const data::Decimal& totalCa);
 
 // The question before the first line is added to a quotation not yet stored.
 QString saveBeforeLinesQuestion();

@@ -77,10 +77,11 @@ class Opened {
 }  // namespace
 
 Result<Decimal> sumarValorMercancia(DataContext& context, const QString& numCotizacion) {
-  auto rows = query(context,
-                    QStringLiteral("SELECT coalesce(sum(ValorMercancia),0) as Total FROM {sCotizacionPartida} "
-                                   "where IdCotizacion=:id"),
-                    {{QStringLiteral(":id"), numCotizacion}});
+  auto rows =
+      query(context,
+            QStringLiteral("SELECT coalesce(sum(ValorMercancia),0) as Total FROM {sCotizacionPartida} "
+                           "where IdCotizacion=:id"),
+            {{QStringLiteral(":id"), numCotizacion}});
   if (!rows) return rows.error();
   if (rows->empty()) return Decimal();
   return Decimal::fromStringOr0(rows->front().value(0).trimmed());
@@ -133,7 +134,8 @@ Status deleteLineAndRenumber(DataContext& context, const QString& numCotizacion,
   data::Transaction tx(context);
   if (!tx.active()) return tx.beginStatus();
   const QString id = QStringLiteral(":id");
-  if (Status s = run(context, QStringLiteral("delete from {sCotizacionPartida} where IdCotizacion=:id and Partida=:p"),
+  if (Status s = run(context,
+                     QStringLiteral("delete from {sCotizacionPartida} where IdCotizacion=:id and Partida=:p"),
                      {{id, numCotizacion}, {QStringLiteral(":p"), partida}});
       !s)
     return s;
@@ -155,10 +157,11 @@ Status insertInitialLine(DataContext& context, const Record& header, int lineCou
     return sqlValue(t, QString::fromLatin1(line), header.value(QString::fromLatin1(head)));
   };
   return run(context,
-             QStringLiteral("insert into {sCotizacionPartida} (idcotizacion, partida, fraccion, tasaimpo, especifico, "
-                            "tlc, tasadta, tasaieps, tasaiva, valormercancia, tasamanual, observaciones) values "
-                            "(:id, :partida, :fraccion, :tasaimpo, :especifico, :tlc, :tasadta, :tasaieps, "
-                            ":tasaiva, :valor, :manual, :obs)"),
+             QStringLiteral(
+                 "insert into {sCotizacionPartida} (idcotizacion, partida, fraccion, tasaimpo, especifico, "
+                 "tlc, tasadta, tasaieps, tasaiva, valormercancia, tasamanual, observaciones) values "
+                 "(:id, :partida, :fraccion, :tasaimpo, :especifico, :tlc, :tasadta, :tasaieps, "
+                 ":tasaiva, :valor, :manual, :obs)"),
              {{QStringLiteral(":id"), v("IDCOTIZACION", "NUMCOTIZACION")},
               {QStringLiteral(":partida"), lineCount + 1},
               {QStringLiteral(":fraccion"), v("FRACCION", "FRACCION")},
@@ -174,8 +177,8 @@ Status insertInitialLine(DataContext& context, const Record& header, int lineCou
 }
 
 Result<QStringList> syncFollowUp(DataContext& context, const QString& numCotizacion) {
-  auto catalogue =
-      query(context, QStringLiteral("select Orden, Concepto from {sConfigSeguimientoCot} order by Orden"), {});
+  auto catalogue = query(
+      context, QStringLiteral("select Orden, Concepto from {sConfigSeguimientoCot} order by Orden"), {});
   if (!catalogue) return catalogue.error();
   auto present = query(context, QStringLiteral("select Orden from {sSeguimientoXCot} where Cotizazcion=:id"),
                        {{QStringLiteral(":id"), numCotizacion}});
@@ -201,11 +204,12 @@ Result<QStringList> syncFollowUp(DataContext& context, const QString& numCotizac
 }
 
 Status toggleFollowUp(DataContext& context, const QString& numCotizacion, int orden, int listo) {
-  return run(context,
-             QStringLiteral("update {sSeguimientoXCot} set Listo=:listo where Cotizazcion=:id and Orden=:orden"),
-             {{QStringLiteral(":listo"), listo == 1 ? 0 : 1},
-              {QStringLiteral(":id"), numCotizacion},
-              {QStringLiteral(":orden"), orden}});
+  return run(
+      context,
+      QStringLiteral("update {sSeguimientoXCot} set Listo=:listo where Cotizazcion=:id and Orden=:orden"),
+      {{QStringLiteral(":listo"), listo == 1 ? 0 : 1},
+       {QStringLiteral(":id"), numCotizacion},
+       {QStringLiteral(":orden"), orden}});
 }
 
 std::vector<IvaChoice> loadIvaChoices(DataContext& context) {
@@ -288,7 +292,8 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     l.tasaDta = lines.text(QStringLiteral("TASADTA"));
     read.push_back(std::move(l));
   }
-  if (lines.lastError().kind != data::TableErrorKind::None && lines.lastError().kind != data::TableErrorKind::NotFound)
+  if (lines.lastError().kind != data::TableErrorKind::None &&
+      lines.lastError().kind != data::TableErrorKind::NotFound)
     return Error{QString(), lines.lastError().text};
 
   const DtaLookup dta = [&](const QString& key) -> std::optional<DtaRate> {
@@ -313,15 +318,16 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     if (!tx.active()) return tx.beginStatus().error();
     const QString t = QStringLiteral("sCotizacionPartida");
     for (const ComputedLine& l : totals->lines) {
-      const Status s = run(context,
-                           QStringLiteral("update {sCotizacionPartida} set IncrementableUnitario=:share, "
-                                          "ValorAduanaPartida=:aduana where IdCotizacion=:id and Partida=:p"),
-                           {{QStringLiteral(":share"),
-                             sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"), QVariant::fromValue(l.incrementableUnitario))},
-                            {QStringLiteral(":aduana"),
-                             sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"), QVariant::fromValue(l.valorAduanaPartida))},
-                            {QStringLiteral(":id"), number},
-                            {QStringLiteral(":p"), l.partida}});
+      const Status s =
+          run(context,
+              QStringLiteral("update {sCotizacionPartida} set IncrementableUnitario=:share, "
+                             "ValorAduanaPartida=:aduana where IdCotizacion=:id and Partida=:p"),
+              {{QStringLiteral(":share"), sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"),
+                                                   QVariant::fromValue(l.incrementableUnitario))},
+               {QStringLiteral(":aduana"),
+                sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"), QVariant::fromValue(l.valorAduanaPartida))},
+               {QStringLiteral(":id"), number},
+               {QStringLiteral(":p"), l.partida}});
       if (!s) return s.error();
     }
     if (Status c = tx.commit(); !c) return c.error();

@@ -24,17 +24,20 @@ TEST(QuotationFormRules, ChecksBeforeLinesAndSaveInTheirOrder) {
        FormCheck{"Sistema", "Por favor capture la moneda", F::Moneda}},
       {"ACME", "", "1", "0", FormCheck{"Sistema", "Por favor capture la moneda", F::Moneda},
        FormCheck{"Sistema", "Por favor capture la moneda", F::Moneda}},
-      {"ACME", "Pesos", "0", "0", FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio},
-       std::nullopt},
-      {"ACME", "Dolares", "0", "0", FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio},
+      {"ACME", "Pesos", "0", "0",
+       FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio}, std::nullopt},
+      {"ACME", "Dolares", "0", "0",
+       FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio},
        FormCheck{"Sistema", "Favor de capturar el tipo de cambio.", F::None}},
-      {"ACME", "Pesos", "0", "30", FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio},
+      {"ACME", "Pesos", "0", "30",
+       FormCheck{"Cotizador", "Necesitas capturar el tipo de cambio!", F::TipoCambio},
        FormCheck{"Sistema", "Favor de capturar el tipo de cambio.", F::TipoCambio}},
       {"ACME", "Euros               ", "20", "30", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(checkBeforeLines(QString::fromLatin1(c.empresa), D(c.tipoCambio), QString::fromLatin1(c.moneda)),
-              c.lines)
+    EXPECT_EQ(
+        checkBeforeLines(QString::fromLatin1(c.empresa), D(c.tipoCambio), QString::fromLatin1(c.moneda)),
+        c.lines)
         << c.empresa << "/" << c.moneda << "/" << c.tipoCambio;
     EXPECT_EQ(checkBeforeSave(QString::fromLatin1(c.empresa), QString::fromLatin1(c.moneda), D(c.tipoCambio),
                               D(c.totalCa)),
@@ -64,7 +67,8 @@ TEST(QuotationFormRules, CompanyDefaultsFillExactlyTheirSevenFields) {
   QStringList changed;
   for (int i = 0; i < header.size(); ++i)
     if (header.at(i) != before.at(i)) changed << header.def().fields[static_cast<size_t>(i)].label;
-  EXPECT_EQ(changed, QStringList({"MONEDA", "TIPOCAMBIO", "TASAIVA", "TASADTA", "OTROS", "HONORARIOS", "NOTA"}));
+  EXPECT_EQ(changed,
+            QStringList({"MONEDA", "TIPOCAMBIO", "TASAIVA", "TASADTA", "OTROS", "HONORARIOS", "NOTA"}));
   EXPECT_EQ(header.clipped("MONEDA"), "Euros");
   EXPECT_EQ(header.toInt("TASAIVA"), 16);
   EXPECT_EQ(header.decimal("GASTOS"), Decimal());
@@ -78,8 +82,8 @@ TEST(QuotationFormRules, CompanyDefaultsFillExactlyTheirSevenFields) {
 }
 
 TEST(QuotationFormRules, IvaChoices) {
-  EXPECT_EQ(ivaChoices({}), (std::vector<IvaChoice>{{0, "0 %"}, {10, "10 %"}, {11, "11 %"}, {15, "15 %"},
-                                                     {16, "16 %"}}));
+  EXPECT_EQ(ivaChoices({}),
+            (std::vector<IvaChoice>{{0, "0 %"}, {10, "10 %"}, {11, "11 %"}, {15, "15 %"}, {16, "16 %"}}));
   EXPECT_EQ(ivaChoices({{"8", "Frontera   "}, {"16.00", "General"}}),
             (std::vector<IvaChoice>{{8, "Frontera"}, {16, "General"}}));
 }
@@ -89,13 +93,13 @@ TEST(QuotationFormRules, TreatyNamesAndTextRates) {
             "General,USA,Canada,Comunidad Europea,Bolivia,Suiza,Chile,Colombia,Costa Rica,Guatemala,Honduras,"
             "Islandia,Israel,Japon");
   const std::pair<const char*, std::optional<QString>> codes[] = {
-      {"General", std::nullopt}, {"USA", "USA"},       {"Comunidad Europea", "EMU"}, {"Nicaragua", "NIC"},
-      {"El Salvador", "SLV"},    {"Uruguay", "URY"},   {"usa", std::nullopt},        {"Peru", std::nullopt},
+      {"General", std::nullopt}, {"USA", "USA"},     {"Comunidad Europea", "EMU"}, {"Nicaragua", "NIC"},
+      {"El Salvador", "SLV"},    {"Uruguay", "URY"}, {"usa", std::nullopt},        {"Peru", std::nullopt},
       {"Japon", "JPN"},          {"Suiza", "CHE"}};
   for (const auto& [name, code] : codes) EXPECT_EQ(treatyCode(QString::fromLatin1(name)), code) << name;
   const std::pair<const char*, const char*> rates[] = {
-      {"15", "15"}, {"10%*", "10"}, {"20*", "20"}, {"Ex.", "0"}, {"AMX (20%+0.36)*", "0"},
-      {"3.5", "3.5"}, {"  7 % ", "7"}, {"", "0"}, {"-", "0"}};
+      {"15", "15"},   {"10%*", "10"},  {"20*", "20"}, {"Ex.", "0"}, {"AMX (20%+0.36)*", "0"},
+      {"3.5", "3.5"}, {"  7 % ", "7"}, {"", "0"},     {"-", "0"}};
   for (const auto& [text, rate] : rates)
     EXPECT_EQ(rateFromText(QString::fromLatin1(text)).toString(), QString::fromLatin1(rate)) << text;
 }
@@ -105,11 +109,15 @@ TEST(QuotationFormRules, FeeChecks) {
   const char* percent = "Favor de capturar un porcentaje de honorarios valido.";
   struct Case {
     const char *tipo, *porcentaje, *cantidad, *message;
-  } cases[] = {{"Fijo", "0", "0", ""},         {"Fijo", "-5", "0", ""},          {"Fijo", "0", "-0.00001", fixed},
-               {"Porcentaje", "0", "-3", ""},  {"Porcentaje", "-0.01", "0", percent},
+  } cases[] = {{"Fijo", "0", "0", ""},
+               {"Fijo", "-5", "0", ""},
+               {"Fijo", "0", "-0.00001", fixed},
+               {"Porcentaje", "0", "-3", ""},
+               {"Porcentaje", "-0.01", "0", percent},
                {"Porcentaje          ", "-1", "0", percent}};
   for (const Case& c : cases)
-    EXPECT_EQ(feeCheck(QString::fromLatin1(c.tipo), D(c.porcentaje), D(c.cantidad)), QString::fromLatin1(c.message))
+    EXPECT_EQ(feeCheck(QString::fromLatin1(c.tipo), D(c.porcentaje), D(c.cantidad)),
+              QString::fromLatin1(c.message))
         << c.tipo << c.porcentaje << c.cantidad;
 }
 

@@ -146,26 +146,28 @@ TEST_P(QuotationStore, DeletingALineRenumbersTheFollowingOnes) {
   ASSERT_TRUE(deleteLineAndRenumber(context(), n, 2));
   EXPECT_EQ(column("select idcotizacion, partida, valormercancia, tasaimpo from " +
                    context().sqlTableName("sCotizacionPartida") + " order by idcotizacion, partida"),
-            QStringList({"20240305-001-ACME|1|100|1", "20240305-001-ACME|2|300|3", "20240305-001-ACME|3|400|4",
-                         "20240305-002-ACME|3|9|10"}));
+            QStringList({"20240305-001-ACME|1|100|1", "20240305-001-ACME|2|300|3",
+                         "20240305-001-ACME|3|400|4", "20240305-002-ACME|3|9|10"}));
   EXPECT_EQ(*nextLineNumber(context(), n), 4);
 }
 
 TEST_P(QuotationStore, FollowUpStepsAreAddedOnceAndToggled) {
   const QString n = "20240305-001-ACME";
   addHeader(n, kDay);
-  const QString steps = "select orden, concepto, listo from " + context().sqlTableName("sSeguimientoXCot") +
-                        " order by orden";
+  const QString steps =
+      "select orden, concepto, listo from " + context().sqlTableName("sSeguimientoXCot") + " order by orden";
   ASSERT_TRUE(syncFollowUp(context(), n));
   ASSERT_TRUE(toggleFollowUp(context(), n, 1, 0));
   ASSERT_TRUE(syncFollowUp(context(), n));
-  EXPECT_EQ(column(steps), QStringList({"1|Solicitud recibida|1", QString::fromUtf8("2|Cotización enviada|0")}));
-  ASSERT_EQ(fixture::insert(db(), "sConfigSeguimientoCot", {{"ORDEN", 3}, {"CONCEPTO", QStringLiteral("Pago")}}),
-            QString());
+  EXPECT_EQ(column(steps),
+            QStringList({"1|Solicitud recibida|1", QString::fromUtf8("2|Cotización enviada|0")}));
+  ASSERT_EQ(
+      fixture::insert(db(), "sConfigSeguimientoCot", {{"ORDEN", 3}, {"CONCEPTO", QStringLiteral("Pago")}}),
+      QString());
   ASSERT_TRUE(syncFollowUp(context(), n));
   ASSERT_TRUE(toggleFollowUp(context(), n, 1, 1));
-  EXPECT_EQ(column(steps), QStringList({"1|Solicitud recibida|0", QString::fromUtf8("2|Cotización enviada|0"),
-                                        "3|Pago|0"}));
+  EXPECT_EQ(column(steps),
+            QStringList({"1|Solicitud recibida|0", QString::fromUtf8("2|Cotización enviada|0"), "3|Pago|0"}));
 }
 
 TEST_P(QuotationStore, OldSingleItemQuotationGetsLineOne) {
@@ -247,9 +249,10 @@ TEST_P(QuotationStore, RecalculationRewritesTheLinesAndFillsTheHeader) {
   EXPECT_EQ(f("TOTALHONORARIOS"), "15.7500");
   EXPECT_EQ(f("IVAAA"), "29.7200");
   EXPECT_EQ(f("TOTAL"), "2180.1300");
-  EXPECT_EQ(column("select idcotizacion, partida, incrementableunitario, valoraduanapartida from " +
-                   context().sqlTableName("sCotizacionPartida") + " where valoraduanapartida > 0 order by partida"),
-            QStringList({"20240305-001-ACME|1|0.05|1050", "20240305-001-ACME|2|0.05|2100"}));
+  EXPECT_EQ(
+      column("select idcotizacion, partida, incrementableunitario, valoraduanapartida from " +
+             context().sqlTableName("sCotizacionPartida") + " where valoraduanapartida > 0 order by partida"),
+      QStringList({"20240305-001-ACME|1|0.05|1050", "20240305-001-ACME|2|0.05|2100"}));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
 #include "quotation/sat_catalogues.h"
+#include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "shell/ui/user_message.h"
@@ -196,6 +197,24 @@ void registerSynonymWindows(WindowRegistry& registry, tariff::FraccionSelecciona
       });
 }
 
+// The quotation catalogues. The follow-up catalogue is started (the quotation
+// window opens it on a context of its own); the fee and note browses are the
+// pickers of the quotation and company forms, on their caller's context.
+void registerQuotationCatalogues(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QStringLiteral("BrowseSeguimientoCot"), [positions](const WindowRequest& request) -> QWidget* {
+    if (!request.context) return nullptr;
+    return new quotation::CatalogueBrowse(quotationContext(request, positions),
+                                          quotation::Catalogue::SeguimientoCot);
+  });
+  for (const auto which : {quotation::Catalogue::Honorarios, quotation::Catalogue::Notas}) {
+    registry.add(quotation::catalogue(which).browseProcedure,
+                 [which, positions](const WindowRequest& request) -> QWidget* {
+                   if (!request.context) return nullptr;
+                   return new quotation::CatalogueBrowse(quotationContext(request, positions), which);
+                 });
+  }
+}
+
 }  // namespace
 
 tariff::UpdateDispatch measureFormDispatch(
@@ -257,6 +276,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
                });
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);
+  registerQuotationCatalogues(registry, positions);
   registerDocumentViewers(registry, selected, positions);
   registerSynonymWindows(registry, selected, positions);
 }

@@ -1,0 +1,224 @@
+#include "quotation/ui/catalogue_browse.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "data/data_context.h"
+#include "data/table.h"
+#include "quotation/ui/catalogue_form.h"
+#include "tariff/window_codes.h"
+
+namespace orvek::quotation {
+
+namespace {
+
+bool isWholeKey(const data::TableDef& def, const QString& field) {
+  return def.field(field)->type != data::FieldType::Text && def.field(field)->type != data::FieldType::Char;
+}
+
+}  // namespace
+
+int CatalogueBrowse::run(const QuotationWindowContext& context, Catalogue which, int request, QWidget* parent) {
+  QDialog dialog(parent);
+  auto* browse = new CatalogueBrowse(context, which, request, &dialog);
+  dialog.setObjectName(browse->objectName());
+  dialog.setWindowTitle(browse->windowTitle());
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browse);
+  QObject::connect(browse, &CatalogueBrowse::finished, &dialog, &QDialog::done);
+  context.placeWindow(&dialog, catalogue(which).browseProcedure);
+  dialog.exec();
+  return browse->response();
+}
+
+CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which, int request, QWidget* parent)
+    : QWidget(parent),
+      context_(std::move(context)),
+      def_(catalogue(which)),
+      request_(request),
+      response_(request == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted) {
+  setObjectName(def_.browseProcedure);
+  setWindowTitle(def_.browseTitle);
+  data::Table& t = context_.data->table(def_.table);
+  opened_ = t.open();
+  const QVariant startKey = t.value(def_.keyField);
+
+  auto* heading = new QLabel(def_.heading, this);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  locator_ = new QLineEdit(this);
+  locator_->setObjectName(QStringLiteral("locator"));
+  list_ = new QTableWidget(0, static_cast<int>(def_.columns.size()), this);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->verticalHeader()->hide();
+  QStringList headings;
+  for (const CatalogueColumn& c : def_.columns) headings << c.heading;
+  list_->setHorizontalHeaderLabels(headings);
+  for (int i = 0; i < static_cast<int>(def_.columns.size()); ++i)
+    if (def_.columns[static_cast<size_t>(i)].hidden) list_->setColumnWidth(i, 0);
+  list_->horizontalHeader()->setStretchLastSection(true);
+
+  choose_ = new QPushButton(QStringLiteral("&Elegir"), this);
+  insert_ = new QPushButton(QStringLiteral("&Nuevo"), this);
+  change_ = new QPushButton(QStringLiteral("&Editar"), this);
+  delete_ = new QPushButton(QStringLiteral("&Borrar"), this);
+  close_ = new QPushButton(QStringLiteral("&Cerrar"), this);
+  QPushButton* withTips[] = {choose_, insert_, change_, delete_};
+  for (int i = 0; i < 4; ++i) withTips[i]->setToolTip(def_.tips.value(i));
+  choose_->setVisible(request_ == tariff::RequestSelect);
+  for (QPushButton* b : {choose_, insert_, change_, delete_, close_}) b->setAutoDefault(false);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(heading);
+  top->addStretch();
+  top->addWidget(new QLabel(QStringLiteral("Buscar:"), this));
+  top->addWidget(locator_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(choose_);
+  buttons->addStretch();
+  buttons->addWidget(insert_);
+  buttons->addWidget(change_);
+  buttons->addWidget(delete_);
+  buttons->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(list_, 1);
+  if (!def_.noteField.isEmpty()) {
+    note_ = new QPlainTextEdit(this);
+    note_->setReadOnly(true);
+    note_->setObjectName(QStringLiteral("nota"));
+    layout->addWidget(new QLabel(QStringLiteral("Nota:"), this));
+    layout->addWidget(note_);
+    connect(list_, &QTableWidget::currentCellChanged, this, &CatalogueBrowse::showNote);
+  }
+  layout->addLayout(buttons);
+  resize(560, 420);
+
+  connect(locator_, &QLineEdit::textEdited, this, &CatalogueBrowse::locate);
+  connect(choose_, &QPushButton::clicked, this, &CatalogueBrowse::choose);
+  connect(list_, &QTableWidget::activated, this, [this] {
+    if (request_ == tariff::RequestSelect) choose();
+  });
+  connect(insert_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestInsert); });
+  connect(change_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestChange); });
+  connect(delete_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestDelete); });
+  connect(close_, &QPushButton::clicked, this, &CatalogueBrowse::leave);
+
+  reload();
+  positionOn(startKey);
+  if (request_ == 0) context_.placeWindow(this, def_.browseProcedure);
+}
+
+CatalogueBrowse::~CatalogueBrowse() {
+  if (opened_) context_.data->table(def_.table).close();
+}
+
+QString CatalogueBrowse::keyAt(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return rows_[static_cast<size_t>(row)].clipped(def_.keyField);
+}
+
+void CatalogueBrowse::reload() {
+  rows_.clear();
+  data::Table& t = context_.data->table(def_.table);
+  const data::Record kept = t.record();
+  if (opened_ && t.setOrder(def_.keyLabel))
+    while (t.tryNext()) rows_.push_back(t.record());
+  t.record() = kept;
+  list_->setRowCount(static_cast<int>(rows_.size()));
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const data::Record& row = rows_[static_cast<size_t>(r)];
+    for (int c = 0; c < static_cast<int>(def_.columns.size()); ++c) {
+      const CatalogueColumn& col = def_.columns[static_cast<size_t>(c)];
+      const QString text =
+          col.places >= 0 ? row.decimal(col.field).toString(col.places) : row.clipped(col.field);
+      auto* item = new QTableWidgetItem(text);
+      if (col.places >= 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      list_->setItem(r, c, item);
+    }
+  }
+  if (!rows_.empty() && list_->currentRow() < 0) list_->selectRow(0);
+  showNote();
+}
+
+// The first row whose key is at or after `key` in key order; the last row when
+// none is.
+void CatalogueBrowse::positionOn(const QVariant& key) {
+  if (rows_.empty()) return;
+  const bool whole = isWholeKey(context_.data->table(def_.table).def(), def_.keyField);
+  int row = static_cast<int>(rows_.size()) - 1;
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const QVariant& v = rows_[static_cast<size_t>(r)].value(def_.keyField);
+    const bool atOrAfter = whole ? v.toLongLong() >= key.toLongLong()
+                                 : v.toString().trimmed().compare(key.toString().trimmed(), Qt::CaseInsensitive) >= 0;
+    if (atOrAfter) {
+      row = r;
+      break;
+    }
+  }
+  list_->selectRow(row);
+  list_->scrollToItem(list_->item(row, 0));
+}
+
+void CatalogueBrowse::locate(const QString& text) {
+  if (isWholeKey(context_.data->table(def_.table).def(), def_.keyField))
+    positionOn(text.trimmed().toLongLong());
+  else
+    positionOn(text);
+}
+
+void CatalogueBrowse::showNote() {
+  if (!note_) return;
+  const int r = list_->currentRow();
+  note_->setPlainText(r >= 0 && r < static_cast<int>(rows_.size())
+                          ? rows_[static_cast<size_t>(r)].text(def_.noteField)
+                          : QString());
+}
+
+// The highlighted row as the table's current row (read again by its key).
+bool CatalogueBrowse::makeCurrent() {
+  const int r = list_->currentRow();
+  if (r < 0 || r >= static_cast<int>(rows_.size())) return false;
+  data::Table& t = context_.data->table(def_.table);
+  t.record() = rows_[static_cast<size_t>(r)];
+  return t.tryFetch(def_.keyLabel);
+}
+
+void CatalogueBrowse::runForm(int request) {
+  data::Table& t = context_.data->table(def_.table);
+  if (request == tariff::RequestInsert) {
+    t.clear();
+  } else if (!makeCurrent()) {
+    return;
+  }
+  const int response = CatalogueForm::run(context_, def_.which, request, history_, this);
+  if (response != tariff::ResponseCompleted) return;
+  const QVariant key = t.value(def_.keyField);
+  reload();
+  positionOn(key);
+}
+
+void CatalogueBrowse::choose() {
+  if (!makeCurrent()) return;
+  response_ = tariff::ResponseCompleted;
+  emit finished(response_);
+}
+
+void CatalogueBrowse::leave() {
+  response_ = request_ == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  emit finished(response_);
+  if (request_ == 0) close();
+}
+
+}  // namespace orvek::quotation
