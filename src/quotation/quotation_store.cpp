@@ -353,4 +353,40 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
   return out;
 }
 
+Result<std::vector<QStringList>> lineRows(DataContext& context, const QString& numCotizacion) {
+  auto rows =
+      query(context,
+            QStringLiteral("select Partida, Fraccion, TasaImpo, TLC, ValorMercancia, TasaDTA, TasaIVA from "
+                           "{sCotizacionPartida} where IdCotizacion=:id order by Partida"),
+            {{QStringLiteral(":id"), numCotizacion}});
+  if (!rows) return rows.error();
+  for (QStringList& r : *rows) {
+    for (QString& v : r) v = platform::clipped(v);
+    for (int i : {2, 4}) r[i] = Decimal::fromStringOr0(r.value(i)).toString(4);
+  }
+  return *rows;
+}
+
+Result<std::vector<data::rules::FollowUpStep>> followUpSteps(DataContext& context,
+                                                             const QString& numCotizacion) {
+  auto rows =
+      query(context,
+            QStringLiteral("select Orden, Concepto, Listo from {sSeguimientoXCot} where Cotizazcion=:id "
+                           "order by Orden"),
+            {{QStringLiteral(":id"), numCotizacion}});
+  if (!rows) return rows.error();
+  std::vector<data::rules::FollowUpStep> steps;
+  for (const QStringList& r : *rows)
+    steps.push_back(
+        {r.value(0).trimmed().toInt(), platform::clipped(r.value(1)), r.value(2).trimmed().toInt()});
+  return steps;
+}
+
+Decimal firstPrevalidation(DataContext& context) {
+  const QString rest = QStringLiteral("COTPREVALIDACION FROM {sConfiguracion} ORDER BY SYSID");
+  auto rows = query(context, context.dialect().selectTop(1, rest), {});
+  if (!rows || rows->empty()) return {};
+  return Decimal::fromStringOr0(rows->front().value(0).trimmed());
+}
+
 }  // namespace orvek::quotation

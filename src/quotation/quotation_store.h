@@ -8,6 +8,7 @@
 
 #include "data/data_context.h"
 #include "data/record.h"
+#include "data/rules/quotation_rules.h"
 #include "platform/result.h"
 #include "quotation/quotation_calc.h"
 #include "quotation/quotation_form_rules.h"
@@ -85,5 +86,17 @@ struct Recalculation {
 // (the form's record buffer; it is not written). Fails without changing
 // anything when a value does not fit its column or a line cannot be written.
 Result<Recalculation> recalculate(data::DataContext& context, data::Record& header);
+
+// The rows of the quotation form's line list, in line order: line, tariff
+// line, import rate, treaty, goods value, DTA rate, IVA rate (texts as shown).
+Result<std::vector<QStringList>> lineRows(data::DataContext& context, const QString& numCotizacion);
+
+// The quotation's follow-up steps in order.
+Result<std::vector<data::rules::FollowUpStep>> followUpSteps(data::DataContext& context,
+                                                             const QString& numCotizacion);
+
+// COTPREVALIDACION of the first configuration row (lowest SYSID); 0 when there
+// is none or it cannot be read.
+data::Decimal firstPrevalidation(data::DataContext& context);
 
 }  // namespace orvek::quotation

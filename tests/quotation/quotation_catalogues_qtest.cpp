@@ -181,7 +181,9 @@ class QuotationCataloguesTest : public QObject {
   QuotationWindowContext context() {
     QuotationWindowContext c;
     c.data = data_;
-    c.showMessage = [this](QWidget*, const QString& title, const QString& text) { messages_ << title + "|" + text; };
+    c.showMessage = [this](QWidget*, const QString& title, const QString& text) {
+      messages_ << title + "|" + text;
+    };
     return c;
   }
 

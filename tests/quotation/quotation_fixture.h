@@ -2,8 +2,8 @@
 
 // A small quotation database: the quotation tables and catalogues, the DTA
 // rates and fees of the computation's examples, two companies with defaults
-// and the tariff line 01012101 with its IEPS and treaty rates (a second line
-// without IEPS beside it).
+// and the tariff line 01012101 with its IEPS and treaty rates (01012999
+// without IEPS, 01013001 at 15 % with a specific duty of 2.5 and IEPS 8).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -88,9 +88,14 @@ inline QString build(QSqlDatabase db) {
       {"sConfiguracion", {{"SYSID", 1}, {"COTPREVALIDACION", QStringLiteral("290")}}},
       {"sFracciones", line(1, "01012101", "10%*", "10", "0.5")},
       {"sFracciones", line(2, "01012999", "15", "15", "0")},
+      {"sFracciones", line(3, "01013001", "15", "15", "2.5")},
       {"sIEPS",
        {{"CONSECUTIVO", 1},
         {"FRACCION_SIN_PUNTO", QStringLiteral("01012101")},
+        {"TASA", QStringLiteral("8")}}},
+      {"sIEPS",
+       {{"CONSECUTIVO", 2},
+        {"FRACCION_SIN_PUNTO", QStringLiteral("01013001")},
         {"TASA", QStringLiteral("8")}}},
       {"sTLCS",
        {{"SYSID", 1},

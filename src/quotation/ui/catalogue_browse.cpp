@@ -25,7 +25,8 @@ bool isWholeKey(const data::TableDef& def, const QString& field) {
 
 }  // namespace
 
-int CatalogueBrowse::run(const QuotationWindowContext& context, Catalogue which, int request, QWidget* parent) {
+int CatalogueBrowse::run(const QuotationWindowContext& context, Catalogue which, int request,
+                         QWidget* parent) {
   QDialog dialog(parent);
   auto* browse = new CatalogueBrowse(context, which, request, &dialog);
   dialog.setObjectName(browse->objectName());
@@ -39,7 +40,8 @@ int CatalogueBrowse::run(const QuotationWindowContext& context, Catalogue which,
   return browse->response();
 }
 
-CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which, int request, QWidget* parent)
+CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which, int request,
+                                 QWidget* parent)
     : QWidget(parent),
       context_(std::move(context)),
       def_(catalogue(which)),
@@ -160,8 +162,9 @@ void CatalogueBrowse::positionOn(const QVariant& key) {
   int row = static_cast<int>(rows_.size()) - 1;
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const QVariant& v = rows_[static_cast<size_t>(r)].value(def_.keyField);
-    const bool atOrAfter = whole ? v.toLongLong() >= key.toLongLong()
-                                 : v.toString().trimmed().compare(key.toString().trimmed(), Qt::CaseInsensitive) >= 0;
+    const bool atOrAfter =
+        whole ? v.toLongLong() >= key.toLongLong()
+              : v.toString().trimmed().compare(key.toString().trimmed(), Qt::CaseInsensitive) >= 0;
     if (atOrAfter) {
       row = r;
       break;

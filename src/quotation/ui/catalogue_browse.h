@@ -29,10 +29,12 @@ class CatalogueBrowse : public QWidget {
  public:
   // The picker, modal: positioned on the key value in the table's buffer; the
   // chosen row is left in that buffer. Returns the browse's response.
-  static int run(const QuotationWindowContext& context, Catalogue which, int request, QWidget* parent = nullptr);
+  static int run(const QuotationWindowContext& context, Catalogue which, int request,
+                 QWidget* parent = nullptr);
 
   // `request` 0: the browse was started, not called.
-  CatalogueBrowse(QuotationWindowContext context, Catalogue which, int request = 0, QWidget* parent = nullptr);
+  CatalogueBrowse(QuotationWindowContext context, Catalogue which, int request = 0,
+                  QWidget* parent = nullptr);
   ~CatalogueBrowse() override;
 
   int response() const { return response_; }

@@ -26,7 +26,8 @@ using K = CatalogueField::Kind;
 // no more integer digits than the column holds.
 QValidator* decimalValidator(int integerDigits, int places, QObject* parent) {
   return new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("-?\\d{0,%1}(\\.\\d{0,%2})?").arg(integerDigits).arg(places)), parent);
+      QRegularExpression(QStringLiteral("-?\\d{0,%1}(\\.\\d{0,%2})?").arg(integerDigits).arg(places)),
+      parent);
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ CatalogueForm::CatalogueForm(QuotationWindowContext context, Catalogue which, in
       response_(tariff::ResponseCancelled) {
   setObjectName(def_.formProcedure);
   setWindowTitle(request_ == tariff::RequestInsert ? def_.insertTitle : def_.changeTitle);
-  history_ = new platform::FieldHistory(this, history ? std::move(history)
-                                                      : std::make_shared<platform::FieldHistoryRecord>());
+  history_ = new platform::FieldHistory(
+      this, history ? std::move(history) : std::make_shared<platform::FieldHistoryRecord>());
   const data::TableDef& table = context_.data->table(def_.table).def();
   auto* form = new QFormLayout;
   for (const CatalogueField& f : def_.fields) {
@@ -192,8 +193,9 @@ void CatalogueForm::save() {
   if (!store()) return;
   data::Table& t = context_.data->table(def_.table);
   if (def_.which == Catalogue::Honorarios) {
-    const QString refused = feeCheck(t.text(QStringLiteral("TIPO")), t.record().decimal(QStringLiteral("PORCENTAJE")),
-                                     t.record().decimal(QStringLiteral("CANTIDAD")));
+    const QString refused =
+        feeCheck(t.text(QStringLiteral("TIPO")), t.record().decimal(QStringLiteral("PORCENTAJE")),
+                 t.record().decimal(QStringLiteral("CANTIDAD")));
     if (!refused.isEmpty()) {
       context_.message(this, QStringLiteral("Sistema"), refused);
       return;

@@ -17,6 +17,11 @@ void QuotationWindowContext::message(QWidget* parent, const QString& title, cons
   box.exec();
 }
 
+bool QuotationWindowContext::ask(QWidget* parent, const QString& title, const QString& text) const {
+  if (askQuestion) return askQuestion(parent, title, text);
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::shared_ptr<tariff::StatementRunner> QuotationWindowContext::runner() const {
   if (statements) return statements;
   return std::make_shared<tariff::SqlFileStatementRunner>(*data);

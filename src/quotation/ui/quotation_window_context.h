@@ -26,11 +26,18 @@ struct QuotationWindowContext {
   std::shared_ptr<tariff::StatementRunner> statements;
   // Shows a message box; default: a box with one button.
   std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
+  // Asks a Yes/No question (question icon); default: a message box. True for Yes.
+  std::function<bool(QWidget* parent, const QString& title, const QString& text)> askQuestion;
+  // The tariff-line picker of the forms: leaves the chosen line in the
+  // context's sFracciones buffer and returns its response; default:
+  // SelectFraccionesMex on the context's connection.
+  std::function<int(QWidget* parent)> pickTariffLine;
   // Restores a dialog's saved position under its procedure name and saves it
   // when it closes; empty: the dialog opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
 
   void message(QWidget* parent, const QString& title, const QString& text) const;
+  bool ask(QWidget* parent, const QString& title, const QString& text) const;
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
   }

@@ -147,6 +147,15 @@ void registerDocumentViewers(WindowRegistry& registry, tariff::FraccionSeleccion
 quotation::QuotationWindowContext quotationContext(const WindowRequest& request, WindowPositions* positions) {
   quotation::QuotationWindowContext c;
   c.data = request.context;
+  c.pickTariffLine = [data = request.context, positions](QWidget* parent) {
+    tariff::TariffWindowContext picker;
+    picker.db = data->database();
+    picker.schema = data->schema();
+    picker.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+      keepWindowPlacement(window, procedure, positions);
+    };
+    return tariff::SelectFraccionesMex::run(picker, tariff::RequestSelect, *data, parent);
+  };
   c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
     showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
   };

@@ -1,0 +1,796 @@
+#include "quotation/ui/update_cotizacion.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "data/data_context.h"
+#include "data/rules/numbering.h"
+#include "data/rules/quotation_rules.h"
+#include "data/table.h"
+#include "platform/day_numbers.h"
+#include "platform/ui/calculator.h"
+#include "quotation/quotation_store.h"
+#include "quotation/ui/catalogue_browse.h"
+#include "quotation/ui/update_cotizacion_partida.h"
+#include "tariff/window_codes.h"
+
+namespace orvek::quotation {
+
+namespace {
+
+const QString kHeader = QStringLiteral("sCotizaciones");
+const QString kLoc = QStringLiteral("LOC:");
+
+// The header fields typed in decimal entries, and whether leaving one reruns
+// the computation.
+struct EntryField {
+  const char* field;
+  bool recomputes;
+};
+constexpr EntryField kEntries[] = {
+    {"TIPOCAMBIO", false},     {"VALORMERCANCIA", true},           {"FLETES", true},
+    {"INCREMENTABLES", true},  {"OTROS", true},                    {"PREVALIDACIÓN", false},
+    {"BODEGA", true},          {"FLETESCA", true},                 {"OTROSCA", true},
+    {"TCAMBIOEXTRANJERO", true}, {"TOTALHONORARIOS", false},       {"SERVICIOSCOMPLEMENTARIOS", true},
+    {"GASTOS", true},          {"VALIDACION", true},               {"FLETEAA", true},
+    {"COMERCIALIZADORA", true}, {"CUENTATERCEROS", true},
+};
+
+}  // namespace
+
+int UpdateCotizacion::run(const QuotationWindowContext& context, int request, QWidget* parent) {
+  if (request == tariff::RequestDelete) {
+    data::Table& head = context.data->table(kHeader);
+    if (!head.open()) return tariff::ResponseCancelled;
+    const bool deleted = head.relationsDelete(false);
+    head.close();
+    return deleted ? tariff::ResponseCompleted : tariff::ResponseCancelled;
+  }
+  UpdateCotizacion form(context, request, parent);
+  form.exec();
+  return form.response();
+}
+
+UpdateCotizacion::UpdateCotizacion(QuotationWindowContext context, int request, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+  setObjectName(QStringLiteral("UpdateCotizacion"));
+  build();
+  open();
+  context_.placeWindow(this, objectName());
+}
+
+QLineEdit* UpdateCotizacion::addEntry(const QString& field, int places) {
+  auto* e = new QLineEdit(this);
+  e->setObjectName(field);
+  e->setAlignment(Qt::AlignRight);
+  e->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("-?\\d{0,9}(\\.\\d{0,%1})?").arg(places)), e));
+  entries_[field] = e;
+  return e;
+}
+
+QLabel* UpdateCotizacion::addAmount(const QString& field) {
+  auto* l = new QLabel(this);
+  l->setObjectName(field);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  l->setFrameShape(QFrame::StyledPanel);
+  l->setMinimumWidth(110);
+  amounts_[field] = l;
+  return l;
+}
+
+QLineEdit* UpdateCotizacion::entry(const QString& field) const {
+  const auto it = entries_.find(field);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+QLabel* UpdateCotizacion::amount(const QString& field) const {
+  const auto it = amounts_.find(field);
+  return it == amounts_.end() ? nullptr : it->second;
+}
+
+void UpdateCotizacion::build() {
+  for (const EntryField& f : kEntries) addEntry(QString::fromUtf8(f.field));
+  entry(QStringLiteral("VALORMERCANCIA"))->setReadOnly(false);
+  auto e = [this](const char* f) { return entry(QString::fromUtf8(f)); };
+  auto a = [this](const char* f) { return addAmount(QString::fromUtf8(f)); };
+  auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+    g->addWidget(new QLabel(caption), r, 0);
+    g->addWidget(w, r, 1);
+    if (extra) g->addWidget(extra, r, 2);
+  };
+
+  // Company, date, rate, currency.
+  empresa_ = new QComboBox(this);
+  empresa_->setEditable(true);
+  empresa_->setToolTip(QStringLiteral("Clave de la Empresa."));
+  empresa_->lineEdit()->setMaxLength(10);
+  auto* companies = new QStandardItemModel(0, 2, empresa_);
+  companies->setHorizontalHeaderLabels({QStringLiteral("Clave"), QStringLiteral("Nombre")});
+  {
+    data::Table& t = context_.data->table(QStringLiteral("sEmpresas"));
+    if (t.open()) {
+      if (t.setOrder(QStringLiteral("CATEMP:PK_CLAVEEMP")))
+        while (t.tryNext())
+          companies->appendRow({new QStandardItem(t.clipped(QStringLiteral("CLAVE_EMPRESA"))),
+                                new QStandardItem(t.clipped(QStringLiteral("NOMBRE")))});
+      t.close();
+    }
+  }
+  auto* companyView = new QTableView(empresa_);
+  companyView->verticalHeader()->hide();
+  companyView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  empresa_->setModel(companies);
+  empresa_->setView(companyView);
+  empresa_->setModelColumn(0);
+  fecha_ = new QDateEdit(this);
+  fecha_->setCalendarPopup(true);
+  fecha_->calendarWidget()->setWindowTitle(QStringLiteral("Seleccionar la fecha"));
+  fecha_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+  moneda_ = new QComboBox(this);
+  moneda_->addItems({QStringLiteral("Pesos"), QStringLiteral("Dolares"), QStringLiteral("Euros")});
+  calculator_ = new QPushButton(QStringLiteral("Calc"), this);
+  calculator_->setAutoDefault(false);
+  platform::connectCalculatorButton(calculator_);
+
+  auto* top = new QGridLayout;
+  row(top, 0, QStringLiteral("Empresa:"), empresa_);
+  row(top, 1, QStringLiteral("Fecha:"), fecha_);
+  row(top, 2, QStringLiteral("Tipo de Cambio:"), e("TIPOCAMBIO"), calculator_);
+  row(top, 3, QStringLiteral("Moneda: (Mercancía)"), moneda_);
+
+  auto* goods = new QGroupBox(QStringLiteral("MERCANCIA"), this);
+  auto* g = new QGridLayout(goods);
+  row(g, 0, QStringLiteral("Valor de la Mercancia:"), e("VALORMERCANCIA"));
+  row(g, 1, QStringLiteral("Fletes:"), e("FLETES"));
+  row(g, 2, QStringLiteral("Incrementables:"), e("INCREMENTABLES"));
+  row(g, 3, QStringLiteral("Total Mercancia:"), a("TOTALMERCANCIA"));
+
+  lines_ = new QTableWidget(0, 7, this);
+  lines_->setHorizontalHeaderLabels({QStringLiteral("Linea"), QString::fromUtf8("Fracción"),
+                                     QString::fromUtf8("Tasa Importación"), QStringLiteral("TLC"),
+                                     QStringLiteral("Valor de Mercancia"), QStringLiteral("Tasa DTA"),
+                                     QStringLiteral("Tasa Iva")});
+  lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lines_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lines_->verticalHeader()->hide();
+  newLine_ = new QPushButton(QStringLiteral("&Nuevo"), this);
+  changeLine_ = new QPushButton(QStringLiteral("&Modificar"), this);
+  deleteLine_ = new QPushButton(QStringLiteral("Eliminar"), this);
+  auto* linesBox = new QGroupBox(QStringLiteral("Partidas"), this);
+  auto* lb = new QVBoxLayout(linesBox);
+  lb->addWidget(lines_);
+  auto* lineButtons = new QHBoxLayout;
+  lineButtons->addStretch();
+  lineButtons->addWidget(newLine_);
+  lineButtons->addWidget(changeLine_);
+  lineButtons->addWidget(deleteLine_);
+  lb->addLayout(lineButtons);
+
+  auto* taxes = new QGroupBox(QStringLiteral("IMPUESTOS AL COMERCIO EXTERIOR"), this);
+  auto* t = new QGridLayout(taxes);
+  iva_ = new QComboBox(this);
+  prevalidar_ = new QCheckBox(this);
+  for (int i = 0; i < 3; ++i) {
+    info_[i] = new QPushButton(QStringLiteral("?"), this);
+    info_[i]->setToolTip(QStringLiteral("Información del calculo del IGIE"));
+    info_[i]->setAutoDefault(false);
+  }
+  row(t, 0, QStringLiteral("Valor Aduana:"), a("LOC:TOTALIMPO"));
+  row(t, 1, QStringLiteral("IGIE:"), a("IGIE"), info_[0]);
+  row(t, 2, QStringLiteral("DTA:"), a("DTA"), info_[1]);
+  row(t, 3, QStringLiteral("IVA:"), a("IVA"), info_[2]);
+  t->addWidget(iva_, 3, 3);
+  row(t, 4, QStringLiteral("IEPS:"), a("IEPS"));
+  row(t, 5, QStringLiteral("Otros:"), e("OTROS"));
+  row(t, 6, QString::fromUtf8("Prevalidación:"), e("PREVALIDACIÓN"), prevalidar_);
+  row(t, 7, QStringLiteral("Total Impuestos:"), a("TOTALIMPO"), new QLabel(QStringLiteral("Pesos"), this));
+
+  auto* foreign = new QGroupBox(QStringLiteral("CUENTA EN EL EXTRANJERO"), this);
+  auto* f = new QGridLayout(foreign);
+  foreignCurrency_ = new QLabel(QStringLiteral("Dolares"), this);
+  comercial_ = new QCheckBox(QStringLiteral("Tipo de Cambio Comercial:"), this);
+  observacion_ = new QPlainTextEdit(this);
+  observacion_->setMaximumHeight(60);
+  row(f, 0, QStringLiteral("Bodega:"), e("BODEGA"));
+  row(f, 1, QStringLiteral("Fletes:"), e("FLETESCA"));
+  row(f, 2, QStringLiteral("Otros:"), e("OTROSCA"));
+  row(f, 3, QStringLiteral("Total C. A.:"), a("TOTALCA"), foreignCurrency_);
+  f->addWidget(a("LOC:EXTRANJEROPESOS"), 4, 1);
+  f->addWidget(new QLabel(QStringLiteral("Pesos"), this), 4, 2);
+  f->addWidget(comercial_, 5, 0);
+  f->addWidget(e("TCAMBIOEXTRANJERO"), 5, 1);
+  f->addWidget(new QLabel(QStringLiteral("Observaciones de cuenta en el extranjero:"), this), 6, 0, 1, 3);
+  f->addWidget(observacion_, 7, 0, 1, 3);
+
+  auto* broker = new QGroupBox(QStringLiteral("CUENTA AGENCIA ADUANAL"), this);
+  auto* b = new QGridLayout(broker);
+  fee_ = new QLineEdit(this);
+  fee_->setMaxLength(20);
+  auto* feeButton = new QPushButton(QStringLiteral("..."), this);
+  feeButton->setObjectName(QStringLiteral("feeLookup"));
+  feeButton->setAutoDefault(false);
+  feeType_ = new QLabel(this);
+  ivaAa_ = new QComboBox(this);
+  auto* feeRow = new QHBoxLayout;
+  feeRow->addWidget(fee_);
+  feeRow->addWidget(feeButton);
+  feeRow->addWidget(feeType_);
+  b->addWidget(new QLabel(QStringLiteral("Tipo de Honorarios:"), this), 0, 0);
+  b->addLayout(feeRow, 0, 1, 1, 2);
+  row(b, 1, QString::fromUtf8("Trámite Aduanal:"), e("TOTALHONORARIOS"));
+  row(b, 2, QStringLiteral("Servicios Complem.:"), e("SERVICIOSCOMPLEMENTARIOS"));
+  row(b, 3, QStringLiteral("Gastos:"), e("GASTOS"));
+  row(b, 4, QString::fromUtf8("Validación:"), e("VALIDACION"));
+  row(b, 5, QStringLiteral("Flete:"), e("FLETEAA"));
+  row(b, 6, QStringLiteral("Tasas Iva:"), ivaAa_);
+  row(b, 7, QStringLiteral("IVA:"), a("IVAAA"));
+  row(b, 8, QStringLiteral("Total Agencia A.:"), a("CONTRIBUICIONES"), new QLabel(QStringLiteral("Pesos"), this));
+
+  auto* summary = new QGroupBox(QStringLiteral("RESUMEN"), this);
+  auto* s = new QGridLayout(summary);
+  row(s, 0, QStringLiteral("Impuestos:"), a("RES:TOTALIMPO"));
+  row(s, 1, QStringLiteral("Cuenta Extranjero:"), a("LOC:CUENTAEXTRANJERA"));
+  row(s, 2, QStringLiteral("Agencia Aduanal:"), a("RES:CONTRIBUICIONES"));
+  row(s, 3, QStringLiteral("Comercializadora:"), e("COMERCIALIZADORA"));
+  row(s, 4, QStringLiteral("Cuenta de Terceros:"), e("CUENTATERCEROS"));
+  row(s, 5, QStringLiteral("TOTAL:"), a("TOTAL"), new QLabel(QStringLiteral("Pesos"), this));
+
+  auto* quotation = new QWidget(this);
+  auto* q = new QGridLayout(quotation);
+  q->addLayout(top, 0, 0);
+  q->addWidget(goods, 1, 0);
+  q->addWidget(linesBox, 0, 1, 2, 2);
+  q->addWidget(taxes, 2, 0);
+  q->addWidget(foreign, 2, 1);
+  q->addWidget(broker, 2, 2);
+  q->addWidget(summary, 3, 2);
+
+  steps_ = new QTableWidget(0, 3, this);
+  steps_->setHorizontalHeaderLabels({QStringLiteral("Num Cotizacion"), QStringLiteral("Orden"), QStringLiteral("Concepto")});
+  steps_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  steps_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  steps_->verticalHeader()->hide();
+  steps_->horizontalHeader()->setStretchLastSection(true);
+  followUp_ = new QPushButton(QStringLiteral("Actualizar Seguimiento"), this);
+  followUp_->setToolTip(QString::fromUtf8("Actualizar el Seguimento de la Cotización"));
+  followUp_->setAutoDefault(false);
+  auto* followTab = new QWidget(this);
+  auto* ft = new QVBoxLayout(followTab);
+  ft->addWidget(new QLabel(QStringLiteral("SEGUIMIENTO DE LA COTIZACION"), this));
+  ft->addWidget(steps_);
+  ft->addWidget(followUp_, 0, Qt::AlignLeft);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->addTab(quotation, QString::fromUtf8("Cotización"));
+  tabs_->addTab(followTab, QStringLiteral("Seguimiento"));
+
+  note_ = new QLineEdit(this);
+  note_->setMaxLength(20);
+  auto* noteButton = new QPushButton(QStringLiteral("..."), this);
+  noteButton->setObjectName(QStringLiteral("noteLookup"));
+  noteButton->setAutoDefault(false);
+  accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+  cancel_ = new QPushButton(QStringLiteral("Salir"), this);
+  for (QPushButton* p : {newLine_, changeLine_, deleteLine_, accept_, cancel_}) p->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(QString::fromUtf8("Nota de la Cotización:"), this));
+  bottom->addWidget(note_);
+  bottom->addWidget(noteButton);
+  bottom->addStretch();
+  bottom->addWidget(accept_);
+  bottom->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(bottom);
+
+  // What the controls do.
+  for (const EntryField& ef : kEntries) {
+    QLineEdit* le = entry(QString::fromUtf8(ef.field));
+    if (QByteArray(ef.field) == "TIPOCAMBIO") {
+      connect(le, &QLineEdit::editingFinished, this, &UpdateCotizacion::exchangeRateLeft);
+    } else if (ef.recomputes) {
+      connect(le, &QLineEdit::editingFinished, this, [this, le] {
+        if (!le->isModified() || displaying_) return;
+        le->setModified(false);
+        changed();
+      });
+    } else {
+      connect(le, &QLineEdit::editingFinished, this, [this] { collect(); });
+    }
+  }
+  connect(empresa_, &QComboBox::activated, this, [this] { companyChosen(); });
+  connect(empresa_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    if (!empresa_->lineEdit()->isModified() || displaying_) return;
+    empresa_->lineEdit()->setModified(false);
+    companyChosen();
+  });
+  connect(moneda_, &QComboBox::activated, this, [this] {
+    foreignCurrency_->setText(foreignAccountCurrency(moneda_->currentText()));
+    entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+    changed();
+  });
+  for (QComboBox* c : {iva_, ivaAa_}) connect(c, &QComboBox::activated, this, [this] { changed(); });
+  connect(prevalidar_, &QCheckBox::clicked, this, [this](bool on) {
+    collect();
+    setPrevalidation(on);
+    display();
+    recalc();
+  });
+  connect(comercial_, &QCheckBox::clicked, this, [this](bool on) {
+    entry(QStringLiteral("TCAMBIOEXTRANJERO"))->setEnabled(on);
+    changed();
+  });
+  connect(fecha_, &QDateEdit::dateChanged, this, [this] {
+    if (!displaying_) collect();
+  });
+  connect(fee_, &QLineEdit::editingFinished, this, [this] {
+    if (!fee_->isModified() || displaying_) return;
+    fee_->setModified(false);
+    feeLeft();
+  });
+  connect(feeButton, &QPushButton::clicked, this, &UpdateCotizacion::feeLookup);
+  connect(note_, &QLineEdit::editingFinished, this, [this] {
+    if (!note_->isModified() || displaying_) return;
+    note_->setModified(false);
+    noteLeft();
+  });
+  connect(noteButton, &QPushButton::clicked, this, &UpdateCotizacion::noteLookup);
+  const std::pair<const char*, const char*> infos[] = {
+      {"Calculo del IGIE", "IGIE= VA * ADV "},
+      {"Calculo del DTA", "DTA= VA * (Cuota Fija ó 8 al millar ó 1.76 al millar ó Exenta). "},
+      {"Calculo del IVA", "IVA= (VA + IGI +DTA) *  (Porcentaje IVA). "}};
+  for (int i = 0; i < 3; ++i)
+    connect(info_[i], &QPushButton::clicked, this, [this, title = QString::fromUtf8(infos[i].first),
+                                                    text = QString::fromUtf8(infos[i].second)] {
+      context_.message(this, title, text);
+    });
+  connect(newLine_, &QPushButton::clicked, this, &UpdateCotizacion::addLines);
+  connect(changeLine_, &QPushButton::clicked, this, &UpdateCotizacion::changeLine);
+  connect(deleteLine_, &QPushButton::clicked, this, &UpdateCotizacion::deleteLine);
+  connect(lines_, &QTableWidget::cellDoubleClicked, this, [this] { changeLine(); });
+  connect(steps_, &QTableWidget::cellDoubleClicked, this, [this](int r) { toggleStep(r); });
+  connect(followUp_, &QPushButton::clicked, this, &UpdateCotizacion::updateFollowUp);
+  connect(accept_, &QPushButton::clicked, this, &UpdateCotizacion::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void UpdateCotizacion::say(const QString& text, const QString& title) { context_.message(this, title, text); }
+
+void UpdateCotizacion::focusOn(FormCheck::Focus focus) {
+  switch (focus) {
+    case FormCheck::Focus::Empresa:
+      empresa_->setFocus();
+      break;
+    case FormCheck::Focus::Moneda:
+      moneda_->setFocus();
+      break;
+    case FormCheck::Focus::TipoCambio:
+      entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+      break;
+    case FormCheck::Focus::None:
+      break;
+  }
+}
+
+data::Decimal UpdateCotizacion::prevalidationDefault() { return firstPrevalidation(*context_.data); }
+
+void UpdateCotizacion::setPrevalidation(bool on) {
+  data::Table& head = context_.data->table(kHeader);
+  head.setValue(QString::fromUtf8("PREVALIDACIÓN"), QVariant::fromValue(on ? prevalidationDefault() : data::Decimal()));
+  prevalidar_->setChecked(on);
+  entry(QString::fromUtf8("PREVALIDACIÓN"))->setEnabled(on);
+}
+
+void UpdateCotizacion::fillIvaLists() {
+  const std::vector<IvaChoice> choices = loadIvaChoices(*context_.data);
+  for (QComboBox* c : {iva_, ivaAa_}) {
+    c->clear();
+    for (const IvaChoice& choice : choices) c->addItem(choice.label, choice.value);
+  }
+}
+
+void UpdateCotizacion::open() {
+  data::DataContext& data = *context_.data;
+  data::Table& head = data.table(kHeader);
+  head.open();
+  fillIvaLists();
+  entry(QStringLiteral("TCAMBIOEXTRANJERO"))->setEnabled(false);
+  if (request_ == tariff::RequestInsert) {
+    setWindowTitle(QString::fromUtf8("Agregar Cotización "));
+    setPrevalidation(true);
+    head.setValue(QStringLiteral("FECHA"), platform::dayNumberFromDate(QDate::currentDate()));
+    head.setValue(QStringLiteral("TIPOCAMBIO"), QVariant::fromValue(data::Decimal()));
+    display();
+    recalc();
+  } else {
+    const QString number = head.clipped(QStringLiteral("NUMCOTIZACION"));
+    setWindowTitle(QString::fromUtf8("Editar Cotización ") + number);
+    const bool prevalidated = !head.record().decimal(QString::fromUtf8("PREVALIDACIÓN")).isZero();
+    prevalidar_->setChecked(prevalidated);
+    entry(QString::fromUtf8("PREVALIDACIÓN"))->setEnabled(prevalidated);
+    foreignCurrency_->setText(foreignAccountCurrency(head.text(QStringLiteral("MONEDA"))));
+    entry(QStringLiteral("TCAMBIOEXTRANJERO"))
+        ->setEnabled(head.record().toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1);
+    const auto count = contarPartidas(data, number);
+    if (!count) say(count.error().text(), QString());
+    if (count && data::rules::isSingleItemQuotation(*count, head.clipped(QStringLiteral("FRACCION")),
+                                                    head.clipped(QStringLiteral("TLC")),
+                                                    head.record().decimal(QStringLiteral("VALORMERCANCIA")))) {
+      if (Status s = insertInitialLine(data, head.record(), *count); !s) say(s.error().text(), QString());
+    }
+    display();
+    recalc();
+  }
+  followLineCount();
+  refreshLists();
+}
+
+// The entries into the header buffer.
+void UpdateCotizacion::collect() {
+  if (displaying_) return;
+  data::Table& head = context_.data->table(kHeader);
+  for (const auto& [field, e] : entries_)
+    head.setValue(field, QVariant::fromValue(data::Decimal::fromStringOr0(e->text().trimmed())));
+  head.setValue(QStringLiteral("EMPRESA"), empresa_->currentText().trimmed());
+  head.setValue(QStringLiteral("FECHA"), platform::dayNumberFromDate(fecha_->date()));
+  head.setValue(QStringLiteral("MONEDA"), moneda_->currentIndex() < 0 ? QString() : moneda_->currentText());
+  if (iva_->currentIndex() >= 0) head.setValue(QStringLiteral("TASAIVA"), iva_->currentData());
+  if (ivaAa_->currentIndex() >= 0) head.setValue(QStringLiteral("TASAIVAAA"), ivaAa_->currentData());
+  head.setValue(QStringLiteral("APLICARCAMBIOCOMERCIAL"), comercial_->isChecked() ? 1 : 0);
+  head.setValue(QStringLiteral("HONORARIOS"), fee_->text().trimmed());
+  head.setValue(QStringLiteral("NOTA"), note_->text().trimmed());
+  head.setValue(QStringLiteral("OBSERVACIONOTROSEXTRANJERO"), observacion_->toPlainText());
+}
+
+void UpdateCotizacion::display() {
+  displaying_ = true;
+  const data::Record& h = context_.data->table(kHeader).record();
+  for (const auto& [field, e] : entries_) {
+    e->setText(h.decimal(field).toString(4));
+    e->setModified(false);
+  }
+  for (const auto& [field, l] : amounts_) {
+    if (field.startsWith(kLoc)) continue;
+    const QString f = field.startsWith(QLatin1String("RES:")) ? field.mid(4) : field;
+    l->setText(h.decimal(f).toString(4));
+  }
+  amount(QStringLiteral("LOC:TOTALIMPO"))->setText(totals_.locTotalImpo.toString(5));
+  amount(QStringLiteral("LOC:CUENTAEXTRANJERA"))->setText(totals_.locCuentaExtranjera.toString(5));
+  amount(QStringLiteral("LOC:EXTRANJEROPESOS"))->setText(totals_.locExtranjeroPesos.toString(4));
+  empresa_->setEditText(h.clipped(QStringLiteral("EMPRESA")));
+  empresa_->lineEdit()->setModified(false);
+  const QDate date = platform::dateFromDayNumber(static_cast<int>(h.toInt(QStringLiteral("FECHA"))));
+  fecha_->setDate(date.isValid() ? date : QDate::currentDate());
+  moneda_->setCurrentIndex(moneda_->findText(h.clipped(QStringLiteral("MONEDA"))));
+  auto selectRate = [](QComboBox* c, int value) {
+    int i = c->findData(value);
+    if (i < 0) {
+      c->addItem(QStringLiteral("%1 %").arg(value), value);
+      i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+  };
+  selectRate(iva_, static_cast<int>(h.toInt(QStringLiteral("TASAIVA"))));
+  selectRate(ivaAa_, static_cast<int>(h.toInt(QStringLiteral("TASAIVAAA"))));
+  comercial_->setChecked(h.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1);
+  fee_->setText(h.clipped(QStringLiteral("HONORARIOS")));
+  fee_->setModified(false);
+  note_->setText(h.clipped(QStringLiteral("NOTA")));
+  note_->setModified(false);
+  if (observacion_->toPlainText() != h.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")))
+    observacion_->setPlainText(h.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")));
+  feeType_->setText(context_.data->table(QStringLiteral("sHonorarios")).clipped(QStringLiteral("TIPO")));
+  displaying_ = false;
+}
+
+void UpdateCotizacion::recalc() {
+  collect();
+  data::Table& head = context_.data->table(kHeader);
+  auto r = recalculate(*context_.data, head.record());
+  if (!r) {
+    say(r.error().text());
+  } else {
+    if (!r->sumError.isEmpty()) say(r->sumError, QString());
+    totals_ = r->totals;
+  }
+  display();
+  if (r && r->totals.exchangeRateMissing) {
+    say(exchangeRateMissingText());
+    entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+  }
+}
+
+void UpdateCotizacion::changed() {
+  if (displaying_) return;
+  recalc();
+}
+
+void UpdateCotizacion::exchangeRateLeft() {
+  QLineEdit* rate = entry(QStringLiteral("TIPOCAMBIO"));
+  if (displaying_ || !rate->isModified()) return;
+  rate->setModified(false);
+  collect();
+  const QString m = moneda_->currentText();
+  if (isForeignCurrency(m) && data::Decimal::fromStringOr0(rate->text().trimmed()).isZero()) {
+    say(exchangeRateMissingText());
+    rate->setFocus();
+    return;
+  }
+  recalc();
+}
+
+void UpdateCotizacion::companyChosen() {
+  collect();
+  data::Table& defaults = context_.data->table(QStringLiteral("sConfiguracionCotizador"));
+  std::optional<data::Record> found;
+  if (defaults.open()) {
+    defaults.clear();
+    defaults.setValue(QStringLiteral("CLAVE_EMPRESA"), empresa_->currentText().trimmed());
+    if (defaults.fetchOrClear(QStringLiteral("SCOT:AKCLAVE_EMPRESA"))) found = defaults.record();
+    defaults.close();
+  }
+  data::Table& head = context_.data->table(kHeader);
+  applyCompanyDefaults(head.record(), found);
+  foreignCurrency_->setText(foreignAccountCurrency(head.text(QStringLiteral("MONEDA"))));
+  display();
+  recalc();
+}
+
+void UpdateCotizacion::feeLeft() {
+  recalc();
+  const QString key = fee_->text().trimmed();
+  if (key.isEmpty()) return;
+  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
+  if (!fees.open()) return;
+  fees.clear();
+  fees.setValue(QStringLiteral("CLAVE"), key);
+  const bool found = fees.tryFetch(QStringLiteral("SHO:PKCLAVE"));
+  fees.close();
+  if (found) return;
+  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted) {
+    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
+    recalc();
+  } else {
+    fee_->setFocus();
+  }
+}
+
+void UpdateCotizacion::feeLookup() {
+  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
+  fees.clear();
+  fees.setValue(QStringLiteral("CLAVE"), fee_->text().trimmed());
+  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted)
+    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
+  recalc();
+}
+
+void UpdateCotizacion::noteLeft() {
+  collect();
+  const QString key = note_->text().trimmed();
+  if (key.isEmpty()) return;
+  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
+  if (!notes.open()) return;
+  notes.clear();
+  notes.setValue(QStringLiteral("CLAVE"), key);
+  const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
+  notes.close();
+  if (found) return;
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted) {
+    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
+    collect();
+  } else {
+    note_->setFocus();
+  }
+}
+
+void UpdateCotizacion::noteLookup() {
+  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
+  notes.clear();
+  notes.setValue(QStringLiteral("CLAVE"), note_->text().trimmed());
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted)
+    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
+  collect();
+}
+
+void UpdateCotizacion::refreshLists() {
+  data::DataContext& data = *context_.data;
+  const QString number = data.table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const int current = lines_->currentRow();
+  const auto rows = number.isEmpty() ? Result<std::vector<QStringList>>(std::vector<QStringList>{})
+                                     : lineRows(data, number);
+  if (!rows) say(rows.error().text(), QString());
+  const std::vector<QStringList> shown = rows ? *rows : std::vector<QStringList>{};
+  lines_->setRowCount(static_cast<int>(shown.size()));
+  for (int r = 0; r < static_cast<int>(shown.size()); ++r)
+    for (int c = 0; c < 7; ++c) lines_->setItem(r, c, new QTableWidgetItem(shown[static_cast<size_t>(r)].value(c)));
+  if (!shown.empty()) lines_->selectRow(std::clamp(current, 0, static_cast<int>(shown.size()) - 1));
+
+  const auto steps = number.isEmpty() ? Result<std::vector<data::rules::FollowUpStep>>(
+                                            std::vector<data::rules::FollowUpStep>{})
+                                      : followUpSteps(data, number);
+  if (!steps) say(steps.error().text(), QString());
+  const auto stepRows = steps ? *steps : std::vector<data::rules::FollowUpStep>{};
+  steps_->setRowCount(static_cast<int>(stepRows.size()));
+  for (int r = 0; r < static_cast<int>(stepRows.size()); ++r) {
+    const auto& s = stepRows[static_cast<size_t>(r)];
+    auto* done = new QTableWidgetItem(number);
+    done->setFlags(done->flags() & ~Qt::ItemIsUserCheckable);
+    done->setCheckState(s.listo == 1 ? Qt::Checked : Qt::Unchecked);
+    done->setData(Qt::UserRole, s.listo);
+    steps_->setItem(r, 0, done);
+    steps_->setItem(r, 1, new QTableWidgetItem(QString::number(s.orden)));
+    steps_->setItem(r, 2, new QTableWidgetItem(s.concepto));
+  }
+}
+
+void UpdateCotizacion::followLineCount() {
+  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const auto count = number.isEmpty() ? Result<int>(0) : contarPartidas(*context_.data, number);
+  if (!count) say(count.error().text(), QString());
+  deleteLine_->setEnabled(count && *count > 0);
+}
+
+bool UpdateCotizacion::autonumber(const QString& failure) {
+  collect();
+  data::Table& head = context_.data->table(kHeader);
+  NumberingError error;
+  const auto number = nextQuotationNumber(*context_.data, static_cast<int>(head.record().toInt(QStringLiteral("FECHA"))),
+                                          head.clipped(QStringLiteral("EMPRESA")), &error);
+  if (!number) {
+    if (error.overflow)
+      say(failure);
+    else
+      say(error.error.text(), QString());
+    return false;
+  }
+  head.setValue(QStringLiteral("NUMCOTIZACION"), *number);
+  if (!head.tryInsert()) {
+    head.setValue(QStringLiteral("NUMCOTIZACION"), QString());
+    say(failure);
+    return false;
+  }
+  request_ = tariff::RequestChange;
+  return true;
+}
+
+bool UpdateCotizacion::checkBeforeLines() {
+  collect();
+  const data::Record& h = context_.data->table(kHeader).record();
+  if (const auto check = quotation::checkBeforeLines(h.clipped(QStringLiteral("EMPRESA")),
+                                                     h.decimal(QStringLiteral("TIPOCAMBIO")),
+                                                     h.clipped(QStringLiteral("MONEDA")))) {
+    say(check->text, check->title);
+    focusOn(check->focus);
+    return false;
+  }
+  if (request_ != tariff::RequestInsert) return true;
+  if (!context_.ask(this, QStringLiteral("Sistema"), saveBeforeLinesQuestion())) return false;
+  return autonumber(QStringLiteral("Error al autonumerar"));
+}
+
+void UpdateCotizacion::addLines() {
+  if (!checkBeforeLines()) return;
+  data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
+  for (;;) {
+    line.clear();
+    const int response = UpdateCotizacionPartida::run(context_, tariff::RequestInsert, this);
+    if (response != tariff::ResponseCompleted) break;
+    followLineCount();
+    recalc();
+    refreshLists();
+  }
+}
+
+void UpdateCotizacion::changeLine() {
+  const int r = lines_->currentRow();
+  if (r < 0 || !checkBeforeLines()) return;
+  data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
+  if (!line.open()) return;
+  line.clear();
+  line.setValue(QStringLiteral("IDCOTIZACION"), context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION")));
+  line.setValue(QStringLiteral("PARTIDA"), lines_->item(r, 0)->text().toInt());
+  const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA"));
+  line.close();
+  if (!found) return;
+  if (UpdateCotizacionPartida::run(context_, tariff::RequestChange, this) != tariff::ResponseCompleted) return;
+  followLineCount();
+  recalc();
+  refreshLists();
+}
+
+void UpdateCotizacion::deleteLine() {
+  const int r = lines_->currentRow();
+  if (r < 0) return;
+  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  if (Status s = deleteLineAndRenumber(*context_.data, number, lines_->item(r, 0)->text().toInt()); !s)
+    say(s.error().text(), QString());
+  followLineCount();
+  recalc();
+  refreshLists();
+}
+
+void UpdateCotizacion::updateFollowUp() {
+  if (request_ == tariff::RequestInsert) {
+    if (!context_.ask(this, QStringLiteral("Sistema"),
+                      QString::fromUtf8("Desea grabar la información de la cotización?")))
+      return;
+    if (!autonumber(QString::fromUtf8("Error al obtener número de cotización."))) return;
+  }
+  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const auto errors = syncFollowUp(*context_.data, number);
+  if (!errors) say(errors.error().text(), QString());
+  else
+    for (const QString& e : *errors) say(e, QString());
+  refreshLists();
+  say(QString::fromUtf8("El seguimiento de la cotización se actualizó."));
+}
+
+void UpdateCotizacion::toggleStep(int row) {
+  if (row < 0 || row >= steps_->rowCount()) return;
+  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  if (Status s = toggleFollowUp(*context_.data, number, steps_->item(row, 1)->text().toInt(),
+                                steps_->item(row, 0)->data(Qt::UserRole).toInt());
+      !s)
+    say(s.error().text(), QStringLiteral("Cotizacion-ORVEK"));
+  refreshLists();
+}
+
+void UpdateCotizacion::accept() {
+  collect();
+  data::Table& head = context_.data->table(kHeader);
+  const data::Record& h = head.record();
+  if (const auto check = checkBeforeSave(h.clipped(QStringLiteral("EMPRESA")), h.clipped(QStringLiteral("MONEDA")),
+                                         h.decimal(QStringLiteral("TIPOCAMBIO")), h.decimal(QStringLiteral("TOTALCA")))) {
+    say(check->text, check->title);
+    focusOn(check->focus);
+    return;
+  }
+  // The entries accepted once more: the computation of the lines as stored.
+  recalc();
+  bool saved = false;
+  if (request_ == tariff::RequestInsert) {
+    NumberingError error;
+    const auto number = nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(QStringLiteral("FECHA"))),
+                                            h.clipped(QStringLiteral("EMPRESA")), &error);
+    if (!number) {
+      say(error.overflow ? QStringLiteral("Error al autonumerar") : error.error.text(),
+          error.overflow ? QStringLiteral("Sistema") : QString());
+      return;
+    }
+    head.setValue(QStringLiteral("NUMCOTIZACION"), *number);
+    saved = head.insert();
+    if (!saved) head.setValue(QStringLiteral("NUMCOTIZACION"), QString());
+  } else {
+    const QString stored = head.storedRow() ? head.storedRow()->clipped(QStringLiteral("NUMCOTIZACION"))
+                                            : head.clipped(QStringLiteral("NUMCOTIZACION"));
+    head.setValue(QStringLiteral("NUMCOTIZACION"),
+                  data::rules::quotationNumberForCompany(stored, head.clipped(QStringLiteral("EMPRESA"))));
+    saved = head.relationsUpdate();
+    if (!saved) head.setValue(QStringLiteral("NUMCOTIZACION"), stored);
+  }
+  if (!saved) return;
+  response_ = tariff::ResponseCompleted;
+  QDialog::accept();
+}
+
+}  // namespace orvek::quotation
