@@ -86,11 +86,13 @@ class UpdateCotizacionTest : public QObject {
     QCOMPARE(f.tasaDta()->count(), 3);
 
     type(f.fraccion(), "0101.21.01");
-    QCOMPARE(messages_, QStringList{QString::fromUtf8("Sistema|Favor de capturar una fracción de 8 dígitos.")});
+    QCOMPARE(messages_,
+             QStringList{QString::fromUtf8("Sistema|Favor de capturar una fracción de 8 dígitos.")});
     messages_.clear();
     type(f.fraccion(), "01019999");
-    QCOMPARE(messages_,
-             QStringList{QString::fromUtf8("Sistema|No existe esa fracción, selecciona una Fracción Valida")});
+    QCOMPARE(
+        messages_,
+        QStringList{QString::fromUtf8("Sistema|No existe esa fracción, selecciona una Fracción Valida")});
     QCOMPARE(f.fraccion()->text(), QString());
     messages_.clear();
 
@@ -106,15 +108,17 @@ class UpdateCotizacionTest : public QObject {
       const char* name;
       const char* rate;
       bool missing;
-    } treaties[] = {{"USA", "0.0000", false},      {"Japon", "3.5000", false}, {"General", "10.0000", false},
-                    {"Chile", "10.0000", true},    {"Nicaragua", "10.0000", true}, {"Peru", "10.0000", true},
+    } treaties[] = {{"USA", "0.0000", false},   {"Japon", "3.5000", false},     {"General", "10.0000", false},
+                    {"Chile", "10.0000", true}, {"Nicaragua", "10.0000", true}, {"Peru", "10.0000", true},
                     {"Japon", "3.5000", false}};
     for (const Treaty& t : treaties) {
       typeTreaty(&f, t.name);
       QCOMPARE(f.tasaImpo()->text(), QString(t.rate));
-      QVERIFY2(messages_.size() == (t.missing ? 1 : 0), qPrintable(QString(t.name) + ": " + messages_.join(';')));
-      QCOMPARE(messages_, t.missing ? QStringList{QString::fromUtf8("Sistema|No existe ningún tratado con ese país.")}
-                                    : QStringList());
+      QVERIFY2(messages_.size() == (t.missing ? 1 : 0),
+               qPrintable(QString(t.name) + ": " + messages_.join(';')));
+      QCOMPARE(messages_,
+               t.missing ? QStringList{QString::fromUtf8("Sistema|No existe ningún tratado con ese país.")}
+                         : QStringList());
       messages_.clear();
     }
 
@@ -184,8 +188,9 @@ class UpdateCotizacionTest : public QObject {
     f.acceptButton()->click();
     f.moneda()->setCurrentText("Dolares");
     f.acceptButton()->click();
-    QCOMPARE(messages_, (QStringList{"Sistema|Favor de capturar la empresa.", "Sistema|Por favor capture la moneda",
-                                     "Sistema|Favor de capturar el tipo de cambio."}));
+    QCOMPARE(messages_,
+             (QStringList{"Sistema|Favor de capturar la empresa.", "Sistema|Por favor capture la moneda",
+                          "Sistema|Favor de capturar el tipo de cambio."}));
     messages_.clear();
 
     // Choosing a company copies its defaults and recomputes.
@@ -203,10 +208,11 @@ class UpdateCotizacionTest : public QObject {
     QVERIFY(messages_.isEmpty());
 
     for (int i = 0; i < 3; ++i) f.infoButton(i)->click();
-    QCOMPARE(messages_, (QStringList{"Calculo del IGIE|IGIE= VA * ADV ",
-                                     QString::fromUtf8("Calculo del DTA|DTA= VA * (Cuota Fija ó 8 al millar ó 1.76 "
-                                                       "al millar ó Exenta). "),
-                                     "Calculo del IVA|IVA= (VA + IGI +DTA) *  (Porcentaje IVA). "}));
+    QCOMPARE(messages_,
+             (QStringList{"Calculo del IGIE|IGIE= VA * ADV ",
+                          QString::fromUtf8("Calculo del DTA|DTA= VA * (Cuota Fija ó 8 al millar ó 1.76 "
+                                            "al millar ó Exenta). "),
+                          "Calculo del IVA|IVA= (VA + IGI +DTA) *  (Porcentaje IVA). "}));
     QCOMPARE(f.infoButton(1)->toolTip(), QString::fromUtf8("Información del calculo del IGIE"));
     messages_.clear();
 
@@ -231,11 +237,14 @@ class UpdateCotizacionTest : public QObject {
   void refusedHeaderInsertOpensNoLineForm() {
     QSqlQuery q(database_->db());
     if (database_->backend() == Backend::Sqlite) {
-      QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON sCotizaciones BEGIN SELECT RAISE(ABORT, 'no'); END"));
+      QVERIFY(q.exec(
+          "CREATE TRIGGER refuse BEFORE INSERT ON sCotizaciones BEGIN SELECT RAISE(ABORT, 'no'); END"));
     } else {
-      QVERIFY(q.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ "
-                     "LANGUAGE plpgsql"));
-      QVERIFY(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON scotizaciones FOR EACH ROW EXECUTE FUNCTION refuse()"));
+      QVERIFY(
+          q.exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ "
+                 "LANGUAGE plpgsql"));
+      QVERIFY(q.exec(
+          "CREATE TRIGGER refuse BEFORE INSERT ON scotizaciones FOR EACH ROW EXECUTE FUNCTION refuse()"));
     }
     data_->table("sCotizaciones").clear();
     UpdateCotizacion f(context(), tariff::RequestInsert);
@@ -276,10 +285,15 @@ class UpdateCotizacionTest : public QObject {
     QCOMPARE(f.request(), int(tariff::RequestChange));
     QCOMPARE(f.lines()->rowCount(), 2);
     QVERIFY(f.deleteLineButton()->isEnabled());
-    const std::pair<const char*, const char*> expected[] = {
-        {"VALORMERCANCIA", "3000.0000"}, {"IGIE", "422.5000"},     {"IEPS", "168.0000"},
-        {"DTA", "416.0000"},             {"IVA", "638.1600"},      {"TOTALIMPO", "1934.6600"},
-        {"IVAAA", "29.7200"},            {"TOTAL", "2180.1300"},   {"LOC:TOTALIMPO", "3150.00000"}};
+    const std::pair<const char*, const char*> expected[] = {{"VALORMERCANCIA", "3000.0000"},
+                                                            {"IGIE", "422.5000"},
+                                                            {"IEPS", "168.0000"},
+                                                            {"DTA", "416.0000"},
+                                                            {"IVA", "638.1600"},
+                                                            {"TOTALIMPO", "1934.6600"},
+                                                            {"IVAAA", "29.7200"},
+                                                            {"TOTAL", "2180.1300"},
+                                                            {"LOC:TOTALIMPO", "3150.00000"}};
     for (const auto& [field, value] : expected) {
       QLabel* shown = f.amount(field);
       const QString text = shown ? shown->text() : f.entry(field)->text();
@@ -322,7 +336,9 @@ class UpdateCotizacionTest : public QObject {
   QuotationWindowContext context() {
     QuotationWindowContext c;
     c.data = data_;
-    c.showMessage = [this](QWidget*, const QString& title, const QString& text) { messages_ << title + "|" + text; };
+    c.showMessage = [this](QWidget*, const QString& title, const QString& text) {
+      messages_ << title + "|" + text;
+    };
     c.askQuestion = [this](QWidget*, const QString&, const QString&) {
       if (answers_.empty()) return false;
       const bool a = answers_.front();
@@ -365,9 +381,10 @@ class UpdateCotizacionTest : public QObject {
                              {"MONEDA", QStringLiteral("Pesos")}})
                 .isEmpty());
     for (int p = 1; p <= lines; ++p)
-      QVERIFY(fixture::insert(database_->db(), "sCotizacionPartida",
-                              {{"IDCOTIZACION", number}, {"PARTIDA", p}, {"VALORMERCANCIA", QStringLiteral("1")}})
-                  .isEmpty());
+      QVERIFY(
+          fixture::insert(database_->db(), "sCotizacionPartida",
+                          {{"IDCOTIZACION", number}, {"PARTIDA", p}, {"VALORMERCANCIA", QStringLiteral("1")}})
+              .isEmpty());
     data::Table& head = data_->table("sCotizaciones");
     head.clear();
     head.setValue("NUMCOTIZACION", number);
@@ -381,9 +398,9 @@ class UpdateCotizacionTest : public QObject {
     f.companyChosen();
     f.moneda()->setCurrentText("Pesos");
     const std::pair<const char*, const char*> values[] = {
-        {"TIPOCAMBIO", "1"},  {"FLETES", "100"}, {"INCREMENTABLES", "50"}, {"BODEGA", "10"},
-        {"FLETESCA", "20"},   {"SERVICIOSCOMPLEMENTARIOS", "100"},        {"GASTOS", "50"},
-        {"FLETEAA", "20"}};
+        {"TIPOCAMBIO", "1"}, {"FLETES", "100"},  {"INCREMENTABLES", "50"},
+        {"BODEGA", "10"},    {"FLETESCA", "20"}, {"SERVICIOSCOMPLEMENTARIOS", "100"},
+        {"GASTOS", "50"},    {"FLETEAA", "20"}};
     for (const auto& [field, value] : values) f.entry(field)->setText(value);
     f.ivaRate()->setCurrentIndex(f.ivaRate()->findData(16));
     f.ivaAaRate()->setCurrentIndex(f.ivaAaRate()->findData(16));

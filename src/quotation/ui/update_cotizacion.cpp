@@ -44,12 +44,23 @@ struct EntryField {
   bool recomputes;
 };
 constexpr EntryField kEntries[] = {
-    {"TIPOCAMBIO", false},     {"VALORMERCANCIA", true},           {"FLETES", true},
-    {"INCREMENTABLES", true},  {"OTROS", true},                    {"PREVALIDACIÓN", false},
-    {"BODEGA", true},          {"FLETESCA", true},                 {"OTROSCA", true},
-    {"TCAMBIOEXTRANJERO", true}, {"TOTALHONORARIOS", false},       {"SERVICIOSCOMPLEMENTARIOS", true},
-    {"GASTOS", true},          {"VALIDACION", true},               {"FLETEAA", true},
-    {"COMERCIALIZADORA", true}, {"CUENTATERCEROS", true},
+    {"TIPOCAMBIO", false},
+    {"VALORMERCANCIA", true},
+    {"FLETES", true},
+    {"INCREMENTABLES", true},
+    {"OTROS", true},
+    {"PREVALIDACIÓN", false},
+    {"BODEGA", true},
+    {"FLETESCA", true},
+    {"OTROSCA", true},
+    {"TCAMBIOEXTRANJERO", true},
+    {"TOTALHONORARIOS", false},
+    {"SERVICIOSCOMPLEMENTARIOS", true},
+    {"GASTOS", true},
+    {"VALIDACION", true},
+    {"FLETEAA", true},
+    {"COMERCIALIZADORA", true},
+    {"CUENTATERCEROS", true},
 };
 
 }  // namespace
@@ -242,7 +253,8 @@ void UpdateCotizacion::build() {
   row(b, 5, QStringLiteral("Flete:"), e("FLETEAA"));
   row(b, 6, QStringLiteral("Tasas Iva:"), ivaAa_);
   row(b, 7, QStringLiteral("IVA:"), a("IVAAA"));
-  row(b, 8, QStringLiteral("Total Agencia A.:"), a("CONTRIBUICIONES"), new QLabel(QStringLiteral("Pesos"), this));
+  row(b, 8, QStringLiteral("Total Agencia A.:"), a("CONTRIBUICIONES"),
+      new QLabel(QStringLiteral("Pesos"), this));
 
   auto* summary = new QGroupBox(QStringLiteral("RESUMEN"), this);
   auto* s = new QGridLayout(summary);
@@ -264,7 +276,8 @@ void UpdateCotizacion::build() {
   q->addWidget(summary, 3, 2);
 
   steps_ = new QTableWidget(0, 3, this);
-  steps_->setHorizontalHeaderLabels({QStringLiteral("Num Cotizacion"), QStringLiteral("Orden"), QStringLiteral("Concepto")});
+  steps_->setHorizontalHeaderLabels(
+      {QStringLiteral("Num Cotizacion"), QStringLiteral("Orden"), QStringLiteral("Concepto")});
   steps_->setSelectionBehavior(QAbstractItemView::SelectRows);
   steps_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   steps_->verticalHeader()->hide();
@@ -358,10 +371,10 @@ void UpdateCotizacion::build() {
       {"Calculo del DTA", "DTA= VA * (Cuota Fija ó 8 al millar ó 1.76 al millar ó Exenta). "},
       {"Calculo del IVA", "IVA= (VA + IGI +DTA) *  (Porcentaje IVA). "}};
   for (int i = 0; i < 3; ++i)
-    connect(info_[i], &QPushButton::clicked, this, [this, title = QString::fromUtf8(infos[i].first),
-                                                    text = QString::fromUtf8(infos[i].second)] {
-      context_.message(this, title, text);
-    });
+    connect(info_[i], &QPushButton::clicked, this,
+            [this, title = QString::fromUtf8(infos[i].first), text = QString::fromUtf8(infos[i].second)] {
+              context_.message(this, title, text);
+            });
   connect(newLine_, &QPushButton::clicked, this, &UpdateCotizacion::addLines);
   connect(changeLine_, &QPushButton::clicked, this, &UpdateCotizacion::changeLine);
   connect(deleteLine_, &QPushButton::clicked, this, &UpdateCotizacion::deleteLine);
@@ -394,7 +407,8 @@ data::Decimal UpdateCotizacion::prevalidationDefault() { return firstPrevalidati
 
 void UpdateCotizacion::setPrevalidation(bool on) {
   data::Table& head = context_.data->table(kHeader);
-  head.setValue(QString::fromUtf8("PREVALIDACIÓN"), QVariant::fromValue(on ? prevalidationDefault() : data::Decimal()));
+  head.setValue(QString::fromUtf8("PREVALIDACIÓN"),
+                QVariant::fromValue(on ? prevalidationDefault() : data::Decimal()));
   prevalidar_->setChecked(on);
   entry(QString::fromUtf8("PREVALIDACIÓN"))->setEnabled(on);
 }
@@ -431,9 +445,9 @@ void UpdateCotizacion::open() {
         ->setEnabled(head.record().toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1);
     const auto count = contarPartidas(data, number);
     if (!count) say(count.error().text(), QString());
-    if (count && data::rules::isSingleItemQuotation(*count, head.clipped(QStringLiteral("FRACCION")),
-                                                    head.clipped(QStringLiteral("TLC")),
-                                                    head.record().decimal(QStringLiteral("VALORMERCANCIA")))) {
+    if (count && data::rules::isSingleItemQuotation(
+                     *count, head.clipped(QStringLiteral("FRACCION")), head.clipped(QStringLiteral("TLC")),
+                     head.record().decimal(QStringLiteral("VALORMERCANCIA")))) {
       if (Status s = insertInitialLine(data, head.record(), *count); !s) say(s.error().text(), QString());
     }
     display();
@@ -595,7 +609,8 @@ void UpdateCotizacion::noteLeft() {
   const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
   notes.close();
   if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted) {
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted) {
     note_->setText(notes.clipped(QStringLiteral("CLAVE")));
     collect();
   } else {
@@ -607,7 +622,8 @@ void UpdateCotizacion::noteLookup() {
   data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
   notes.clear();
   notes.setValue(QStringLiteral("CLAVE"), note_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted)
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted)
     note_->setText(notes.clipped(QStringLiteral("CLAVE")));
   collect();
 }
@@ -622,12 +638,14 @@ void UpdateCotizacion::refreshLists() {
   const std::vector<QStringList> shown = rows ? *rows : std::vector<QStringList>{};
   lines_->setRowCount(static_cast<int>(shown.size()));
   for (int r = 0; r < static_cast<int>(shown.size()); ++r)
-    for (int c = 0; c < 7; ++c) lines_->setItem(r, c, new QTableWidgetItem(shown[static_cast<size_t>(r)].value(c)));
+    for (int c = 0; c < 7; ++c)
+      lines_->setItem(r, c, new QTableWidgetItem(shown[static_cast<size_t>(r)].value(c)));
   if (!shown.empty()) lines_->selectRow(std::clamp(current, 0, static_cast<int>(shown.size()) - 1));
 
-  const auto steps = number.isEmpty() ? Result<std::vector<data::rules::FollowUpStep>>(
-                                            std::vector<data::rules::FollowUpStep>{})
-                                      : followUpSteps(data, number);
+  const auto steps =
+      number.isEmpty()
+          ? Result<std::vector<data::rules::FollowUpStep>>(std::vector<data::rules::FollowUpStep>{})
+          : followUpSteps(data, number);
   if (!steps) say(steps.error().text(), QString());
   const auto stepRows = steps ? *steps : std::vector<data::rules::FollowUpStep>{};
   steps_->setRowCount(static_cast<int>(stepRows.size()));
@@ -654,8 +672,9 @@ bool UpdateCotizacion::autonumber(const QString& failure) {
   collect();
   data::Table& head = context_.data->table(kHeader);
   NumberingError error;
-  const auto number = nextQuotationNumber(*context_.data, static_cast<int>(head.record().toInt(QStringLiteral("FECHA"))),
-                                          head.clipped(QStringLiteral("EMPRESA")), &error);
+  const auto number =
+      nextQuotationNumber(*context_.data, static_cast<int>(head.record().toInt(QStringLiteral("FECHA"))),
+                          head.clipped(QStringLiteral("EMPRESA")), &error);
   if (!number) {
     if (error.overflow)
       say(failure);
@@ -707,12 +726,14 @@ void UpdateCotizacion::changeLine() {
   data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
   if (!line.open()) return;
   line.clear();
-  line.setValue(QStringLiteral("IDCOTIZACION"), context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION")));
+  line.setValue(QStringLiteral("IDCOTIZACION"),
+                context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION")));
   line.setValue(QStringLiteral("PARTIDA"), lines_->item(r, 0)->text().toInt());
   const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA"));
   line.close();
   if (!found) return;
-  if (UpdateCotizacionPartida::run(context_, tariff::RequestChange, this) != tariff::ResponseCompleted) return;
+  if (UpdateCotizacionPartida::run(context_, tariff::RequestChange, this) != tariff::ResponseCompleted)
+    return;
   followLineCount();
   recalc();
   refreshLists();
@@ -738,7 +759,8 @@ void UpdateCotizacion::updateFollowUp() {
   }
   const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
   const auto errors = syncFollowUp(*context_.data, number);
-  if (!errors) say(errors.error().text(), QString());
+  if (!errors)
+    say(errors.error().text(), QString());
   else
     for (const QString& e : *errors) say(e, QString());
   refreshLists();
@@ -759,8 +781,9 @@ void UpdateCotizacion::accept() {
   collect();
   data::Table& head = context_.data->table(kHeader);
   const data::Record& h = head.record();
-  if (const auto check = checkBeforeSave(h.clipped(QStringLiteral("EMPRESA")), h.clipped(QStringLiteral("MONEDA")),
-                                         h.decimal(QStringLiteral("TIPOCAMBIO")), h.decimal(QStringLiteral("TOTALCA")))) {
+  if (const auto check =
+          checkBeforeSave(h.clipped(QStringLiteral("EMPRESA")), h.clipped(QStringLiteral("MONEDA")),
+                          h.decimal(QStringLiteral("TIPOCAMBIO")), h.decimal(QStringLiteral("TOTALCA")))) {
     say(check->text, check->title);
     focusOn(check->focus);
     return;
@@ -770,8 +793,9 @@ void UpdateCotizacion::accept() {
   bool saved = false;
   if (request_ == tariff::RequestInsert) {
     NumberingError error;
-    const auto number = nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(QStringLiteral("FECHA"))),
-                                            h.clipped(QStringLiteral("EMPRESA")), &error);
+    const auto number =
+        nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(QStringLiteral("FECHA"))),
+                            h.clipped(QStringLiteral("EMPRESA")), &error);
     if (!number) {
       say(error.overflow ? QStringLiteral("Error al autonumerar") : error.error.text(),
           error.overflow ? QStringLiteral("Sistema") : QString());

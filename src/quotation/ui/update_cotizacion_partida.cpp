@@ -58,7 +58,8 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == tariff::RequestInsert) {
-    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
+    const QString number =
+        data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
     line.setValue(QStringLiteral("IDCOTIZACION"), number);
     auto next = nextLineNumber(data, number);
     if (!next) show(next.error().text());
@@ -154,8 +155,9 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   display();
   // The IEPS entry follows whether the stored tariff line has an IEPS entry.
   const QString f = fraccion_->text().trimmed();
-  const bool hasIeps = !f.isEmpty() && fetch(data.table(QStringLiteral("sIEPS")), QStringLiteral("SIE:AKFRACCSINPUNTO"),
-                                             {{QStringLiteral("FRACCION_SIN_PUNTO"), f}});
+  const bool hasIeps =
+      !f.isEmpty() && fetch(data.table(QStringLiteral("sIEPS")), QStringLiteral("SIE:AKFRACCSINPUNTO"),
+                            {{QStringLiteral("FRACCION_SIN_PUNTO"), f}});
   iepsPrompt_->setEnabled(hasIeps);
   ieps_->setEnabled(hasIeps);
   context_.placeWindow(this, objectName());
@@ -253,7 +255,8 @@ void UpdateCotizacionPartida::lookupFraccion() {
   if (context_.pickTariffLine && context_.pickTariffLine(this) == tariff::ResponseCompleted)
     fraccion_->setText(fracciones.clipped(QStringLiteral("FRACCION")));
   const QString f = fraccion_->text().trimmed();
-  if (f.size() == 8 && !fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{QStringLiteral("FRACCION"), f}})) {
+  if (f.size() == 8 &&
+      !fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{QStringLiteral("FRACCION"), f}})) {
     checkFraccion(Check::Lookup);
     return;
   }
@@ -267,8 +270,10 @@ void UpdateCotizacionPartida::manualToggled() {
     return;
   }
   if (!checkFraccion(Check::Manual)) return;
-  tasaImpo_->setText(
-      context_.data->table(QStringLiteral("sFracciones")).record().decimal(QStringLiteral("ADVIMPONUM")).toString(4));
+  tasaImpo_->setText(context_.data->table(QStringLiteral("sFracciones"))
+                         .record()
+                         .decimal(QStringLiteral("ADVIMPONUM"))
+                         .toString(4));
   tasaImpo_->setReadOnly(true);
 }
 
@@ -300,7 +305,8 @@ void UpdateCotizacionPartida::save() {
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == tariff::RequestInsert) {
-    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
+    const QString number =
+        data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
     auto next = nextLineNumber(data, number);
     if (!next) show(next.error().text());
     line.setValue(QStringLiteral("IDCOTIZACION"), number);
