@@ -16,6 +16,7 @@
 #include "data/record.h"
 #include "data/rules/admin_rules.h"
 #include "data/sql_exec.h"
+#include "data/transaction.h"
 #include "platform/day_numbers.h"
 #include "platform/windows1252.h"
 
@@ -278,86 +279,193 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   return raw;
 }
 
-void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
+// The key a record names, as bound: `text` as written (for messages), `value` of the key column,
+// `other` of the other part of a two-part key (empty text when the record gives none).
+struct UpdateInterpreter::RowKey {
+  QString text;
+  QVariant value;
+  QVariant other;
+};
+
+UpdateInterpreter::TableState* UpdateInterpreter::targetState(const UpdateRecord& record) {
   const UpdateTarget* target = findUpdateTarget(record.table);
   if (!target) {
     if (callbacks_.message) callbacks_.message(QStringLiteral("TABLA NO DEFINIDA ") + record.table);
-    return;
+    return nullptr;
   }
-  if (fileFailed_) return;  // the file rolls back: nothing more of it is written
-  TableState* s = nullptr;
-  if (const auto it = tables_.constFind(target->table); it != tables_.constEnd()) {
-    s = it->get();
-  } else {
-    const data::TableDef* declared = context_.dictionary().table(target->table);
-    if (!declared) {
-      errors_.add(QStringLiteral("Error al abrir la tabla %1: no está declarada").arg(target->table));
-      fileFailed_ = true;
-      return;
-    }
-    s = tableState(*target, *declared);
-    if (!s) return;
+  if (fileFailed_) return nullptr;  // the file rolls back: nothing more of it is written
+  if (const auto it = tables_.constFind(target->table); it != tables_.constEnd()) return it->get();
+  const data::TableDef* declared = context_.dictionary().table(target->table);
+  if (!declared) {
+    errors_.add(QStringLiteral("Error al abrir la tabla %1: no está declarada").arg(target->table));
+    fileFailed_ = true;
+    return nullptr;
   }
-  const data::TableDef* def = s->def;
+  return tableState(*target, *declared);
+}
 
-  UpdateOperation op = record.operation;
-  // The configuration has one row, SYSID 1, whatever key the record names.
+bool UpdateInterpreter::readKey(TableState& s, const UpdateRecord& record, RowKey& key) {
+  const data::TableDef* def = s.def;
+  const data::FieldDef& keyField = def->fields[size_t(s.keyIndex)];
+  const auto kv = updateFieldValue(keyField, key.text);
+  if (!kv) {
+    writeFailed(def->label, key.text, QStringLiteral("valor no válido para %1").arg(keyField.label));
+    return false;
+  }
+  key.value = *kv;
+  if (s.otherIndex < 0) return true;
+  // Insert and edit take the other part of the key from their own pairs; a delete carries none,
+  // so that part stays empty.
+  const data::FieldDef& otherField = def->fields[size_t(s.otherIndex)];
+  QString otherText;
+  if (record.operation != UpdateOperation::Delete) {
+    const QString name = otherField.label.toLower();
+    for (const auto& [n, v] : record.pairs)
+      if (n == name) otherText = v;
+  }
+  const auto ov = updateFieldValue(otherField, otherText);
+  if (!ov) {
+    writeFailed(def->label, key.text, QStringLiteral("valor no válido para %1").arg(otherField.label));
+    return false;
+  }
+  key.other = *ov;
+  return true;
+}
+
+std::optional<bool> UpdateInterpreter::rowExists(TableState& s, const RowKey& key) {
+  if (s.keysInMemory) {
+    if (!s.keysLoaded) {
+      QSqlQuery all(context_.database());
+      all.setForwardOnly(true);
+      if (!all.exec(QStringLiteral("SELECT %1 FROM %2").arg(s.columns[s.keyIndex], s.sqlName))) {
+        writeFailed(s.def->label, key.text, driverText(all));
+        return std::nullopt;
+      }
+      s.keys.clear();
+      while (all.next()) s.keys.insert(all.value(0).toLongLong());
+      s.keysLoaded = true;
+    }
+    return s.keys.contains(key.value.toLongLong());
+  }
+  QSqlQuery& q = *s.lookup;
+  q.bindValue(0, key.value);
+  if (s.otherIndex >= 0) q.bindValue(1, key.other);
+  if (!q.exec()) {
+    writeFailed(s.def->label, key.text, driverText(q));
+    return std::nullopt;
+  }
+  const bool found = q.next();
+  q.finish();
+  return found;
+}
+
+void UpdateInterpreter::deleteRow(TableState& s, const RowKey& key) {
+  QSqlQuery& q = *s.remove;
+  q.bindValue(0, key.value);
+  if (s.otherIndex >= 0) q.bindValue(1, key.other);
+  if (!q.exec())
+    writeFailed(s.def->label, key.text, driverText(q));
+  else if (s.keysInMemory)
+    s.keys.remove(key.value.toLongLong());
+}
+
+bool UpdateInterpreter::assignPairs(TableState& s, const UpdateRecord& record, const RowKey& key) {
+  const data::TableDef* def = s.def;
   const bool configuration = def->label == kConfiguration;
-  const QString keyText = configuration ? QStringLiteral("1") : record.key;
-  const data::FieldDef& keyField = def->fields[size_t(s->keyIndex)];
+  std::fill(s.assigned.begin(), s.assigned.end(), 0);
+  for (const auto& [name, text] : record.pairs) {
+    const int i = s.byName.value(name, -1);
+    if (i < 0 || (configuration && i == s.keyIndex)) continue;
+    const auto v = updateFieldValue(def->fields[size_t(i)], text);
+    if (!v) {
+      writeFailed(def->label, key.text,
+                  QStringLiteral("valor no válido para %1: \"%2\"")
+                      .arg(def->fields[size_t(i)].label, text.left(100)));
+      return false;
+    }
+    s.values[size_t(i)] = *v;
+    s.assigned[size_t(i)] = 1;
+  }
+  return true;
+}
 
-  QVariant keyValue;
-  QVariant otherValue;
-  if (!keyText.isEmpty()) {
-    const auto kv = updateFieldValue(keyField, keyText);
-    if (!kv) {
-      writeFailed(def->label, keyText, QStringLiteral("valor no válido para %1").arg(keyField.label));
+void UpdateInterpreter::insertRow(TableState& s, const RowKey& key) {
+  QSqlQuery& q = *s.insert;
+  const int n = int(s.def->fields.size());
+  for (int i = 0; i < n; ++i) {
+    const QVariant* v = nullptr;
+    if (s.assigned[size_t(i)])
+      v = &s.values[size_t(i)];
+    else if (i == s.keyIndex && !key.text.isEmpty())
+      v = &key.value;
+    else if (i == s.otherIndex && !key.text.isEmpty())
+      v = &key.other;
+    char& dirty = s.insertDirty[size_t(i)];
+    if (v) {
+      q.bindValue(i, *v);
+      dirty = 1;
+    } else if (dirty) {
+      q.bindValue(i, s.cleared[size_t(i)]);
+      dirty = 0;
+    }
+  }
+  if (!q.exec())
+    writeFailed(s.def->label, key.text, driverText(q));
+  else if (s.keysInMemory)
+    s.keys.insert(q.boundValue(s.keyIndex).toLongLong());
+}
+
+void UpdateInterpreter::editRow(TableState& s, const RowKey& key) {
+  const data::TableDef* def = s.def;
+  const int n = int(def->fields.size());
+  QString signature;
+  for (int i = 0; i < n; ++i)
+    if (s.assigned[size_t(i)]) signature += QString::number(i) + QLatin1Char(',');
+  if (signature.isEmpty()) return;
+  std::shared_ptr<QSqlQuery>& update = s.updates[signature];
+  if (!update) {
+    std::vector<const data::FieldDef*> set;
+    for (int i = 0; i < n; ++i)
+      if (s.assigned[size_t(i)]) set.push_back(&def->fields[size_t(i)]);
+    update = std::make_shared<QSqlQuery>(context_.database());
+    if (!update->prepare(data::rowUpdateStatement(context_, *def, set, s.whereFields))) {
+      writeFailed(def->label, key.text, driverText(*update));
+      s.updates.remove(signature);
       return;
     }
-    keyValue = *kv;
-    if (s->otherIndex >= 0) {
-      // Insert and edit take the other part of the key from their own pairs; a
-      // delete carries none, so that part stays empty.
-      const data::FieldDef& otherField = def->fields[size_t(s->otherIndex)];
-      QString otherText;
-      if (op != UpdateOperation::Delete) {
-        const QString name = otherField.label.toLower();
-        for (const auto& [n, v] : record.pairs)
-          if (n == name) otherText = v;
-      }
-      const auto ov = updateFieldValue(otherField, otherText);
-      if (!ov) {
-        writeFailed(def->label, keyText, QStringLiteral("valor no válido para %1").arg(otherField.label));
-        return;
-      }
-      otherValue = *ov;
-    }
-    bool found = false;
-    if (s->keysInMemory) {
-      if (!s->keysLoaded) {
-        QSqlQuery all(context_.database());
-        all.setForwardOnly(true);
-        if (!all.exec(QStringLiteral("SELECT %1 FROM %2").arg(s->columns[s->keyIndex], s->sqlName))) {
-          writeFailed(def->label, keyText, driverText(all));
-          return;
-        }
-        s->keys.clear();
-        while (all.next()) s->keys.insert(all.value(0).toLongLong());
-        s->keysLoaded = true;
-      }
-      found = s->keys.contains(keyValue.toLongLong());
-    } else {
-      QSqlQuery& q = *s->lookup;
-      q.bindValue(0, keyValue);
-      if (s->otherIndex >= 0) q.bindValue(1, otherValue);
-      if (!q.exec()) {
-        writeFailed(def->label, keyText, driverText(q));
-        return;
-      }
-      found = q.next();
-      q.finish();
-    }
-    if (!found) {
+  }
+  QSqlQuery& q = *update;
+  int bound = 0;
+  for (int i = 0; i < n; ++i)
+    if (s.assigned[size_t(i)]) q.bindValue(bound++, s.values[size_t(i)]);
+  q.bindValue(bound++, key.value);
+  if (s.otherIndex >= 0) q.bindValue(bound, key.other);
+  if (!q.exec()) {
+    writeFailed(def->label, key.text, driverText(q));
+  } else if (s.keysInMemory && s.assigned[size_t(s.keyIndex)]) {
+    // The key itself changed: every row of the old key now has the new one.
+    s.keys.remove(key.value.toLongLong());
+    s.keys.insert(s.values[size_t(s.keyIndex)].toLongLong());
+  }
+}
+
+void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
+  TableState* s = targetState(record);
+  if (!s) return;
+
+  // The configuration has one row, SYSID 1, whatever key the record names.
+  RowKey key;
+  key.text = s->def->label == kConfiguration ? QStringLiteral("1") : record.key;
+
+  // A record with a key acts on the row of that key: an edit of a missing row inserts it, an
+  // insert of an existing row edits it, a delete of a missing row does nothing. Without a key
+  // only an insert (from a cleared row) is applied.
+  UpdateOperation op = record.operation;
+  if (!key.text.isEmpty()) {
+    if (!readKey(*s, record, key)) return;
+    const std::optional<bool> found = rowExists(*s, key);
+    if (!found) return;
+    if (!*found) {
       if (op == UpdateOperation::Delete) return;
       if (op == UpdateOperation::Edit) op = UpdateOperation::Insert;
     } else if (op == UpdateOperation::Insert) {
@@ -368,91 +476,14 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
   }
 
   if (op == UpdateOperation::Delete) {
-    QSqlQuery& q = *s->remove;
-    q.bindValue(0, keyValue);
-    if (s->otherIndex >= 0) q.bindValue(1, otherValue);
-    if (!q.exec())
-      writeFailed(def->label, keyText, driverText(q));
-    else if (s->keysInMemory)
-      s->keys.remove(keyValue.toLongLong());
+    deleteRow(*s, key);
     return;
   }
-
-  // Assign the pairs by column name; a later pair for the same column wins.
-  const int n = int(def->fields.size());
-  std::vector<QVariant>& values = s->values;
-  std::vector<char>& assigned = s->assigned;
-  std::fill(assigned.begin(), assigned.end(), 0);
-  for (const auto& [name, text] : record.pairs) {
-    const int i = s->byName.value(name, -1);
-    if (i < 0 || (configuration && i == s->keyIndex)) continue;
-    const auto v = updateFieldValue(def->fields[size_t(i)], text);
-    if (!v) {
-      writeFailed(def->label, keyText,
-                  QStringLiteral("valor no válido para %1: \"%2\"")
-                      .arg(def->fields[size_t(i)].label, text.left(100)));
-      return;
-    }
-    values[size_t(i)] = *v;
-    assigned[size_t(i)] = 1;
-  }
-
-  if (op == UpdateOperation::Insert) {
-    QSqlQuery& q = *s->insert;
-    for (int i = 0; i < n; ++i) {
-      const QVariant* v = nullptr;
-      if (assigned[size_t(i)])
-        v = &values[size_t(i)];
-      else if (i == s->keyIndex && !keyText.isEmpty())
-        v = &keyValue;
-      else if (i == s->otherIndex && !keyText.isEmpty())
-        v = &otherValue;
-      char& dirty = s->insertDirty[size_t(i)];
-      if (v) {
-        q.bindValue(i, *v);
-        dirty = 1;
-      } else if (dirty) {
-        q.bindValue(i, s->cleared[size_t(i)]);
-        dirty = 0;
-      }
-    }
-    if (!q.exec())
-      writeFailed(def->label, keyText, driverText(q));
-    else if (s->keysInMemory)
-      s->keys.insert(q.boundValue(s->keyIndex).toLongLong());
-    return;
-  }
-
-  // Edit: the fetched row takes the assigned columns.
-  QString signature;
-  for (int i = 0; i < n; ++i)
-    if (assigned[size_t(i)]) signature += QString::number(i) + QLatin1Char(',');
-  if (signature.isEmpty()) return;
-  std::shared_ptr<QSqlQuery>& update = s->updates[signature];
-  if (!update) {
-    std::vector<const data::FieldDef*> set;
-    for (int i = 0; i < n; ++i)
-      if (assigned[size_t(i)]) set.push_back(&def->fields[size_t(i)]);
-    update = std::make_shared<QSqlQuery>(context_.database());
-    if (!update->prepare(data::rowUpdateStatement(context_, *def, set, s->whereFields))) {
-      writeFailed(def->label, keyText, driverText(*update));
-      s->updates.remove(signature);
-      return;
-    }
-  }
-  QSqlQuery& q = *update;
-  int bound = 0;
-  for (int i = 0; i < n; ++i)
-    if (assigned[size_t(i)]) q.bindValue(bound++, values[size_t(i)]);
-  q.bindValue(bound++, keyValue);
-  if (s->otherIndex >= 0) q.bindValue(bound, otherValue);
-  if (!q.exec()) {
-    writeFailed(def->label, keyText, driverText(q));
-  } else if (s->keysInMemory && assigned[size_t(s->keyIndex)]) {
-    // The key itself changed: every row of the old key now has the new one.
-    s->keys.remove(keyValue.toLongLong());
-    s->keys.insert(values[size_t(s->keyIndex)].toLongLong());
-  }
+  if (!assignPairs(*s, record, key)) return;
+  if (op == UpdateOperation::Insert)
+    insertRow(*s, key);
+  else
+    editRow(*s, key);
 }
 
 bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
@@ -649,10 +680,12 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     outcome.archivo = file.archivo;
     if (callbacks_.fileStarted) callbacks_.fileStarted(file, i + 1, total);
     fileFailed_ = false;
-    const Status begun = context_.begin();
-    if (!begun.ok()) {
+    // The file's transaction: rolled back when it leaves this scope uncommitted.
+    data::Transaction transaction(context_);
+    if (!transaction.active()) {
       // Without a transaction the file could be half applied: it is skipped.
-      errors_.add(QStringLiteral("Error al iniciar transaccion: ") + driverWords(begun.error()));
+      errors_.add(QStringLiteral("Error al iniciar transaccion: ") +
+                  driverWords(transaction.beginStatus().error()));
       outcomes.push_back(outcome);
       continue;
     }
@@ -674,15 +707,15 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     }
 
     if (!errors_.isEmpty()) {
-      const Status rolled = context_.rollback();
+      const Status rolled = transaction.rollback();
       if (!rolled.ok())
         errors_.add(QStringLiteral("Error al Devolver Transaccion: ") + driverWords(rolled.error()));
     } else {
-      const Status done = context_.commit();
+      // A commit that fails leaves no transaction open (the context rolls it back).
+      const Status done = transaction.commit();
       if (!done.ok()) {
         errors_.add(QStringLiteral("Error al terminar Transaccion Commit Tran: ") +
                     driverWords(done.error()));
-        context_.rollback();
       } else {
         outcome.committed = true;
         if (callbacks_.committed) {

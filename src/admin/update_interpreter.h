@@ -131,7 +131,18 @@ class UpdateInterpreter {
 
  private:
   struct TableState;
+  struct RowKey;
   TableState* tableState(const UpdateTarget& target, const data::TableDef& def);
+  // The steps of AplicarRegistro: the record's table (nullptr: skipped or failed), its key as
+  // bound, whether that row exists (nullopt: the lookup failed), and the row writes. Each
+  // failure is in QE and fails the file.
+  TableState* targetState(const UpdateRecord& record);
+  bool readKey(TableState& s, const UpdateRecord& record, RowKey& key);
+  std::optional<bool> rowExists(TableState& s, const RowKey& key);
+  void deleteRow(TableState& s, const RowKey& key);
+  bool assignPairs(TableState& s, const UpdateRecord& record, const RowKey& key);
+  void insertRow(TableState& s, const RowKey& key);
+  void editRow(TableState& s, const RowKey& key);
   void applyRecordText(const QString& text);
   bool advanceCounters(const ProcessedFile& file);
   QString resolve(const QString& archivo);

@@ -74,13 +74,9 @@ class FrameRuntime : public QObject {
   int windowSerial = 0;
 };
 
-}  // namespace
-
-QWidget* createMainFrame(StartupSession& session) {
-  installSpanishLocale();
-  static tariff::FraccionSeleccionada selectedLine;
-  registerProgramWindows(selectedLine, session.positions.get());
-  const QDir folder(session.workingFolder);
+// The frame's own data context, named "Main" in messages; nullptr (after a message) when the
+// database cannot be opened.
+std::shared_ptr<data::DataContext> openFrameContext(const StartupSession& session) {
   auto opened = data::DataContext::open(data::orvekDictionary(), session.database, QStringLiteral("frame"));
   if (!opened) {
     showUserMessage(nullptr, QStringLiteral("Sistema"), opened.error().text(), QMessageBox::Warning);
@@ -89,7 +85,11 @@ QWidget* createMainFrame(StartupSession& session) {
   std::shared_ptr<data::DataContext> context = std::move(opened.value());
   context->setProcedureName(QStringLiteral("Main"));
   if (session.trace) context->setTrace(session.trace);
+  return context;
+}
 
+// Work folders, temporary files and the frame's tables; nullptr when the tables cannot be opened.
+std::unique_ptr<FrameSession> startFrameSession(data::DataContext& context, const StartupSession& session) {
   FrameSession::Hooks hooks;
   hooks.inform = [](const QString& title, const QString& text) {
     showUserMessage(nullptr, title, text, QMessageBox::Information);
@@ -98,30 +98,23 @@ QWidget* createMainFrame(StartupSession& session) {
     auto p = platform::SecretStore().protect(value);
     return p.ok() ? p.value() : QString();
   };
-  auto frameSession = std::make_unique<FrameSession>(*context, session.workingFolder, hooks);
-
-  // Work folders, temporary files and the frame's tables.
+  auto frameSession = std::make_unique<FrameSession>(context, session.workingFolder, hooks);
   frameSession->prepareWorkFolders();
   if (!frameSession->openTables()) return nullptr;
   if (Status s = frameSession->ensureConfigurationRow(); !s)
     showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
+  return frameSession;
+}
 
-  // The window registry opens started windows on a context of their own.
-  const data::ConnectionSettings database = session.database;
-  auto serial = std::make_shared<int>(0);
-  auto contextFor = [database, serial, context](bool started) -> std::shared_ptr<data::DataContext> {
-    if (!started) return context;
-    auto c = data::DataContext::open(data::orvekDictionary(), database,
-                                     QStringLiteral("window-%1").arg(++*serial));
-    return c ? std::shared_ptr<data::DataContext>(std::move(c.value())) : nullptr;
-  };
-
-  FrameSession* fs = frameSession.get();
-  MainFrame::Hooks frameHooks;
-  frameHooks.onClose = [fs] { fs->closeAccessRow(); };
-  frameHooks.lastUpdateDay = [fs] { return fs->lastUpdateDay(); };
+// What the frame asks of its surroundings: the access row at close, the last update, the shell
+// opener, a data context for each window (its own for a started one) and the windows' placement.
+MainFrame::Hooks frameHooks(const StartupSession& session, std::shared_ptr<data::DataContext> context,
+                            FrameSession* fs) {
+  MainFrame::Hooks hooks;
+  hooks.onClose = [fs] { fs->closeAccessRow(); };
+  hooks.lastUpdateDay = [fs] { return fs->lastUpdateDay(); };
   const QString working = session.workingFolder;
-  frameHooks.shellOpen = [working](const QString& target) {
+  hooks.shellOpen = [working](const QString& target) {
     if (target.startsWith(QLatin1Char('/')) && !target.startsWith(QStringLiteral("//"))) {
       const QString host = qEnvironmentVariable("ORVEK_WEB_HOST", QStringLiteral("https://www.orvek.com.mx"));
       platform::OpenWithShell(nullptr, host + target);
@@ -129,37 +122,45 @@ QWidget* createMainFrame(StartupSession& session) {
       platform::OpenWithShell(nullptr, QDir(working).filePath(target));
     }
   };
-  frameHooks.contextFor = contextFor;
+  const data::ConnectionSettings database = session.database;
+  auto serial = std::make_shared<int>(0);
+  hooks.contextFor = [database, serial, context](bool started) -> std::shared_ptr<data::DataContext> {
+    if (!started) return context;
+    auto c = data::DataContext::open(data::orvekDictionary(), database,
+                                     QStringLiteral("window-%1").arg(++*serial));
+    return c ? std::shared_ptr<data::DataContext>(std::move(c.value())) : nullptr;
+  };
   if (WindowPositions* positions = session.positions.get()) {
-    frameHooks.restorePlacement = [positions](const QString& procedure) -> std::optional<QRect> {
+    hooks.restorePlacement = [positions](const QString& procedure) -> std::optional<QRect> {
       const auto placed = positions->restore(procedure);
       return placed ? std::optional<QRect>(placed->geometry) : std::nullopt;
     };
-    frameHooks.savePlacement = [positions](const QString& procedure, const QRect& geometry) {
+    hooks.savePlacement = [positions](const QString& procedure, const QRect& geometry) {
       positions->save(procedure, WindowPlacement{geometry, false});
     };
   }
-  auto* frame = new MainFrame(frameHooks);
-  auto* runtime = new FrameRuntime(session, frame);
-  runtime->context = context;
+  return hooks;
+}
 
-  // Caption, version mirrors, computer identity and the access log.
+// Caption, version mirrors, computer identity, the access log and the update work tables. False
+// when the access row cannot be written: the program must end.
+bool recordStart(FrameSession& frameSession) {
   const QString version = platform::VersionInfo::programFileVersion();
-  if (Status s = frameSession->writeVersionIni(version); !s)
+  if (Status s = frameSession.writeVersionIni(version); !s)
     showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
   const QString host = platform::GetLocalHostName().left(19);
   const QString ip = platform::GetHostIPAddress(host).left(19);
-  if (!frameSession->openAccessRow(host, ip)) {
-    delete frame;
-    return nullptr;
-  }
-  if (Status s = frameSession->writeUpdateIni(); !s)
+  if (!frameSession.openAccessRow(host, ip)) return false;
+  if (Status s = frameSession.writeUpdateIni(); !s)
     showUserMessage(nullptr, QString(), s.error().text(), QMessageBox::Warning);
-  frameSession->emptyUpdateWorkTables();
-  frameSession->dropOldSynonymConstraint();
+  frameSession.emptyUpdateWorkTables();
+  frameSession.dropOldSynonymConstraint();
+  return true;
+}
 
-  // A data-layer message that ends the program closes the frame as "Salir" does
-  // (access row "CERRADO"), once the operation that failed has returned.
+// A data-layer message that ends the program closes the frame as "Salir" does (access row
+// "CERRADO"), once the operation that failed has returned; so does the end of the desktop session.
+void installProgramEnd(MainFrame* frame, StartupSession& session) {
   QPointer<MainFrame> guarded(frame);
   data::setProgramEndHook([guarded](const data::ShownMessage&) {
     if (!guarded) {
@@ -175,14 +176,14 @@ QWidget* createMainFrame(StartupSession& session) {
         Qt::QueuedConnection);
   });
   QObject::connect(frame, &QObject::destroyed, [] { data::setProgramEndHook({}); });
-
-  // End of the desktop session: the frame closes normally (access row "CERRADO").
   if (session.events) session.events->setEndSessionHandler([frame] { frame->close(); });
+}
 
-  // LAN auto-close service.
-  runtime->lan =
+// The LAN auto-close service: its warning, then its closing message that closes the frame.
+void startLanClose(FrameRuntime& runtime, MainFrame* frame, const QDir& folder) {
+  runtime.lan =
       std::make_unique<LanCloseService>(readLanCloseOptions(folder.filePath(QStringLiteral("Orvek.ini"))));
-  LanCloseService* lan = runtime->lan.get();
+  LanCloseService* lan = runtime.lan.get();
   QObject::connect(lan, &LanCloseService::warningRequested, frame, [frame] {
     timedMessage(frame, kWarningText,
                  qEnvironmentVariableIntValue("ORVEK_LAN_WARNING_MS") > 0
@@ -196,37 +197,42 @@ QWidget* createMainFrame(StartupSession& session) {
     timedMessage(frame, kClosingText, ms, [frame] { frame->close(); });
   });
   if (lan->start()) lan->sendPresence();
+}
 
-  // Tray icon, retried every 5 seconds while it cannot be added.
-  if (session.events) {
-    WindowEventService* events = session.events.get();
-    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
-    auto* retry = new QTimer(frame);
-    QObject::connect(retry, &QTimer::timeout, frame, [runtime, events, icon] {
-      if (runtime->trayId == 0) runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
-    });
-    retry->start(5000);
-    QObject::connect(events, &WindowEventService::showWindowRequested, frame, [frame] { showWindow(frame); });
+// The tray icon, retried every 5 seconds while it cannot be added; it shows the frame.
+void addTrayIcon(FrameRuntime* runtime, MainFrame* frame, StartupSession& session) {
+  if (!session.events) return;
+  WindowEventService* events = session.events.get();
+  const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
+  auto* retry = new QTimer(frame);
+  QObject::connect(retry, &QTimer::timeout, frame, [runtime, events, icon] {
+    if (runtime->trayId == 0) runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
+  });
+  retry->start(5000);
+  QObject::connect(events, &WindowEventService::showWindowRequested, frame, [frame] { showWindow(frame); });
+}
+
+// Position and size of the frame, restored now and kept when it closes.
+void placeFrame(MainFrame* frame, StartupSession& session) {
+  if (!session.positions) return;
+  if (auto placed = session.positions->restore(QStringLiteral("Main"))) {
+    frame->setGeometry(placed->geometry);
+    keepOnVisibleDesktop(frame);
+    if (placed->maximized) frame->setWindowState(Qt::WindowMaximized);
+  } else {
+    frame->resize(1100, 760);
+    frame->setWindowState(Qt::WindowMaximized);
   }
+  WindowPositions* positions = session.positions.get();
+  QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
+    positions->save(QStringLiteral("Main"), WindowPlacement{frame->normalGeometry(), frame->isMaximized()});
+  });
+}
 
-  // Position and size of the frame.
-  if (session.positions) {
-    if (auto placed = session.positions->restore(QStringLiteral("Main"))) {
-      frame->setGeometry(placed->geometry);
-      keepOnVisibleDesktop(frame);
-      if (placed->maximized) frame->setWindowState(Qt::WindowMaximized);
-    } else {
-      frame->resize(1100, 760);
-      frame->setWindowState(Qt::WindowMaximized);
-    }
-    WindowPositions* positions = session.positions.get();
-    QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
-      positions->save(QStringLiteral("Main"), WindowPlacement{frame->normalGeometry(), frame->isMaximized()});
-    });
-  }
-
-  // The side launcher.
+// The side launcher, in the frame under its procedure name, where it was left.
+SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const FrameSession& frameSession) {
+  const QString working = session.workingFolder;
   SideLauncher::Hooks launcherHooks;
   launcherHooks.openWindow = [frame](const QString& procedure, bool started) {
     frame->openWindow(procedure, started);
@@ -253,11 +259,10 @@ QWidget* createMainFrame(StartupSession& session) {
     showUserMessage(frame, title, text, QMessageBox::Information);
   };
   auto* launcher = new SideLauncher(launcherHooks);
-  launcher->setLastUpdate(frameSession->lastUpdateDay(), frameSession->lastConsecutive());
+  launcher->setLastUpdate(frameSession.lastUpdateDay(), frameSession.lastConsecutive());
   QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(launcher, Qt::FramelessWindowHint);
   sub->setObjectName(QStringLiteral("VentMenuVertical"));
   sub->resize(230, 720);
-  // The launcher keeps its place in the frame under its procedure name.
   if (WindowPositions* positions = session.positions.get()) {
     if (auto placed = positions->restore(QStringLiteral("VentMenuVertical")))
       sub->setGeometry(placed->geometry);
@@ -265,14 +270,16 @@ QWidget* createMainFrame(StartupSession& session) {
       positions->save(QStringLiteral("VentMenuVertical"), WindowPlacement{sub->geometry(), false});
     });
   }
-  runtime->launcher = launcher;
+  return launcher;
+}
 
-  // Window open: the connection type, the update check.
+// Once the frame is open: the connection type and the update check. When it closes: the LAN
+// service says goodbye and the launcher may close.
+void wireOpenAndClose(MainFrame* frame, FrameRuntime* runtime, FrameSession* fs, SideLauncher* launcher) {
   QTimer::singleShot(0, frame, [fs] {
     fs->settleConnectionType();
     if (fs->updateCheckDue()) startupUpdateCheck();
   });
-
   QObject::connect(frame, &MainFrame::closing, frame, [runtime, launcher] {
     if (runtime->lan) {
       runtime->lan->stop();
@@ -280,6 +287,33 @@ QWidget* createMainFrame(StartupSession& session) {
     }
     launcher->allowClose();
   });
+}
+
+}  // namespace
+
+QWidget* createMainFrame(StartupSession& session) {
+  installSpanishLocale();
+  static tariff::FraccionSeleccionada selectedLine;
+  registerProgramWindows(selectedLine, session.positions.get());
+
+  std::shared_ptr<data::DataContext> context = openFrameContext(session);
+  if (!context) return nullptr;
+  std::unique_ptr<FrameSession> frameSession = startFrameSession(*context, session);
+  if (!frameSession) return nullptr;
+
+  auto* frame = new MainFrame(frameHooks(session, context, frameSession.get()));
+  auto* runtime = new FrameRuntime(session, frame);
+  runtime->context = context;
+  if (!recordStart(*frameSession)) {
+    delete frame;
+    return nullptr;
+  }
+  installProgramEnd(frame, session);
+  startLanClose(*runtime, frame, QDir(session.workingFolder));
+  addTrayIcon(runtime, frame, session);
+  placeFrame(frame, session);
+  runtime->launcher = addLauncher(frame, session, *frameSession);
+  wireOpenAndClose(frame, runtime, frameSession.get(), runtime->launcher);
   runtime->frameSession = std::move(frameSession);
   return frame;
 }
