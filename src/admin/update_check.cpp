@@ -268,7 +268,8 @@ PendingPackages pendingPackages(const std::vector<OfferedFile>& files, const Ins
       const Kind* kind = kindOf(name.mid(dash + 1));
       if (kind == nullptr || kind->nivel == 1 || kind->nivel == 4) continue;
       const qint64 version = updateVersionNumber(versionText);
-      const qint64 installedVersion = kind->nivel == 3 ? installed.versionOrvek : installed.versionActualizador;
+      const qint64 installedVersion =
+          kind->nivel == 3 ? installed.versionOrvek : installed.versionActualizador;
       if (version <= installedVersion) continue;
       PendingPackage p;
       p.tipo = QString::fromLatin1(kind->tipo);
@@ -299,8 +300,9 @@ UpdateMessage pendingPackagesMessage(const PendingPackages& pending) {
   if (pending.packages.empty()) return {};
   if (pending.newVersions == 0)
     return {QStringLiteral("Actualización"),
-            QStringLiteral("Existen actualizaciones pendientes por descargar. Se recomienda actualizar el "
-                           "sistema.|        Ejecute por favor \"Actualizar Sistema\" en el modulo Herramientas.")};
+            QStringLiteral(
+                "Existen actualizaciones pendientes por descargar. Se recomienda actualizar el "
+                "sistema.|        Ejecute por favor \"Actualizar Sistema\" en el modulo Herramientas.")};
   return {QStringLiteral("Nueva Versión del Sistema Orvek"),
           QStringLiteral("              Existe una nueva versión del sistema Orvek disponible.|"
                          "                         Se recomienda actualizar el sistema.|        Ejecute por "

@@ -20,7 +20,7 @@ qint64 updateVersionNumber(QStringView text);
 
 // One note of the log "Actualizaciones.log" (queue QA).
 struct UpdateNote {
-  QString tipo;  // "Informacion", "Orvek" or "Actualizador"
+  QString tipo;   // "Informacion", "Orvek" or "Actualizador"
   int fecha = 0;  // day number
   QString version;
   QString texto;

@@ -81,7 +81,8 @@ void UpdateTransfer::abort() {
   running_ = false;
 }
 
-void UpdateTransfer::fetchHttp(const QString& url, const QString& localPath, const UpdateHttpSettings& settings) {
+void UpdateTransfer::fetchHttp(const QString& url, const QString& localPath,
+                               const UpdateHttpSettings& settings) {
   Request r;
   r.command = QStringLiteral("fetch");
   r.url = url.toUtf8();
@@ -154,9 +155,11 @@ void UpdateTransfer::start(Request request) {
       const UpdateHttpSettings& s = r.httpSettings;
       curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
       curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, s.connectTimeout)) * 10L);
+      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(std::max(1, s.connectTimeout)) * 10L);
       curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, (s.idleTimeout + 99) / 100)));
+      curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                       static_cast<long>(std::max(1, (s.idleTimeout + 99) / 100)));
       if (s.useProxy) {
         proxy = s.proxyServer.trimmed().toUtf8();
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
@@ -185,7 +188,9 @@ void UpdateTransfer::start(Request request) {
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
       if (status >= 400) code = CURLE_HTTP_RETURNED_ERROR;
     }
-    if (code != CURLE_OK) text = errors[0] ? QString::fromUtf8(errors) : QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
+    if (code != CURLE_OK)
+      text = errors[0] ? QString::fromUtf8(errors)
+                       : QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
     curl_easy_cleanup(curl);
     if (!r.localPath.isEmpty()) {
       if (code == CURLE_OK) {

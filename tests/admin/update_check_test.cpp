@@ -16,8 +16,12 @@ TEST(UpdateVersionNumber, GroupsJoinAsThreeDigitsEach) {
     const char* text;
     qint64 number;
   } cases[] = {
-      {"24.6.0.1", 24006000001LL}, {"24.10.0.0", 24010000000LL}, {"3.1", 3000000001LL},
-      {"1.2.3.4.5", 1002003004LL}, {"", 0},                      {"7", 7},
+      {"24.6.0.1", 24006000001LL},
+      {"24.10.0.0", 24010000000LL},
+      {"3.1", 3000000001LL},
+      {"1.2.3.4.5", 1002003004LL},
+      {"", 0},
+      {"7", 7},
       {"1000.0.0.0", 999000000000LL},
   };
   for (const auto& c : cases) EXPECT_EQ(updateVersionNumber(QString::fromLatin1(c.text)), c.number) << c.text;
@@ -26,7 +30,8 @@ TEST(UpdateVersionNumber, GroupsJoinAsThreeDigitsEach) {
 
 TEST(UpdateLog, RecordsAcrossLinesFirstPerLineAndUnclosed) {
   const QByteArray log =
-      "<\\Actualizacion><Fecha><80000><Tipo><Informacion><Texto><Tarifa de junio><Otro><x><Actualizacion/>\r\n"
+      "<\\Actualizacion><Fecha><80000><Tipo><Informacion><Texto><Tarifa de "
+      "junio><Otro><x><Actualizacion/>\r\n"
       "<\\Actualizacion><Tipo><Orvek><Version>   \r\n"
       "<24.7.0.0><Texto><Nueva versi\xf3n>\n"
       "<Nivel><2><Actualizacion/>\n"
@@ -45,7 +50,7 @@ TEST(UpdateLog, RecordsAcrossLinesFirstPerLineAndUnclosed) {
 
 TEST(UpdateLog, PendingNotesByKind) {
   const std::vector<UpdateNote> notes = {
-      {"Informacion", 100, "", "a", 0}, {"Informacion", 101, "", "b", 0}, {"Orvek", 0, "24.6.0.1", "c", 0},
+      {"Informacion", 100, "", "a", 0},  {"Informacion", 101, "", "b", 0},   {"Orvek", 0, "24.6.0.1", "c", 0},
       {"Orvek", 0, "24.10.0.0", "d", 0}, {"Actualizador", 0, "2.0", "e", 0}, {"Otro", 999, "99", "f", 0},
   };
   InstalledState installed;
@@ -58,7 +63,8 @@ TEST(UpdateLog, PendingNotesByKind) {
 }
 
 TEST(UpdateIndex, LinesAndSizes) {
-  const std::vector<OfferedFile> files = readIndexFile("-24.6.0.1-orvek.ver|512\r\nsolo\n\nb.zip|12|extra\nc|x\n");
+  const std::vector<OfferedFile> files =
+      readIndexFile("-24.6.0.1-orvek.ver|512\r\nsolo\n\nb.zip|12|extra\nc|x\n");
   const std::vector<OfferedFile> expected = {
       {"-24.6.0.1-orvek.ver", 512}, {"solo", 0}, {"b.zip", 12}, {"c", 0}};
   EXPECT_EQ(files, expected);
@@ -72,13 +78,15 @@ TEST(UpdateFtpListing, UnixAndDosLinesLeadingFoldersDropped) {
       "-rw-r--r--   1 owner group      512 Jun 15  2024 -24.6.0.1-orvek.ver\r\n"
       "drwxr-xr-x   2 owner group     4096 Jun 15 12:00 medio\r\n"
       "-rw-r--r--   1 owner group       77 Jun 15 12:00 con espacio.zip  \r\n";
-  const std::vector<OfferedFile> expected = {{"-24.6.0.1-orvek.ver", 512}, {"medio", 0}, {"con espacio.zip", 77}};
+  const std::vector<OfferedFile> expected = {
+      {"-24.6.0.1-orvek.ver", 512}, {"medio", 0}, {"con espacio.zip", 77}};
   EXPECT_EQ(readFtpListing(unix), expected);
   const QByteArray dos =
       "06-15-24  12:00PM       <DIR>          viejos\r\n"
       "06-15-24  12:00PM                  512 -24.6.0.1-orvek.ver\r\n"
       "06-15-24  01:00AM                   77 20240615-002kavel_log.zip\r\n";
-  const std::vector<OfferedFile> expectedDos = {{"-24.6.0.1-orvek.ver", 512}, {"20240615-002kavel_log.zip", 77}};
+  const std::vector<OfferedFile> expectedDos = {{"-24.6.0.1-orvek.ver", 512},
+                                                {"20240615-002kavel_log.zip", 77}};
   EXPECT_EQ(readFtpListing(dos), expectedDos);
 }
 
@@ -148,9 +156,10 @@ TEST(UpdatePackages, NewestVersionOnceSortedByLevelAndMessages) {
   const PendingPackages dataOnly = pendingPackages({{"20240615-001kavel_log.zip", 5}}, installed);
   EXPECT_FALSE(dataOnly.versionSeen);
   EXPECT_EQ(pendingPackagesMessage(dataOnly).title, QStringLiteral("Actualización"));
-  EXPECT_EQ(pendingPackagesMessage(dataOnly).text,
-            QStringLiteral("Existen actualizaciones pendientes por descargar. Se recomienda actualizar el sistema.|"
-                           "        Ejecute por favor \"Actualizar Sistema\" en el modulo Herramientas."));
+  EXPECT_EQ(
+      pendingPackagesMessage(dataOnly).text,
+      QStringLiteral("Existen actualizaciones pendientes por descargar. Se recomienda actualizar el sistema.|"
+                     "        Ejecute por favor \"Actualizar Sistema\" en el modulo Herramientas."));
   const PendingPackages nothing = pendingPackages({{"-24.6.0.1-orvek.ver", 1}, {"x.txt", 1}}, installed);
   EXPECT_TRUE(nothing.packages.empty());
   EXPECT_TRUE(nothing.versionSeen);
@@ -167,8 +176,8 @@ TEST(UpdateNames, PlainFileNamesOnly) {
 TEST(UpdateProxy, BasicValueNeverCut) {
   EXPECT_EQ(proxyAuthorizationValue("juan", "secreto"), "Basic anVhbjpzZWNyZXRv");
   EXPECT_EQ(proxyAuthorizationValue("juan  ", "secreto "), "Basic anVhbjpzZWNyZXRv");
-  const QString user = QStringLiteral("usuario-con-nombre-largo");     // 24
-  const QString password = QStringLiteral("clave-de-quince");          // 15: 40 joined
+  const QString user = QStringLiteral("usuario-con-nombre-largo");  // 24
+  const QString password = QStringLiteral("clave-de-quince");       // 15: 40 joined
   EXPECT_EQ(QByteArray::fromBase64(proxyAuthorizationValue(user, password).mid(6)),
             (user + ":" + password).toUtf8());
 }

@@ -29,14 +29,16 @@ template <typename Start>
 Outcome run(UpdateTransfer& transfer, Start start) {
   Outcome out;
   QEventLoop loop;
-  QObject::connect(&transfer, &UpdateTransfer::commandDone, &loop, [&](const QString& c, const QByteArray& l) {
-    out = {true, c, l, 0, {}};
-    loop.quit();
-  });
-  QObject::connect(&transfer, &UpdateTransfer::failed, &loop, [&](const QString& c, int code, const QString& t) {
-    out = {false, c, {}, code, t};
-    loop.quit();
-  });
+  QObject::connect(&transfer, &UpdateTransfer::commandDone, &loop,
+                   [&](const QString& c, const QByteArray& l) {
+                     out = {true, c, l, 0, {}};
+                     loop.quit();
+                   });
+  QObject::connect(&transfer, &UpdateTransfer::failed, &loop,
+                   [&](const QString& c, int code, const QString& t) {
+                     out = {false, c, {}, code, t};
+                     loop.quit();
+                   });
   start();
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
@@ -47,8 +49,8 @@ Outcome run(UpdateTransfer& transfer, Start start) {
 class UpdateTransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "ftp_proxy", "no_proxy", "NO_PROXY"})
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "ftp_proxy", "no_proxy", "NO_PROXY"})
       qunsetenv(name);
     ASSERT_TRUE(source.isValid() && local.isValid());
     writeFile(source.filePath(QStringLiteral("indice.log")), "-24.7.0.0-orvek.ver|3\r\n");
@@ -62,7 +64,9 @@ class UpdateTransferTest : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
-  QString localPath(const QString& name) const { return local.filePath(QStringLiteral("Actualizaciones/") + name); }
+  QString localPath(const QString& name) const {
+    return local.filePath(QStringLiteral("Actualizaciones/") + name);
+  }
 
   QTemporaryDir source;
   QTemporaryDir local;
@@ -75,7 +79,8 @@ TEST_F(UpdateTransferTest, HttpSavesWholeFilesAndFailuresLeaveNothing) {
   const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(http.port());
   UpdateTransfer transfer;
   qint64 lastProgress = 0;
-  QObject::connect(&transfer, &UpdateTransfer::progress, [&](qint64 received, qint64) { lastProgress = received; });
+  QObject::connect(&transfer, &UpdateTransfer::progress,
+                   [&](qint64 received, qint64) { lastProgress = received; });
 
   Outcome ok = run(transfer, [&] {
     transfer.fetchHttp(base + QStringLiteral("-24.7.0.0-orvek.ver"), localPath(QStringLiteral("p.ver")), {});
@@ -93,8 +98,9 @@ TEST_F(UpdateTransferTest, HttpSavesWholeFilesAndFailuresLeaveNothing) {
   EXPECT_TRUE(missing.text.contains(QStringLiteral("404"))) << missing.text.toStdString();
 
   Outcome refused = run(transfer, [&] {
-    transfer.fetchHttp(QStringLiteral("http://127.0.0.1:%1/indice.log").arg(test::LoopbackServer::closedPort()),
-                       localPath(QStringLiteral("indice.log")), {});
+    transfer.fetchHttp(
+        QStringLiteral("http://127.0.0.1:%1/indice.log").arg(test::LoopbackServer::closedPort()),
+        localPath(QStringLiteral("indice.log")), {});
   });
   EXPECT_FALSE(refused.done);
   EXPECT_EQ(refused.code, 7);  // CURLE_COULDNT_CONNECT
@@ -144,7 +150,8 @@ TEST_F(UpdateTransferTest, FtpListsAndGetsBinaryFiles) {
   QFile::copy(source.filePath(QStringLiteral("-24.7.0.0-orvek.ver")),
               source.filePath(QStringLiteral("paquetes/-24.7.0.0-orvek.ver")));
   test::LoopbackServer ftp;
-  if (!ftp.startFtp(source.path(), QStringLiteral("juan"), kPassword)) GTEST_SKIP() << ftp.reason().toStdString();
+  if (!ftp.startFtp(source.path(), QStringLiteral("juan"), kPassword))
+    GTEST_SKIP() << ftp.reason().toStdString();
   UpdateFtpSettings s;
   s.server = QStringLiteral("127.0.0.1:%1").arg(ftp.port());
   s.user = QStringLiteral("juan");

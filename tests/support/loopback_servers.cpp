@@ -1,13 +1,13 @@
 #include "support/loopback_servers.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace orvek::test {
 
@@ -45,16 +45,16 @@ bool LoopbackServer::run(const QString& program, const QStringList& arguments) {
 bool LoopbackServer::startHttp(const QString& folder) {
   port_ = closedPort();
   return run(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port_), QStringLiteral("--bind"),
-              QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
+             {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port_),
+              QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
 }
 
 bool LoopbackServer::startFtp(const QString& folder, const QString& user, const QString& password) {
   port_ = closedPort();
   return run(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-              QStringLiteral("-p"), QString::number(port_), QStringLiteral("-d"), folder, QStringLiteral("-u"), user,
-              QStringLiteral("-P"), password});
+             {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+              QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_), QStringLiteral("-d"),
+              folder, QStringLiteral("-u"), user, QStringLiteral("-P"), password});
 }
 
 bool LoopbackServer::startProxy(const QString& user, const QString& password) {
@@ -93,7 +93,8 @@ SilentServer::SilentServer() {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0)
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd_, 8) != 0)
     return;
   socklen_t length = sizeof address;
   ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
