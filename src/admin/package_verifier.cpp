@@ -33,7 +33,8 @@ bool feed(crypto_sign_state& state, const QString& path, const QString& listedNa
 }  // namespace
 
 QString PackageVerifier::invalidSignatureMessage(const QString& listedName) {
-  return QStringLiteral("El paquete ") + listedName + QStringLiteral(" no tiene una firma válida; no se instaló.");
+  return QStringLiteral("El paquete ") + listedName +
+         QStringLiteral(" no tiene una firma válida; no se instaló.");
 }
 
 QString PackageVerifier::missingKeyMessage() {
@@ -83,16 +84,16 @@ std::pair<QByteArray, QByteArray> PackageVerifier::newKeyPair() {
   unsigned char pk[crypto_sign_PUBLICKEYBYTES];
   unsigned char sk[crypto_sign_SECRETKEYBYTES];
   crypto_sign_keypair(pk, sk);
-  std::pair<QByteArray, QByteArray> out{
-      QByteArray(reinterpret_cast<const char*>(pk), sizeof pk).toBase64(),
-      QByteArray(reinterpret_cast<const char*>(sk), sizeof sk).toBase64()};
+  std::pair<QByteArray, QByteArray> out{QByteArray(reinterpret_cast<const char*>(pk), sizeof pk).toBase64(),
+                                        QByteArray(reinterpret_cast<const char*>(sk), sizeof sk).toBase64()};
   sodium_memzero(sk, sizeof sk);
   return out;
 }
 
 Result<QByteArray> PackageVerifier::sign(const QString& packagePath, const QString& listedName,
                                          const QByteArray& secretKeyBase64) {
-  const auto key = QByteArray::fromBase64Encoding(secretKeyBase64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  const auto key =
+      QByteArray::fromBase64Encoding(secretKeyBase64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
   if (!initialiseSodium() || !key || key.decoded.size() != crypto_sign_SECRETKEYBYTES)
     return Error{QStringLiteral("La clave privada no es válida."), {}};
   crypto_sign_state state;
@@ -100,7 +101,8 @@ Result<QByteArray> PackageVerifier::sign(const QString& packagePath, const QStri
   if (!feed(state, packagePath, listedName))
     return Error{QStringLiteral("No se pudo leer el paquete ") + packagePath, {}};
   unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_final_create(&state, sig, nullptr, reinterpret_cast<const unsigned char*>(key.decoded.constData()));
+  crypto_sign_final_create(&state, sig, nullptr,
+                           reinterpret_cast<const unsigned char*>(key.decoded.constData()));
   return QByteArray(reinterpret_cast<const char*>(sig), sizeof sig).toBase64();
 }
 

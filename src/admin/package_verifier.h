@@ -32,7 +32,8 @@ class PackageVerifier {
 
   // verify(), reading the signature from signaturePath; on failure both files
   // are deleted.
-  Status checkOrDelete(const QString& packagePath, const QString& listedName, const QString& signaturePath) const;
+  Status checkOrDelete(const QString& packagePath, const QString& listedName,
+                       const QString& signaturePath) const;
 
   // Signing side (tools/sign_package and tests): a new key pair as Base64
   // (public, secret), and the signature text of a package with a Base64 secret key.

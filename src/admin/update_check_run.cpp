@@ -35,7 +35,9 @@ QString UpdateCheckRun::workFolder(const QString& programFolder) {
   return QDir(programFolder).filePath(QStringLiteral("Actualizaciones"));
 }
 
-QString UpdateCheckRun::workPath(const QString& name) const { return QDir(workFolder(programFolder_)).filePath(name); }
+QString UpdateCheckRun::workPath(const QString& name) const {
+  return QDir(workFolder(programFolder_)).filePath(name);
+}
 
 void UpdateCheckRun::start(const UpdateSourceSettings& source, const InstalledState& installed) {
   if (running_) return;
@@ -99,9 +101,10 @@ void UpdateCheckRun::onFailed(const QString& command, int curlCode, const QStrin
     return;
   }
   if (command == QLatin1String("fetch"))
-    emit message(kSistema, (fetching_ == kLog ? QStringLiteral("This WebSite could not be downloaded. Error ")
-                                              : QStringLiteral("Este sitio web no pudo ser cargado. Error ")) +
-                               detail);
+    emit message(kSistema,
+                 (fetching_ == kLog ? QStringLiteral("This WebSite could not be downloaded. Error ")
+                                    : QStringLiteral("Este sitio web no pudo ser cargado. Error ")) +
+                     detail);
   else
     emit message(kSistema, QStringLiteral("Error de FTP ") + detail);
   end();
@@ -130,8 +133,8 @@ void UpdateCheckRun::askFileList() {
     std::vector<OfferedFile> files;
     const QString folder = source_.pathManual.trimmed();
     if (!folder.isEmpty()) {
-      const QFileInfoList entries =
-          QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+      const QFileInfoList entries = QDir(folder).entryInfoList(
+          QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
       for (const QFileInfo& e : entries) files.push_back({e.fileName(), e.isFile() ? e.size() : 0});
     }
     buildPackages(files);

@@ -35,7 +35,9 @@ class UpdateCheckRun : public QObject {
   // sArchivosProcesados has rows (then no file list is asked for).
   UpdateCheckRun(UpdateQueues& queues, QString programFolder, QObject* parent = nullptr);
 
-  void setProcessedFilesPending(std::function<bool()> pending) { processedFilesPending_ = std::move(pending); }
+  void setProcessedFilesPending(std::function<bool()> pending) {
+    processedFilesPending_ = std::move(pending);
+  }
   // Starts the check; a second start while one runs is ignored.
   void start(const UpdateSourceSettings& source, const InstalledState& installed);
   bool running() const { return running_; }

@@ -24,11 +24,13 @@ TEST(PackageVerifier, OnlyTheRightKeyNameAndBytesPass) {
   write(path, bytes);
   const QByteArray good = PackageVerifier::sign(path, name, secretKey).value();
   const QByteArray byOther = PackageVerifier::sign(path, name, otherSecret).value();
-  const QByteArray asOldName = PackageVerifier::sign(path, QStringLiteral("-24.7.0.0-orvek.ver"), secretKey).value();
+  const QByteArray asOldName =
+      PackageVerifier::sign(path, QStringLiteral("-24.7.0.0-orvek.ver"), secretKey).value();
   const auto verifier = PackageVerifier::fromBase64(QString::fromLatin1(publicKey));
   ASSERT_TRUE(verifier.ok());
   EXPECT_TRUE(verifier->verify(path, name, good).ok());
-  const QString refused = QStringLiteral("El paquete -24.8.0.0-orvek.ver no tiene una firma válida; no se instaló.");
+  const QString refused =
+      QStringLiteral("El paquete -24.8.0.0-orvek.ver no tiene una firma válida; no se instaló.");
   for (const QByteArray& sig : {byOther, asOldName, QByteArray(), QByteArray("no es base64!")}) {
     const Status s = verifier->verify(path, name, sig);
     ASSERT_FALSE(s.ok());

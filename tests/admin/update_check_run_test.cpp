@@ -50,8 +50,9 @@ class UpdateCheckRunTest : public ::testing::Test {
     run.setProcessedFilesPending([processedPending] { return processedPending; });
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(&run, &UpdateCheckRun::message,
-                     [&](const QString& t, const QString& x) { shown.push_back({t, x}); });
+    QObject::connect(&run, &UpdateCheckRun::message, [&](const QString& t, const QString& x) {
+      shown.push_back({t, x});
+    });
     QObject::connect(&run, &UpdateCheckRun::finished, &loop, [&] {
       finished = true;
       loop.quit();
@@ -123,8 +124,9 @@ TEST_F(UpdateCheckRunTest, HttpThroughProxyAndFailuresEndWithTheirMessage) {
   QFile::remove(source.filePath(QStringLiteral("indice.log")));
   shown = check(s);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text,
-            QStringLiteral("Este sitio web no pudo ser cargado. Error 22 = The requested URL returned error: 404"));
+  EXPECT_EQ(
+      shown[0].text,
+      QStringLiteral("Este sitio web no pudo ser cargado. Error 22 = The requested URL returned error: 404"));
 
   s.paginaHttp = QStringLiteral("http://127.0.0.1:%1/").arg(test::LoopbackServer::closedPort());
   shown = check(s);
@@ -136,7 +138,8 @@ TEST_F(UpdateCheckRunTest, HttpThroughProxyAndFailuresEndWithTheirMessage) {
 TEST_F(UpdateCheckRunTest, FtpSourceListsTheFolder) {
   QDir(source.path()).mkpath(QStringLiteral("a_carpeta"));
   test::LoopbackServer ftp;
-  if (!ftp.startFtp(source.path(), QStringLiteral("juan"), kPassword)) GTEST_SKIP() << ftp.reason().toStdString();
+  if (!ftp.startFtp(source.path(), QStringLiteral("juan"), kPassword))
+    GTEST_SKIP() << ftp.reason().toStdString();
   UpdateSourceSettings s;
   s.tipoActualizacion = QStringLiteral("FTP");
   s.ftp.server = QStringLiteral("127.0.0.1:%1").arg(ftp.port());

@@ -16,7 +16,9 @@
 #include "shell/ui/program_main.h"
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
+#include "support/loopback_servers.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_sinonimos.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
@@ -138,6 +140,42 @@ class FrameMainTest : public QObject {
     QCOMPARE(accessStates(), QStringLiteral("CERRADO CERRADO"));
     QCOMPARE(column("SELECT count(*) FROM sconfiguracion"), QStringLiteral("1"));
     delete frame;
+  }
+
+  // The frame asks the update source what is pending when it opens, and says so once.
+  void aStartedFrameChecksTheUpdateSourceOnce_data() { firstStartsRecordEveryRunAndClose_data(); }
+  void aStartedFrameChecksTheUpdateSourceOnce() {
+    QFETCH(Backend, backend);
+    if (!prepare(backend)) QSKIP("no PostgreSQL test server");
+    QTemporaryDir source;
+    QVERIFY(test::writeAll(source.filePath("indice.log"), "20991231-001kavel_log.zip|10\r\n"));
+    QVERIFY(test::writeAll(source.filePath("Actualizaciones.log"), ""));
+    test::LoopbackServer http;
+    if (!http.startHttp(source.path())) QSKIP(qPrintable(http.reason()));
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
+
+    auto first = session();
+    shell::MainFrame* frame = start(*first);
+    QVERIFY(frame);
+    frame->menuAction(QStringLiteral("Salir"))->trigger();
+    QTRY_VERIFY(!frame->isVisible());
+    delete frame;
+    QSqlQuery q(database_->db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = 'HTTP', paginahttp = "
+                                  "'http://127.0.0.1:%1/'")
+                       .arg(http.port())));
+
+    auto again = session();
+    frame = start(*again);
+    QVERIFY(frame);
+    QTRY_COMPARE(messages_.size(), 1);
+    QVERIFY2(messages_.first().startsWith(QStringLiteral("Actualización|Existen actualizaciones pendientes")),
+             qPrintable(messages_.first()));
+    messages_.clear();
+    frame->menuAction(QStringLiteral("Salir"))->trigger();
+    QTRY_VERIFY(!frame->isVisible());
+    delete frame;
+    QVERIFY(messages_.isEmpty());
   }
 
   // Before the program-end test: the end it asks for leaves no nested event

@@ -15,14 +15,17 @@
 #include <QTime>
 #include <QTimer>
 
+#include "admin/update_check_run.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
+#include "data/table.h"
 #include "platform/computer_identity.h"
 #include "platform/secret_store.h"
 #include "platform/ui/shell_open.h"
 #include "platform/version_info.h"
 #include "shell/frame_session.h"
+#include "shell/frame_update_source.h"
 #include "shell/lan_close_settings.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/program_main.h"
@@ -72,7 +75,34 @@ class FrameRuntime : public QObject {
   int trayId = 0;
   int trayRetryClock = 0;
   int windowSerial = 0;
+  // What the start-up update check found (QA, QAD, the version-seen flag), for
+  // the update window; the check that fills it.
+  admin::UpdateQueues updateQueues;
+  admin::UpdateCheckRun* updateCheck = nullptr;
 };
+
+// RevisarActualizaciones: the start-up hook runs the frame's update check on
+// the configuration row as it stands when the frame opens. Its messages are the
+// frame's; the hook is removed with the frame.
+void installUpdateCheck(FrameRuntime& runtime, data::DataContext& context, FrameSession& fs, QWidget* frame,
+                        const QString& programFolder) {
+  runtime.updateCheck = new admin::UpdateCheckRun(runtime.updateQueues, programFolder, &runtime);
+  runtime.updateCheck->setProcessedFilesPending([&fs] { return !fs.updateCheckDue(); });
+  QObject::connect(runtime.updateCheck, &admin::UpdateCheckRun::message, frame,
+                   [frame](const QString& title, const QString& text) {
+                     QString shown = text;
+                     showUserMessage(frame, title, shown.replace(QLatin1Char('|'), QLatin1Char('\n')),
+                                     QMessageBox::Information);
+                   });
+  QPointer<admin::UpdateCheckRun> check(runtime.updateCheck);
+  QPointer<QWidget> guarded(frame);
+  startupUpdateCheckHook() = [check, guarded, &context, programFolder] {
+    if (!check || !guarded) return;
+    const data::Record& row = context.table(QStringLiteral("sConfiguracion")).record();
+    check->start(updateSourceFromRow(row), installedUpdateState(programFolder, row));
+  };
+  QObject::connect(frame, &QObject::destroyed, [] { startupUpdateCheckHook() = {}; });
+}
 
 // The frame's own data context, named "Main" in messages; nullptr (after a message) when the
 // database cannot be opened.
@@ -313,6 +343,7 @@ QWidget* createMainFrame(StartupSession& session) {
   addTrayIcon(runtime, frame, session);
   placeFrame(frame, session);
   runtime->launcher = addLauncher(frame, session, *frameSession);
+  installUpdateCheck(*runtime, *context, *frameSession, frame, session.workingFolder);
   wireOpenAndClose(frame, runtime, frameSession.get(), runtime->launcher);
   runtime->frameSession = std::move(frameSession);
   return frame;
