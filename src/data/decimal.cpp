@@ -1,5 +1,6 @@
 #include "data/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -206,6 +207,19 @@ QString Decimal::toString(int places) const {
 }
 
 QString Decimal::toString() const { return toString(scale()); }
+
+bool Decimal::fitsDigits(int integerDigits, int significantDigits) const {
+  const u128 m = magnitude(units_);
+  const int whole = std::clamp(integerDigits, 0, kMaxIntegerDigits);
+  if (m >= static_cast<u128>(pow10(whole + kMaxPlaces))) return false;
+  if (significantDigits <= 0) return true;
+  // Trailing zeros of the units count for nothing; most values are shorter
+  // than the limit and need no division at all.
+  const u128 limit = static_cast<u128>(pow10(std::min(significantDigits, kMaxIntegerDigits + kMaxPlaces)));
+  u128 n = m;
+  while (n >= limit && n % 10 == 0) n /= 10;
+  return n < limit;
+}
 
 int Decimal::scale() const {
   u128 frac = magnitude(units_) % static_cast<u128>(kOne);

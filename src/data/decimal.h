@@ -73,6 +73,11 @@ class Decimal {
   Decimal abs() const;
   // Number of places needed to write the value exactly (0..9).
   int scale() const;
+  // True when the value needs at most `integerDigits` digits before the point
+  // (0..21) and, when `significantDigits` > 0, at most that many digits from
+  // its first to its last non-zero one ("1234.56" needs 4 and 6, "1200" 4 and
+  // 2, "0.0012" 0 and 2). Cheap: for checking every value written.
+  bool fitsDigits(int integerDigits, int significantDigits = 0) const;
 
   Decimal operator-() const;
   Decimal operator+(const Decimal& o) const;

@@ -124,6 +124,10 @@ QString runtimeErrorText(RuntimeError error) {
   return QStringLiteral("%1 (%2)").arg(QLatin1String(text)).arg(static_cast<int>(error));
 }
 
+QString valueOutOfRangeText(const QString& field, const QString& value) {
+  return QStringLiteral("El valor %1 no cabe en el campo %2 (22003)").arg(value, field);
+}
+
 const DataMessage* findDataMessage(int number) {
   for (const DataMessage& m : kMessages)
     if (m.number == number) return &m;

@@ -57,6 +57,12 @@ enum RuntimeError {
 // "File Not Open (37)": the error's text and its number.
 QString runtimeErrorText(RuntimeError error);
 
+// A value that its field cannot hold as the database keeps it (beyond the
+// range of its type or its digits): "El valor 257 no cabe en el campo LISTO
+// (22003)", with the SQL state of a numeric value out of range, as the servers
+// report it.
+QString valueOutOfRangeText(const QString& field, const QString& value);
+
 struct DataMessage {
   int number = 0;
   MessageLevel level = MessageLevel::Informs;

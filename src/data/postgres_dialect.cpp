@@ -1,5 +1,7 @@
 #include "data/postgres_dialect.h"
 
+#include <limits>
+
 namespace orvek::data {
 
 QString PostgresDialect::quoteIdentifier(const QString& name) const {
@@ -34,6 +36,26 @@ QString PostgresDialect::columnType(const FieldDef& f) const {
       return QStringLiteral("time");
   }
   return QStringLiteral("text");
+}
+
+QString PostgresDialect::columnCheck(const FieldDef& f) const {
+  switch (f.type) {
+    case FieldType::UInt8:
+      return integerCheck(f, IntegerRange{-32768, 32767});
+    case FieldType::UInt16:
+      return integerCheck(f, IntegerRange{-2147483648LL, 2147483647LL});
+    case FieldType::UInt32:
+      return integerCheck(
+          f, IntegerRange{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()});
+    default:
+      return {};
+  }
+}
+
+QString PostgresDialect::alterColumnType(const TableDef& table, const FieldDef& field,
+                                         const QString& schema) const {
+  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+      .arg(tableName(schema, table.label), column(field), columnType(field));
 }
 
 QString PostgresDialect::dropConstraint(const QString& schema, const QString& label,

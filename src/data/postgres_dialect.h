@@ -18,6 +18,9 @@ class PostgresDialect : public SqlDialect {
   QString catalogName(const QString& label) const override { return label.toLower(); }
   QString catalogSchema(const QString& schema) const override { return schema.trimmed().toLower(); }
   QString columnType(const FieldDef& field) const override;
+  // Unsigned fields (stored in the next wider signed type) keep their range.
+  QString columnCheck(const FieldDef& field) const override;
+  QString alterColumnType(const TableDef& table, const FieldDef& field, const QString& schema) const override;
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;

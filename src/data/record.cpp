@@ -1,6 +1,7 @@
 #include "data/record.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orvek::data {
@@ -71,6 +72,40 @@ Decimal toDecimal(const QVariant& v, int places) {
   const double dv = s.toDouble(&ok);
   if (ok) return fromFloating(dv, 15, places);
   return Decimal();
+}
+
+// The whole number of a value as the record takes it (decimals and texts
+// toward zero, floating values rounded as QVariant converts them); beyond 64
+// bits the nearest end of that range, which no field holds either.
+qlonglong integerOf(const QVariant& v) {
+  constexpr qlonglong kMax = std::numeric_limits<qlonglong>::max();
+  constexpr qlonglong kMin = std::numeric_limits<qlonglong>::min();
+  if (isDecimal(v) || v.typeId() == QMetaType::QString) {
+    const Decimal d = isDecimal(v) ? v.value<Decimal>() : toDecimal(v, 0);
+    try {
+      return d.toInt();
+    } catch (const std::overflow_error&) {
+      return d.isNegative() ? kMin : kMax;
+    }
+  }
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+    const double d = v.toDouble();
+    if (std::isnan(d)) return 0;
+    if (d >= 9.2e18) return kMax;
+    if (d <= -9.2e18) return kMin;
+    return qRound64(d);  // as QVariant converts a floating value
+  }
+  if (v.typeId() == QMetaType::ULongLong && v.toULongLong() > static_cast<qulonglong>(kMax)) return kMax;
+  return v.toLongLong();
+}
+
+// An integer in the form the record holds it: int where it fits (UInt32 always
+// qlonglong), else qlonglong, never wrapped.
+QVariant integerVariant(const FieldDef& f, qlonglong n) {
+  if (f.type == FieldType::UInt32 || n < std::numeric_limits<int>::min() ||
+      n > std::numeric_limits<int>::max())
+    return QVariant(n);
+  return QVariant(static_cast<int>(n));
 }
 
 QString rtrimmed(const QString& s) {
@@ -208,27 +243,8 @@ QVariant Record::normalize(const FieldDef& f, const QVariant& v) {
     case FieldType::Int16:
     case FieldType::UInt16:
     case FieldType::Int32:
-    case FieldType::UInt32: {
-      qlonglong n = 0;
-      if (isDecimal(v))
-        n = v.value<Decimal>().toInt();
-      else if (v.typeId() == QMetaType::QString)
-        n = toDecimal(v, 0).toInt();
-      else
-        n = v.toLongLong();
-      switch (f.type) {
-        case FieldType::UInt8:
-          return QVariant(int(quint8(n)));
-        case FieldType::Int16:
-          return QVariant(int(qint16(n)));
-        case FieldType::UInt16:
-          return QVariant(int(quint16(n)));
-        case FieldType::Int32:
-          return QVariant(int(qint32(n)));
-        default:
-          return QVariant(qlonglong(quint32(n)));
-      }
-    }
+    case FieldType::UInt32:
+      return integerVariant(f, integerOf(v));
     case FieldType::Float32:
       if (isDecimal(v)) return QVariant(double(float(v.value<Decimal>().toString().toDouble())));
       return QVariant(double(float(v.toDouble())));
@@ -309,9 +325,8 @@ QVariant Record::toSql(const FieldDef& f, const QVariant& v) {
     case FieldType::Int16:
     case FieldType::UInt16:
     case FieldType::Int32:
-      return QVariant(int(v.toLongLong()));
     case FieldType::UInt32:
-      return QVariant(v.toLongLong());
+      return integerVariant(f, v.toLongLong());
     case FieldType::Float32:
     case FieldType::Float64:
       return QVariant(v.toDouble());
@@ -342,6 +357,21 @@ QVariant Record::toSql(const FieldDef& f, const QVariant& v) {
 QVariant Record::fromSql(const FieldDef& f, const QVariant& v) {
   if (v.isNull()) return cleared(f);
   return normalize(f, v);
+}
+
+bool Record::fits(const FieldDef& f, const QVariant& v, int significant) {
+  if (const auto range = integerRange(f.type)) {
+    const qlonglong n = integerOf(v);
+    return n >= range->low && n <= range->high;
+  }
+  if (f.type != FieldType::Decimal) return true;
+  // A Decimal is held rounded to its field's places already.
+  const int places = qBound(0, f.places, Decimal::kMaxPlaces);
+  const Decimal d = isDecimal(v) ? v.value<Decimal>() : toDecimal(v, places).rounded(places);
+  if (f.size > 0 && !d.fitsDigits(f.size - places)) return false;
+  if (significant <= 0 || d.fitsDigits(Decimal::kMaxIntegerDigits, significant)) return true;
+  // A whole number within 64 bits is kept as an integer, exactly.
+  return d.scale() == 0 && d.fitsDigits(18);
 }
 
 bool Record::sameValue(const FieldDef& f, const QVariant& a, const QVariant& b) {

@@ -14,15 +14,18 @@
 
 // One record buffer: a value per field of a table, in declared order.
 // Values are held in their field type's form:
-//   integer types    int (UInt32: qlonglong)
+//   integer types    int (UInt32, and a value beyond the range of int: qlonglong)
 //   Float32/Float64  double
 //   Decimal          orvek::data::Decimal, rounded to the field's places
 //                    (QVariant::toString() gives its shortest exact text)
 //   Char(n)          QString of exactly n characters, blank padded
 //   Text(n)          QString of at most n characters
 //   Date / Time      QDate / QTime (a null one is the cleared value)
-// Setting a value converts and normalises it (cut to the size, padded,
-// rounded); a value that cannot be converted becomes the cleared value.
+// Setting a value converts and normalises it (text cut to the size, padded,
+// decimals rounded to their places); a value that cannot be converted becomes
+// the cleared value. A number beyond what its field holds (257 in a byte, 10^6
+// in a decimal(7,2)) is kept as given, never wrapped: fits() tells, and the
+// table layer refuses to write it.
 // Fields are addressed by label, case-insensitive, with or without the
 // table's prefix ("SFRACC:FRACCION" or "FRACCION").
 namespace orvek::data {
@@ -76,6 +79,12 @@ class Record {
   static QVariant toSql(const FieldDef& field, const QVariant& value);
   // A value read from the database converted to the field's form (NULL = cleared).
   static QVariant fromSql(const FieldDef& field, const QVariant& value);
+  // True when the database keeps the value (in the form the record holds it)
+  // of the field exactly: an integer within the range of its type, a decimal
+  // within its integer digits and, where the backend keeps fractions in binary
+  // floating point, within `significantDigits` (0 = no such limit). Other
+  // values always fit.
+  static bool fits(const FieldDef& field, const QVariant& value, int significantDigits = 0);
   // Equality of two values of the field as stored (char trailing blanks ignored).
   static bool sameValue(const FieldDef& field, const QVariant& a, const QVariant& b);
 

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -118,12 +119,21 @@ Result<Catalog> readCatalog(QSqlDatabase& db, const SqlDialect& dialect, const Q
     q.setForwardOnly(true);
     if (!prepareWithSchema(q, columnsStatement(dialect.backend()), catalogSchema))
       return Error{QStringLiteral("Error al leer las columnas de la base de datos: "), q.lastError().text()};
+    // SQLite reports the declared type as written ("VARCHAR(8)", "NUMERIC(7,2)").
+    static const QRegularExpression declared(
+        QStringLiteral("^\\s*([a-z ]+?)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
     while (q.next()) {
       CatalogColumn col;
       col.type = q.value(2).toString().toLower();
       col.length = q.value(3).toInt();
       col.precision = q.value(4).toInt();
       col.scale = q.value(5).toInt();
+      if (const QRegularExpressionMatch m = declared.match(col.type); m.hasMatch() && col.length == 0) {
+        col.type = m.captured(1);
+        const bool numeric = col.type == QLatin1String("numeric") || col.type == QLatin1String("decimal");
+        (numeric ? col.precision : col.length) = m.captured(2).toInt();
+        if (numeric) col.scale = m.captured(3).toInt();
+      }
       c.columns[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower(), col);
     }
   }
@@ -137,12 +147,8 @@ Result<Catalog> readCatalog(QSqlDatabase& db, const SqlDialect& dialect, const Q
   return c;
 }
 
-// The statement that widens a column to its declared type, or empty when the
-// stored column is as wide or wider. SQLite does not enforce declared widths,
-// so its columns are never altered.
-QString widenStatement(const SqlDialect& dialect, const TableDef& t, const FieldDef& f,
-                       const CatalogColumn& stored, const QString& schema) {
-  if (dialect.backend() == SqlBackend::Sqlite) return {};
+// True when the declaration asks for a wider column than the stored one.
+bool declaredWider(const FieldDef& f, const CatalogColumn& stored) {
   bool wider = false;
   if (f.type == FieldType::Char || f.type == FieldType::Text) {
     wider = stored.length > 0 && f.size > stored.length;
@@ -152,13 +158,7 @@ QString widenStatement(const SqlDialect& dialect, const TableDef& t, const Field
             (f.places > stored.scale || f.size - f.places > stored.precision - stored.scale) &&
             f.places >= stored.scale && f.size - f.places >= stored.precision - stored.scale;
   }
-  if (!wider) return {};
-  const QString table = dialect.tableName(schema, t.label);
-  if (dialect.backend() == SqlBackend::Postgres)
-    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
-        .arg(table, dialect.column(f), dialect.columnType(f));
-  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")
-      .arg(table, dialect.column(f), dialect.columnType(f));
+  return wider;
 }
 
 // A digest of what the declaration asks of the database: columns with their
@@ -444,6 +444,8 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
       for (const KeyDef& k : t.keys)
         if (!k.components.empty()) indexes << SqlDialect::indexName(t, k);
     } else {
+      QStringList kept;  // stored columns that the declaration still has
+      bool rebuild = false;
       for (const FieldDef& f : t.fields) {
         const auto col = stored->constFind(f.sqlName().toLower());
         if (col == stored->constEnd()) {
@@ -451,18 +453,27 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
           added << t.label + QLatin1Char('.') + f.sqlName();
           continue;
         }
-        const QString widen = widenStatement(dialect, t, f, *col, schema);
-        if (!widen.isEmpty()) {
+        kept << f.sqlName();
+        if (!declaredWider(f, *col)) continue;
+        widened << t.label + QLatin1Char('.') + f.sqlName();
+        const QString widen = dialect.alterColumnType(t, f, schema);
+        if (widen.isEmpty())
+          rebuild = true;
+        else
           statements << widen;
-          widened << t.label + QLatin1Char('.') + f.sqlName();
-        }
       }
-      for (const KeyDef& k : t.keys) {
-        if (k.components.empty()) continue;
-        const QString name = SqlDialect::indexName(t, k);
-        if (catalog->indexes.contains(name.toLower())) continue;
-        statements << dialect.createIndex(t, k, schema);
-        indexes << name;
+      if (rebuild) {
+        // The backend cannot alter a column: the table is made again with its
+        // declared columns and indexes, and its rows copied over.
+        statements = dialect.rebuildTable(t, kept, schema);
+      } else {
+        for (const KeyDef& k : t.keys) {
+          if (k.components.empty()) continue;
+          const QString name = SqlDialect::indexName(t, k);
+          if (catalog->indexes.contains(name.toLower())) continue;
+          statements << dialect.createIndex(t, k, schema);
+          indexes << name;
+        }
       }
     }
 

@@ -14,8 +14,18 @@ QString SqlDialect::tableName(const QString& schema, const QString& label) const
   return quoteIdentifier(s) + QLatin1Char('.') + quoteIdentifier(label);
 }
 
+QString SqlDialect::columnCheck(const FieldDef&) const { return {}; }
+
+QString SqlDialect::integerCheck(const FieldDef& field, const IntegerRange& held) const {
+  const auto range = integerRange(field.type);
+  if (!range || (range->low <= held.low && range->high >= held.high)) return {};
+  return QStringLiteral("CHECK (%1 BETWEEN %2 AND %3)").arg(column(field)).arg(range->low).arg(range->high);
+}
+
 QString SqlDialect::columnDefinition(const FieldDef& field) const {
-  return column(field) + QLatin1Char(' ') + columnType(field);
+  QString text = column(field) + QLatin1Char(' ') + columnType(field);
+  if (const QString check = columnCheck(field); !check.isEmpty()) text += QLatin1Char(' ') + check;
+  return text;
 }
 
 QString SqlDialect::createTable(const TableDef& table, const QString& schema) const {
@@ -56,6 +66,31 @@ QStringList SqlDialect::createTableWithIndexes(const TableDef& table, const QStr
 
 QString SqlDialect::addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const {
   return QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableName(schema, table.label), columnDefinition(field));
+}
+
+QString SqlDialect::alterColumnType(const TableDef& table, const FieldDef& field,
+                                    const QString& schema) const {
+  return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3")
+      .arg(tableName(schema, table.label), column(field), columnType(field));
+}
+
+QStringList SqlDialect::rebuildTable(const TableDef& table, const QStringList& kept,
+                                     const QString& schema) const {
+  TableDef fresh = table;
+  fresh.label = table.label + QStringLiteral("_orvek_nueva");
+  QStringList columns;
+  for (const QString& c : kept) columns << quoteIdentifier(c);
+  const QString list = columns.join(QStringLiteral(", "));
+  QStringList out{createTable(fresh, schema)};
+  if (!columns.isEmpty())
+    out << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+               .arg(tableName(schema, fresh.label), list, tableName(schema, table.label));
+  out << QStringLiteral("DROP TABLE %1").arg(tableName(schema, table.label));
+  out << QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+             .arg(tableName(schema, fresh.label), quoteIdentifier(table.label));
+  for (const KeyDef& k : table.keys)
+    if (!k.components.empty()) out << createIndex(table, k, schema);
+  return out;
 }
 
 QString SqlDialect::dropConstraint(const QString& schema, const QString& label,

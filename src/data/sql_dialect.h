@@ -46,7 +46,15 @@ class SqlDialect {
 
   // ---- DDL
   virtual QString columnType(const FieldDef& field) const = 0;
+  // A CHECK constraint that holds the column to what its field holds where the
+  // column type alone does not (empty where it does), so that statements of
+  // every kind, not only the table layer's, are held to the declaration.
+  virtual QString columnCheck(const FieldDef& field) const;
+  // Column name, type and check.
   QString columnDefinition(const FieldDef& field) const;
+  // Significant digits of a decimal with a fraction that the backend keeps
+  // exactly; 0 = every digit of the declared size.
+  virtual int exactDecimalDigits() const { return 0; }
   QString createTable(const TableDef& table, const QString& schema) const;
   // The stored index name of a key: its declared name, or label + "_" + the key
   // name for the few keys that declare none (so that unique keys are enforced).
@@ -55,6 +63,13 @@ class SqlDialect {
   // CREATE TABLE followed by one CREATE INDEX per key.
   QStringList createTableWithIndexes(const TableDef& table, const QString& schema) const;
   virtual QString addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const;
+  // The statement that gives a stored column its declared (wider) type; empty
+  // where the backend cannot alter a column (SQLite), whose table is rebuilt.
+  virtual QString alterColumnType(const TableDef& table, const FieldDef& field, const QString& schema) const;
+  // Makes the table again as declared, keeping its rows: a new table, the
+  // `kept` columns copied over, the old one dropped, the new one renamed and
+  // given its indexes. Run inside a transaction.
+  QStringList rebuildTable(const TableDef& table, const QStringList& kept, const QString& schema) const;
   // ALTER TABLE ... DROP CONSTRAINT; empty on SQLite, which has no such statement.
   virtual QString dropConstraint(const QString& schema, const QString& label,
                                  const QString& constraint) const;
@@ -147,6 +162,11 @@ class SqlDialect {
   // The leading words, upper case and one blank apart, of the statements that end, open or change
   // the transaction or the connection on this backend ("COMMIT", "SET TRANSACTION", "ATTACH").
   virtual QStringList sessionControlStatements() const = 0;
+
+ protected:
+  // "CHECK (col BETWEEN low AND high)" when `held` (what the column type holds)
+  // is wider than the field's own range; empty otherwise or for a non-integer.
+  QString integerCheck(const FieldDef& field, const IntegerRange& held) const;
 };
 
 // True when one statement (not a batch) begins, after blanks and comments, with one of the

@@ -1,5 +1,7 @@
 #include "data/sqlite_dialect.h"
 
+#include <limits>
+
 #include <QSqlQuery>
 
 #include "data/sqlite_functions.h"
@@ -60,6 +62,28 @@ QString SqliteDialect::columnType(const FieldDef& f) const {
       return QStringLiteral("TIME");
   }
   return QStringLiteral("TEXT");
+}
+
+QString SqliteDialect::columnCheck(const FieldDef& f) const {
+  const QString col = column(f);
+  switch (f.type) {
+    case FieldType::UInt8:
+    case FieldType::Int16:
+    case FieldType::UInt16:
+    case FieldType::Int32:
+    case FieldType::UInt32:
+      return integerCheck(
+          f, IntegerRange{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()});
+    case FieldType::Decimal:
+      if (f.size <= 0) return {};
+      return QStringLiteral("CHECK (abs(%1) < 1e%2)").arg(col).arg(qMax(0, f.size - qMax(0, f.places)));
+    case FieldType::Char:
+    case FieldType::Text:
+      if (f.size <= 0) return {};
+      return QStringLiteral("CHECK (length(%1) <= %2)").arg(col).arg(f.size);
+    default:
+      return {};
+  }
 }
 
 QString SqliteDialect::dropConstraint(const QString&, const QString&, const QString&) const { return {}; }

@@ -19,6 +19,14 @@ class SqliteDialect : public SqlDialect {
   QString quoteIdentifier(const QString& name) const override;
   QString tableName(const QString& schema, const QString& label) const override;
   QString columnType(const FieldDef& field) const override;
+  // SQLite keeps any value in any column: the checks hold integers to their
+  // range, decimals to their integer digits and texts to their size.
+  QString columnCheck(const FieldDef& field) const override;
+  // A decimal with a fraction is kept as a binary floating value, exact to 15
+  // significant digits.
+  int exactDecimalDigits() const override { return 15; }
+  // SQLite cannot alter a column (nor its check): the table is rebuilt.
+  QString alterColumnType(const TableDef&, const FieldDef&, const QString&) const override { return {}; }
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;

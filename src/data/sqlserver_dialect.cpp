@@ -1,5 +1,7 @@
 #include "data/sqlserver_dialect.h"
 
+#include <limits>
+
 namespace orvek::data {
 
 QString SqlServerDialect::quoteIdentifier(const QString& name) const {
@@ -42,6 +44,18 @@ QString SqlServerDialect::columnType(const FieldDef& f) const {
       return QStringLiteral("time");
   }
   return QStringLiteral("nvarchar(max)");
+}
+
+QString SqlServerDialect::columnCheck(const FieldDef& f) const {
+  switch (f.type) {
+    case FieldType::UInt16:
+      return integerCheck(f, IntegerRange{-2147483648LL, 2147483647LL});
+    case FieldType::UInt32:
+      return integerCheck(
+          f, IntegerRange{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()});
+    default:
+      return {};
+  }
 }
 
 QString SqlServerDialect::tableExistsStatement() const {

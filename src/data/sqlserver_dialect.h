@@ -16,6 +16,8 @@ class SqlServerDialect : public SqlDialect {
   QString quoteIdentifier(const QString& name) const override;
   QString tableName(const QString& schema, const QString& label) const override;
   QString columnType(const FieldDef& field) const override;
+  // Unsigned fields stored in a wider signed type keep their range.
+  QString columnCheck(const FieldDef& field) const override;
   QString tableExistsStatement() const override;
   QString catalogSchema(const QString& schema) const override;
   QStringList createSchema(const QString& schema) const override;

@@ -182,6 +182,21 @@ Status Table::fail(TableErrorKind kind, const QString& text) {
 
 Status Table::fail(TableErrorKind kind, RuntimeError error) { return fail(kind, runtimeErrorText(error)); }
 
+const FieldDef* Table::fieldOutOfRange(const Record& row) const {
+  const int digits = context_->dialect().exactDecimalDigits();
+  for (size_t i = 0; i < def_->fields.size(); ++i)
+    if (!Record::fits(def_->fields[i], row.at(static_cast<int>(i)), digits)) return &def_->fields[i];
+  return nullptr;
+}
+
+Status Table::checkRange(const Record& row) {
+  const FieldDef* f = fieldOutOfRange(row);
+  if (!f) return {};
+  const QString text = valueOutOfRangeText(f->label, Record::toText(*f, row.at(def_->indexOf(*f))));
+  lastError_ = TableError{.kind = TableErrorKind::OutOfRange, .text = text, .field = f->label};
+  return Error{QString(), text};
+}
+
 Status Table::failDriver() {
   const QString text = driverErrorText(driverError_);
   lastError_ =
@@ -510,6 +525,7 @@ QString Table::duplicateKeyOf(const Record& row) {
 }
 
 Status Table::insertOnce() {
+  if (Status s = checkRange(record_); !s) return s;
   if (!insertStatement_) {
     QStringList marks;
     for (size_t i = 0; i < def_->fields.size(); ++i) marks << QStringLiteral("?");
@@ -570,6 +586,11 @@ Status Table::autoNumberInsert(const KeyDef& key) {
     }
     const qlonglong top = s.query->value(0).isNull() ? 0 : s.query->value(0).toLongLong();
     s.query->finish();
+    if (!Record::fits(*f, top + 1)) {
+      // The numbers of the field are used up: no attempt can succeed.
+      lastText = valueOutOfRangeText(f->label, QString::number(top + 1));
+      break;
+    }
     record_.setAt(index, top + 1);
     Status inserted = insertOnce();
     if (inserted) {
@@ -676,6 +697,7 @@ Status Table::updateRow(const Record& identity, const Record& row) {
 
 Status Table::put() {
   if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  if (Status s = checkRange(record_); !s) return s;
   Transaction tx(*context_);
   if (!tx.active()) return fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
   const Record identity = identityRow();
@@ -720,6 +742,10 @@ bool Table::relationsUpdate() {
   }
   if (const FieldRuleDef* rule = failingRule()) {
     reportRule(*rule);
+    return false;
+  }
+  if (!checkRange(record_)) {
+    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
     return false;
   }
   Transaction tx(*context_);

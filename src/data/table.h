@@ -31,6 +31,7 @@ enum class TableErrorKind {
   DuplicateKey,    // `key` names the first unique key that the row duplicates
   ChangedByOther,  // the stored row differs from the one read
   FieldRule,       // `field` names the failing field
+  OutOfRange,      // `field` names a field whose value the database cannot keep
   Restricted,      // a restrict relation refused; `table` names the child
   NotOpen,
   AutoNumber,  // every attempt to number the row collided or failed
@@ -79,9 +80,12 @@ class Table : public TableObject {
   qint64 records();
 
   // ---- writing with the layer's messages
-  // Field rules (17), auto-number (35), the row added (15 duplicate key, 4 other).
+  // Field rules (17), auto-number (35, also when the next number is beyond
+  // the field's range), the row added (15 duplicate key, 4 other: a value
+  // beyond its field's range included).
   bool insert();
-  // Field rules (17), change check (7), the row written (28).
+  // Field rules (17), values within their fields' range (28), change check
+  // (7), the row written (28).
   bool update();
   // Deletes the current row: asks 11 first when `ask`; a failure shows 13.
   bool remove(bool ask = false);
@@ -93,6 +97,9 @@ class Table : public TableObject {
   bool relationsDelete(bool ask = true);
 
   // ---- direct operations, no messages
+  // Every write refuses a value that the database cannot keep exactly
+  // (OutOfRange): a number beyond its field's range or digits is never stored
+  // changed.
   Status tryInsert();  // rules, auto-number with retries, add
   Status add();        // adds the buffer as a row as it stands (no rules, no auto-number)
   Status put();        // writes the buffer over the current row (change check included)
@@ -105,6 +112,9 @@ class Table : public TableObject {
   // ---- helpers for the layer and for tools
   // The first field rule that the buffer fails (fields in declared order), or nullptr.
   const FieldRuleDef* failingRule() const;
+  // The first field (in declared order) whose value in `row` the database
+  // cannot keep exactly (Record::fits), or nullptr.
+  const FieldDef* fieldOutOfRange(const Record& row) const;
 
  protected:
   bool openStorage(QString& error, int& message) override;
@@ -136,6 +146,8 @@ class Table : public TableObject {
   Status fail(TableErrorKind kind, const QString& text = {});
   Status fail(TableErrorKind kind, RuntimeError error);
   Status failDriver();
+  // Refuses the row when a value is beyond its field (OutOfRange).
+  Status checkRange(const Record& row);
   Status insertOnce();
   Status autoNumberInsert(const KeyDef& key);
   QString duplicateKeyOf(const Record& row);

@@ -4,6 +4,23 @@
 
 namespace orvek::data {
 
+std::optional<IntegerRange> integerRange(FieldType type) {
+  switch (type) {
+    case FieldType::UInt8:
+      return IntegerRange{0, 255};
+    case FieldType::Int16:
+      return IntegerRange{-32768, 32767};
+    case FieldType::UInt16:
+      return IntegerRange{0, 65535};
+    case FieldType::Int32:
+      return IntegerRange{-2147483648LL, 2147483647LL};
+    case FieldType::UInt32:
+      return IntegerRange{0, 4294967295LL};
+    default:
+      return std::nullopt;
+  }
+}
+
 const FieldDef* TableDef::field(const QString& label) const {
   const int i = fieldIndex(label);
   return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,14 @@ enum class FieldType {
   Date,
   Time
 };
+
+// The values a field of an integer type holds, both ends included.
+struct IntegerRange {
+  long long low = 0;
+  long long high = 0;
+};
+// The range of an integer type; nullopt for the other types.
+std::optional<IntegerRange> integerRange(FieldType type);
 
 struct FieldDef {
   QString label;  // field label as the program names it: FRACCION, PREVALIDACIÓN

@@ -10,29 +10,6 @@ namespace orvek::data {
 
 namespace {
 
-// Windows-1252 code points of the bytes 0x80..0x9F (0 = not assigned).
-constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-QByteArray encode1252(const QString& text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (QChar ch : text) {
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += static_cast<char>(u);
-      continue;
-    }
-    char mapped = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
-    out += mapped;
-  }
-  return out;
-}
-
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 QString rtrimmed(const QString& s) {
@@ -186,7 +163,7 @@ Status TextFile::add() {
     line = rtrimmed(record_.at(0).toString());
   }
   file_->seek(file_->size());
-  const QByteArray bytes = encode1252(line) + "\r\n";
+  const QByteArray bytes = platform::toWindows1252(line) + "\r\n";
   if (file_->write(bytes) != bytes.size())
     return Error{QStringLiteral("Error al escribir el archivo: "), file_->errorString()};
   file_->flush();

@@ -169,6 +169,37 @@ TEST(Decimal, ConvertsToIntegerAndGuardsRange) {
   EXPECT_THROW((void)D("1").toString(10), std::invalid_argument);
 }
 
+TEST(Decimal, CountsTheDigitsItNeeds) {
+  const struct {
+    const char* value;
+    int integerDigits;  // fewest integer digits that hold it
+    int significant;    // fewest significant digits that hold it
+  } cases[] = {
+      {"0", 0, 1},
+      {"1234.56", 4, 6},
+      {"-1234.56", 4, 6},
+      {"1200", 4, 2},
+      {"0.0012", 0, 2},
+      {"99999.99", 5, 7},
+      {"1234567890.123456", 10, 16},
+      {"100000000000000000000", 21, 1},
+      {"0.000000001", 0, 1},
+      {"123456789012345.123456", 15, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Decimal d = D(c.value);
+    EXPECT_TRUE(d.fitsDigits(c.integerDigits));
+    if (c.integerDigits > 0) {
+      EXPECT_FALSE(d.fitsDigits(c.integerDigits - 1));
+    }
+    EXPECT_TRUE(d.fitsDigits(21, c.significant));
+    if (c.significant > 1) {
+      EXPECT_FALSE(d.fitsDigits(21, c.significant - 1));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

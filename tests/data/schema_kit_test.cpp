@@ -235,11 +235,8 @@ TEST_P(SchemaKitTest, WiderDeclarationsWidenColumnsWithoutLosingValues) {
   SchemaKit kit(orvekDictionary());
   kit.registerTable(QStringLiteral("sHonorarios"), QStringLiteral("SHO"), 1);
   const SchemaUpgradeReport report = upgrade(kit);
-  if (GetParam() == Backend::Postgres) {
-    EXPECT_EQ(report.widenedColumns, QStringList({"sHonorarios.CLAVE", "sHonorarios.PORCENTAJE"}));
-  } else {
-    EXPECT_TRUE(report.widenedColumns.isEmpty());  // SQLite keeps no declared widths
-  }
+  // SQLite holds its columns to their widths by checks, so its table is rebuilt.
+  EXPECT_EQ(report.widenedColumns, QStringList({"sHonorarios.CLAVE", "sHonorarios.PORCENTAJE"}));
   exec(QStringLiteral(
       "INSERT INTO sHonorarios (CLAVE, TIPO, PORCENTAJE) VALUES ('UNA CLAVE LARGA', 'Fijo', 12345.67)"));
   EXPECT_EQ(scalar(QStringLiteral("SELECT PORCENTAJE FROM sHonorarios WHERE CLAVE = 'CORTA'")).left(6),

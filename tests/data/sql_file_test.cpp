@@ -165,6 +165,69 @@ TEST_P(SqlFileTest, DialectFormsBehaveTheSameOnEveryBackend) {
             QStringLiteral("usb"));
 }
 
+// The tables are held to their declaration whatever statement writes them.
+TEST_P(SqlFileTest, StatementsOfEveryKindAreHeldToTheDeclaredSizes) {
+  for (const char* label : {"gPaises", "sFracciones", "sSeguimientoXCot"})
+    ASSERT_TRUE(ctx().table(label).open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  const struct {
+    const char* statement;
+    bool accepted;
+  } cases[] = {
+      {"INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('MEX', 'Mexico', 1)", true},
+      {"INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('LONGCODE', 'Largo', 1)", false},
+      {"UPDATE gPaises SET CLAVEM3 = 'LONGCODE' WHERE CLAVEM3 = 'MEX'", false},
+      {"INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('ARG', 'Argentina', 3000000000)", false},
+      {"INSERT INTO sFracciones (SYSID, FRACCION, ARANCELMIXTO, TIPOACTUALIZACION, ADVIMPONUM) "
+       "VALUES (1, '01', 'S', 'HTTP', 99999.99)",
+       true},
+      {"INSERT INTO sFracciones (SYSID, FRACCION, ARANCELMIXTO, TIPOACTUALIZACION, ADVIMPONUM) "
+       "VALUES (2, '02', 'S', 'HTTP', 123456.78)",
+       false},
+      {"INSERT INTO sSeguimientoXCot (COTIZAZCION, ORDEN, CONCEPTO, LISTO) VALUES ('C', 1, 'x', 257)", false},
+      {"INSERT INTO sSeguimientoXCot (COTIZAZCION, ORDEN, CONCEPTO, LISTO) VALUES ('C', 2, 'x', -1)", false},
+      {"INSERT INTO sSeguimientoXCot (COTIZAZCION, ORDEN, CONCEPTO, LISTO) VALUES ('C', 3, 'x', 1)", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(f.exec(QString::fromUtf8(c.statement)), c.accepted)
+        << c.statement << ": " << f.errorText().toStdString();
+  EXPECT_EQ(rows("SELECT CLAVEM3, ORDENTLCS FROM gPaises", 2), QStringList({"MEX|1"}));
+  EXPECT_EQ(rows("SELECT SYSID FROM sFracciones", 1), QStringList({"1"}));
+  EXPECT_EQ(rows("SELECT ORDEN FROM sSeguimientoXCot", 1), QStringList({"3"}));
+}
+
+// lower(), upper(), LIKE and the dialect's case-insensitive forms fold accented
+// letters on every connection of the program, as PostgreSQL does.
+TEST_P(SqlFileTest, AccentedLettersFoldOnEveryConnection) {
+  Table& p = opened("gPaises");
+  for (const auto& [clave, desc] : {std::pair{"AZU", "AZÚCAR DE CAÑA"}, std::pair{"CAN", "caña de azúcar"}}) {
+    p.clear();
+    p.setValue("CLAVEM3", clave);
+    p.setValue("DESC_E", QString::fromUtf8(desc));
+    ASSERT_TRUE(p.insert());
+  }
+  auto check = [](DataContext& c) {
+    const SqlDialect& d = c.dialect();
+    SqlFile& f = c.sqlFile();
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(one(f, "SELECT CLAVEM3 FROM gPaises WHERE lower(DESC_E) LIKE :w", {{":w", "%azúcar de caña%"}}),
+              QStringLiteral("AZU"));
+    EXPECT_EQ(one(f, "SELECT CLAVEM3 FROM gPaises WHERE upper(DESC_E) = :w", {{":w", "CAÑA DE AZÚCAR"}}),
+              QStringLiteral("CAN"));
+    EXPECT_EQ(one(f, "SELECT count(*) FROM gPaises WHERE " + d.caseInsensitiveLike("DESC_E", ":w"),
+                  {{":w", "%AzÚcar%"}}),
+              QStringLiteral("2"));
+    EXPECT_EQ(one(f, "SELECT CLAVEM3 FROM gPaises WHERE " + d.caseInsensitiveEquals("DESC_E", ":w"),
+                  {{":w", "Azúcar De Caña"}}),
+              QStringLiteral("AZU"));
+  };
+  check(ctx());
+  auto worker = ctx().forThread(QStringLiteral("accents_worker"));
+  ASSERT_TRUE(worker) << worker.error().text().toStdString();
+  check(**worker);
+}
+
 TEST_P(SqlFileTest, TwoThreadsRunStatementsAtOnce) {
   ASSERT_TRUE(ctx().table("sConversiones").open());
   std::atomic<int> failures{0};

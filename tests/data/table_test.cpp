@@ -175,6 +175,101 @@ TEST_P(TableTest, ARefusedCommitGivesTheDriversWords) {
       << committed.error().detail.toStdString();
 }
 
+// A number beyond its field is refused, never stored changed: integers do not
+// wrap, decimals keep their integer digits, and SQLite, which keeps a decimal
+// with a fraction as a binary floating value, takes no more than 15
+// significant digits.
+TEST_P(TableTest, ValuesBeyondTheirFieldAreRefusedAndNeverStoredChanged) {
+  const bool sqlite = GetParam() == orvek::test::Backend::Sqlite;
+  struct Case {
+    const char* table;
+    const char* field;
+    const char* value;
+    int message;  // shown by insert(); 0 = added and read back unchanged
+  } cases[] = {
+      {"sSeguimientoXCot", "LISTO", "257", 17},  // a byte: not 1, which its rule would take
+      {"gPaises", "ORDENTLCS", "3000000000", 4},
+      {"gPaises", "ORDENTLCS", "-2147483648", 0},
+      {"sFracciones", "ADVIMPONUM", "123456.78", 4},
+      {"sFracciones", "ADVIMPONUM", "99999.995", 4},  // rounds to 100000.00
+      {"sFracciones", "ADVIMPONUM", "-99999.99", 0},
+      {"sConversiones", "CONVERSION", "1234567890.123456", sqlite ? 4 : 0},
+      {"sConversiones", "CONVERSION", "123456789012.123456789", sqlite ? 4 : 0},
+      {"sConversiones", "CONVERSION", "123456789012345.123456", 4},  // 15 integer digits in a decimal(21,9)
+      {"sConversiones", "CONVERSION", "123456789012.345", 0},
+      {"sConversiones", "CONVERSION", "123456789012", 0},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.field + " = " + c.value);
+    Table& t = opened(c.table);
+    t.clear();
+    ++serial;
+    const QString table = QString::fromUtf8(c.table);
+    if (table == "sSeguimientoXCot") {
+      t.setValue("COTIZAZCION", "C-1");
+      t.setValue("ORDEN", serial);
+    } else if (table == "gPaises") {
+      t.setValue("CLAVEM3", QStringLiteral("P%1").arg(serial));
+    } else if (table == "sFracciones") {
+      t.setValue("SYSID", serial);
+      t.setValue("ARANCELMIXTO", "S");
+      t.setValue("TIPOACTUALIZACION", "HTTP");
+    }
+    t.setValue(c.field, c.value);
+    messages().clear();
+    const bool added = t.insert();
+    const TableErrorKind kind = t.lastError().kind;
+    const bool found = t.tryFetch("");
+    if (c.message == 0) {
+      EXPECT_TRUE(added);
+      EXPECT_TRUE(messages().messages().isEmpty());
+      ASSERT_TRUE(found);
+      EXPECT_EQ(t.value(c.field).toString(), QString::fromUtf8(c.value)) << "read back unchanged";
+      continue;
+    }
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(found) << "nothing stored";
+    ASSERT_EQ(messages().numbers(), QList<int>{c.message});
+    if (c.message == 4) {
+      EXPECT_EQ(kind, TableErrorKind::OutOfRange);
+      EXPECT_EQ(
+          messages().messages().front().text,
+          QStringLiteral("Un error fue experimentado durante la creación del registro. Error: El valor %1 no "
+                         "cabe en el campo %2 (22003).")
+              .arg(Record::toText(*t.def().field(c.field), QString::fromUtf8(c.value)),
+                   QString::fromUtf8(c.field)));
+    }
+  }
+
+  // A change is refused the same way, with message 28, and the row stays.
+  Table& f = opened("sFracciones");
+  f.clear();
+  f.setValue("SYSID", 6);
+  ASSERT_TRUE(f.tryFetch("SFRACC:PKSYSID"));
+  f.setValue("ADVIMPONUM", "100000");
+  messages().clear();
+  EXPECT_FALSE(f.update());
+  ASSERT_EQ(messages().numbers(), QList<int>{28});
+  EXPECT_TRUE(messages().messages().front().text.contains(QStringLiteral("ADVIMPONUM (22003)")));
+  EXPECT_EQ(rows("SELECT ADVIMPONUM FROM sFracciones WHERE SYSID = 6", 1).value(0).toDouble(), -99999.99);
+}
+
+TEST_P(TableTest, AutoNumberingAtTheTopOfItsRangeAsks35) {
+  Table& c = opened("sConversiones");
+  c.setValue("SYSID", 2147483647);
+  c.setValue("PARAMETRO1", "TOPE");
+  ASSERT_TRUE(c.add());
+  c.clear();
+  c.setValue("PARAMETRO1", "SIGUIENTE");
+  EXPECT_FALSE(c.insert());
+  ASSERT_EQ(messages().numbers(), QList<int>{35});
+  EXPECT_TRUE(messages().messages().front().text.contains(
+      QStringLiteral("El valor 2147483648 no cabe en el campo SYSID")))
+      << messages().messages().front().text.toStdString();
+  EXPECT_EQ(rows("SELECT SYSID FROM sConversiones", 1), QStringList({"2147483647"}));
+}
+
 TEST_P(TableTest, OpenReachesEveryRelatedTableAndCreatesIt) {
   Table& municipios = ctx().table("gMunicipios");
   ASSERT_TRUE(municipios.open());

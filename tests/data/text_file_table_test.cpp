@@ -64,6 +64,37 @@ TEST_F(TextFileTest, LineFileWritesWindows1252WithCrLfAndReadsItBack) {
   EXPECT_EQ(txt.text("LINEA").size(), 10500) << "LINEA is a char(10500) field";
 }
 
+// Each of the 32 bytes 0x80-0x9F is written from and read back as its
+// character; a character outside the code page is one "?".
+TEST_F(TextFileTest, LineFileWritesEveryHighByteAndOneMarkPerForeignCharacter) {
+  const char16_t high[32] = {
+      u'€',   0x0081, u'‚', u'ƒ', u'„', u'…',   u'†', u'‡',    // 80-87
+      u'ˆ',   u'‰',   u'Š', u'‹', u'Œ', 0x008D, u'Ž', 0x008F,  // 88-8F
+      0x0090, u'‘',   u'’', u'“', u'”', u'•',   u'–', u'—',    // 90-97
+      u'˜',   u'™',   u'š', u'›', u'œ', 0x009D, u'ž', u'Ÿ',    // 98-9F
+  };
+  QString line;
+  QByteArray expected;
+  for (int i = 0; i < 32; ++i) {
+    line += QChar(high[i]);
+    expected += static_cast<char>(0x80 + i);
+  }
+  TextFile& txt = context_->textFile("gArchivoTXT");
+  txt.setFileName(path("altos.txt"));
+  ASSERT_TRUE(txt.create());
+  txt.setValue("LINEA", line);
+  ASSERT_TRUE(txt.add());
+  txt.setValue("LINEA", QStringLiteral("x\U0001F600y"));
+  ASSERT_TRUE(txt.add());
+  txt.closeFile();
+  EXPECT_EQ(bytes("altos.txt"), expected + "\r\nx?y\r\n");
+
+  ASSERT_TRUE(txt.openFile());
+  ASSERT_TRUE(txt.setPosition());
+  ASSERT_TRUE(txt.tryNext());
+  EXPECT_EQ(txt.clipped("LINEA"), line);
+}
+
 TEST_F(TextFileTest, CommaSeparatedFileKeepsItsTitleLineAndQuotedCommas) {
   write("sinonimos.csv",
         "FRACCION,SINONIMO\r\n01012101,\"Caballo, pura sangre\"\n02013001,\"dice \"\"res\"\"\",x,y");

@@ -33,6 +33,22 @@ TEST(Windows1252, DecodesAndEncodesBothWays) {
   }
 }
 
+// The 32 bytes 0x80-0x9F, each against the character it stands for.
+TEST(Windows1252, EveryHighByteIsItsCharacter) {
+  const char16_t expected[32] = {
+      u'€',   0x0081, u'‚', u'ƒ', u'„', u'…',   u'†', u'‡',    // 80-87
+      u'ˆ',   u'‰',   u'Š', u'‹', u'Œ', 0x008D, u'Ž', 0x008F,  // 88-8F
+      0x0090, u'‘',   u'’', u'“', u'”', u'•',   u'–', u'—',    // 90-97
+      u'˜',   u'™',   u'š', u'›', u'œ', 0x009D, u'ž', u'Ÿ',    // 98-9F
+  };
+  for (int i = 0; i < 32; ++i) {
+    const QByteArray byte(1, static_cast<char>(0x80 + i));
+    const QString character(QChar(expected[i]));
+    EXPECT_EQ(fromWindows1252(byte), character) << "byte 0x" << std::hex << 0x80 + i;
+    EXPECT_EQ(toWindows1252(character), byte) << "byte 0x" << std::hex << 0x80 + i;
+  }
+}
+
 TEST(Windows1252, EveryByteRoundTrips) {
   QByteArray all;
   for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
