@@ -155,10 +155,12 @@ bool SqlFile::exec() {
   if (guarded && !context_->begin()) guarded = false;
   const bool ok = run();
   if (guarded) {
-    if (ok)
-      context_->commit();
-    else
-      context_->rollback();
+    if (!ok) {
+      (void)context_->rollback();  // the statement's own failure is the one reported
+    } else if (Status released = context_->commit(); !released) {
+      fail(released.error().text(), QString());
+      return false;
+    }
   }
   return ok;
 }

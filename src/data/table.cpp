@@ -260,7 +260,7 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
 
 bool Table::tryFetch(const QString& keyLabel) {
   if (!isOpen()) {
-    fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+    (void)fail(TableErrorKind::NotOpen, ErrFileNotOpen);  // recorded in lastError()
     requireOpen();
     return false;
   }
@@ -275,13 +275,13 @@ bool Table::tryFetch(const QString& keyLabel) {
   for (size_t i = 0; i < plan.fields.size(); ++i)
     binds_->add(plan.fields[i], Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
   if (!execute(*plan.statement)) {
-    failDriver();
+    (void)failDriver();  // recorded in lastError()
     return false;
   }
   QSqlQuery& q = *plan.statement->query;
   if (!q.next()) {
     q.finish();
-    fail(TableErrorKind::NotFound, ErrRecordNotFound);
+    (void)fail(TableErrorKind::NotFound, ErrRecordNotFound);  // recorded in lastError()
     return false;
   }
   readRow(q, record_);
@@ -376,7 +376,7 @@ bool Table::fetchBatch() {
     binds_->add(c.order[i], c.values[i]);
   }
   if (!execute(s)) {
-    failDriver();
+    (void)failDriver();  // recorded in lastError()
     return false;
   }
   QSqlQuery& q = *s.query;
@@ -400,12 +400,12 @@ bool Table::fetchBatch() {
 
 bool Table::step(bool reverse) {
   if (!isOpen()) {
-    fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+    (void)fail(TableErrorKind::NotOpen, ErrFileNotOpen);  // recorded in lastError()
     requireOpen();
     return false;
   }
   if (!cursor_) {
-    fail(TableErrorKind::Driver, ErrRecordNotAvailable);
+    (void)fail(TableErrorKind::Driver, ErrRecordNotAvailable);  // recorded in lastError()
     return false;
   }
   Cursor& c = *cursor_;
@@ -424,7 +424,7 @@ bool Table::step(bool reverse) {
     if (!fetchBatch()) return false;
   }
   if (c.rows.empty()) {
-    fail(TableErrorKind::NotFound, ErrRecordNotFound);
+    (void)fail(TableErrorKind::NotFound, ErrRecordNotFound);  // recorded in lastError()
     return false;
   }
   record_ = std::move(c.rows.front());
@@ -466,13 +466,13 @@ qint64 Table::records() {
   if (s.text.isEmpty()) s.text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(qualified_);
   binds_->clear();
   if (!execute(s)) {
-    failDriver();
+    (void)failDriver();  // recorded in lastError()
     return -1;
   }
   QSqlQuery& q = *s.query;
   if (!q.next()) {
     driverError_ = q.lastError();
-    failDriver();
+    (void)failDriver();  // recorded in lastError()
     q.finish();
     return -1;
   }
@@ -630,7 +630,7 @@ Status Table::add() {
 
 bool Table::insert() {
   if (!requireOpen()) {
-    fail(TableErrorKind::NotOpen);
+    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
     return false;
   }
   if (const FieldRuleDef* rule = failingRule()) {
@@ -711,7 +711,7 @@ Status Table::put() {
 
 bool Table::update() {
   if (!requireOpen()) {
-    fail(TableErrorKind::NotOpen);
+    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
     return false;
   }
   if (const FieldRuleDef* rule = failingRule()) {
@@ -737,7 +737,7 @@ void Table::restoreLinkFields() {
 
 bool Table::relationsUpdate() {
   if (!requireOpen()) {
-    fail(TableErrorKind::NotOpen);
+    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
     return false;
   }
   if (const FieldRuleDef* rule = failingRule()) {
@@ -750,7 +750,7 @@ bool Table::relationsUpdate() {
   }
   Transaction tx(*context_);
   if (!tx.active()) {
-    fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+    (void)fail(TableErrorKind::Driver, tx.beginStatus().error().detail);  // recorded in lastError()
     context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
     return false;
   }
@@ -762,7 +762,7 @@ bool Table::relationsUpdate() {
     const Status applied = engine.applyUpdate(*def_, *stored_, record_, restricted);
     if (!applied) {
       if (!restricted.isEmpty()) {
-        tx.rollback();
+        (void)tx.rollback();  // the failure before it is the one reported
         lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
         restoreLinkFields();
         context_->report(MsgRestrictUpdate, MessageArgs{restricted, {}, {}, {}});
@@ -776,7 +776,7 @@ bool Table::relationsUpdate() {
     if (Status c = tx.commit(); !c) s = fail(TableErrorKind::Driver, c.error().detail);
   }
   if (!s) {
-    tx.rollback();
+    (void)tx.rollback();  // the failure before it is the one reported
     if (lastError_.kind == TableErrorKind::ChangedByOther)
       context_->report(MsgChangedByOther, MessageArgs{messageName(), {}, {}, lastError_.text});
     else
@@ -817,13 +817,54 @@ Status Table::erase() {
   return {};
 }
 
+Status Table::eraseAll() {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  std::optional<Transaction> guard;
+  if (writesNeedGuard()) {
+    guard.emplace(*context_);
+    if (!guard->active()) return fail(TableErrorKind::Driver, guard->beginStatus().error().detail);
+  }
+  Statement& s = statement("deleteAll");
+  if (s.text.isEmpty()) s.text = QStringLiteral("DELETE FROM %1").arg(qualified_);
+  binds_->clear();
+  if (!execute(s)) return failDriver();
+  s.query->finish();
+  if (guard) {
+    if (Status c = guard->commit(); !c) return fail(TableErrorKind::Driver, c.error().detail);
+  }
+  stored_.reset();
+  lastError_ = {};
+  return {};
+}
+
+Result<qlonglong> Table::largest(const QString& fieldLabel) {
+  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen).error();
+  const FieldDef* f = def_->field(fieldLabel);
+  if (!f) return fail(TableErrorKind::Driver, ErrInvalidKey).error();
+  Statement& s = statement("largest:" + f->label.toStdString());
+  if (s.text.isEmpty())
+    s.text = QStringLiteral("SELECT MAX(%1) FROM %2").arg(context_->dialect().column(*f), qualified_);
+  binds_->clear();
+  if (!execute(s)) return failDriver().error();
+  QSqlQuery& q = *s.query;
+  if (!q.next()) {
+    driverError_ = q.lastError();
+    q.finish();
+    return failDriver().error();
+  }
+  const qlonglong top = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+  q.finish();
+  lastError_ = {};
+  return top;
+}
+
 bool Table::remove(bool ask) {
   if (!requireOpen()) {
-    fail(TableErrorKind::NotOpen);
+    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
     return false;
   }
   if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
-    fail(TableErrorKind::Cancelled);
+    (void)fail(TableErrorKind::Cancelled);  // recorded in lastError()
     return false;
   }
   if (erase()) return true;
@@ -833,11 +874,11 @@ bool Table::remove(bool ask) {
 
 bool Table::relationsDelete(bool ask) {
   if (!requireOpen()) {
-    fail(TableErrorKind::NotOpen);
+    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
     return false;
   }
   if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
-    fail(TableErrorKind::Cancelled);
+    (void)fail(TableErrorKind::Cancelled);  // recorded in lastError()
     return false;
   }
   for (;;) {
@@ -850,7 +891,7 @@ bool Table::relationsDelete(bool ask) {
       const Status applied = engine.applyDelete(*def_, row, restricted);
       if (!applied) {
         if (!restricted.isEmpty()) {
-          tx.rollback();
+          (void)tx.rollback();  // the failure before it is the one reported
           lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
           context_->report(MsgRestrictDelete, MessageArgs{restricted, {}, {}, {}});
           return false;
@@ -867,7 +908,7 @@ bool Table::relationsDelete(bool ask) {
       lastError_ = {};
       return true;
     }
-    tx.rollback();
+    (void)tx.rollback();  // the failure before it is the one reported
     if (!context_->report(MsgDeleteRetry, MessageArgs{messageName(), {}, {}, lastError_.text})) return false;
   }
 }

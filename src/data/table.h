@@ -104,6 +104,9 @@ class Table : public TableObject {
   Status add();        // adds the buffer as a row as it stands (no rules, no auto-number)
   Status put();        // writes the buffer over the current row (change check included)
   Status erase();      // deletes the current row
+  Status eraseAll();   // deletes every row of the table
+  // The largest value stored in an integer field (0 for an empty table).
+  Result<qlonglong> largest(const QString& fieldLabel);
 
   const TableError& lastError() const { return lastError_; }
   // The row as last read or written (the "current row"); nullopt before any.

@@ -7,7 +7,9 @@ Transaction::Transaction(DataContext& context) : context_(context), begun_(conte
 }
 
 Transaction::~Transaction() {
-  if (active_) context_.rollback();
+  // Nothing to tell anyone from a destructor: a failed rollback leaves the
+  // server to end the transaction with the connection.
+  if (active_) (void)context_.rollback();
 }
 
 Status Transaction::commit() {

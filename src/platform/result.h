@@ -17,8 +17,9 @@ struct Error {
 };
 
 // The outcome of an operation that can fail: a value or an Error.
+// Marked [[nodiscard]]: a failure that nobody looks at is a failure lost.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
   Result(Error error) : v_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
@@ -39,7 +40,7 @@ class Result {
 
 // Outcome of an operation with no value.
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Error error) : failed_(true), error_(std::move(error)) {}  // NOLINT(google-explicit-constructor)

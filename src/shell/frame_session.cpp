@@ -20,15 +20,6 @@ namespace {
 const QString kSistema = QStringLiteral("Sistema");
 constexpr int kAccessAttempts = 5;
 
-// The first column of the first result row, reading the rest so that the
-// statement ends and holds no read snapshot on the connection.
-QString firstValue(data::SqlFile& sql) {
-  const QString value = sql.tryNext() ? sql.column(1) : QString();
-  while (sql.tryNext()) {
-  }
-  return value;
-}
-
 }  // namespace
 
 const QStringList& frameTables() {
@@ -67,11 +58,11 @@ void FrameSession::prepareWorkFolders() {
   data::TextFile& txt = ctx_.textFile(QStringLiteral("gArchivoTXT"));
   txt.closeFile();
   txt.setFileName(path(QStringLiteral("temp.txt")));
-  txt.create();
+  if (Status made = txt.create(); !made) say(QString(), made.error().text());
   data::TextFile& csv = ctx_.textFile(QStringLiteral("gArchivosCSV2"));
   csv.closeFile();
   csv.setFileName(path(QStringLiteral("temp.csv")));
-  csv.create();
+  if (Status made = csv.create(); !made) say(QString(), made.error().text());
 }
 
 bool FrameSession::openTables() {
@@ -152,16 +143,13 @@ Status FrameSession::writeUpdateIni() {
 }
 
 Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& ipAddress) {
-  data::SqlFile& sql = ctx_.sqlFile();
   data::Table& acc = ctx_.table(QStringLiteral("gAccesos"));
   for (int attempt = 1; attempt <= kAccessAttempts; ++attempt) {
-    sql.clear();
     int number = 1;
-    if (!sql.exec(QStringLiteral("SELECT max(consecutivo) FROM GAccesos "))) {
-      say(QString(), QStringLiteral("Error al autoonumerar: ") + sql.errorText());
-    } else {
-      number = firstValue(sql).toInt() + 1;
-    }
+    if (const Result<qlonglong> top = acc.largest(QStringLiteral("CONSECUTIVO")); !top)
+      say(QString(), QStringLiteral("Error al autoonumerar: ") + acc.lastError().text);
+    else
+      number = static_cast<int>(*top + 1);
     acc.clear();
     acc.setValue(QStringLiteral("CONSECUTIVO"), number);
     acc.setValue(QStringLiteral("FECHAINICIAL"), platform::dayNumberFromDate(hooks_.today()));
@@ -185,22 +173,19 @@ Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& 
   return Error{QStringLiteral("Error al registrar acceso del sistema"), {}};
 }
 
+qint64 FrameSession::rowsOf(const QString& label) {
+  data::Table& t = ctx_.table(label);
+  const qint64 n = t.records();
+  if (n < 0) say(QString(), t.lastError().text);
+  return qMax<qint64>(n, 0);
+}
+
 void FrameSession::emptyUpdateWorkTables() {
-  data::SqlFile& sql = ctx_.sqlFile();
-  auto count = [&](const QString& statement) -> qint64 {
-    sql.clear();
-    if (!sql.exec(statement)) {
-      say(QString(), sql.errorText());
-      return 0;
-    }
-    return firstValue(sql).toLongLong();
-  };
-  const qint64 processed = count(QStringLiteral("SELECT count(*) FROM sArchivosProcesados"));
-  const qint64 downloaded = count(QStringLiteral("SELECT count(*) FROM sArchivosDescargados"));
-  if (processed <= 0 && downloaded <= 0) return;
-  for (const char* statement : {"DELETE FROM sArchivosProcesados", "DELETE FROM sArchivosDescargados"}) {
-    sql.clear();
-    if (!sql.exec(QString::fromLatin1(statement))) say(QString(), sql.errorText());
+  const QStringList work = {QStringLiteral("sArchivosProcesados"), QStringLiteral("sArchivosDescargados")};
+  if (rowsOf(work[0]) <= 0 && rowsOf(work[1]) <= 0) return;
+  for (const QString& label : work) {
+    data::Table& t = ctx_.table(label);
+    if (Status emptied = t.eraseAll(); !emptied) say(QString(), t.lastError().text);
   }
 }
 
@@ -209,7 +194,10 @@ void FrameSession::dropOldSynonymConstraint() {
   sql.clear();
   const QString statement = ctx_.dialect().dropConstraint(ctx_.schema(), QStringLiteral("sSinonimosFraccion"),
                                                           QStringLiteral("sSinFracc_AKFraccion"));
-  if (!statement.isEmpty()) sql.exec(statement);
+  // The constraint of older installations is gone after the first start: a
+  // statement that finds nothing to drop is no fault.
+  if (!statement.isEmpty() && !sql.exec(statement))
+    qDebug("old synonym constraint not dropped: %s", qPrintable(sql.errorText()));
 }
 
 QString FrameSession::settleConnectionType() {
@@ -220,20 +208,15 @@ QString FrameSession::settleConnectionType() {
   if (type.isEmpty()) {
     type = QStringLiteral("Local");
     conf.setValue(QStringLiteral("CONNECTIONTYPE"), type);
-    conf.put();
+    if (Status saved = conf.put(); !saved)
+      say(QString(), QStringLiteral("Error al guardar el tipo de conexión: ") + conf.lastError().text);
   }
   return type;
 }
 
 bool FrameSession::updateCheckDue() {
-  data::SqlFile& sql = ctx_.sqlFile();
-  sql.clear();
-  qint64 processed = 0;
-  if (!sql.exec(QStringLiteral("SELECT count(*) FROM sArchivosProcesados")))
-    say(QString(), sql.errorText());
-  else
-    processed = firstValue(sql).toLongLong();
-  return processed <= 0 && ctx_.table(QStringLiteral("sArchivosDescargados")).records() == 0;
+  return rowsOf(QStringLiteral("sArchivosProcesados")) <= 0 &&
+         rowsOf(QStringLiteral("sArchivosDescargados")) <= 0;
 }
 
 void FrameSession::closeAccessRow() {

@@ -64,6 +64,8 @@ class FrameSession {
  private:
   QString path(const QString& name) const;
   void say(const QString& title, const QString& text) const;
+  // The rows of an open table; a failure is shown and counts as none.
+  qint64 rowsOf(const QString& label);
 
   data::DataContext& ctx_;
   QString folder_;

@@ -54,7 +54,7 @@ TEST_P(TableTest, StatementsPreparedInASpoiledTransactionAreNotKept) {
   p.setValue("CLAVEM3", "MEX");
   p.tryFetch("PAIS:PKCLAVEM3");
   p.setValue("DESC_E", "Otra");
-  p.tryInsert();
+  EXPECT_FALSE(p.tryInsert().ok());
   ASSERT_TRUE(ctx().rollback());
 
   p.clear();

@@ -58,7 +58,8 @@ class PdfDialogs : public output::test::ScriptedDialogs {
  public:
   QString pdfPath;
   std::optional<output::PrintJob> preview(const output::PageList& pages, const QString& title) override {
-    if (!pdfPath.isEmpty()) output::writePdf(pages, output::PageSetup::letter(), pdfPath, {});
+    if (!pdfPath.isEmpty() && !output::writePdf(pages, output::PageSetup::letter(), pdfPath, {}))
+      qWarning("report not written to %s", qPrintable(pdfPath));
     return ScriptedDialogs::preview(pages, title);
   }
 };

@@ -1,6 +1,8 @@
 #include "shell/frame_session.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "data/data_context.h"
@@ -138,6 +140,31 @@ TEST_P(FrameSessionTest, UpdateWorkTablesAreEmptiedAndTheCheckBecomesDue) {
   EXPECT_EQ(down.records(), 0);
   EXPECT_TRUE(session.updateCheckDue());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+}
+
+// A configuration row that cannot be written is reported, never passed over.
+TEST_P(FrameSessionTest, AConnectionTypeThatCannotBeSavedIsReported) {
+  FrameSession session(*context_, folder_.path(), hooks());
+  session.prepareWorkFolders();
+  ASSERT_TRUE(session.openTables());
+  ASSERT_TRUE(session.ensureConfigurationRow().ok());
+  const bool sqlite = GetParam() == test::Backend::Sqlite;
+  const QStringList refuse =
+      sqlite ? QStringList{"CREATE TRIGGER orvek_bloqueo BEFORE UPDATE ON sConfiguracion "
+                           "BEGIN SELECT RAISE(ABORT, 'configuracion bloqueada'); END"}
+             : QStringList{"CREATE OR REPLACE FUNCTION orvek_bloqueo() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$ BEGIN RAISE EXCEPTION 'configuracion bloqueada'; END $$",
+                           "CREATE TRIGGER orvek_bloqueo BEFORE UPDATE ON sConfiguracion "
+                           "FOR EACH ROW EXECUTE FUNCTION orvek_bloqueo()"};
+  for (const QString& statement : refuse) {
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+  }
+  EXPECT_EQ(session.settleConnectionType(), QStringLiteral("Local"));
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_.front().startsWith(QStringLiteral("|Error al guardar el tipo de conexión: ")));
+  EXPECT_TRUE(messages_.front().contains(QStringLiteral("configuracion bloqueada")))
+      << messages_.front().toStdString();
 }
 
 ORVEK_INSTANTIATE_BACKENDS(FrameSessionTest);

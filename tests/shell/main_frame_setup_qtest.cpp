@@ -40,7 +40,7 @@ class FrameMainTest : public QObject {
     auto s = std::make_unique<shell::StartupSession>();
     s->workingFolder = folder_.path();
     s->positions = std::make_unique<shell::WindowPositions>(folder_.filePath("orvekSQL.INI"));
-    s->positions->open();
+    if (!s->positions->open()) qFatal("window positions not opened");
     s->events = std::make_unique<shell::WindowEventService>();
     if (database_->backend() == Backend::Sqlite) {
       s->database.driver = QStringLiteral("sqlite");

@@ -79,6 +79,33 @@ class ProgramMainTest : public QObject {
     QCOMPARE(Conectar(ConectarServices{}).outcome, ConectarOutcome::AlreadyRun);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
   }
+
+  // A later run in this process takes the saved settings: settings that name no
+  // usable database end the run with the reason, never open another database.
+  void savedSettingsThatNameNoDatabaseEndTheRunWithTheReason() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")),
+                                  "[FM3MSS]\r\nDriver=sqlite\r\nDatabaseName=../fuera.db\r\n"));
+    QStringList messages;
+    setUserMessageSink(
+        [&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
+    bool frameMade = false;
+    ProgramOptions options;
+    options.workingFolder = dir.path();
+    options.instanceLockFolder = dir.filePath(QStringLiteral("lock"));
+    options.createFrame = [&frameMade](StartupSession&) {
+      frameMade = true;
+      return new QWidget;
+    };
+    const int rc = ProgramMain(options);
+    setUserMessageSink({});
+    QCOMPARE(rc, 1);
+    QVERIFY(!frameMade);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.front().contains(QStringLiteral("../fuera.db")), qPrintable(messages.front()));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
+  }
 };
 
 QTEST_MAIN(ProgramMainTest)

@@ -50,7 +50,8 @@ ConnectionDialog::ConnectionDialog(ConectarServices services, QWidget* parent)
   dluY_ = fm.height() / 8.0;
 
   platform::IniFile ini(orvekIniPath(services_.workingFolder));
-  ini.load();  // an unreadable file gives the defaults, as a missing one does
+  // An unreadable file gives the defaults, as a missing one does.
+  if (Status read = ini.load(); !read) qWarning("%s", qPrintable(read.error().text()));
   version_ = versionBanner(ini);
   settings_ = loadConnectionSettings(ini);
 
@@ -292,7 +293,10 @@ void ConnectionDialog::finishTest(const Status& outcome) {
 
 void ConnectionDialog::saveWindowPosition() {
   if (!services_.positions) return;
-  services_.positions->save(QString::fromLatin1(kProcedureName), WindowPlacement{frameGeometry(), false});
+  if (Status saved = services_.positions->save(QString::fromLatin1(kProcedureName),
+                                               WindowPlacement{frameGeometry(), false});
+      !saved)
+    qWarning("window position not saved: %s", qPrintable(saved.error().text()));
 }
 
 void ConnectionDialog::reject() {

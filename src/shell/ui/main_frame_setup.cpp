@@ -166,7 +166,8 @@ MainFrame::Hooks frameHooks(const StartupSession& session, std::shared_ptr<data:
       return placed ? std::optional<QRect>(placed->geometry) : std::nullopt;
     };
     hooks.savePlacement = [positions](const QString& procedure, const QRect& geometry) {
-      positions->save(procedure, WindowPlacement{geometry, false});
+      if (Status saved = positions->save(procedure, WindowPlacement{geometry, false}); !saved)
+        qWarning("window position not saved: %s", qPrintable(saved.error().text()));
     };
   }
   return hooks;
@@ -256,7 +257,9 @@ void placeFrame(MainFrame* frame, StartupSession& session) {
   }
   WindowPositions* positions = session.positions.get();
   QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
-    positions->save(QStringLiteral("Main"), WindowPlacement{frame->normalGeometry(), frame->isMaximized()});
+    const WindowPlacement placement{frame->normalGeometry(), frame->isMaximized()};
+    if (Status saved = positions->save(QStringLiteral("Main"), placement); !saved)
+      qWarning("window position not saved: %s", qPrintable(saved.error().text()));
   });
 }
 
@@ -297,7 +300,10 @@ SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const Frame
     if (auto placed = positions->restore(QStringLiteral("VentMenuVertical")))
       sub->setGeometry(placed->geometry);
     QObject::connect(frame, &MainFrame::closing, sub, [sub, positions] {
-      positions->save(QStringLiteral("VentMenuVertical"), WindowPlacement{sub->geometry(), false});
+      if (Status saved =
+              positions->save(QStringLiteral("VentMenuVertical"), WindowPlacement{sub->geometry(), false});
+          !saved)
+        qWarning("window position not saved: %s", qPrintable(saved.error().text()));
     });
   }
   return launcher;

@@ -127,10 +127,20 @@ int ProgramMain(ProgramOptions options) {
   if (connected.outcome == ConectarOutcome::AlreadyRun) {
     // The dialog ran earlier in this process: its saved settings stand.
     platform::IniFile ini(folder.filePath(QStringLiteral("Orvek.ini")));
-    ini.load();
+    if (Status read = ini.load(); !read) {
+      showUserMessage(nullptr, QStringLiteral("Sistema"), read.error().text(), QMessageBox::Warning);
+      return 1;
+    }
     session.connection = loadConnectionSettings(ini);
   }
-  if (auto settings = toDataSettings(session.connection, session.workingFolder)) session.database = *settings;
+  // The settings that the dialog accepted (or saved earlier) name the database;
+  // never fall back to another one in silence.
+  const auto settings = toDataSettings(session.connection, session.workingFolder);
+  if (!settings) {
+    showUserMessage(nullptr, QStringLiteral("Sistema"), settings.error().text(), QMessageBox::Warning);
+    return 1;
+  }
+  session.database = *settings;
   if (session.connection.driverTraceLog == 1)
     session.trace = std::make_shared<data::SqlTrace>(
         folder.filePath(QStringLiteral("SQLTrace.log")),

@@ -21,7 +21,9 @@ class PlacementSaver : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && (event->type() == QEvent::Close || event->type() == QEvent::Hide) &&
         window_->isVisible()) {
-      positions_->save(procedure_, WindowPlacement{window_->normalGeometry(), window_->isMaximized()});
+      const WindowPlacement placement{window_->normalGeometry(), window_->isMaximized()};
+      if (Status saved = positions_->save(procedure_, placement); !saved)
+        qWarning("window position not saved: %s", qPrintable(saved.error().text()));
     }
     return false;
   }
