@@ -1,6 +1,6 @@
 #include "tariff/line_details.h"
 
-#include "tariff/tariff_texts.h"
+#include "tariff/refresh_statements.h"
 
 namespace orvek::tariff {
 
@@ -11,7 +11,64 @@ QString column(const TextRows& rows, int c) {
   return rows.front().at(c);
 }
 
+// A statement list as read, or empty when the readings hold none.
+TextRows listOf(const LineReadings& r, StatementList list) {
+  const auto it = r.lists.find(list);
+  return it == r.lists.end() ? TextRows{} : it->second;
+}
+
 }  // namespace
+
+LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
+  LineDetails d;
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  for (Tab t : plan.disable) d.tabEnabled[t] = false;
+  d.errors = r.errors;
+  if (!plan.details) return d;
+  const QString& code = row.fraccion;
+
+  d.nationalNotes = TextRows{};
+  if (!notesCountApplies(code)) {
+    d.tabEnabled[Tab::NotasNacionales] = false;
+  } else {
+    d.tabEnabled[Tab::NotasNacionales] = r.notesCount != 0;
+    d.nationalNotes = r.notes;
+  }
+  LegendData legend = r.legend;
+  legend.code = code;
+  legend.nico = row.nico;
+  d.leyenda = buildLegend(legend);
+  d.informacionGeneral = headLine(row.fraccionPunto, row.nico, row.descripcion);
+  if (plan.generalInformation) {
+    d.informacionGeneral = buildGeneralInformation(d.informacionGeneral, r.generalInfo);
+    d.picturesApply = true;
+    d.pictureCount = r.pictureCount;
+    if (d.pictureCount >= 1) d.firstPicture = r.firstPicture;
+  }
+  if (!plan.countMeasures) return d;
+
+  for (const MeasureCount& count : measureCounts()) {
+    const auto it = r.counts.find(count.tab);
+    d.tabEnabled[count.tab] = it != r.counts.end() && it->second != 0;
+  }
+  // Lists of tabs whose count found nothing are emptied, so that no rows of
+  // an earlier line remain behind a disabled tab.
+  auto filled = [&](Tab tab, StatementList list) { return d.tabEnabled[tab] ? listOf(r, list) : TextRows{}; };
+  d.prosecLines = filled(Tab::Prosec, StatementList::ProsecLines);
+  d.prosecSectors = filled(Tab::Prosec, StatementList::ProsecSectors);
+  d.treatyGrounds = filled(Tab::Tlc, StatementList::TreatyGrounds);
+  d.tipatGrounds = filled(Tab::Tlc, StatementList::TipatGrounds);
+  for (auto* list : {&*d.treatyGrounds, &*d.tipatGrounds}) {
+    for (QStringList& g : *list) {
+      if (g.size() > 6) g[6] = g[6].left(20);
+    }
+  }
+  d.aladiAgreements = filled(Tab::Aladi, StatementList::AladiAgreements);
+  d.aladiCountries = filled(Tab::Aladi, StatementList::AladiCountries);
+  d.regulations = filled(Tab::Regulaciones, StatementList::Regulations);
+  d.noms = filled(Tab::Noms, StatementList::Noms);
+  return d;
+}
 
 LineDetailsLoader::LineDetailsLoader(StatementRunner& runner, SqlForms forms)
     : runner_(runner), forms_(std::move(forms)) {}
@@ -27,27 +84,40 @@ TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QStrin
 }
 
 LineDetails LineDetailsLoader::load(const LineRow& row) {
-  LineDetails d;
-  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
-  for (Tab t : plan.disable) d.tabEnabled[t] = false;
-  if (!plan.details) return d;
-  buildLegend(row, d);
-  d.informacionGeneral = headLine(row.fraccionPunto, row.nico, row.descripcion);
-  if (plan.generalInformation) {
-    buildGeneralInformation(row, d);
-    d.picturesApply = true;
-    d.pictureCount = pictureCount(row.fraccion, d.errors);
-    if (d.pictureCount >= 1) d.firstPicture = picturePath(row.fraccion, 1, d.errors);
+  const RefreshStatements statements(forms_, row);
+  TextRows values;
+  TextRows lists;
+  if (statements.values()) {
+    auto result = runner_.run(*statements.values());
+    if (!result) return loadStepByStep(row);
+    values = std::move(result.value());
   }
-  if (plan.countMeasures) countMeasures(row, d);
-  return d;
+  if (statements.lists()) {
+    auto result = runner_.run(*statements.lists());
+    if (!result) return loadStepByStep(row);
+    lists = std::move(result.value());
+  }
+  return assembleDetails(row, statements.read(values, lists));
 }
 
-void LineDetailsLoader::buildLegend(const LineRow& row, LineDetails& d) {
-  const QString code = row.fraccion;
-  LegendData data;
-  data.code = code;
-  data.nico = row.nico;
+LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {
+  LineReadings r;
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  if (plan.details) {
+    readLegend(row, r);
+    if (plan.generalInformation) {
+      readGeneralInformation(row, r);
+      r.pictureCount = pictureCount(row.fraccion, r.errors);
+      if (r.pictureCount >= 1) r.firstPicture = picturePath(row.fraccion, 1, r.errors);
+    }
+    if (plan.countMeasures) readMeasures(row, r);
+  }
+  return assembleDetails(row, r);
+}
+
+void LineDetailsLoader::readLegend(const LineRow& row, LineReadings& r) {
+  const QString& code = row.fraccion;
+  LegendData& data = r.legend;
   {
     auto chapter = runner_.run(chapterStatement(forms_, chapterOf(code)));
     if (chapter && !chapter->empty()) {
@@ -56,109 +126,89 @@ void LineDetailsLoader::buildLegend(const LineRow& row, LineDetails& d) {
       data.capituloNombre = column(*chapter, 2);
     }
   }
-  d.nationalNotes = TextRows{};
-  if (!notesCountApplies(code)) {
-    d.tabEnabled[Tab::NotasNacionales] = false;
-  } else {
-    const auto count = runOrReport(notesCountStatement(forms_, headingOf(code)),
-                                   QStringLiteral("Error cuenta notas: "), d.errors);
-    d.tabEnabled[Tab::NotasNacionales] = firstNumber(count) != 0;
-    d.nationalNotes = runOrReport(notesListStatement(forms_, headingOf(code)),
-                                  QStringLiteral("Error al Construir notas: "), d.errors);
+  if (notesCountApplies(code)) {
+    r.notesCount = firstNumber(runOrReport(notesCountStatement(forms_, headingOf(code)),
+                                           QStringLiteral("Error cuenta notas: "), r.errors));
+    r.notes = runOrReport(notesListStatement(forms_, headingOf(code)),
+                          QStringLiteral("Error al Construir notas: "), r.errors);
   }
   data.headingDescription = column(runOrReport(headingStatement(forms_, headingOf(code)),
-                                               QStringLiteral("Error al tomar Partida: "), d.errors),
+                                               QStringLiteral("Error al tomar Partida: "), r.errors),
                                    0);
   if (code.size() >= 6) {
     const auto subs = runOrReport(subheadingStatement(forms_, subheadingOf(code)),
-                                  QStringLiteral("Error al tomar subpartida: "), d.errors);
-    for (const QStringList& r : subs) data.subheadings.emplace_back(r.value(0), r.value(1));
+                                  QStringLiteral("Error al tomar subpartida: "), r.errors);
+    for (const QStringList& s : subs) data.subheadings.emplace_back(s.value(0), s.value(1));
   }
   if (code.size() == 8) {
-    const auto line = runOrReport(lineStatement(forms_, code), QStringLiteral("ERROR EN SUB"), d.errors);
+    const auto line = runOrReport(lineStatement(forms_, code), QStringLiteral("ERROR EN SUB"), r.errors);
     data.line = {column(line, 0), column(line, 1)};
   }
   if (!row.nico.isEmpty()) {
     const auto nico =
-        runOrReport(nicoStatement(forms_, code, row.nico), QStringLiteral("ERROR EN SUB"), d.errors);
+        runOrReport(nicoStatement(forms_, code, row.nico), QStringLiteral("ERROR EN SUB"), r.errors);
     data.nicoFraccionPunto = column(nico, 0);
     data.nicoCode = column(nico, 1);
     data.nicoDescripcion = column(nico, 2);
   }
-  d.leyenda = tariff::buildLegend(data);
 }
 
-void LineDetailsLoader::buildGeneralInformation(const LineRow& row, LineDetails& d) {
-  GeneralInfoData data;
-  std::vector<InfoEntry>* targets[] = {&data.imports, &data.exports, &data.observations};
+void LineDetailsLoader::readGeneralInformation(const LineRow& row, LineReadings& r) {
+  std::vector<InfoEntry>* targets[] = {&r.generalInfo.imports, &r.generalInfo.exports,
+                                       &r.generalInfo.observations};
   for (int tipo = 1; tipo <= 3; ++tipo) {
     const auto rows =
-        runOrReport(generalInfoStatement(forms_, row.fraccion, row.nico, tipo), QString(), d.errors);
-    for (const QStringList& r : rows) targets[tipo - 1]->push_back({r.value(0), r.value(1)});
+        runOrReport(generalInfoStatement(forms_, row.fraccion, row.nico, tipo), QString(), r.errors);
+    for (const QStringList& e : rows) targets[tipo - 1]->push_back({e.value(0), e.value(1)});
   }
-  d.informacionGeneral = tariff::buildGeneralInformation(d.informacionGeneral, data);
 }
 
-void LineDetailsLoader::countMeasures(const LineRow& row, LineDetails& d) {
+void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
   const QString& code = row.fraccion;
   for (const MeasureCount& count : measureCounts()) {
-    if (count.tab == Tab::Tlc && code.size() != 8) {
-      d.tabEnabled[Tab::Tlc] = false;
-      continue;
-    }
-    const auto rows =
-        runOrReport(measureCountStatement(forms_, count, code, row.nico), count.errorPrefix, d.errors);
-    const bool any = firstNumber(rows) != 0;
-    d.tabEnabled[count.tab] = any;
-    if (!any) continue;
+    if (count.tab == Tab::Tlc && code.size() != 8) continue;
+    const long long n = firstNumber(
+        runOrReport(measureCountStatement(forms_, count, code, row.nico), count.errorPrefix, r.errors));
+    r.counts[count.tab] = n;
+    if (n == 0) continue;
     switch (count.tab) {
       case Tab::Prosec:
-        d.prosecLines = TextRows{};
-        d.prosecSectors = TextRows{};
         if (code.size() != 6) {
-          d.prosecLines = runOrReport(prosecLinesStatement(forms_, code),
-                                      QStringLiteral("Error al listar fracciones prosec: "), d.errors);
-          if (!d.prosecLines->empty())
-            d.prosecSectors = prosecSectors(d.prosecLines->front().value(0), d.errors);
+          TextRows& lines = r.lists[StatementList::ProsecLines];
+          lines = runOrReport(prosecLinesStatement(forms_, code),
+                              QStringLiteral("Error al listar fracciones prosec: "), r.errors);
+          if (!lines.empty())
+            r.lists[StatementList::ProsecSectors] = prosecSectors(lines.front().value(0), r.errors);
         }
         break;
-      case Tab::Tlc: {
-        d.treatyGrounds = runOrReport(treatyGroundsStatement(forms_, code),
-                                      QStringLiteral("Error al listar fundamentos: "), d.errors);
-        d.tipatGrounds = runOrReport(tipatGroundsStatement(forms_, code),
-                                     QStringLiteral("Error al listar fundamentos fecha: "), d.errors);
-        for (auto* list : {&*d.treatyGrounds, &*d.tipatGrounds}) {
-          for (QStringList& r : *list) {
-            if (r.size() > 6) r[6] = r[6].left(20);
-          }
-        }
+      case Tab::Tlc:
+        r.lists[StatementList::TreatyGrounds] = runOrReport(
+            treatyGroundsStatement(forms_, code), QStringLiteral("Error al listar fundamentos: "), r.errors);
+        r.lists[StatementList::TipatGrounds] =
+            runOrReport(tipatGroundsStatement(forms_, code),
+                        QStringLiteral("Error al listar fundamentos fecha: "), r.errors);
+        break;
+      case Tab::Aladi: {
+        TextRows& agreements = r.lists[StatementList::AladiAgreements];
+        agreements = runOrReport(aladiAgreementsStatement(forms_, code),
+                                 QStringLiteral("Error al listar acuerdos Aladi: "), r.errors);
+        if (!agreements.empty())
+          r.lists[StatementList::AladiCountries] =
+              aladiCountries(code, agreements.front().value(0), r.errors);
         break;
       }
-      case Tab::Aladi:
-        d.aladiAgreements = runOrReport(aladiAgreementsStatement(forms_, code),
-                                        QStringLiteral("Error al listar acuerdos Aladi: "), d.errors);
-        d.aladiCountries = TextRows{};
-        if (!d.aladiAgreements->empty())
-          d.aladiCountries = aladiCountries(code, d.aladiAgreements->front().value(0), d.errors);
-        break;
       case Tab::Regulaciones:
-        d.regulations = runOrReport(regulationsStatement(forms_, code, row.nico), QString(), d.errors);
+        r.lists[StatementList::Regulations] =
+            runOrReport(regulationsStatement(forms_, code, row.nico), QString(), r.errors);
         break;
       case Tab::Noms:
-        d.noms = runOrReport(nomsStatement(forms_, code, row.nico), QStringLiteral("Error al Contar NOMS: "),
-                             d.errors);
+        r.lists[StatementList::Noms] = runOrReport(nomsStatement(forms_, code, row.nico),
+                                                   QStringLiteral("Error al Contar NOMS: "), r.errors);
         break;
       default:
         break;
     }
   }
-  // Lists of tabs whose count found nothing are emptied, so that no rows of
-  // an earlier line remain behind a disabled tab.
-  if (!d.tabEnabled[Tab::Prosec]) d.prosecLines = d.prosecSectors = TextRows{};
-  if (!d.tabEnabled[Tab::Tlc]) d.treatyGrounds = d.tipatGrounds = TextRows{};
-  if (!d.tabEnabled[Tab::Aladi]) d.aladiAgreements = d.aladiCountries = TextRows{};
-  if (!d.tabEnabled[Tab::Regulaciones]) d.regulations = TextRows{};
-  if (!d.tabEnabled[Tab::Noms]) d.noms = TextRows{};
 }
 
 TextRows LineDetailsLoader::prosecSectors(const QString& code, QStringList& errors) {

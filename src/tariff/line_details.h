@@ -10,6 +10,7 @@
 #include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/tariff_tabs.h"
+#include "tariff/tariff_texts.h"
 
 namespace orvek::tariff {
 
@@ -21,6 +22,8 @@ struct LineRow {
   QString nico;  // trailing blanks removed
   QString descripcion;
   int nivel = 0;
+
+  bool operator==(const LineRow&) const = default;
 };
 
 // Everything the refresh rebuilds for one row. A list or tab absent from the
@@ -44,7 +47,28 @@ struct LineDetails {
   // Messages for the user, in the order the failures happened: a fixed
   // Spanish prefix followed by the driver's text.
   QStringList errors;
+
+  bool operator==(const LineDetails&) const = default;
 };
+
+// What the statements of a refresh read for a row, before it is put together
+// into LineDetails: the legend's values, the national notes, the general
+// information, the pictures, the measure counts that ran and the statement
+// lists that were read (for tabs whose count is not 0).
+struct LineReadings {
+  LegendData legend;
+  long long notesCount = 0;
+  TextRows notes;
+  GeneralInfoData generalInfo;
+  long long pictureCount = 0;
+  QString firstPicture;  // trailing blanks removed
+  std::map<Tab, long long> counts;
+  std::map<StatementList, TextRows> lists;
+  QStringList errors;
+};
+
+// Puts the readings of a row together the way the refresh shows them.
+LineDetails assembleDetails(const LineRow& row, const LineReadings& readings);
 
 // Builds the details of the current row of the tariff browse from the
 // database. Belongs to the thread of its runner.
@@ -52,12 +76,19 @@ class LineDetailsLoader {
  public:
   LineDetailsLoader(StatementRunner& runner, SqlForms forms);
 
+  // The refresh in few statements: one row of single values and one list of
+  // every row list (RefreshStatements). When either statement fails, the
+  // refresh runs again one statement per piece, so that each failure is
+  // reported with its own message and the other pieces still show.
   LineDetails load(const LineRow& row);
+  // The refresh one statement per piece (about 35 for a line with rows in
+  // every measure table), each failure reported with its own prefix.
+  LineDetails loadStepByStep(const LineRow& row);
 
   // The pieces the window runs on its own.
   TextRows prosecSectors(const QString& code, QStringList& errors);
   TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
-  // Picture count and paths of a line, in key order; count -1 on failure.
+  // Picture count and paths of a line, in key order; count 0 on failure.
   long long pictureCount(const QString& code, QStringList& errors);
   QString picturePath(const QString& code, int index, QStringList& errors);  // index from 1
   // The rows of a measure tab's list for the line.
@@ -68,9 +99,9 @@ class LineDetailsLoader {
  private:
   // Runs a statement; on failure records prefix + driver text and returns no rows.
   TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
-  void buildLegend(const LineRow& row, LineDetails& details);
-  void buildGeneralInformation(const LineRow& row, LineDetails& details);
-  void countMeasures(const LineRow& row, LineDetails& details);
+  void readLegend(const LineRow& row, LineReadings& r);
+  void readGeneralInformation(const LineRow& row, LineReadings& r);
+  void readMeasures(const LineRow& row, LineReadings& r);
 
   StatementRunner& runner_;
   SqlForms forms_;

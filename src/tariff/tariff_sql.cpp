@@ -56,6 +56,12 @@ int Statement::columnCount() const {
   return count;
 }
 
+Statement QueryParts::statement(const SqlForms& forms) const {
+  QString text = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + from;
+  if (!orderBy.isEmpty()) text += QStringLiteral(" ORDER BY ") + orderBy;
+  return make(forms, text, binds);
+}
+
 SqlForms::SqlForms() : SqlForms(data::makeDialect(QStringLiteral("QSQLITE")), QString()) {}
 
 SqlForms::SqlForms(std::shared_ptr<const data::SqlDialect> dialect, QString schema)
@@ -122,6 +128,13 @@ Statement mainListStatement(const SqlForms& forms) {
                          QStringLiteral(" FROM {sFracciones} ORDER BY FRACCION,SYSID"));
 }
 
+Statement mainListRowStatement(const SqlForms& forms, int sysId) {
+  return make(forms,
+              QStringLiteral("SELECT ") + selectList(forms, mainListColumns()) +
+                  QStringLiteral(" FROM {sFracciones} WHERE SYSID=:sysid"),
+              {{QStringLiteral(":sysid"), sysId}});
+}
+
 const std::vector<ColumnDef>& pickerColumns() {
   static const std::vector<ColumnDef> columns = {
       {QStringLiteral("Sys ID"), QStringLiteral("SYSID"), true},
@@ -161,155 +174,236 @@ Statement lineExistsStatement(const SqlForms& forms, const QString& code) {
               {{QStringLiteral(":code"), code}});
 }
 
+QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const QString& nico) {
+  QueryParts q{{QStringLiteral("COUNT(*)")},
+               QStringLiteral("{%1} WHERE %2=:code").arg(count.table, count.lineColumn),
+               {},
+               {{QStringLiteral(":code"), code}}};
+  if (count.byNico) {
+    q.from += QStringLiteral(" AND NICO=:nico");
+    q.binds.emplace_back(QStringLiteral(":nico"), nico);
+  }
+  return q;
+}
+
 Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
                                 const QString& nico) {
-  QString text =
-      QStringLiteral("SELECT COUNT(*) FROM {%1} WHERE %2=:code").arg(count.table, count.lineColumn);
-  std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
-  if (count.byNico) {
-    text += QStringLiteral(" AND NICO=:nico");
-    binds.emplace_back(QStringLiteral(":nico"), nico);
-  }
-  return make(forms, text, std::move(binds));
+  return measureCountQuery(count, code, nico).statement(forms);
+}
+
+QueryParts chapterQuery(int chapter) {
+  return {{QStringLiteral("SECCION"), QStringLiteral("SECCIONNOMBRE"), QStringLiteral("CAPITULONOMBRE")},
+          QStringLiteral("{sCapituloSeccion} WHERE CAPITULO=:capitulo"),
+          {},
+          {{QStringLiteral(":capitulo"), chapter}}};
 }
 
 Statement chapterStatement(const SqlForms& forms, int chapter) {
-  return make(forms,
-              QStringLiteral("SELECT SECCION,SECCIONNOMBRE,CAPITULONOMBRE FROM {sCapituloSeccion} "
-                             "WHERE CAPITULO=:capitulo"),
-              {{QStringLiteral(":capitulo"), chapter}});
+  return chapterQuery(chapter).statement(forms);
+}
+
+QueryParts notesQuery(const SqlForms& forms, const QString& heading) {
+  return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+          QStringLiteral("{sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
+              .arg(forms.length(QStringLiteral("FRACCION"))),
+          QStringLiteral("FRACCION,SYSID"),
+          {{QStringLiteral(":pattern"), prefixPattern(heading)}}};
 }
 
 Statement notesCountStatement(const SqlForms& forms, const QString& heading) {
-  return make(forms,
-              QStringLiteral("SELECT count(*) FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
-                  .arg(forms.length(QStringLiteral("FRACCION"))),
-              {{QStringLiteral(":pattern"), prefixPattern(heading)}});
+  QueryParts q = notesQuery(forms, heading);
+  q.columns = {QStringLiteral("count(*)")};
+  q.orderBy.clear();
+  return q.statement(forms);
 }
 
 Statement notesListStatement(const SqlForms& forms, const QString& heading) {
-  return make(
-      forms,
-      QStringLiteral("SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE %1=8 AND FRACCION LIKE "
-                     ":pattern ORDER BY FRACCION,SYSID")
-          .arg(forms.length(QStringLiteral("FRACCION"))),
-      {{QStringLiteral(":pattern"), prefixPattern(heading)}});
+  return notesQuery(forms, heading).statement(forms);
+}
+
+QueryParts headingQuery(const QString& heading) {
+  return {{QStringLiteral("DESCRIPCION")},
+          QStringLiteral("{sFracciones} WHERE FRACCION=:code"),
+          QStringLiteral("SYSID"),
+          {{QStringLiteral(":code"), heading}}};
 }
 
 Statement headingStatement(const SqlForms& forms, const QString& heading) {
-  return make(forms,
-              QStringLiteral("SELECT DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
-              {{QStringLiteral(":code"), heading}});
+  return headingQuery(heading).statement(forms);
+}
+
+QueryParts subheadingQuery(const QString& subheading) {
+  return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+          QStringLiteral("{sFracciones} WHERE FRACCION=:code"),
+          QStringLiteral("SYSID"),
+          {{QStringLiteral(":code"), subheading}}};
 }
 
 Statement subheadingStatement(const SqlForms& forms, const QString& subheading) {
-  return make(forms,
-              QStringLiteral(
-                  "SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
-              {{QStringLiteral(":code"), subheading}});
+  return subheadingQuery(subheading).statement(forms);
+}
+
+QueryParts lineQuery(const QString& code) {
+  // The same rows as the subheading's: the rows of one code in SYSID order.
+  return subheadingQuery(code);
 }
 
 Statement lineStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral(
-                  "SELECT FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code ORDER BY SYSID"),
-              {{QStringLiteral(":code"), code}});
+  return lineQuery(code).statement(forms);
+}
+
+QueryParts nicoQuery(const QString& code, const QString& nico) {
+  return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("NICO"), QStringLiteral("DESCRIPCION")},
+          QStringLiteral("{sFracciones} WHERE FRACCION=:code AND NICO=:nico"),
+          QStringLiteral("SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
 Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico) {
-  return make(
-      forms,
-      QStringLiteral("SELECT FRACCIONPUNTO,NICO,DESCRIPCION FROM {sFracciones} WHERE FRACCION=:code AND "
-                     "NICO=:nico ORDER BY SYSID"),
-      {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+  return nicoQuery(code, nico).statement(forms);
+}
+
+QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOperacion) {
+  QStringList columns =
+      tipoOperacion == 3 ? QStringList{QStringLiteral("OBSERVACIONES"), QStringLiteral("NOTAOBSERVACIONES")}
+                         : QStringList{QStringLiteral("LEYENDA"), QStringLiteral("NOTA")};
+  return {std::move(columns),
+          QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND TIPOOPERACION=:tipo"),
+          QStringLiteral("ORDEN,SYSID"),
+          {{QStringLiteral(":code"), code},
+           {QStringLiteral(":nico"), nico},
+           {QStringLiteral(":tipo"), tipoOperacion}}};
 }
 
 Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
                                int tipoOperacion) {
-  const QString columns =
-      tipoOperacion == 3 ? QStringLiteral("OBSERVACIONES,NOTAOBSERVACIONES") : QStringLiteral("LEYENDA,NOTA");
-  return make(forms,
-              QStringLiteral("SELECT %1 FROM {sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND "
-                             "TIPOOPERACION=:tipo ORDER BY ORDEN,SYSID")
-                  .arg(columns),
-              {{QStringLiteral(":code"), code},
-               {QStringLiteral(":nico"), nico},
-               {QStringLiteral(":tipo"), tipoOperacion}});
+  return generalInfoQuery(code, nico, tipoOperacion).statement(forms);
+}
+
+QueryParts imagePathsQuery(const QString& code) {
+  return {{QStringLiteral("RUTA")},
+          QStringLiteral("{sImagenes} WHERE FRACCION=:code"),
+          QStringLiteral("FRACCION,CONSECUTIVO"),
+          {{QStringLiteral(":code"), code}}};
 }
 
 Statement imageCountStatement(const SqlForms& forms, const QString& code) {
-  return make(forms, QStringLiteral("SELECT count(*) FROM {sImagenes} WHERE FRACCION=:code"),
-              {{QStringLiteral(":code"), code}});
+  QueryParts q = imagePathsQuery(code);
+  q.columns = {QStringLiteral("count(*)")};
+  q.orderBy.clear();
+  return q.statement(forms);
 }
 
 Statement imagePathsStatement(const SqlForms& forms, const QString& code) {
-  return make(
-      forms,
-      QStringLiteral("SELECT RUTA FROM {sImagenes} WHERE FRACCION=:code ORDER BY FRACCION,CONSECUTIVO"),
-      {{QStringLiteral(":code"), code}});
+  return imagePathsQuery(code).statement(forms);
+}
+
+QueryParts prosecLinesQuery(const QString& code) {
+  return {{QStringLiteral("FRACCION"), QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+          QStringLiteral("{sFracciones} WHERE FRACCION IN (SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE "
+                         ":pattern"),
+          QStringLiteral("FRACCION,SYSID"),
+          {{QStringLiteral(":pattern"), prefixPattern(code)}}};
 }
 
 Statement prosecLinesStatement(const SqlForms& forms, const QString& code) {
-  return make(
-      forms,
-      QStringLiteral("SELECT FRACCION,FRACCIONPUNTO,DESCRIPCION FROM {sFracciones} WHERE FRACCION IN "
-                     "(SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE :pattern ORDER BY FRACCION,SYSID"),
-      {{QStringLiteral(":pattern"), prefixPattern(code)}});
+  return prosecLinesQuery(code).statement(forms);
+}
+
+QueryParts prosecSectorsQuery(const QString& code) {
+  return {{QStringLiteral("A.ARTICULO"), QStringLiteral("A.SECTOR"), QStringLiteral("B.DESCRIPCION"),
+           QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"), QStringLiteral("A.OBSERVACION")},
+          QStringLiteral("{sProsec} A LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code"),
+          QStringLiteral("A.FRACCION,A.ARTICULO,A.SECTOR"),
+          {{QStringLiteral(":code"), code}}};
 }
 
 Statement prosecSectorsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral(
-                  "SELECT A.ARTICULO,A.SECTOR,B.DESCRIPCION,A.TASATXT,A.DOF,A.OBSERVACION FROM {sProsec} A "
-                  "LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code "
-                  "ORDER BY A.FRACCION,A.ARTICULO,A.SECTOR"),
-              {{QStringLiteral(":code"), code}});
+  return prosecSectorsQuery(code).statement(forms);
+}
+
+namespace {
+
+QStringList groundsColumns() {
+  return {QStringLiteral("A.SYSID"),   QStringLiteral("A.FRACCION"), QStringLiteral("A.PAIS"),
+          QStringLiteral("A.TASATXT"), QStringLiteral("A.TASATXT"),  QStringLiteral("A.DOF"),
+          QStringLiteral("A.NOTAS")};
+}
+
+}  // namespace
+
+QueryParts treatyGroundsQuery(const QString& code) {
+  return {groundsColumns(),
+          QStringLiteral("{sFundamentosTLC} A WHERE A.FRACCION=:code AND A.DOF<>:dof"),
+          QStringLiteral("A.SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":dof"), QStringLiteral("30/11/18")}}};
 }
 
 Statement treatyGroundsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral("SELECT A.SYSID,A.FRACCION,A.PAIS,A.TASATXT,A.TASATXT,A.DOF,A.NOTAS FROM "
-                             "{sFundamentosTLC} A WHERE A.FRACCION=:code AND A.DOF<>:dof ORDER BY A.SYSID"),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":dof"), QStringLiteral("30/11/18")}});
+  return treatyGroundsQuery(code).statement(forms);
+}
+
+QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code) {
+  return {groundsColumns(),
+          QStringLiteral("{sFundamentosTLC} A WHERE A.FRACCION=:code AND %1=:fundamento")
+              .arg(forms.castToText(QStringLiteral("A.FUNDAMENTO2"))),
+          QStringLiteral("A.SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":fundamento"), QStringLiteral("TIPAT")}}};
 }
 
 Statement tipatGroundsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral("SELECT A.SYSID,A.FRACCION,A.PAIS,A.TASATXT,A.TASATXT,A.DOF,A.NOTAS FROM "
-                             "{sFundamentosTLC} A WHERE A.FRACCION=:code AND %1=:fundamento ORDER BY A.SYSID")
-                  .arg(forms.castToText(QStringLiteral("A.FUNDAMENTO2"))),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":fundamento"), QStringLiteral("TIPAT")}});
+  return tipatGroundsQuery(forms, code).statement(forms);
+}
+
+QueryParts aladiAgreementsQuery(const QString& code) {
+  // Grouping gives the distinct agreements.
+  return {{QStringLiteral("ACUERDO")},
+          QStringLiteral("{sAladi2} WHERE FRACCION=:code GROUP BY ACUERDO"),
+          QStringLiteral("ACUERDO"),
+          {{QStringLiteral(":code"), code}}};
 }
 
 Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral("SELECT DISTINCT ACUERDO FROM {sAladi2} WHERE FRACCION=:code ORDER BY ACUERDO"),
-              {{QStringLiteral(":code"), code}});
+  return aladiAgreementsQuery(code).statement(forms);
+}
+
+QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo) {
+  return {{QStringLiteral("A.SYSID"), QStringLiteral("A.PAIS"), QStringLiteral("B.DESC_E"),
+           QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"), QStringLiteral("A.OBSERVACIONES")},
+          QStringLiteral("{sAladi2} A INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
+                         "A.ACUERDO=:acuerdo"),
+          QStringLiteral("A.SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}}};
 }
 
 Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo) {
-  return make(
-      forms,
-      QStringLiteral("SELECT A.SYSID,A.PAIS,B.DESC_E,A.TASATXT,A.DOF,A.OBSERVACIONES FROM {sAladi2} A "
-                     "INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
-                     "A.ACUERDO=:acuerdo ORDER BY A.SYSID"),
-      {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}});
+  return aladiCountriesQuery(code, acuerdo).statement(forms);
+}
+
+QueryParts regulationsQuery(const QString& code, const QString& nico) {
+  return {QStringList{QStringLiteral("PERMISO"), QStringLiteral("ACUERDO"), QStringLiteral("CONDICION"),
+                      QStringLiteral("FUNDAMENTO"), QStringLiteral("DOF"), QStringLiteral("FORMATONOM"),
+                      QStringLiteral("INSTRUCCIONES"), QStringLiteral("CRITERIO"),
+                      QStringLiteral("COMPLEMENTO"), QStringLiteral("NICO"), QStringLiteral("SYSID")},
+          QStringLiteral("{sRegulaciones} WHERE FRACCION=:code AND NICO=:nico"),
+          QStringLiteral("SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
 Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
-  return make(
-      forms,
-      QStringLiteral("SELECT PERMISO,ACUERDO,CONDICION,FUNDAMENTO,DOF,FORMATONOM,INSTRUCCIONES,CRITERIO,"
-                     "COMPLEMENTO,NICO,SYSID FROM {sRegulaciones} WHERE FRACCION=:code AND NICO=:nico "
-                     "ORDER BY SYSID"),
-      {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+  return regulationsQuery(code, nico).statement(forms);
+}
+
+QueryParts nomsQuery(const QString& code, const QString& nico) {
+  return {{QStringLiteral("ACUERDO"), QStringLiteral("COMPLEMENTO"), QStringLiteral("CONDICION"),
+           QStringLiteral("FUNDAMENTO"), QStringLiteral("DOF"), QStringLiteral("SYSID")},
+          QStringLiteral("{sNoms} WHERE FRACCION=:code AND NICO=:nico"),
+          QStringLiteral("SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
 Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
-  return make(forms,
-              QStringLiteral("SELECT ACUERDO,COMPLEMENTO,CONDICION,FUNDAMENTO,DOF,SYSID FROM {sNoms} WHERE "
-                             "FRACCION=:code AND NICO=:nico ORDER BY SYSID"),
-              {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}});
+  return nomsQuery(code, nico).statement(forms);
 }
 
 const std::vector<ChildListDefinition>& childLists() {

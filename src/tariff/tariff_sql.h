@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "data/sql_dialect.h"
@@ -27,6 +28,21 @@ struct Statement {
   // Number of columns of the select list (top-level commas between SELECT and FROM).
   int columnCount() const;
   bool operator==(const Statement&) const = default;
+};
+
+class SqlForms;
+
+// A select in parts: the select-list expressions, the FROM clause with its
+// joins, conditions and grouping, the ORDER BY list (empty: none) and the
+// values bound to its placeholders. Texts are patterns of SqlForms::render.
+// The parts let one query run alone or inside a larger statement.
+struct QueryParts {
+  QStringList columns;
+  QString from;
+  QString orderBy;
+  std::vector<std::pair<QString, QVariant>> binds;
+
+  Statement statement(const SqlForms& forms) const;
 };
 
 // The backend-specific forms the tariff statements use, taken from the data
@@ -93,6 +109,8 @@ enum class MainColumn {
 };
 const std::vector<ColumnDef>& mainListColumns();  // indexed by MainColumn
 Statement mainListStatement(const SqlForms& forms);
+// The main list's row with that SYSID (none when it is gone).
+Statement mainListRowStatement(const SqlForms& forms, int sysId);
 // The picker's list: 8-digit lines only (level 5), same columns plus the
 // import rate type.
 enum class PickerColumn {
@@ -117,7 +135,25 @@ Statement quickSearchStatement(const SqlForms& forms);
 Statement lineExistsStatement(const SqlForms& forms, const QString& code);
 
 // The statements of the refresh, for the current row's code (trailing blanks
-// removed) and NICO.
+// removed) and NICO, each also in parts (RefreshStatements joins them).
+QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const QString& nico);
+QueryParts chapterQuery(int chapter);
+QueryParts notesQuery(const SqlForms& forms, const QString& heading);  // 8-digit lines of the heading
+QueryParts headingQuery(const QString& heading);
+QueryParts subheadingQuery(const QString& subheading);
+QueryParts lineQuery(const QString& code);
+QueryParts nicoQuery(const QString& code, const QString& nico);
+QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOperacion);
+QueryParts imagePathsQuery(const QString& code);
+QueryParts prosecLinesQuery(const QString& code);
+QueryParts prosecSectorsQuery(const QString& code);
+QueryParts treatyGroundsQuery(const QString& code);
+QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code);
+QueryParts aladiAgreementsQuery(const QString& code);
+QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo);
+QueryParts regulationsQuery(const QString& code, const QString& nico);
+QueryParts nomsQuery(const QString& code, const QString& nico);
+
 Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
                                 const QString& nico);
 Statement chapterStatement(const SqlForms& forms, int chapter);  // SECCION, SECCIONNOMBRE, CAPITULONOMBRE

@@ -248,6 +248,35 @@ class RecordingRunner : public StatementRunner {
   StatementRunner& inner_;
 };
 
+TEST_P(LineDetailsTest, FewStatementsGiveWhatOneStatementPerPieceGives) {
+  for (int row = 0; row < browse_->model().size(); ++row) {
+    const LineRow line = browse_->model().lineRow(row);
+    SCOPED_TRACE(line.sysId);
+    RecordingRunner recorder(*runner_);
+    LineDetailsLoader loader(recorder, forms_);
+    const LineDetails few = loader.load(line);
+    EXPECT_LE(recorder.texts.size(), 2) << recorder.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(few, loader.loadStepByStep(line));
+  }
+}
+
+TEST_P(LineDetailsTest, AFailingStatementIsReportedByItsOwnPiece) {
+  // One table missing spoils the joined statements; every other piece still shows.
+  const LineRow line = browse_->model().lineRow(rowOf(7));
+  const LineDetails before = browse_->loader().load(line);
+  ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE ") + forms_.table(QStringLiteral("sNoms"))));
+  const LineDetails after = browse_->loader().load(line);
+  ASSERT_EQ(after.errors.size(), 1) << after.errors.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(after.errors.at(0).startsWith(QStringLiteral("Error al Contar NOMS: ")));
+  EXPECT_FALSE(after.tabEnabled.at(Tab::Noms));
+  EXPECT_EQ(*after.noms, TextRows{});
+  LineDetails expected = before;
+  expected.tabEnabled[Tab::Noms] = false;
+  expected.noms = TextRows{};
+  expected.errors = after.errors;
+  EXPECT_EQ(after, expected);
+}
+
 TEST_P(LineDetailsTest, RunsNoStatementForTabsItDecidesByLevelOrLength) {
   struct Case {
     int sysId;
@@ -260,12 +289,18 @@ TEST_P(LineDetailsTest, RunsNoStatementForTabsItDecidesByLevelOrLength) {
       {10, "level 0: nothing at all", {"select"}},
   };
   for (const Case& c : cases) {
-    RecordingRunner recorder(*runner_);
-    LineDetailsLoader loader(recorder, forms_);
-    loader.load(browse_->model().lineRow(rowOf(c.sysId)));
-    for (const char* absent : c.absent) {
-      for (const QString& t : recorder.texts) {
-        EXPECT_FALSE(t.contains(QString::fromLatin1(absent))) << c.what << ": " << t.toStdString();
+    for (const bool few : {true, false}) {
+      RecordingRunner recorder(*runner_);
+      LineDetailsLoader loader(recorder, forms_);
+      const LineRow line = browse_->model().lineRow(rowOf(c.sysId));
+      if (few)
+        loader.load(line);
+      else
+        loader.loadStepByStep(line);
+      for (const char* absent : c.absent) {
+        for (const QString& t : recorder.texts) {
+          EXPECT_FALSE(t.contains(QString::fromLatin1(absent))) << c.what << ": " << t.toStdString();
+        }
       }
     }
   }

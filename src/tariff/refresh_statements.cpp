@@ -1,0 +1,240 @@
+#include "tariff/refresh_statements.h"
+
+#include <QRegularExpression>
+
+namespace orvek::tariff {
+
+namespace {
+
+// Columns of a row list: the widest list (the regulations) has 11; its list
+// and its place follow.
+constexpr int kListWidth = 11;
+
+// Joins query parts into one statement: each part's placeholders get names
+// of their own (":code" becomes ":code_3"), so that two parts may bind
+// different values under the same name.
+class Composer {
+ public:
+  explicit Composer(const SqlForms& forms) : forms_(forms) {}
+
+  // The parts with their placeholders renamed; their values are kept.
+  QueryParts take(QueryParts parts) {
+    for (auto& [name, value] : parts.binds) {
+      const QString fresh = name + QStringLiteral("_%1").arg(serial_++);
+      const QRegularExpression exact(QRegularExpression::escape(name) + QStringLiteral("(?![A-Za-z0-9_])"));
+      for (QString& c : parts.columns) c.replace(exact, fresh);
+      parts.from.replace(exact, fresh);
+      parts.orderBy.replace(exact, fresh);
+      binds_.emplace_back(fresh, value);
+      name = fresh;
+    }
+    return parts;
+  }
+
+  // A sub-query giving column `column` of the first row of the parts (NULL
+  // when there is none).
+  QString first(QueryParts parts, int column) {
+    parts = take(std::move(parts));
+    QString rest = parts.columns.value(column) + QStringLiteral(" FROM ") + parts.from;
+    if (!parts.orderBy.isEmpty()) rest += QStringLiteral(" ORDER BY ") + parts.orderBy;
+    return QLatin1Char('(') + forms_.dialect().selectTop(1, rest) + QLatin1Char(')');
+  }
+
+  // A sub-query counting the rows of the parts.
+  QString count(QueryParts parts) {
+    parts = take(std::move(parts));
+    return QStringLiteral("(SELECT COUNT(*) FROM ") + parts.from + QLatin1Char(')');
+  }
+
+  // One branch of the tagged list: the columns as text, padded with NULL to
+  // the list's width, then the list's number and the row's place in it.
+  QString branch(QueryParts parts, int list) {
+    parts = take(std::move(parts));
+    QStringList columns;
+    for (const QString& c : parts.columns) columns << forms_.castToText(c);
+    while (columns.size() < kListWidth) columns << QStringLiteral("NULL");
+    columns << QStringLiteral("%1 AS K_LISTA").arg(list);
+    columns << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS K_ORDEN").arg(parts.orderBy);
+    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + parts.from;
+  }
+
+  Statement statement(const QString& text) { return Statement{forms_.render(text), std::move(binds_)}; }
+
+ private:
+  const SqlForms& forms_;
+  std::vector<std::pair<QString, QVariant>> binds_;
+  int serial_ = 0;
+};
+
+// The text of a column, or empty when the row does not have it.
+QString cell(const TextRows& rows, int column) {
+  if (rows.empty() || column < 0 || column >= rows.front().size()) return {};
+  return rows.front().at(column);
+}
+
+}  // namespace
+
+RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) {
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  if (!plan.details) return;
+  const QString& code = row.fraccion;
+
+  // Texts first: the pass-through columns C1 to C10 hold the longest texts.
+  Composer values(forms);
+  QStringList expressions;
+  auto value = [&](Value what, QString expression, Tab tab = Tab::Fracciones) {
+    expressions << std::move(expression);
+    valueColumns_.push_back({what, tab});
+  };
+  for (int c = 0; c < 3; ++c) {
+    static constexpr Value kChapter[] = {Value::Seccion, Value::SeccionNombre, Value::CapituloNombre};
+    value(kChapter[c], values.first(chapterQuery(chapterOf(code)), c));
+  }
+  value(Value::HeadingDescription, values.first(headingQuery(headingOf(code)), 0));
+  if (code.size() == 8) {
+    value(Value::LineFraccionPunto, values.first(lineQuery(code), 0));
+    value(Value::LineDescripcion, values.first(lineQuery(code), 1));
+  }
+  if (!row.nico.isEmpty()) {
+    value(Value::NicoFraccionPunto, values.first(nicoQuery(code, row.nico), 0));
+    value(Value::NicoCode, values.first(nicoQuery(code, row.nico), 1));
+    value(Value::NicoDescripcion, values.first(nicoQuery(code, row.nico), 2));
+  }
+  if (plan.generalInformation) {
+    value(Value::FirstPicture, values.first(imagePathsQuery(code), 0));
+    value(Value::PictureCount, values.count(imagePathsQuery(code)));
+  }
+  if (plan.countMeasures) {
+    for (const MeasureCount& c : measureCounts()) {
+      if (c.tab == Tab::Tlc && code.size() != 8) continue;
+      value(Value::MeasureCount, values.count(measureCountQuery(c, code, row.nico)), c.tab);
+    }
+  }
+  values_ = values.statement(QStringLiteral("SELECT ") + expressions.join(QLatin1Char(',')));
+
+  Composer lists(forms);
+  QStringList branches;
+  auto branch = [&](List list, QueryParts parts) {
+    branches_.push_back({list, static_cast<int>(parts.columns.size())});
+    branches << lists.branch(std::move(parts), static_cast<int>(list));
+  };
+  if (code.size() >= 6) branch(List::Subheadings, subheadingQuery(subheadingOf(code)));
+  if (notesCountApplies(code)) branch(List::NationalNotes, notesQuery(forms, headingOf(code)));
+  if (plan.generalInformation) {
+    branch(List::Imports, generalInfoQuery(code, row.nico, 1));
+    branch(List::Exports, generalInfoQuery(code, row.nico, 2));
+    branch(List::Observations, generalInfoQuery(code, row.nico, 3));
+  }
+  if (plan.countMeasures) {
+    if (code.size() != 6) {
+      branch(List::ProsecLines, prosecLinesQuery(code));
+      // The sectors of the first PROSEC line, as its text is handed on.
+      QueryParts sectors = prosecSectorsQuery(QString());
+      sectors.binds.clear();
+      sectors.from.replace(
+          QStringLiteral(":code"),
+          QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(prosecLinesQuery(code), 0)));
+      branch(List::ProsecSectors, std::move(sectors));
+    }
+    if (code.size() == 8) {
+      branch(List::TreatyGrounds, treatyGroundsQuery(code));
+      branch(List::TipatGrounds, tipatGroundsQuery(forms, code));
+    }
+    branch(List::AladiAgreements, aladiAgreementsQuery(code));
+    // The countries of the first agreement.
+    QueryParts countries = aladiCountriesQuery(code, QString());
+    const QString agreement =
+        QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(aladiAgreementsQuery(code), 0));
+    countries.binds.pop_back();
+    countries.from.replace(QStringLiteral(":acuerdo"), agreement);
+    branch(List::AladiCountries, std::move(countries));
+    branch(List::Regulations, regulationsQuery(code, row.nico));
+    branch(List::Noms, nomsQuery(code, row.nico));
+  }
+  if (!branches.isEmpty())
+    lists_ = lists.statement(branches.join(QStringLiteral(" UNION ALL ")) +
+                             QStringLiteral(" ORDER BY K_LISTA,K_ORDEN"));
+}
+
+LineReadings RefreshStatements::read(const TextRows& values, const TextRows& lists) const {
+  LineReadings r;
+  LegendData& legend = r.legend;
+  for (size_t i = 0; i < valueColumns_.size(); ++i) {
+    const QString text = cell(values, static_cast<int>(i));
+    switch (valueColumns_[i].value) {
+      case Value::Seccion:
+        legend.seccion = text;
+        break;
+      case Value::SeccionNombre:
+        legend.seccionNombre = text;
+        break;
+      case Value::CapituloNombre:
+        legend.capituloNombre = text;
+        break;
+      case Value::HeadingDescription:
+        legend.headingDescription = text;
+        break;
+      case Value::LineFraccionPunto:
+        legend.line.first = text;
+        break;
+      case Value::LineDescripcion:
+        legend.line.second = text;
+        break;
+      case Value::NicoFraccionPunto:
+        legend.nicoFraccionPunto = text;
+        break;
+      case Value::NicoCode:
+        legend.nicoCode = text;
+        break;
+      case Value::NicoDescripcion:
+        legend.nicoDescripcion = text;
+        break;
+      case Value::FirstPicture:
+        r.firstPicture = rtrim(text);
+        break;
+      case Value::PictureCount:
+        r.pictureCount = firstNumber({{text}});
+        break;
+      case Value::MeasureCount:
+        r.counts[valueColumns_[i].tab] = firstNumber({{text}});
+        break;
+    }
+  }
+
+  std::map<List, TextRows> rows;
+  for (const QStringList& row : lists) {
+    const auto list = static_cast<List>(row.value(kListWidth).toInt());
+    for (const Branch& b : branches_) {
+      if (b.list == list) rows[list].push_back(row.mid(0, b.columns));
+    }
+  }
+  auto take = [&rows](List list) { return std::move(rows[list]); };
+  for (const QStringList& s : take(List::Subheadings))
+    legend.subheadings.emplace_back(s.value(0), s.value(1));
+  r.notes = take(List::NationalNotes);
+  r.notesCount = static_cast<long long>(r.notes.size());
+  std::pair<List, std::vector<InfoEntry>*> info[] = {{List::Imports, &r.generalInfo.imports},
+                                                     {List::Exports, &r.generalInfo.exports},
+                                                     {List::Observations, &r.generalInfo.observations}};
+  for (auto& [list, target] : info) {
+    for (const QStringList& e : take(list)) target->push_back({e.value(0), e.value(1)});
+  }
+  const std::pair<List, StatementList> statementLists[] = {
+      {List::ProsecLines, StatementList::ProsecLines},
+      {List::ProsecSectors, StatementList::ProsecSectors},
+      {List::TreatyGrounds, StatementList::TreatyGrounds},
+      {List::TipatGrounds, StatementList::TipatGrounds},
+      {List::AladiAgreements, StatementList::AladiAgreements},
+      {List::AladiCountries, StatementList::AladiCountries},
+      {List::Regulations, StatementList::Regulations},
+      {List::Noms, StatementList::Noms},
+  };
+  for (const auto& [list, target] : statementLists) {
+    for (const Branch& b : branches_) {
+      if (b.list == list) r.lists[target] = take(list);
+    }
+  }
+  return r;
+}
+
+}  // namespace orvek::tariff
