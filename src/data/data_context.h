@@ -80,6 +80,7 @@ class DataContext {
   const QString& procedureName() const { return procedure_; }
   // A reporter for this context only; nullptr = the process-wide one.
   void setReporter(std::shared_ptr<ErrorReporter> reporter) { reporter_ = std::move(reporter); }
+  const std::shared_ptr<ErrorReporter>& reporter() const { return reporter_; }
   // Shows message `number`; returns the answer of an Asks message.
   bool report(int number, const MessageArgs& args) const;
 

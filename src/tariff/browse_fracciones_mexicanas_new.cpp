@@ -1,7 +1,5 @@
 #include "tariff/browse_fracciones_mexicanas_new.h"
 
-#include "tariff/tariff_texts.h"
-
 namespace orvek::tariff {
 
 BrowseFraccionesMexicanasNew::BrowseFraccionesMexicanasNew(StatementRunner& runner, SqlForms forms,
@@ -24,9 +22,15 @@ void BrowseFraccionesMexicanasNew::setList(TextRows rows) {
   current_ = model_.size() > 0 ? 0 : -1;
 }
 
-const LineDetails& BrowseFraccionesMexicanasNew::setCurrentRow(int row) {
-  if (row < 0 || row >= model_.size()) return details_;
+bool BrowseFraccionesMexicanasNew::selectRow(int row) {
+  if (row < 0 || row >= model_.size()) return false;
   current_ = row;
+  selected_.set(currentLine().fraccion);
+  return true;
+}
+
+const LineDetails& BrowseFraccionesMexicanasNew::setCurrentRow(int row) {
+  if (!selectRow(row)) return details_;
   return refresh();
 }
 
@@ -38,16 +42,41 @@ const LineDetails& BrowseFraccionesMexicanasNew::refresh() {
   return details_;
 }
 
+std::optional<int> BrowseFraccionesMexicanasNew::takeHandedOverRow() {
+  if (selected_.isEmpty()) return std::nullopt;
+  return model_.locate(rtrim(selected_.take()));
+}
+
 bool BrowseFraccionesMexicanasNew::repositionOnSelectedLine() {
-  if (selected_.isEmpty()) return false;
-  const QString code = rtrim(selected_.take());
-  const int row = model_.locate(code);
-  if (row >= 0) setCurrentRow(row);
+  const auto row = takeHandedOverRow();
+  if (!row) return false;
+  if (*row >= 0) setCurrentRow(*row);
+  return true;
+}
+
+int BrowseFraccionesMexicanasNew::rowOfSysId(int sysId) const {
+  for (int row = 0; row < model_.size(); ++row) {
+    if (model_.lineRow(row).sysId == sysId) return row;
+  }
+  return -1;
+}
+
+bool BrowseFraccionesMexicanasNew::takeRereadRow(int sysId, const std::optional<QStringList>& fresh) {
+  const int row = rowOfSysId(sysId);
+  if (row < 0) return true;
+  if (!fresh) {
+    model_.eraseRow(row);
+    if (current_ > row || current_ >= model_.size()) --current_;
+    return true;
+  }
+  const QString code = rtrim(fresh->value(static_cast<int>(MainColumn::Fraccion)));
+  if (code != model_.lineRow(row).fraccion) return false;
+  model_.replaceRow(row, *fresh);
   return true;
 }
 
 void BrowseFraccionesMexicanasNew::positionOn(const QString& code) {
-  const int row = model_.locate(rtrim(code));
+  const int row = rowOf(code);
   if (row >= 0) setCurrentRow(row);
 }
 
@@ -58,11 +87,10 @@ TariffBrowseState BrowseFraccionesMexicanasNew::state() const {
 
 void BrowseFraccionesMexicanasNew::restore(const TariffBrowseState& state) {
   nicoShown_ = state.nicoShown;
-  for (int row = 0; row < model_.size(); ++row) {
-    if (model_.lineRow(row).sysId == state.sysId && model_.lineRow(row).fraccion == state.fraccion) {
-      setCurrentRow(row);
-      return;
-    }
+  const int row = rowOfSysId(state.sysId);
+  if (row >= 0 && model_.lineRow(row).fraccion == state.fraccion) {
+    setCurrentRow(row);
+    return;
   }
   positionOn(state.fraccion);
 }

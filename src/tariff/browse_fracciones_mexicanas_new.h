@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/fracciones_model.h"
 #include "tariff/line_details.h"
+#include "tariff/tariff_texts.h"
 
 namespace orvek::tariff {
 
@@ -41,17 +43,36 @@ class BrowseFraccionesMexicanasNew {
   const LineDetails& details() const { return details_; }
   LineDetailsLoader& loader() { return loader_; }
 
+  // Makes `row` current and hands its code over, without reading its details
+  // (a window reads them in the background and gives them with setDetails).
+  // False for an out-of-range row, which is ignored.
+  bool selectRow(int row);
   // Makes `row` current and runs the refresh: the details are rebuilt and the
   // hand-over holds the row's code afterwards. An out-of-range row is ignored.
   const LineDetails& setCurrentRow(int row);
   // The refresh of the current row.
   const LineDetails& refresh();
-  // RepositionOnSelectedLine: when the hand-over holds a code, makes the first
-  // row with that code current (or the nearest following row), empties the
-  // hand-over and refreshes. Returns false when the hand-over was empty.
+  // The details of the current row, read elsewhere.
+  void setDetails(LineDetails details) { details_ = std::move(details); }
+  // RepositionOnSelectedLine's first step: when the hand-over holds a code,
+  // empties it and returns the first row with that code (or the nearest
+  // following row; -1 for an empty list); nothing when the hand-over was empty.
+  std::optional<int> takeHandedOverRow();
+  // RepositionOnSelectedLine: takeHandedOverRow, then the row becomes current
+  // and is refreshed. Returns false when the hand-over was empty.
   bool repositionOnSelectedLine();
-  // Positions on a code without emptying the hand-over (after the correlation).
+  // The row a code positions on without emptying the hand-over (after the correlation).
+  int rowOf(const QString& code) const { return model_.locate(rtrim(code)); }
+  // Positions on a code without emptying the hand-over, and refreshes.
   void positionOn(const QString& code);
+  // The row with that SYSID, or -1.
+  int rowOfSysId(int sysId) const;
+  // Takes a row of the main list read again (after a form changed it): the
+  // row with that SYSID is replaced, or removed when `fresh` is empty. Returns
+  // false when the row's code changed, so that its place in key order may
+  // have moved and the whole list must be read again; the list is then left
+  // as it was.
+  bool takeRereadRow(int sysId, const std::optional<QStringList>& fresh);
   // The row the locator positions on for a typed text.
   int locate(const QString& text) const { return model_.locate(text); }
 

@@ -14,6 +14,19 @@ void FraccionesModel::setRows(TextRows rows) {
   endResetModel();
 }
 
+void FraccionesModel::replaceRow(int row, QStringList values) {
+  if (row < 0 || row >= size()) return;
+  rows_[row] = std::move(values);
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void FraccionesModel::eraseRow(int row) {
+  if (row < 0 || row >= size()) return;
+  beginRemoveRows({}, row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
 QString FraccionesModel::text(int row, MainColumn column) const {
   if (row < 0 || row >= size()) return {};
   return rows_[row].value(static_cast<int>(column));

@@ -22,6 +22,9 @@ class FraccionesModel : public QAbstractTableModel {
   explicit FraccionesModel(QObject* parent = nullptr);
 
   void setRows(TextRows rows);
+  // Replaces one row in place (its place in key order unchanged).
+  void replaceRow(int row, QStringList values);
+  void eraseRow(int row);
   int size() const { return static_cast<int>(rows_.size()); }
   QString text(int row, MainColumn column) const;
   LineRow lineRow(int row) const;

@@ -8,6 +8,20 @@
 
 namespace orvek::tariff {
 
+namespace {
+
+// Fails every statement with one reason (a connection that could not be opened).
+class FailingRunner : public StatementRunner {
+ public:
+  explicit FailingRunner(Error error) : error_(std::move(error)) {}
+  Result<TextRows> run(const Statement&) override { return Error{QString(), error_.text()}; }
+
+ private:
+  Error error_;
+};
+
+}  // namespace
+
 SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const QString& label)
     : file_(context.sqlFile(label)) {
   file_.open();
@@ -26,6 +40,18 @@ Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+data::BackgroundReader::Job statementJob(
+    std::function<data::BackgroundReader::Step(StatementRunner& runner)> job) {
+  return [job = std::move(job)](Result<data::DataContext*> context) {
+    if (!context) {
+      FailingRunner failing(context.error());
+      return job(failing);
+    }
+    SqlFileStatementRunner runner(**context);
+    return job(runner);
+  };
 }
 
 }  // namespace orvek::tariff

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "data/background_reader.h"
 #include "tariff/statement_runner.h"
 
 namespace orvek::data {
@@ -21,5 +24,12 @@ class SqlFileStatementRunner : public StatementRunner {
  private:
   data::SqlFile& file_;
 };
+
+// A job of a background reader that runs statements: `job` gets a runner over
+// the reader's gSQLFile or, when the reader has no connection, one that fails
+// every statement with the reason. Runs on the reader's thread; the step it
+// returns runs on the window's.
+data::BackgroundReader::Job statementJob(
+    std::function<data::BackgroundReader::Step(StatementRunner& runner)> job);
 
 }  // namespace orvek::tariff

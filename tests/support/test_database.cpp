@@ -133,6 +133,37 @@ QSqlDatabase TestDatabase::open(const QString& purpose) {
   return openPostgres(*postgresServer(), name_, conn);
 }
 
+bool TestDatabase::useRollbackJournal() {
+  if (backend_ != Backend::Sqlite) return available_;
+  QSqlQuery q(db());
+  return q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next() &&
+         q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+}
+
+ReadBlocker::ReadBlocker(TestDatabase& database, const QString& label) {
+  db_ = database.open(QStringLiteral("blocker"));
+  if (!db_.isOpen()) {
+    error_ = db_.lastError().text();
+    return;
+  }
+  QSqlQuery q(db_);
+  if (database.backend() == Backend::Sqlite) {
+    holding_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  } else {
+    holding_ = q.exec(QStringLiteral("BEGIN")) &&
+               q.exec(QStringLiteral("LOCK TABLE \"%1\" IN ACCESS EXCLUSIVE MODE").arg(label.toLower()));
+  }
+  if (!holding_) error_ = q.lastError().text();
+}
+
+ReadBlocker::~ReadBlocker() { release(); }
+
+void ReadBlocker::release() {
+  if (!holding_) return;
+  holding_ = false;
+  QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+}
+
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
 }

@@ -48,6 +48,10 @@ class TestDatabase {
   // Opens another connection to the same database (a second window, a worker);
   // the name is made unique per test. Open it on the thread that will use it.
   QSqlDatabase open(const QString& purpose);
+  // SQLite: leaves WAL mode, so that a writer's exclusive transaction holds
+  // readers (ReadBlocker). Call while no other connection is open. True on
+  // PostgreSQL, whose locks hold readers as they are.
+  bool useRollbackJournal();
 
  private:
   Backend backend_;
@@ -58,6 +62,29 @@ class TestDatabase {
   QString defaultConnection_;
   QString prefix_;
   QStringList connections_;
+};
+
+// Makes the reads of other connections wait, as a station holding a long
+// transaction would, until release() (or until it goes away). SQLite: the
+// database is taken in an exclusive transaction, which holds readers only
+// after useRollbackJournal(); PostgreSQL: `label` (a table) is locked
+// exclusively. Belongs to the thread that made it.
+class ReadBlocker {
+ public:
+  ReadBlocker(TestDatabase& database, const QString& label);
+  ~ReadBlocker();
+  ReadBlocker(const ReadBlocker&) = delete;
+  ReadBlocker& operator=(const ReadBlocker&) = delete;
+
+  // True while the lock is held; false when it could not be taken (error()).
+  bool holding() const { return holding_; }
+  const QString& error() const { return error_; }
+  void release();
+
+ private:
+  QSqlDatabase db_;
+  bool holding_ = false;
+  QString error_;
 };
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);

@@ -163,7 +163,7 @@ BrowseFraccionesMexicanasNewWindow* DemoDatabaseTest::openBrowse() {
   auto* w = BrowseFraccionesMexicanasNewWindow::open(context_);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   // the main list is read in the background
-  if (!QTest::qWaitFor([w] { return w->listReady(); }, 30000)) qWarning("main list not read");
+  if (!QTest::qWaitFor([w] { return w->listReady() && !w->busy(); }, 30000)) qWarning("main list not read");
   return w;
 }
 
@@ -187,6 +187,7 @@ QString DemoDatabaseTest::headLineOf(const QString& fraccion) const {
 }
 
 void DemoDatabaseTest::checkHeadLine(BrowseFraccionesMexicanasNewWindow* w, const QString& fraccion) {
+  QTRY_VERIFY(!w->busy());  // the details are read in the background
   const QString shown = w->informacionGeneral()->toPlainText();
   const QString head = headLineOf(fraccion);
   if (fraccion.size() == 8) {
@@ -313,6 +314,7 @@ void DemoDatabaseTest::secondOpenBringsTheFirstForward() {
   QVERIFY(!first->isMinimized());
   QVERIFY(first->isVisible());
   QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("01012999"));
+  QTRY_VERIFY(!first->busy());
   QVERIFY(
       first->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
   int browses = 0;
@@ -344,7 +346,7 @@ void DemoDatabaseTest::handedOverLinesRepositionTheBrowse() {
   whenShown<BrowseFraccionAnteriores>([&ran](BrowseFraccionAnteriores* d) {
     ran = true;
     QTableView* list = d->currentList();
-    QCOMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
     list->setCurrentIndex(list->model()->index(0, 1));
     QTest::keyClick(list, Qt::Key_Return);
   });
@@ -363,9 +365,11 @@ void DemoDatabaseTest::handedOverLinesRepositionTheBrowse() {
   const Case cases[] = {{"COMP", "8471"}, {"CAB", "01012101"}};
   for (const Case& c : cases) {
     whenShown<VentBuscarFracciones>([c](VentBuscarFracciones* d) {
+      QTRY_VERIFY(d->list()->currentIndex().isValid());
       QTest::keyClicks(d->searchEntry(), QString::fromLatin1(c.typed));
       QTest::keyClick(d->searchEntry(), Qt::Key_Return);
       QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+      QTRY_VERIFY(!d->isVisible());
     });
     QTest::mouseClick(w->searchButton(), Qt::LeftButton);
     QCOMPARE(w->browse().currentLine().fraccion, QString::fromLatin1(c.fraccion));
@@ -391,6 +395,7 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
   bool ran = false;
   whenShown<SelectFraccionesMex>([&ran](SelectFraccionesMex* d) {
     ran = true;
+    QTRY_VERIFY(d->listReady());
     const QAbstractItemModel* model = d->list()->model();
     QCOMPARE(model->rowCount(), 12680);
     const int fraccion = static_cast<int>(PickerColumn::Fraccion);
@@ -421,9 +426,11 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
 
   // a form's own record buffer receives the chosen line
   orvek::data::DataContext caller(orvek::data::orvekDictionary(), db());
+  // a code typed before the list arrives is located when it does
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
     QTest::keyClicks(d->entry(), QStringLiteral("01012101"));
     QTest::keyClick(d->entry(), Qt::Key_Return);
+    QTRY_VERIFY(d->listReady());
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
   QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, caller), static_cast<int>(ResponseCompleted));

@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -12,12 +13,15 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "data/background_reader.h"
 #include "data/table.h"
 #include "support/test_database.h"
 #include "tariff/open_tariff_browses.h"
@@ -31,6 +35,7 @@
 
 using namespace orvek::tariff;
 using orvek::test::Backend;
+using orvek::test::ReadBlocker;
 using orvek::test::TestDatabase;
 
 Q_DECLARE_METATYPE(Backend)
@@ -52,6 +57,10 @@ void whenShown(std::function<void(T*)> step, int tries = 200) {
     if (dialog->isVisible()) dialog->reject();
   });
 }
+
+// Waits (up to 10 s) until `condition` holds; the windows' reads answer
+// through the event loop.
+bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
 int rowWith(const QAbstractItemModel* model, int column, const QString& text) {
   for (int r = 0; r < model->rowCount(); ++r) {
@@ -85,10 +94,14 @@ class TariffWindowsTest : public QObject {
   void secondOpenActivatesTheFramesSubWindow();
   void showsPictureFilesOnly();
   void aFailedStatementIsNotRepeatedWhenTheWindowComesBack();
+  void aSlowServerNeitherHoldsTheWindowNorShowsAnAnswerLate();
+  void consultReadsOnlyTheChangedRowAgain();
+  void thePickerShowsAndClosesWhileItsListIsOnTheWay();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
   void selectSysId(BrowseFraccionesMexicanasNewWindow* w, int sysId);
+  void selectSysIdWithoutWaiting(BrowseFraccionesMexicanasNewWindow* w, int sysId);
 
   std::unique_ptr<TestDatabase> database_;
   FraccionSeleccionada selected_;
@@ -132,8 +145,15 @@ BrowseFraccionesMexicanasNewWindow* TariffWindowsTest::openBrowse() {
   auto* w = BrowseFraccionesMexicanasNewWindow::open(context_);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   // the main list is read in the background
-  if (!QTest::qWaitFor([w] { return w->listReady(); }, 10000)) qWarning("main list not read");
+  if (!QTest::qWaitFor([w] { return w->listReady() && !w->busy(); }, 10000)) qWarning("main list not read");
   return w;
+}
+
+void TariffWindowsTest::selectSysIdWithoutWaiting(BrowseFraccionesMexicanasNewWindow* w, int sysId) {
+  const int row = rowWith(&w->browse().model(), static_cast<int>(MainColumn::SysId), QString::number(sysId));
+  QVERIFY(row >= 0);
+  w->mainList()->setCurrentIndex(w->browse().model().index(row, static_cast<int>(MainColumn::FraccionPunto)));
+  QCOMPARE(w->browse().currentLine().sysId, sysId);
 }
 
 void TariffWindowsTest::selectSysId(BrowseFraccionesMexicanasNewWindow* w, int sysId) {
@@ -141,6 +161,7 @@ void TariffWindowsTest::selectSysId(BrowseFraccionesMexicanasNewWindow* w, int s
   QVERIFY(row >= 0);
   w->mainList()->setCurrentIndex(w->browse().model().index(row, static_cast<int>(MainColumn::FraccionPunto)));
   QCOMPARE(w->browse().currentLine().sysId, sysId);
+  QVERIFY(eventually([&] { return !w->busy(); }));  // the details are read in the background
 }
 
 void TariffWindowsTest::locatorPositionsOnTheFirstLineAtOrAfterTheTypedCode() {
@@ -210,7 +231,7 @@ void TariffWindowsTest::secondOpenBringsTheFirstForward() {
   selected_.set(QStringLiteral("01012999"));
   auto* opening = BrowseFraccionesMexicanasNewWindow::open(context_);
   QCOMPARE(BrowseFraccionesMexicanasNewWindow::open(context_), opening);
-  QTRY_VERIFY(opening->listReady());
+  QVERIFY(eventually([&] { return opening->listReady(); }));
   QCOMPARE(opening->browse().currentLine().fraccion, QStringLiteral("01012999"));
   auto* first = openBrowse();
   QCOMPARE(first, opening);
@@ -246,6 +267,8 @@ void TariffWindowsTest::correlationHandsBackALine() {
   bool ran = false;
   whenShown<BrowseFraccionAnteriores>([&ran](BrowseFraccionAnteriores* d) {
     ran = true;
+    QVERIFY(eventually([&] { return d->rowsOf(0) == 2; }));
+    QCOMPARE(d->rowsOf(0), 2);
     QTableView* list = d->currentList();
     const int row = rowWith(list->model(), 1, QStringLiteral("01012999"));
     QVERIFY(row >= 0);
@@ -255,6 +278,7 @@ void TariffWindowsTest::correlationHandsBackALine() {
   QTest::mouseClick(w->correlationButton(), Qt::LeftButton);
   QVERIFY(ran);
   QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("01012999"));
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QVERIFY(w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
   QCOMPARE(selected_.value(), QStringLiteral("01012999"));
   // the entry follows the line, and keys typed in the list start a new search
@@ -275,6 +299,7 @@ void TariffWindowsTest::correlationHandsBackALine() {
 void TariffWindowsTest::correlationSalirHandsOverTheLastShownList() {
   BrowseFraccionAnteriores dialog(context_);
   dialog.show();
+  QVERIFY(eventually([&] { return dialog.rowsOf(0) == 2; }));
   QCOMPARE(dialog.rowsOf(0), 2);
   QCOMPARE(dialog.rowsOf(1), 0);  // filled only when its tab is shown
   dialog.sheet()->setCurrentIndex(1);
@@ -290,6 +315,8 @@ void TariffWindowsTest::correlationSalirHandsOverTheLastShownList() {
   // sorting by the former line points the locator at it
   BrowseFraccionAnteriores sorted(context_);
   sorted.show();
+  QVERIFY(eventually([&] { return sorted.rowsOf(0) == 2; }));
+  QCOMPARE(sorted.rowsOf(0), 2);
   QTableView* list = sorted.currentList();
   QTest::mouseClick(list->horizontalHeader()->viewport(), Qt::LeftButton, {},
                     QPoint(list->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
@@ -322,26 +349,32 @@ void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {
   whenShown<VentBuscarFracciones>([&ran](VentBuscarFracciones* d) {
     ran = true;
     // opens on CONSECUTIVO 107, whose line is no longer in the tariff
+    QVERIFY(eventually([&] { return d->list()->currentIndex().isValid(); }));
     QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(),
              QStringLiteral("VACAS SUPRIMIDAS"));
     QCOMPARE(d->longDescription()->toPlainText(), QStringLiteral("Línea que ya no existe."));
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+    QVERIFY(eventually([&] { return !d->isVisible(); }));
   });
   QTest::mouseClick(w->searchButton(), Qt::LeftButton);
   QVERIFY(ran);
   QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("0102"));
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QCOMPARE(w->informacionGeneral()->toPlainText(),
            QStringLiteral("01.02   Animales vivos de la especie bovina.\n\n"));
 
   whenShown<VentBuscarFracciones>([](VentBuscarFracciones* d) {
+    QVERIFY(eventually([&] { return d->list()->currentIndex().isValid(); }));
     QTest::keyClicks(d->searchEntry(), QStringLiteral("cab"));
     QTest::keyClick(d->searchEntry(), Qt::Key_Return);
     QCOMPARE(d->list()->currentIndex().siblingAtColumn(1).data().toString(),
              QStringLiteral("CABALLOS REPRODUCTORES"));
     emit d->list()->doubleClicked(d->list()->currentIndex());
+    QVERIFY(eventually([&] { return !d->isVisible(); }));
   });
   QTest::mouseClick(w->searchButton(), Qt::LeftButton);
   QCOMPARE(w->browse().currentLine().sysId, 5);
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QVERIFY(w->informacionGeneral()->toPlainText().startsWith(
       QStringLiteral("0101.21.01   Reproductores de raza pura.")));
   QCOMPARE(w->locatorEntry()->text(), QStringLiteral("01012101"));
@@ -358,6 +391,7 @@ void TariffWindowsTest::quickSearchHandsBackALineOrItsHeading() {
 void TariffWindowsTest::pickerReturnsTheChosenRecord() {
   FraccionRecord record;
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QVERIFY(eventually([&] { return d->listReady(); }));
     QCOMPARE(d->list()->model()->rowCount(), 4);  // 8-digit lines only
     QVERIFY(d->chooseButton()->isVisible());
     QTest::keyClicks(d->entry(), QStringLiteral("01012999"));
@@ -377,8 +411,10 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
   // a form's own record buffer receives the chosen line
   orvek::data::DataContext caller(orvek::data::orvekDictionary(), database_->db());
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QVERIFY(eventually([&] { return d->listReady(); }));
     QTest::keyClicks(d->entry(), QStringLiteral("01012101"));
     QTest::keyClick(d->entry(), Qt::Key_Return);
+    d->list()->setFocus();  // the user moves into the list and picks the row two below
     d->list()->setCurrentIndex(d->list()->currentIndex().siblingAtRow(d->list()->currentIndex().row() + 2));
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
@@ -390,6 +426,7 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
            QStringLiteral("Yeguas reproductoras de raza pura."));
 
   whenShown<SelectFraccionesMex>([](SelectFraccionesMex* d) {
+    QVERIFY(eventually([&] { return d->listReady(); }));
     QVERIFY(!d->chooseButton()->isVisible());
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
@@ -409,6 +446,7 @@ void TariffWindowsTest::tabsFollowTheCurrentRow() {
       QStringLiteral("0101.21.01 01 Yeguas reproductoras de raza pura.")));
   QCOMPARE(sheet->childReads(Tab::Cuotas), 0);  // hidden lists wait for their tab
   sheet->setCurrentIndex(static_cast<int>(Tab::Cuotas));
+  QVERIFY(eventually([&] { return sheet->childReads(Tab::Cuotas) == 1; }));
   QCOMPARE(sheet->childReads(Tab::Cuotas), 1);
   QTableView* cuotas = sheet->childView(Tab::Cuotas);
   QCOMPARE(cuotas->model()->rowCount(), 1);
@@ -452,6 +490,9 @@ void TariffWindowsTest::tabsFollowTheCurrentRow() {
   // a list on top reads its rows again for every new row
   QVERIFY(sheet->isTabEnabled(static_cast<int>(Tab::ReglasOrigen)));
   sheet->setCurrentIndex(static_cast<int>(Tab::ReglasOrigen));
+  QVERIFY(eventually([&] { return sheet->childReads(Tab::ReglasOrigen) == 1; }));
+  QCOMPARE(sheet->childReads(Tab::ReglasOrigen), 1);
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QCOMPARE(sheet->childReads(Tab::ReglasOrigen), 1);
   selectSysId(w, 7);
   QCOMPARE(sheet->childReads(Tab::ReglasOrigen), 2);
@@ -486,12 +527,16 @@ void TariffWindowsTest::picturesStepForwardAndBack() {
   QVERIFY(!w->previousPictureButton()->isEnabled());
   QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
   QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return w->picturePath() == QStringLiteral("img/tres.png"); }));
   QCOMPARE(w->picturePath(), QStringLiteral("img/tres.png"));
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QVERIFY(!w->nextPictureButton()->isEnabled());
   QVERIFY(w->previousPictureButton()->isEnabled());
   QTest::mouseClick(w->previousPictureButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QVERIFY(w->previousPictureButton()->isEnabled());
   QTest::mouseClick(w->previousPictureButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return !w->busy(); }));
   QCOMPARE(w->picturePath(), QStringLiteral("img/uno.png"));
   QVERIFY(!w->previousPictureButton()->isEnabled());
   QVERIFY(w->nextPictureButton()->isEnabled());
@@ -522,6 +567,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   selectSysId(w, 7);
   w->sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
   QTableView* cupos = w->sheet()->childView(Tab::Cupos);
+  QVERIFY(eventually([&] { return cupos->model()->rowCount() == 1; }));
   QCOMPARE(cupos->model()->rowCount(), 1);
   emit cupos->doubleClicked(cupos->model()->index(0, 0));
   QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 1}}));
@@ -532,11 +578,13 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   // a browse opened to view opens nothing
   BrowseFraccionesMexicanasNewWindow viewer(context_, RequestView);
   viewer.show();
-  QTRY_VERIFY(viewer.listReady());
+  QVERIFY(eventually([&] { return viewer.listReady(); }));
   const int row = rowWith(&viewer.browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
   viewer.mainList()->setCurrentIndex(viewer.browse().model().index(row, 2));
   viewer.sheet()->setCurrentIndex(static_cast<int>(Tab::Cupos));
   QTableView* list = viewer.sheet()->childView(Tab::Cupos);
+  QVERIFY(eventually([&] { return list->model()->rowCount() == 1; }));
+  QCOMPARE(list->model()->rowCount(), 1);
   emit list->doubleClicked(list->model()->index(0, 0));
   QCOMPARE(calls.size(), 1u);
 }
@@ -567,8 +615,11 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   QCOMPARE(agreements->toolTip(), QStringLiteral("AAP.CE 8"));
   emit agreements->doubleClicked(agreements->model()->index(1, 0));
   auto* countries = sheet->statementView(StatementList::AladiCountries);
-  QCOMPARE(countries->model()->rowCount(), 1);
+  QVERIFY(eventually([&] {
+    return countries->model()->index(0, 0).data().toString() == QStringLiteral("Estados Unidos de América");
+  }));
   QCOMPARE(countries->model()->index(0, 0).data().toString(), QStringLiteral("Estados Unidos de América"));
+  QCOMPARE(countries->model()->rowCount(), 1);
   selected_.clear();
   emit countries->doubleClicked(countries->model()->index(0, 0));
   QCOMPARE(selected_.value(), QStringLiteral("01012101"));
@@ -615,7 +666,7 @@ void TariffWindowsTest::secondOpenActivatesTheFramesSubWindow() {
   auto* browse = new BrowseFraccionesMexicanasNewWindow(context_);
   QMdiSubWindow* sub = frame.addSubWindow(browse);
   sub->show();
-  QTRY_VERIFY(browse->listReady());
+  QVERIFY(eventually([&] { return browse->listReady(); }));
   auto* other = frame.addSubWindow(new QLabel(QStringLiteral("otra")));
   other->show();
   sub->showMinimized();
@@ -648,6 +699,7 @@ void TariffWindowsTest::showsPictureFilesOnly() {
   QCOMPARE(w->picturePath(), dir.path());  // a folder: nothing is shown, no message
   QVERIFY(picture->pixmap().isNull());
   QTest::mouseClick(w->nextPictureButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return w->picturePath() == png; }));
   QCOMPARE(w->picturePath(), png);
   QVERIFY(!picture->pixmap().isNull());
 }
@@ -677,8 +729,119 @@ void TariffWindowsTest::aFailedStatementIsNotRepeatedWhenTheWindowComesBack() {
   // the user moving into the list refreshes the row again
   QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
   QApplication::sendEvent(w->mainList(), &click);
+  QVERIFY(eventually([&] { return messages_.size() == 2; }));
   QCOMPARE(messages_.size(), 2);
   messages_.clear();
+}
+
+void TariffWindowsTest::aSlowServerNeitherHoldsTheWindowNorShowsAnAnswerLate() {
+  QVERIFY(database_->useRollbackJournal());
+  auto* w = openBrowse();
+  QList<int> shown;
+  connect(w, &BrowseFraccionesMexicanasNewWindow::detailsShown, this,
+          [&shown, w] { shown << w->browse().currentLine().sysId; });
+  const int nico01 = rowWith(&w->browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
+  const int nico00 = rowWith(&w->browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("6"));
+
+  // Another station holds the measure tables: the row's details wait for it,
+  // the window does not.
+  ReadBlocker blocker(*database_, QStringLiteral("sNoms"));
+  QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+  w->mainList()->setCurrentIndex(w->browse().model().index(nico01, 2));
+  QCOMPARE(selected_.value(), QStringLiteral("01012101"));
+  if (database_->backend() == Backend::Postgres) {
+    // the worker is inside its statement, waiting for the lock
+    auto waiting = [this] {
+      QSqlQuery q(database_->db());
+      return q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) && q.next() &&
+             q.value(0).toInt() > 0;
+    };
+    QVERIFY(eventually([&] { return waiting(); }));
+  }
+  // the user moves on meanwhile
+  w->mainList()->setCurrentIndex(w->browse().model().index(nico00, 2));
+  QCOMPARE(w->browse().currentLine().sysId, 6);
+  QCOMPARE(w->mainList()->currentIndex().row(), nico00);
+  QVERIFY(w->busy());
+  QVERIFY(shown.isEmpty());
+  QVERIFY(w->informacionGeneral()->toPlainText().isEmpty());
+
+  blocker.release();
+  QVERIFY(eventually([&] { return !w->busy(); }));
+  QCOMPARE(shown, QList<int>{6});  // the answer for the row passed over is never shown
+  QVERIFY(w->informacionGeneral()->toPlainText().startsWith(
+      QStringLiteral("0101.21.01   00   Caballos reproductores de raza pura.\n\n")));
+  QVERIFY(w->sheet()->isTabEnabled(static_cast<int>(Tab::Noms)));
+  QCOMPARE(w->sheet()->statementModel(StatementList::Noms)->text(0, 0), QStringLiteral("ACUERDO NOMS 00"));
+}
+
+void TariffWindowsTest::consultReadsOnlyTheChangedRowAgain() {
+  QVERIFY(database_->useRollbackJournal());
+  std::optional<ReadBlocker> blocker;
+  context_.dispatch.procedures[1] = [this, &blocker](int request, int sysId) {
+    QSqlQuery q(database_->db());
+    q.prepare(QStringLiteral("UPDATE ") +
+              orvek::data::makeDialect(database_->db().driverName())
+                  ->tableName(QString(), QStringLiteral("sFracciones")) +
+              QStringLiteral(" SET DESCRIPCION=:d WHERE SYSID=:s"));
+    q.bindValue(QStringLiteral(":d"), QStringLiteral("Yeguas finas."));
+    q.bindValue(QStringLiteral(":s"), sysId);
+    if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
+    // the re-read waits for another station
+    blocker.emplace(*database_, QStringLiteral("sFracciones"));
+    return request == RequestChange ? static_cast<int>(ResponseCompleted)
+                                    : static_cast<int>(ResponseCancelled);
+  };
+  auto* w = openBrowse();
+  selectSysId(w, 7);
+  QList<int> shown;
+  connect(w, &BrowseFraccionesMexicanasNewWindow::detailsShown, this,
+          [&shown, w] { shown << w->browse().currentLine().sysId; });
+  int resets = 0;
+  connect(&w->browse().model(), &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+  const int rows = w->browse().model().size();
+  const int row = w->browse().currentRow();
+
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  QVERIFY(blocker && blocker->holding());
+  selectSysIdWithoutWaiting(w, 6);  // the user moves on before the row comes back
+  blocker->release();
+  QVERIFY(eventually([&] { return !w->busy(); }));
+  QCOMPARE(w->browse().model().text(row, MainColumn::Descripcion), QStringLiteral("Yeguas finas."));
+  QCOMPARE(resets, 0);  // the list was not read again
+  QCOMPARE(w->browse().model().size(), rows);
+  QCOMPARE(w->browse().currentLine().sysId, 6);
+  QCOMPARE(shown, QList<int>{6});
+
+  // on the changed row itself, its details are read again
+  selectSysId(w, 7);
+  shown.clear();
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  blocker->release();
+  QVERIFY(eventually([&] { return !w->busy(); }));
+  QCOMPARE(shown, QList<int>{7});
+  QVERIFY(
+      w->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.21.01   01   Yeguas finas.")));
+}
+
+void TariffWindowsTest::thePickerShowsAndClosesWhileItsListIsOnTheWay() {
+  QVERIFY(database_->useRollbackJournal());
+  ReadBlocker blocker(*database_, QStringLiteral("sFracciones"));
+  QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+  bool ran = false;
+  whenShown<SelectFraccionesMex>([&ran](SelectFraccionesMex* d) {
+    ran = true;
+    QVERIFY(!d->listReady());
+    QVERIFY(!d->chooseButton()->isVisible());
+    QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+  });
+  FraccionRecord record;
+  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+  QVERIFY(ran);
+  QCOMPARE(record.sysId, 0);
+  blocker.release();
+  // the read left behind ends on its own, without a word
+  orvek::data::BackgroundReader::waitForAbandonedWorkers();
 }
 
 QTEST_MAIN(TariffWindowsTest)

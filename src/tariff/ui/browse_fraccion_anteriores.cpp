@@ -30,7 +30,7 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
     : QDialog(parent), context_(context), request_(request) {
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionAnteriores"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   forms_ = SqlForms::forContext(*data_);
   sheet_ = new QTabWidget(this);
   sheet_->addTab(buildList(0), QStringLiteral("Fracción Actual"));
@@ -128,12 +128,29 @@ void BrowseFraccionAnteriores::fill(int which) {
   List& l = lists_[which];
   if (l.filled) return;
   l.filled = true;
-  auto rows = runner_->run(correlationStatement(forms_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
+  // Both lists show the same rows: the second takes those the first read.
+  const List& other = lists_[1 - which];
+  if (other.read) {
+    showRows(which, other.model->rows());
     return;
   }
-  l.model->setRows(std::move(rows.value()));
+  reader_->ask(QStringLiteral("list %1").arg(which),
+               statementJob([this, which, forms = forms_](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(correlationStatement(forms)));
+                 return [this, which, rows] {
+                   if (!*rows) {
+                     context_.message(this, rows->error().text());
+                     return;
+                   }
+                   showRows(which, rows->value());
+                 };
+               }));
+}
+
+void BrowseFraccionAnteriores::showRows(int which, const TextRows& rows) {
+  List& l = lists_[which];
+  l.read = true;
+  l.model->setRows(rows);
   if (l.proxy->rowCount() > 0) l.view->setCurrentIndex(l.proxy->index(0, 1));
 }
 

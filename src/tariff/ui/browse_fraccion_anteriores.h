@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/text_rows_model.h"
@@ -21,7 +22,8 @@ namespace orvek::tariff {
 // current line and once for a former one. Choosing a row of the first list
 // (double click or Enter) or leaving with "&Salir" hands the current line of
 // the chosen row over in the selected-line object; the close box hands nothing
-// over. Belongs to the GUI thread.
+// over. Each list is read in the background when its tab is first shown.
+// Belongs to the GUI thread.
 class BrowseFraccionAnteriores : public QDialog {
   Q_OBJECT
 
@@ -39,6 +41,8 @@ class BrowseFraccionAnteriores : public QDialog {
   QPushButton* chooseButton() const { return chooseButton_; }
   // Rows read by a list so far (0: not yet filled).
   int rowsOf(int list) const;
+  // True while a list is being read.
+  bool busy() const { return reader_->busy(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,11 +54,13 @@ class BrowseFraccionAnteriores : public QDialog {
     QSortFilterProxyModel* proxy = nullptr;
     QLineEdit* entry = nullptr;
     int boundSource = 0;  // position in the row of the field the entry is bound to
-    bool filled = false;
+    bool filled = false;  // its read was asked
+    bool read = false;    // its rows arrived
   };
 
   QWidget* buildList(int which);
   void fill(int which);
+  void showRows(int which, const TextRows& rows);
   void onTabShown(int index);
   int locate(int which, const QString& text) const;
   // The current line of the highlighted row of a list, or empty.
@@ -65,7 +71,7 @@ class BrowseFraccionAnteriores : public QDialog {
   TariffWindowContext context_;
   int request_;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
+  std::unique_ptr<data::BackgroundReader> reader_;
   SqlForms forms_;
   QTabWidget* sheet_ = nullptr;
   List lists_[2];

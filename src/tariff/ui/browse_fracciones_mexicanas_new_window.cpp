@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
+#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/frozen_columns_view.h"
@@ -95,6 +96,7 @@ BrowseFraccionesMexicanasNewWindow::BrowseFraccionesMexicanasNewWindow(const Tar
   runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
   browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, *context_.selected);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   buildLayout();
 }
 
@@ -168,7 +170,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   middle->addLayout(listColumn, 2);
   middle->addLayout(right, 1);
 
-  sheet_ = new MeasureSheet(context_, *browse_, *data_, request_, this);
+  sheet_ = new MeasureSheet(context_, *browse_, *data_, request_, *reader_, this);
   closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
   closeButton_->setToolTip(QStringLiteral("Salir"));
   auto* bottom = new QHBoxLayout;
@@ -186,8 +188,8 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   connect(list_, &QTableView::doubleClicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
   connect(consultButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
   connect(nicoButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::toggleNico);
-  connect(nextButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::nextPicture);
-  connect(previousButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::previousPicture);
+  connect(nextButton_, &QPushButton::clicked, this, [this] { stepPicture(1); });
+  connect(previousButton_, &QPushButton::clicked, this, [this] { stepPicture(-1); });
   connect(correlationButton_, &QPushButton::clicked, this,
           &BrowseFraccionesMexicanasNewWindow::openCorrelation);
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuickSearch);
@@ -239,23 +241,38 @@ void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
   locator_->setFocus();
   nextButton_->setEnabled(false);
   previousButton_->setEnabled(false);
-  if (MainListLoader::canLoadInBackground(context_.db)) {
-    listLoader_ = new MainListLoader(this);
-    connect(listLoader_, &MainListLoader::finished, this, &BrowseFraccionesMexicanasNewWindow::onListLoaded);
-    setCursor(Qt::BusyCursor);
-    listLoader_->start(context_.db, context_.schema);
-    return;
-  }
-  const Status status = browse_->loadList();
-  if (!status) context_.message(this, status.error().text());
-  finishOpening();
+  readList();
 }
 
-void BrowseFraccionesMexicanasNewWindow::onListLoaded(const TextRows& rows, const QString& error) {
+void BrowseFraccionesMexicanasNewWindow::readList(std::optional<int> keepSysId) {
+  setCursor(Qt::BusyCursor);
+  reader_->ask(QStringLiteral("list"),
+               statementJob([this, keepSysId, forms = forms_](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(mainListStatement(forms)));
+                 return [this, rows, keepSysId] { onListRead(*rows, keepSysId); };
+               }));
+}
+
+void BrowseFraccionesMexicanasNewWindow::onListRead(const Result<TextRows>& rows,
+                                                    std::optional<int> keepSysId) {
   unsetCursor();
-  browse_->setList(rows);
-  if (!error.isEmpty()) context_.message(this, error);
-  finishOpening();
+  const QString error =
+      rows ? QString() : QStringLiteral("Error al listar fracciones: ") + rows.error().detail;
+  if (!keepSysId) {
+    browse_->setList(rows ? rows.value() : TextRows{});
+    if (!error.isEmpty()) context_.message(this, error);
+    finishOpening();
+    return;
+  }
+  // Read again after a form: a failure keeps the list as it was.
+  if (!error.isEmpty()) {
+    context_.message(this, error);
+    return;
+  }
+  const int previous = browse_->currentRow();
+  browse_->setList(rows.value());
+  const int row = browse_->rowOfSysId(*keepSysId);
+  if (browse_->selectRow(row >= 0 ? row : std::min(previous, browse_->model().size() - 1))) showRow();
 }
 
 void BrowseFraccionesMexicanasNewWindow::finishOpening() {
@@ -282,10 +299,7 @@ bool BrowseFraccionesMexicanasNewWindow::eventFilter(QObject* watched, QEvent* e
     // focus, and refreshing there would repeat a failed statement's message
     // without end.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      browse_->refresh();
-      showCurrentDetails();
-    }
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) requestDetails();
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -310,15 +324,16 @@ void BrowseFraccionesMexicanasNewWindow::applyNico() {
 }
 
 void BrowseFraccionesMexicanasNewWindow::repositionOnSelectedLine() {
-  if (browse_->repositionOnSelectedLine()) showCurrentDetails();
+  const auto row = browse_->takeHandedOverRow();
+  if (row && browse_->selectRow(*row)) showRow();
 }
 
 void BrowseFraccionesMexicanasNewWindow::showHandedOverLine() {
   const QString code = rtrim(context_.selected->value());
   if (!code.isEmpty() && browse_->currentRow() >= 0 && code == browse_->currentLine().fraccion) {
     context_.selected->clear();
-    browse_->refresh();
-    showCurrentDetails();
+    browse_->selectRow(browse_->currentRow());
+    requestDetails();
     return;
   }
   repositionOnSelectedLine();
@@ -326,8 +341,44 @@ void BrowseFraccionesMexicanasNewWindow::showHandedOverLine() {
 
 void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
   if (showing_ || row < 0) return;
-  browse_->setCurrentRow(row);
-  showCurrentDetails();
+  if (!browse_->selectRow(row)) return;
+  locatorHelper_->follow(browse_->currentLine().fraccion);
+  requestDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::showRow() {
+  showing_ = true;
+  selectRowInList(browse_->currentRow());
+  showing_ = false;
+  locatorHelper_->follow(browse_->currentLine().fraccion);
+  requestDetails();
+}
+
+void BrowseFraccionesMexicanasNewWindow::requestDetails() {
+  if (browse_->currentRow() < 0) return;
+  const LineRow line = browse_->currentLine();
+  const std::optional<Tab> onTop = sheet_->childListOnTop();
+  reader_->ask(QStringLiteral("details"),
+               statementJob([this, line, onTop, forms = forms_](StatementRunner& runner) {
+                 LineDetailsLoader loader(runner, forms);
+                 auto details = std::make_shared<LineDetails>(loader.load(line));
+                 auto child = std::make_shared<std::optional<ChildRead>>();
+                 if (onTop) {
+                   // The list on top comes with the details, unless its tab is switched off.
+                   const auto on = details->tabEnabled.find(*onTop);
+                   if (on != details->tabEnabled.end() && on->second) {
+                     ChildRead read;
+                     read.tab = *onTop;
+                     read.rows = loader.childRows(*childList(*onTop), line, read.errors);
+                     *child = std::move(read);
+                   }
+                 }
+                 return [this, line, details, child] {
+                   if (browse_->currentRow() < 0 || browse_->currentLine() != line) return;
+                   browse_->setDetails(*details);
+                   showDetails(*details, *child);
+                 };
+               }));
 }
 
 void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
@@ -337,25 +388,23 @@ void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
   list_->scrollTo(target);
 }
 
-void BrowseFraccionesMexicanasNewWindow::showCurrentDetails() {
-  showing_ = true;
-  selectRowInList(browse_->currentRow());
-  locatorHelper_->follow(browse_->currentLine().fraccion);
-  const LineDetails& d = browse_->details();
+void BrowseFraccionesMexicanasNewWindow::showDetails(const LineDetails& d,
+                                                     const std::optional<ChildRead>& onTop) {
+  reader_->forget(QStringLiteral("pictures"));
   info_->setPlainText(forDisplay(d.informacionGeneral));
-  sheet_->apply(d);
+  sheet_->apply(d, onTop);
+  pictureIndex_ = 1;
+  pictureCount_ = d.picturesApply ? d.pictureCount : 0;
   if (d.picturesApply) {
-    pictureIndex_ = 1;
     updatePictureButtons(d.pictureCount);
-    previousButton_->setEnabled(false);
     showPicture(d.pictureCount >= 1 ? d.firstPicture : QString());
   } else {
     nextButton_->setEnabled(false);
     previousButton_->setEnabled(false);
     showPicture(QString());
   }
-  showing_ = false;
   for (const QString& e : d.errors) context_.message(this, e);
+  emit detailsShown();
 }
 
 void BrowseFraccionesMexicanasNewWindow::showPicture(const QString& path) {
@@ -374,26 +423,34 @@ void BrowseFraccionesMexicanasNewWindow::updatePictureButtons(long long count) {
   previousButton_->setEnabled(false);
 }
 
-void BrowseFraccionesMexicanasNewWindow::nextPicture() {
-  const QString code = browse_->currentLine().fraccion;
-  QStringList errors;
-  ++pictureIndex_;
-  showPicture(browse_->loader().picturePath(code, pictureIndex_, errors));
-  const long long count = browse_->loader().pictureCount(code, errors);
-  nextButton_->setEnabled(count > pictureIndex_);
-  previousButton_->setEnabled(true);
-  for (const QString& e : errors) context_.message(this, e);
-}
-
-void BrowseFraccionesMexicanasNewWindow::previousPicture() {
-  const QString code = browse_->currentLine().fraccion;
-  QStringList errors;
-  pictureIndex_ = std::max(1, pictureIndex_ - 1);
-  showPicture(browse_->loader().picturePath(code, pictureIndex_, errors));
-  browse_->loader().pictureCount(code, errors);
-  nextButton_->setEnabled(true);
-  previousButton_->setEnabled(pictureIndex_ > 1);
-  for (const QString& e : errors) context_.message(this, e);
+void BrowseFraccionesMexicanasNewWindow::stepPicture(int step) {
+  if (browse_->currentRow() < 0) return;
+  const int index = pictureIndex_ + step;
+  // A second click before the first answer never steps past the pictures counted.
+  if (index < 1 || (step > 0 && index > pictureCount_)) return;
+  pictureIndex_ = index;
+  const LineRow line = browse_->currentLine();
+  reader_->ask(QStringLiteral("pictures"),
+               statementJob([this, line, index, step, forms = forms_](StatementRunner& runner) {
+                 LineDetailsLoader loader(runner, forms);
+                 auto errors = std::make_shared<QStringList>();
+                 auto path = std::make_shared<QString>(loader.picturePath(line.fraccion, index, *errors));
+                 const long long count = loader.pictureCount(line.fraccion, *errors);
+                 return [this, line, index, step, path, count, errors] {
+                   if (browse_->currentRow() < 0 || browse_->currentLine() != line || pictureIndex_ != index)
+                     return;
+                   showPicture(*path);
+                   if (step > 0) {
+                     pictureCount_ = count;
+                     nextButton_->setEnabled(count > index);
+                     previousButton_->setEnabled(true);
+                   } else {
+                     nextButton_->setEnabled(true);
+                     previousButton_->setEnabled(index > 1);
+                   }
+                   for (const QString& e : *errors) context_.message(this, e);
+                 };
+               }));
 }
 
 void BrowseFraccionesMexicanasNewWindow::consult() {
@@ -408,9 +465,30 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
   }
   if (!context_.dispatch.has(1)) return;
   context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, request_);
-  const int row = browse_->currentRow();
-  if (browse_->loadList()) browse_->setCurrentRow(std::min(row, browse_->model().size() - 1));
-  showCurrentDetails();
+  // The form changed at most its own row: only that row is read again.
+  const int sysId = line.sysId;
+  reader_->ask(QStringLiteral("reread %1").arg(sysId),
+               statementJob([this, sysId, forms = forms_](StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<TextRows>>(runner.run(mainListRowStatement(forms, sysId)));
+                 return [this, sysId, rows] { onRowReread(sysId, *rows); };
+               }));
+}
+
+void BrowseFraccionesMexicanasNewWindow::onRowReread(int sysId, const Result<TextRows>& rows) {
+  if (!rows) {
+    context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
+    return;
+  }
+  const bool wasCurrent = browse_->currentRow() >= 0 && browse_->currentLine().sysId == sysId;
+  std::optional<QStringList> fresh;
+  if (!rows->empty()) fresh = rows->front();
+  if (!browse_->takeRereadRow(sysId, fresh)) {
+    // Its code changed: its place in the list may have moved.
+    readList(browse_->currentLine().sysId);
+    return;
+  }
+  if (wasCurrent && browse_->currentRow() >= 0) showRow();
 }
 
 void BrowseFraccionesMexicanasNewWindow::openCorrelation() {
@@ -419,11 +497,10 @@ void BrowseFraccionesMexicanasNewWindow::openCorrelation() {
   const QString code = rtrim(context_.selected->value());
   if (code.isEmpty()) return;
   if (browse_->currentRow() >= 0 && code == browse_->currentLine().fraccion) {
-    browse_->refresh();
-  } else {
-    browse_->positionOn(code);
+    requestDetails();
+    return;
   }
-  showCurrentDetails();
+  if (browse_->selectRow(browse_->rowOf(code))) showRow();
 }
 
 void BrowseFraccionesMexicanasNewWindow::openQuickSearch() {

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/main_list_loader.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
@@ -29,12 +29,17 @@ namespace orvek::tariff {
 class FrozenColumnsView;
 class IncrementalLocator;
 class MeasureSheet;
+struct ChildRead;
 
 // The window "Fracciones Arancelarias Mexicanas": the main list of the tariff
 // with its locator and NICO toggle, the general information, the pictures of
 // the line and the sheet of measures. At most one exists at a time; open()
 // brings the existing one forward. It reads its list when first shown.
-// Belongs to the GUI thread, as does its connection.
+// Every read of the window (the main list, the details of the current row,
+// the measure lists, the pictures, a row re-read after its form) runs on its
+// background reader: moving through the list never waits for the server, and
+// an answer for a row the user has moved past is never shown. Belongs to the
+// GUI thread, as does its connection.
 class BrowseFraccionesMexicanasNewWindow : public QWidget {
   Q_OBJECT
 
@@ -54,6 +59,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   // True once the main list has been read (it is read in the background
   // when the window is first shown).
   bool listReady() const { return listReady_; }
+  // True while a read of the window has not shown its answer.
+  bool busy() const { return reader_->busy(); }
   // RepositionOnSelectedLine followed by the display of the refreshed row.
   void repositionOnSelectedLine();
   // Shows the line a search or picker handed over; when it is the current
@@ -76,6 +83,10 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QString picturePath() const { return picturePath_; }
   int pictureIndex() const { return pictureIndex_; }
 
+ signals:
+  // The details of the current row were shown.
+  void detailsShown();
+
  protected:
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -85,18 +96,24 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
 
  private:
   void buildLayout();
-  void onListLoaded(const TextRows& rows, const QString& error);
+  // Reads the main list; the row with `keepSysId` (when given) stays current.
+  void readList(std::optional<int> keepSysId = std::nullopt);
+  void onListRead(const Result<TextRows>& rows, std::optional<int> keepSysId);
   void finishOpening();
   void toggleNico();
   void applyNico();
   void onCurrentRowChanged(int row);
-  void showCurrentDetails();
+  // The current row changed: the list shows it and its details are read.
+  void showRow();
+  // Reads the details of the current row (and the measure list on top).
+  void requestDetails();
+  void showDetails(const LineDetails& details, const std::optional<ChildRead>& onTop);
   void selectRowInList(int row);
   void showPicture(const QString& path);
-  void nextPicture();
-  void previousPicture();
+  void stepPicture(int step);
   void updatePictureButtons(long long count);
   void consult();
+  void onRowReread(int sysId, const Result<TextRows>& rows);
   void openCorrelation();
   void openQuickSearch();
   void openSynonymSearch();
@@ -107,10 +124,11 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   std::unique_ptr<SqlFileStatementRunner> runner_;
   SqlForms forms_;
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
+  // Declared after the data context and the browse: destroyed before them.
+  std::unique_ptr<data::BackgroundReader> reader_;
   std::optional<OpenTariffBrowse> openToken_;
   bool loaded_ = false;
   bool listReady_ = false;
-  MainListLoader* listLoader_ = nullptr;
   bool showing_ = false;
 
   QLineEdit* locator_ = nullptr;
@@ -131,6 +149,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   platform::EnterAsTab* enterAsTab_ = nullptr;
   QString picturePath_;
   int pictureIndex_ = 1;
+  long long pictureCount_ = 0;
 };
 
 }  // namespace orvek::tariff

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/row_list_view.h"
 
@@ -20,16 +21,20 @@ QString forDisplay(const QString& text) {
   return t;
 }
 
+QString childLane(Tab tab) { return QStringLiteral("child %1").arg(static_cast<int>(tab)); }
+
 }  // namespace
 
 MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
-                           data::DataContext& data, int request, QWidget* parent)
+                           data::DataContext& data, int request, data::BackgroundReader& reader,
+                           QWidget* parent)
     : QTabWidget(parent),
       context_(context),
       browse_(browse),
       data_(data),
       caller_(parent),
-      request_(request) {
+      request_(request),
+      reader_(reader) {
   legend_ = new QPlainTextEdit(this);
   legend_->setReadOnly(true);
   addTab(legend_, tabTitle(Tab::Fracciones));
@@ -157,11 +162,18 @@ int MeasureSheet::childReads(Tab tab) const {
 QTableView* MeasureSheet::statementView(StatementList list) const { return lists_.at(list).view; }
 TextRowsModel* MeasureSheet::statementModel(StatementList list) const { return lists_.at(list).model; }
 
-void MeasureSheet::apply(const LineDetails& d) {
+std::optional<Tab> MeasureSheet::childListOnTop() const {
+  const Tab tab = static_cast<Tab>(currentIndex());
+  if (children_.count(tab) == 0) return std::nullopt;
+  return tab;
+}
+
+void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& onTop) {
   // Switching tabs off may move the sheet to another tab; the list on top is
   // read once, at the end.
   filling_ = true;
   for (auto& [tab, c] : children_) c.due = true;
+  if (onTop) showChild(*onTop);
   legend_->setPlainText(forDisplay(d.leyenda));
   for (const auto& [tab, on] : d.tabEnabled) setTabEnabled(static_cast<int>(tab), on);
   const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
@@ -206,10 +218,27 @@ void MeasureSheet::loadChild(Tab tab) {
     c.model->setRows({});
     return;
   }
-  QStringList errors;
-  c.model->setRows(browse_.loader().childRows(*c.spec, browse_.currentLine(), errors));
+  const LineRow line = browse_.currentLine();
+  if (c.asked == line) return;  // its answer is on the way
+  c.asked = line;
+  reader_.ask(childLane(tab), statementJob([this, tab, line, spec = c.spec,
+                                            forms = browse_.loader().forms()](StatementRunner& runner) {
+                auto read = std::make_shared<ChildRead>();
+                read->tab = tab;
+                read->rows = LineDetailsLoader(runner, forms).childRows(*spec, line, read->errors);
+                return [this, line, read] {
+                  children_.at(read->tab).asked.reset();
+                  if (browse_.currentLine() == line) showChild(*read);
+                };
+              }));
+}
+
+void MeasureSheet::showChild(const ChildRead& read) {
+  ChildList& c = children_.at(read.tab);
+  c.due = false;
+  c.model->setRows(read.rows);
   ++c.reads;
-  showErrors(errors);
+  showErrors(read.errors);
 }
 
 void MeasureSheet::onChildActivated(Tab tab, const QModelIndex& index) {
@@ -232,16 +261,33 @@ void MeasureSheet::showErrors(const QStringList& errors) {
 
 void MeasureSheet::fillProsecSectors() {
   const QModelIndex i = statementView(StatementList::ProsecLines)->currentIndex();
-  QStringList errors;
-  TextRows rows;
-  if (i.isValid())
-    rows =
-        browse_.loader().prosecSectors(statementModel(StatementList::ProsecLines)->text(i.row(), 0), errors);
-  statementModel(StatementList::ProsecSectors)->setRows(std::move(rows));
-  if (statementModel(StatementList::ProsecSectors)->rowCount() > 0)
-    statementView(StatementList::ProsecSectors)
-        ->setCurrentIndex(statementModel(StatementList::ProsecSectors)->index(0, 0));
-  showErrors(errors);
+  if (!i.isValid()) {
+    reader_.forget(QStringLiteral("prosec"));
+    statementModel(StatementList::ProsecSectors)->setRows({});
+    return;
+  }
+  const QString code = statementModel(StatementList::ProsecLines)->text(i.row(), 0);
+  showStatementRows(
+      QStringLiteral("prosec"), StatementList::ProsecSectors,
+      [code](LineDetailsLoader& loader, QStringList& errors) { return loader.prosecSectors(code, errors); });
+}
+
+void MeasureSheet::showStatementRows(const QString& lane, StatementList list,
+                                     std::function<TextRows(LineDetailsLoader&, QStringList&)> read) {
+  const LineRow line = browse_.currentLine();
+  reader_.ask(lane, statementJob([this, list, line, read = std::move(read),
+                                  forms = browse_.loader().forms()](StatementRunner& runner) {
+                LineDetailsLoader loader(runner, forms);
+                auto errors = std::make_shared<QStringList>();
+                auto rows = std::make_shared<TextRows>(read(loader, *errors));
+                return [this, list, line, rows, errors] {
+                  if (browse_.currentLine() != line) return;
+                  statementModel(list)->setRows(*rows);
+                  if (statementModel(list)->rowCount() > 0)
+                    statementView(list)->setCurrentIndex(statementModel(list)->index(0, 0));
+                  showErrors(*errors);
+                };
+              }));
 }
 
 void MeasureSheet::onAgreementSelected() {
@@ -253,15 +299,12 @@ void MeasureSheet::onAgreementSelected() {
 
 void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
   if (!index.isValid()) return;
-  QStringList errors;
-  TextRows rows = browse_.loader().aladiCountries(
-      browse_.currentLine().fraccion, statementModel(StatementList::AladiAgreements)->text(index.row(), 0),
-      errors);
-  statementModel(StatementList::AladiCountries)->setRows(std::move(rows));
-  if (statementModel(StatementList::AladiCountries)->rowCount() > 0)
-    statementView(StatementList::AladiCountries)
-        ->setCurrentIndex(statementModel(StatementList::AladiCountries)->index(0, 0));
-  showErrors(errors);
+  const QString code = browse_.currentLine().fraccion;
+  const QString acuerdo = statementModel(StatementList::AladiAgreements)->text(index.row(), 0);
+  showStatementRows(QStringLiteral("aladi"), StatementList::AladiCountries,
+                    [code, acuerdo](LineDetailsLoader& loader, QStringList& errors) {
+                      return loader.aladiCountries(code, acuerdo, errors);
+                    });
 }
 
 FormCall MeasureSheet::formCall(int request, int sysId) const {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 
 #include <QTabWidget>
 
+#include "data/background_reader.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -13,22 +16,35 @@ class QTableView;
 
 namespace orvek::tariff {
 
+// The rows of a measure tab's list read for a line, and the messages of its failure.
+struct ChildRead {
+  Tab tab = Tab::Fracciones;
+  TextRows rows;
+  QStringList errors;
+};
+
 // The sheet of the Mexican tariff browse: the legend, the national notes and
 // one tab per kind of measure. Tab i is Tab(i). The child lists read their rows
 // only while their tab is on top; the statement lists are filled by the
-// browse's refresh. Belongs to the GUI thread.
+// browse's refresh. Every read runs on the window's background reader; an
+// answer for a line the browse no longer stands on is dropped. Belongs to
+// the GUI thread.
 class MeasureSheet : public QTabWidget {
   Q_OBJECT
 
  public:
   // `data` is the browse's data context and `parent` its window: the forms
-  // the sheet opens share the one and are modal over the other.
+  // the sheet opens share the one and are modal over the other. `reader`
+  // reads the sheet's lists in the background.
   MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
-               data::DataContext& data, int request, QWidget* parent);
+               data::DataContext& data, int request, data::BackgroundReader& reader, QWidget* parent);
 
   // Shows what a refresh built: texts, tab states and statement lists; the
-  // child lists become due and the one on top reads its rows.
-  void apply(const LineDetails& details);
+  // child lists become due. `onTop` holds the list on top when the refresh
+  // read it; otherwise the list on top (if due) is read now.
+  void apply(const LineDetails& details, const std::optional<ChildRead>& onTop = std::nullopt);
+  // The tab on top when it holds a child list, which a refresh reads with the details.
+  std::optional<Tab> childListOnTop() const;
 
   QPlainTextEdit* legend() const { return legend_; }
   QTableView* childView(Tab tab) const;
@@ -46,6 +62,7 @@ class MeasureSheet : public QTabWidget {
     TextRowsModel* model = nullptr;
     bool due = true;
     int reads = 0;
+    std::optional<LineRow> asked;  // the line of a read not yet answered
   };
   struct StatementListView {
     QTableView* view = nullptr;
@@ -56,11 +73,16 @@ class MeasureSheet : public QTabWidget {
   QTableView* addStatementList(StatementList list);
   QWidget* addChildList(Tab tab, QWidget* extra = nullptr);
   void loadChild(Tab tab);
+  void showChild(const ChildRead& read);
   void onTabShown(int index);
   void onChildActivated(Tab tab, const QModelIndex& index);
   int sysIdAt(StatementList list, const QModelIndex& index) const;
   void showErrors(const QStringList& errors);
   void fillProsecSectors();
+  // Reads a statement list in the background (one lane per list) and shows
+  // it with its first row selected, unless the browse has moved to another line.
+  void showStatementRows(const QString& lane, StatementList list,
+                         std::function<TextRows(LineDetailsLoader&, QStringList&)> read);
   void onAgreementSelected();
   void onAgreementActivated(const QModelIndex& index);
   void markCurrentLine();
@@ -71,6 +93,7 @@ class MeasureSheet : public QTabWidget {
   data::DataContext& data_;
   QWidget* caller_;
   int request_;
+  data::BackgroundReader& reader_;
   QPlainTextEdit* legend_ = nullptr;
   QTabWidget* groundsSheet_ = nullptr;
   std::map<Tab, ChildList> children_;

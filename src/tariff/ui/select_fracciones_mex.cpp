@@ -43,7 +43,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("SelectFraccionesMex"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   forms_ = SqlForms::forContext(*data_);
   model_ = new TextRowsModel(TextRowsModel::fromDefs(pickerColumns()), this);
   list_ = new QTableView(this);
@@ -75,15 +75,12 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   layout->addLayout(entryRow);
   resize(760, 420);
 
-  auto rows = runner_->run(pickerStatement(forms_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-  } else {
-    model_->setRows(std::move(rows.value()));
-  }
-  if (model_->rowCount() > 0)
-    list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
-  chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
+  chooseButton_->setVisible(false);
+  setCursor(Qt::BusyCursor);
+  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(pickerStatement(forms)));
+                 return [this, rows] { onListRead(*rows); };
+               }));
 
   connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
   connect(list_, &QTableView::doubleClicked, this, [this] {
@@ -93,7 +90,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  new IncrementalLocator(
+  locator_ = new IncrementalLocator(
       entry_, list_,
       [this](const QString& text) {
         const int n = model_->rowCount();
@@ -109,6 +106,21 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
 }
 
 SelectFraccionesMex::~SelectFraccionesMex() { delete list_; }
+
+void SelectFraccionesMex::onListRead(const Result<TextRows>& rows) {
+  unsetCursor();
+  listReady_ = true;
+  if (!rows) {
+    context_.message(this, rows.error().text());
+  } else {
+    model_->setRows(rows.value());
+  }
+  if (model_->rowCount() > 0) {
+    list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
+    if (!entry_->text().isEmpty()) locator_->positionOnEntry();
+  }
+  chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
+}
 
 bool SelectFraccionesMex::highlighted(FraccionRecord& record) const {
   const QModelIndex i = list_->currentIndex();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/fraccion_record.h"
 #include "tariff/sql_file_statement_runner.h"
@@ -16,8 +17,12 @@ class QTableView;
 
 namespace orvek::tariff {
 
+class IncrementalLocator;
+
 // The picker of 8-digit Mexican tariff lines ("BUSCAR FRACCION"), the lookup
-// of a tariff-line field in forms. Belongs to the GUI thread.
+// of a tariff-line field in forms. The window shows at once; its list is read
+// in the background and fills in when it arrives (a code typed meanwhile is
+// then located). Belongs to the GUI thread.
 class SelectFraccionesMex : public QDialog {
   Q_OBJECT
 
@@ -37,6 +42,8 @@ class SelectFraccionesMex : public QDialog {
   ~SelectFraccionesMex() override;
 
   int response() const { return response_; }
+  // True once the list has been read (or its read failed).
+  bool listReady() const { return listReady_; }
   // The highlighted row, if the list holds rows.
   bool highlighted(FraccionRecord& record) const;
 
@@ -46,6 +53,7 @@ class SelectFraccionesMex : public QDialog {
   QPushButton* closeButton() const { return closeButton_; }
 
  private:
+  void onListRead(const Result<TextRows>& rows);
   void choose();
   void leave();
 
@@ -53,13 +61,15 @@ class SelectFraccionesMex : public QDialog {
   int request_;
   int response_ = ResponseCancelled;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
+  std::unique_ptr<data::BackgroundReader> reader_;
   SqlForms forms_;
+  bool listReady_ = false;
   TextRowsModel* model_ = nullptr;
   QTableView* list_ = nullptr;
   QLineEdit* entry_ = nullptr;
   QPushButton* chooseButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
+  IncrementalLocator* locator_ = nullptr;
 };
 
 }  // namespace orvek::tariff

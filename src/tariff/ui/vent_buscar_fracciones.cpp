@@ -30,7 +30,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("VentBuscarFracciones"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   forms_ = SqlForms::forContext(*data_);
   model_ = new TextRowsModel({{QStringLiteral("Fracción"), kFraccion, false, {}},
                               {QStringLiteral("Descripción"), kCorta, false, {}},
@@ -80,12 +80,21 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   connect(chooseButton_, &QPushButton::clicked, this, &VentBuscarFracciones::choose);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto rows = runner_->run(quickSearchStatement(forms_));
+  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(quickSearchStatement(forms)));
+                 return [this, rows] { showList(*rows); };
+               }));
+  context_.placeWindow(this, QStringLiteral("VentBuscarFracciones"));
+}
+
+VentBuscarFracciones::~VentBuscarFracciones() { delete list_; }
+
+void VentBuscarFracciones::showList(const Result<TextRows>& rows) {
   if (!rows) {
     context_.message(this, rows.error().text());
     return;
   }
-  model_->setRows(std::move(rows.value()));
+  model_->setRows(rows.value());
   // Opens on CONSECUTIVO 107, or the row with the next larger number.
   int start = -1;
   long long best = 0;
@@ -101,10 +110,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
     list_->setCurrentIndex(model_->index(start, 0));
     list_->scrollTo(model_->index(start, 0));
   }
-  context_.placeWindow(this, QStringLiteral("VentBuscarFracciones"));
 }
-
-VentBuscarFracciones::~VentBuscarFracciones() { delete list_; }
 
 int VentBuscarFracciones::locate(const QString& text) const {
   const int rows = model_->rowCount();
@@ -124,10 +130,14 @@ void VentBuscarFracciones::choose() {
   const QModelIndex i = list_->currentIndex();
   if (!i.isValid()) return;
   const QString code = rtrim(model_->text(i.row(), kFraccion));
-  auto found = runner_->run(lineExistsStatement(forms_, code));
-  const bool exists = found && firstNumber(*found) > 0;
-  context_.selected->set(exists ? code : code.left(4));
-  accept();
+  reader_->ask(QStringLiteral("choose"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
+                 auto found = runner.run(lineExistsStatement(forms, code));
+                 const bool exists = found && firstNumber(*found) > 0;
+                 return [this, code, exists] {
+                   context_.selected->set(exists ? code : code.left(4));
+                   accept();
+                 };
+               }));
 }
 
 }  // namespace orvek::tariff

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/text_rows_model.h"
@@ -20,7 +21,7 @@ namespace orvek::tariff {
 // Choosing a row hands its line over in the selected-line object, or its
 // 4-digit heading when the line is no longer in the tariff; "Salir" and the
 // close box hand nothing over. Opens on the row with CONSECUTIVO 107 (or the
-// first after it). Belongs to the GUI thread.
+// first after it). The list is read in the background. Belongs to the GUI thread.
 class VentBuscarFracciones : public QDialog {
   Q_OBJECT
 
@@ -38,14 +39,17 @@ class VentBuscarFracciones : public QDialog {
   // The row of the list whose short description is at or after `text`
   // (letter case ignored); the last row when none is.
   int locate(const QString& text) const;
+  // True while the list or a chosen line is being read.
+  bool busy() const { return reader_->busy(); }
 
  private:
+  void showList(const Result<TextRows>& rows);
   void choose();
   void showLongDescription();
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
+  std::unique_ptr<data::BackgroundReader> reader_;
   SqlForms forms_;
   TextRowsModel* model_ = nullptr;
   QLineEdit* search_ = nullptr;

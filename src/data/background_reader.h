@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "platform/result.h"
+
+namespace orvek::data {
+
+class DataContext;
+namespace detail {
+struct ReaderShared;
+}
+
+// Runs the reads of a window on a thread of its own, over a connection of its
+// own to the window's database (DataContext::forThread), so that the window
+// stays responsive while the server answers.
+//
+// A request is a job, run on the reader's thread with the reader's context,
+// that returns the step which shows its answer; the step runs on the thread
+// that made the reader (the GUI thread). Requests go in lanes, one per kind of
+// answer (the current row's details, one measure list, a re-read row):
+// a new request makes the older ones of its lane stale. A stale request that
+// has not started is dropped, and the step of one already running is thrown
+// away, so that an answer the user has moved past is never shown over a newer
+// one. Jobs run one at a time, in the order they were asked.
+//
+// When the window's connection cannot be opened a second time (a database in
+// memory), jobs run on the window's own context, on the calling thread; their
+// steps still arrive through the event loop.
+//
+// Made, used and destroyed on one thread, which must run an event loop. The
+// source context must outlive the reader. Destroying the reader never waits
+// for a statement to end: a running job finishes on its own and its step is
+// dropped and the messages of its data context are no longer shown; its
+// connection is closed when it ends (at the latest when the application
+// object goes away).
+class BackgroundReader : public QObject {
+  Q_OBJECT
+
+ public:
+  using Step = std::function<void()>;
+  // `context` is the reader's own context, or the reason it has none (its
+  // connection could not be opened); a job then reports that as its failure.
+  using Job = std::function<Step(Result<DataContext*> context)>;
+
+  explicit BackgroundReader(DataContext& source, QObject* parent = nullptr);
+  ~BackgroundReader() override;
+
+  // Whether the connection of `source` can be opened again on another thread.
+  static bool canReadInBackground(const DataContext& source);
+  // Waits for the workers whose reader went away while they ran a job (the
+  // application object does this when it ends).
+  static void waitForAbandonedWorkers();
+
+  // Queues a job in `lane`; the older requests of the lane become stale.
+  void ask(const QString& lane, Job job);
+  // Makes every request of the lane stale.
+  void forget(const QString& lane);
+  // Makes every request whose lane begins with `prefix` stale.
+  void forgetLanes(const QString& prefix);
+  // True while a request of the lane has not shown its answer (nor been dropped).
+  bool busy(const QString& lane) const;
+  // True while any request has not shown its answer.
+  bool busy() const;
+
+ signals:
+  // A step of the lane has run.
+  void answered(const QString& lane);
+
+ private:
+  friend struct detail::ReaderShared;
+  void deliver(const QString& lane, quint64 ticket, const Step& step);
+
+  std::shared_ptr<detail::ReaderShared> shared_;
+  DataContext* source_;
+};
+
+}  // namespace orvek::data
