@@ -1,42 +1,47 @@
-// Moves the current row of the Mexican tariff browse through 1,000 consecutive
-// tariff lines, each with about 20 measure rows, and times one row change: the
-// refresh (legend, general information, pictures, every count and statement
-// list) plus the measure list of the tab on top. The statements each change
-// ran are then run directly with prepared QSqlQuery objects, reading every
-// column of every row, in the same process right after. Prints the medians and
-// their ratio per backend (SQLite always, PostgreSQL when configured).
+// The Mexican tariff browse over a generated tariff of 12,000 lines, 1,000 of
+// them with about 20 measure rows each, on SQLite and (when configured)
+// PostgreSQL:
+//  - one change of the current row (legend, general information, pictures,
+//    every count and statement list, and the measure list of the tab on top)
+//    as the window reads it now, against the one-statement-per-piece plan it
+//    replaced, both run in the same process over the same lines: statements
+//    per row change, median times and their ratio;
+//  - the time to the first paint of the line picker, whose 12,000 rows are
+//    read in the background, against reading them first as the picker did.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+#include <QTest>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/sql_file_statement_runner.h"
+#include "tariff/ui/select_fracciones_mex.h"
 
 using namespace orvek;
 using namespace orvek::tariff;
 
 namespace {
 
-constexpr int kLines = 1000;
+constexpr int kLines = 1000;       // lines with measure rows
+constexpr int kBareLines = 11000;  // lines without any (chapters 11 to 99)
 
-// Remembers the statements a row change runs.
-class RecordingRunner : public StatementRunner {
+// Counts the statements a row change runs.
+class CountingRunner : public StatementRunner {
  public:
-  explicit RecordingRunner(StatementRunner& inner) : inner_(inner) {}
+  explicit CountingRunner(StatementRunner& inner) : inner_(inner) {}
   Result<TextRows> run(const Statement& statement) override {
-    recorded.push_back(statement);
+    ++count;
     return inner_.run(statement);
   }
-  std::vector<Statement> recorded;
+  size_t count = 0;
 
  private:
   StatementRunner& inner_;
@@ -90,7 +95,8 @@ const char* kTables[] = {"sFracciones",
                          "sComercializadora"};
 
 // A tariff of 10 chapters, 100 headings, 200 subheadings and 1,000 lines with
-// NICO "00"; every line has 21 measure rows and 2 pictures.
+// NICO "00", every line with 21 measure rows and 2 pictures; then 11,000 lines
+// without measures in chapters 11 to 99.
 bool generate(QSqlDatabase db, data::DataContext& context) {
   for (const char* t : kTables) {
     const auto s = context.createTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
@@ -215,6 +221,16 @@ bool generate(QSqlDatabase db, data::DataContext& context) {
       in("sImagenes",
          {{"CONSECUTIVO", ++measure}, {"FRACCION", code}, {"RUTA", QStringLiteral("img/%1.jpg").arg(i)}});
   }
+  for (int line = 0; line < kBareLines; ++line) {
+    const QString code = QStringLiteral("%1").arg(11000000 + line * 800, 8, 10, QLatin1Char('0'));
+    in("sFracciones", {{"SYSID", ++sysId},
+                       {"FRACCION", code},
+                       {"FRACCIONPUNTO", code},
+                       {"NICO", "00"},
+                       {"DESCRIPCION", QStringLiteral("Descripción de ") + code},
+                       {"NIVEL", 5},
+                       {"DOF", "01/01/22"}});
+  }
   db.commit();
   return in.ok;
 }
@@ -224,21 +240,91 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs the statements directly: prepare, bind, execute and read every column.
-size_t runDirect(QSqlDatabase db, const std::vector<Statement>& statements) {
+// One row change: the refresh and the measure list of the tab on top.
+size_t rowChange(LineDetailsLoader& loader, const LineRow& line, bool few, QStringList& errors) {
+  const LineDetails d = few ? loader.load(line) : loader.loadStepByStep(line);
+  errors << d.errors;
+  return d.leyenda.size() + loader.childRows(*childList(Tab::Tlc), line, errors).size();
+}
+
+void measureRowChanges(const char* name, data::DataContext& context, const FraccionesModel& model) {
+  SqlFileStatementRunner fileRunner(context);
+  CountingRunner counter(fileRunner);
+  LineDetailsLoader loader(counter, SqlForms::forContext(context));
+  std::vector<double> times[2];
+  size_t statements[2] = {0, 0};
+  size_t changes = 0;
   size_t sink = 0;
-  for (const Statement& s : statements) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(s.text);
-    for (const auto& [name, value] : s.binds) q.bindValue(name, value);
-    q.exec();
-    const int columns = q.record().count();
-    while (q.next()) {
-      for (int i = 0; i < columns; ++i) sink += q.value(i).toString().size();
+  QStringList errors;
+  for (int r = 0; r < model.size(); ++r) {
+    const LineRow line = model.lineRow(r);
+    if (line.nivel != 5 || line.fraccion.left(2).toInt() > 10) continue;
+    ++changes;
+    // The two plans take turns, the first of each pair alternating.
+    for (int turn = 0; turn < 2; ++turn) {
+      const int plan = (turn + r) % 2;  // 0: present, 1: few statements
+      counter.count = 0;
+      QElapsedTimer timer;
+      timer.start();
+      sink += rowChange(loader, line, plan == 1, errors);
+      times[plan].push_back(timer.nsecsElapsed() / 1000.0);
+      statements[plan] += counter.count;
     }
   }
-  return sink;
+  if (!errors.isEmpty()) std::printf("%s: %s\n", name, qPrintable(errors.first()));
+  const double present = median(times[0]);
+  const double few = median(times[1]);
+  auto each = [changes](size_t n) { return changes == 0 ? 0.0 : double(n) / changes; };
+  std::printf(
+      "%s: %zu row changes; one statement per piece: %.1f statements, median %.0f us; few statements: %.1f "
+      "statements, median %.0f us; ratio %.2f\n",
+      name, changes, each(statements[0]), present, each(statements[1]), few,
+      present > 0 ? few / present : 0.0);
+  if (sink == 42) std::printf(" ");
+}
+
+void measurePicker(const char* name, data::DataContext& context, QSqlDatabase db) {
+  FraccionSeleccionada selected;
+  TariffWindowContext window;
+  window.db = db;
+  window.selected = &selected;
+  window.showMessage = [name](QWidget*, const QString& m) { std::printf("%s: %s\n", name, qPrintable(m)); };
+  std::vector<double> painted, filled, readFirst;
+  for (int i = 0; i < 5; ++i) {
+    // As the picker did before: its list read before the window was built.
+    {
+      SqlFileStatementRunner runner(context);
+      QElapsedTimer timer;
+      timer.start();
+      const auto rows = runner.run(pickerStatement(SqlForms::forContext(context)));
+      readFirst.push_back(timer.nsecsElapsed() / 1e6);
+      if (!rows) std::printf("%s: %s\n", name, qPrintable(rows.error().detail));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    SelectFraccionesMex picker(window, RequestSelect);
+    struct FirstPaint : QObject {
+      double at = -1;
+      QElapsedTimer* timer = nullptr;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && at < 0) at = timer->nsecsElapsed() / 1e6;
+        return false;
+      }
+    } first;
+    first.timer = &timer;
+    picker.installEventFilter(&first);
+    picker.show();
+    QTest::qWaitFor([&] { return first.at >= 0 && picker.listReady(); }, 60000);
+    painted.push_back(first.at);
+    filled.push_back(timer.nsecsElapsed() / 1e6);
+    picker.removeEventFilter(&first);
+  }
+  const double paint = median(painted);
+  const double before = median(readFirst);
+  std::printf(
+      "%s: line picker (%d rows): first paint after %.1f ms, list shown after %.0f ms; reading the list "
+      "first held the window %.0f ms (first paint %.3f of that)\n",
+      name, kLines + kBareLines, paint, median(filled), before, before > 0 ? paint / before : 0.0);
 }
 
 void runBackend(test::Backend backend) {
@@ -251,52 +337,22 @@ void runBackend(test::Backend backend) {
   QSqlDatabase db = database.db();
   data::DataContext context(data::orvekDictionary(), db);
   if (!generate(db, context)) return;
-  SqlFileStatementRunner fileRunner(context);
-  RecordingRunner recorder(fileRunner);
+  SqlFileStatementRunner runner(context);
   FraccionSeleccionada selected;
-  BrowseFraccionesMexicanasNew browse(recorder, SqlForms::forContext(context), selected);
+  BrowseFraccionesMexicanasNew browse(runner, SqlForms::forContext(context), selected);
   if (!browse.loadList()) {
     std::printf("%s: main list failed\n", name);
     return;
   }
-  std::vector<int> lineRows;
-  for (int r = 0; r < browse.model().size(); ++r) {
-    if (browse.model().lineRow(r).nivel == 5) lineRows.push_back(r);
-  }
-  const ChildListDefinition& onTop = *childList(Tab::Tlc);
-  std::vector<double> browseTimes, directTimes;
-  size_t sink = 0;
-  size_t statements = 0;
-  QStringList errors;
-  for (int row : lineRows) {
-    recorder.recorded.clear();
-    QElapsedTimer timer;
-    timer.start();
-    const LineDetails& d = browse.setCurrentRow(row);
-    sink += d.leyenda.size() + browse.loader().childRows(onTop, browse.currentLine(), errors).size();
-    browseTimes.push_back(timer.nsecsElapsed() / 1000.0);
-    errors << d.errors;
-    const std::vector<Statement> ran = recorder.recorded;
-    statements += ran.size();
-    timer.restart();
-    sink += runDirect(db, ran);
-    directTimes.push_back(timer.nsecsElapsed() / 1000.0);
-  }
-  if (!errors.isEmpty()) std::printf("%s: %s\n", name, qPrintable(errors.first()));
-  const double b = median(browseTimes);
-  const double r = median(directTimes);
-  std::printf(
-      "%s: %zu row changes, %.1f statements each; median row change %.0f us, same statements direct %.0f us, "
-      "ratio %.2f\n",
-      name, lineRows.size(), lineRows.empty() ? 0.0 : double(statements) / lineRows.size(), b, r,
-      r > 0 ? b / r : 0.0);
-  if (sink == 42) std::printf(" ");
+  measureRowChanges(name, context, browse.model());
+  measurePicker(name, context, db);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   runBackend(test::Backend::Sqlite);
   runBackend(test::Backend::Postgres);
   return 0;
