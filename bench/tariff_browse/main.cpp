@@ -20,6 +20,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/sqlite_functions.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/sql_file_statement_runner.h"
@@ -247,10 +248,15 @@ size_t rowChange(LineDetailsLoader& loader, const LineRow& line, bool few, QStri
   return d.leyenda.size() + loader.childRows(*childList(Tab::Tlc), line, errors).size();
 }
 
-void measureRowChanges(const char* name, data::DataContext& context, const FraccionesModel& model) {
-  SqlFileStatementRunner fileRunner(context);
-  CountingRunner counter(fileRunner);
-  LineDetailsLoader loader(counter, SqlForms::forContext(context));
+// Each plan runs on a connection of its own, as the window's reader does: the
+// statements one connection keeps prepared are those of its own plan.
+void measureRowChanges(const char* name, data::DataContext& presentContext, data::DataContext& fewContext,
+                       const FraccionesModel& model) {
+  SqlFileStatementRunner presentFile(presentContext);
+  SqlFileStatementRunner fewFile(fewContext);
+  CountingRunner counters[2] = {CountingRunner(presentFile), CountingRunner(fewFile)};
+  LineDetailsLoader loaders[2] = {LineDetailsLoader(counters[0], SqlForms::forContext(presentContext)),
+                                  LineDetailsLoader(counters[1], SqlForms::forContext(fewContext))};
   std::vector<double> times[2];
   size_t statements[2] = {0, 0};
   size_t changes = 0;
@@ -263,12 +269,12 @@ void measureRowChanges(const char* name, data::DataContext& context, const Fracc
     // The two plans take turns, the first of each pair alternating.
     for (int turn = 0; turn < 2; ++turn) {
       const int plan = (turn + r) % 2;  // 0: present, 1: few statements
-      counter.count = 0;
+      counters[plan].count = 0;
       QElapsedTimer timer;
       timer.start();
-      sink += rowChange(loader, line, plan == 1, errors);
+      sink += rowChange(loaders[plan], line, plan == 1, errors);
       times[plan].push_back(timer.nsecsElapsed() / 1000.0);
-      statements[plan] += counter.count;
+      statements[plan] += counters[plan].count;
     }
   }
   if (!errors.isEmpty()) std::printf("%s: %s\n", name, qPrintable(errors.first()));
@@ -314,7 +320,8 @@ void measurePicker(const char* name, data::DataContext& context, QSqlDatabase db
     first.timer = &timer;
     picker.installEventFilter(&first);
     picker.show();
-    QTest::qWaitFor([&] { return first.at >= 0 && picker.listReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return first.at >= 0 && picker.listReady(); }, 60000))
+      std::printf("%s: the picker did not fill its list\n", name);
     painted.push_back(first.at);
     filled.push_back(timer.nsecsElapsed() / 1e6);
     picker.removeEventFilter(&first);
@@ -335,6 +342,12 @@ void runBackend(test::Backend backend) {
     return;
   }
   QSqlDatabase db = database.db();
+  QSqlDatabase second = database.open(QStringLiteral("few"));
+  // As the program's connections: lower(), upper() and LIKE fold every letter.
+  if (backend == test::Backend::Sqlite) {
+    data::installSqliteFunctions(db);
+    data::installSqliteFunctions(second);
+  }
   data::DataContext context(data::orvekDictionary(), db);
   if (!generate(db, context)) return;
   SqlFileStatementRunner runner(context);
@@ -344,7 +357,8 @@ void runBackend(test::Backend backend) {
     std::printf("%s: main list failed\n", name);
     return;
   }
-  measureRowChanges(name, context, browse.model());
+  data::DataContext fewContext(data::orvekDictionary(), second);
+  measureRowChanges(name, context, fewContext, browse.model());
   measurePicker(name, context, db);
 }
 

@@ -1,5 +1,6 @@
 #include "data/sql_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDateTime>
@@ -76,7 +77,6 @@ bool SqlFile::openStorage(QString& error, int& message) { return openDatabaseTab
 
 void SqlFile::prepare(const QString& statement) {
   rows_.clear();
-  if (statement != statement_) prepared_ = false;
   statement_ = statement;
   bound_.clear();
   rowsPending_ = false;
@@ -166,20 +166,29 @@ bool SqlFile::exec() {
 }
 
 bool SqlFile::run() {
-  if (!query_ || !prepared_) {
-    query_ = std::make_unique<QSqlQuery>(newQuery(*context_));
-    if (!query_->prepare(statement_)) {
-      const QSqlError e = query_->lastError();
+  auto kept =
+      std::find_if(kept_.begin(), kept_.end(), [this](const auto& k) { return k.first == statement_; });
+  if (kept != kept_.end()) {
+    kept_.splice(kept_.begin(), kept_, kept);
+  } else {
+    auto query = std::make_unique<QSqlQuery>(newQuery(*context_));
+    if (!query->prepare(statement_)) {
+      // A statement that failed to prepare is never kept.
+      const QSqlError e = query->lastError();
       fail(driverMessage(e), e.nativeErrorCode());
       return false;
     }
-    prepared_ = true;
+    kept_.emplace_front(statement_, std::move(query));
+    if (kept_.size() > kKeptStatements) kept_.pop_back();
   }
+  query_ = kept_.front().second.get();
   for (const Bound& b : bound_) query_->bindValue(b.name, b.value);
   if (!query_->exec()) {
     const QSqlError e = query_->lastError();
     fail(driverMessage(e), e.nativeErrorCode());
-    prepared_ = false;
+    // A statement that failed is prepared again the next time it runs.
+    query_ = nullptr;
+    kept_.pop_front();
     return false;
   }
   rowsPending_ = query_->isSelect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,11 @@ class SqlFile : public TableObject {
   bool run();
   void fail(const QString& text, const QString& code);
 
-  std::unique_ptr<QSqlQuery> query_;
+  // Statements prepared by text, most recently used first: a table that runs
+  // a few statements in turn (a window's refresh) prepares each of them once.
+  static constexpr size_t kKeptStatements = 8;
+  std::list<std::pair<QString, std::unique_ptr<QSqlQuery>>> kept_;
+  QSqlQuery* query_ = nullptr;  // the statement that ran last, in kept_
   QString statement_;
   struct Bound {
     QString name;
@@ -72,7 +77,6 @@ class SqlFile : public TableObject {
   };
   std::vector<Bound> bound_;
   std::deque<std::vector<QString>> rows_;  // the result, read at once
-  bool prepared_ = false;
   bool rowsPending_ = false;
   QString errorText_;
   QString errorCode_;

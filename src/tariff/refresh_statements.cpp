@@ -1,6 +1,6 @@
 #include "tariff/refresh_statements.h"
 
-#include <QRegularExpression>
+#include <map>
 
 namespace orvek::tariff {
 
@@ -9,6 +9,26 @@ namespace {
 // Columns of a row list: the widest list (the regulations) has 11; its list
 // and its place follow.
 constexpr int kListWidth = 11;
+
+// The text with each placeholder (":name") that `fresh` holds given its new name.
+QString renamed(const QString& text, const std::map<QString, QString>& fresh) {
+  QString out;
+  out.reserve(text.size() + 16);
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (text.at(i) != QLatin1Char(':')) {
+      out += text.at(i++);
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_'))) ++end;
+    const QString name = text.mid(i, end - i);
+    const auto it = fresh.find(name);
+    out += it == fresh.end() ? name : it->second;
+    i = end;
+  }
+  return out;
+}
 
 // Joins query parts into one statement: each part's placeholders get names
 // of their own (":code" becomes ":code_3"), so that two parts may bind
@@ -19,15 +39,16 @@ class Composer {
 
   // The parts with their placeholders renamed; their values are kept.
   QueryParts take(QueryParts parts) {
+    std::map<QString, QString> fresh;
     for (auto& [name, value] : parts.binds) {
-      const QString fresh = name + QStringLiteral("_%1").arg(serial_++);
-      const QRegularExpression exact(QRegularExpression::escape(name) + QStringLiteral("(?![A-Za-z0-9_])"));
-      for (QString& c : parts.columns) c.replace(exact, fresh);
-      parts.from.replace(exact, fresh);
-      parts.orderBy.replace(exact, fresh);
-      binds_.emplace_back(fresh, value);
-      name = fresh;
+      QString unique = name + QStringLiteral("_%1").arg(serial_++);
+      fresh.emplace(name, unique);
+      binds_.emplace_back(unique, value);
+      name = std::move(unique);
     }
+    for (QString& c : parts.columns) c = renamed(c, fresh);
+    parts.from = renamed(parts.from, fresh);
+    parts.orderBy = renamed(parts.orderBy, fresh);
     return parts;
   }
 
@@ -47,14 +68,17 @@ class Composer {
   }
 
   // One branch of the tagged list: the columns as text, padded with NULL to
-  // the list's width, then the list's number and the row's place in it.
-  QString branch(QueryParts parts, int list) {
+  // the list's width, then the list's number (an expression when one branch
+  // yields several lists, `partition` telling them apart) and the row's place
+  // in its list.
+  QString branch(QueryParts parts, const QString& list, const QString& partition = {}) {
     parts = take(std::move(parts));
     QStringList columns;
     for (const QString& c : parts.columns) columns << forms_.castToText(c);
     while (columns.size() < kListWidth) columns << QStringLiteral("NULL");
-    columns << QStringLiteral("%1 AS K_LISTA").arg(list);
-    columns << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS K_ORDEN").arg(parts.orderBy);
+    columns << list + QStringLiteral(" AS K_LISTA");
+    const QString over = partition.isEmpty() ? QString() : QStringLiteral("PARTITION BY %1 ").arg(partition);
+    columns << QStringLiteral("ROW_NUMBER() OVER (%1ORDER BY %2) AS K_ORDEN").arg(over, parts.orderBy);
     return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + parts.from;
   }
 
@@ -116,25 +140,37 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
   QStringList branches;
   auto branch = [&](List list, QueryParts parts) {
     branches_.push_back({list, static_cast<int>(parts.columns.size())});
-    branches << lists.branch(std::move(parts), static_cast<int>(list));
+    branches << lists.branch(std::move(parts), QString::number(static_cast<int>(list)));
   };
   if (code.size() >= 6) branch(List::Subheadings, subheadingQuery(subheadingOf(code)));
-  if (notesCountApplies(code)) branch(List::NationalNotes, notesQuery(forms, headingOf(code)));
+  if (notesCountApplies(code)) branch(List::NationalNotes, notesQuery(forms, headingOf(code), true));
   if (plan.generalInformation) {
-    branch(List::Imports, generalInfoQuery(code, row.nico, 1));
-    branch(List::Exports, generalInfoQuery(code, row.nico, 2));
-    branch(List::Observations, generalInfoQuery(code, row.nico, 3));
+    // The three kinds in one pass over the table: a kind's list is its TIPOOPERACION + 1.
+    static_assert(static_cast<int>(List::Imports) == 2 && static_cast<int>(List::Exports) == 3 &&
+                  static_cast<int>(List::Observations) == 4);
+    QueryParts info = generalInfoOfEveryKindQuery(code, row.nico);
+    for (List kind : {List::Imports, List::Exports, List::Observations})
+      branches_.push_back({kind, static_cast<int>(info.columns.size())});
+    branches << lists.branch(std::move(info), QStringLiteral("TIPOOPERACION+1"),
+                             QStringLiteral("TIPOOPERACION"));
   }
   if (plan.countMeasures) {
     if (code.size() != 6) {
-      branch(List::ProsecLines, prosecLinesQuery(code));
+      // Read only when the line has PROSEC rows of its own (the tab's count),
+      // so that a line without any skips the search through sProsec.
+      auto whenProsec = [&code](QueryParts parts) {
+        parts.from += QStringLiteral(" AND EXISTS (SELECT 1 FROM {sProsec} WHERE FRACCION=:prosec)");
+        parts.binds.emplace_back(QStringLiteral(":prosec"), code);
+        return parts;
+      };
+      branch(List::ProsecLines, whenProsec(prosecLinesQuery(code, true)));
       // The sectors of the first PROSEC line, as its text is handed on.
       QueryParts sectors = prosecSectorsQuery(QString());
       sectors.binds.clear();
       sectors.from.replace(
           QStringLiteral(":code"),
-          QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(prosecLinesQuery(code), 0)));
-      branch(List::ProsecSectors, std::move(sectors));
+          QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(prosecLinesQuery(code, true), 0)));
+      branch(List::ProsecSectors, whenProsec(std::move(sectors)));
     }
     if (code.size() == 8) {
       branch(List::TreatyGrounds, treatyGroundsQuery(code));
@@ -151,9 +187,9 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     branch(List::Regulations, regulationsQuery(code, row.nico));
     branch(List::Noms, nomsQuery(code, row.nico));
   }
-  if (!branches.isEmpty())
-    lists_ = lists.statement(branches.join(QStringLiteral(" UNION ALL ")) +
-                             QStringLiteral(" ORDER BY K_LISTA,K_ORDEN"));
+  // Without an ORDER BY over the whole: the rows are put in order here, by
+  // their list and place (an ORDER BY makes SQLite sort every branch again).
+  if (!branches.isEmpty()) lists_ = lists.statement(branches.join(QStringLiteral(" UNION ALL ")));
 }
 
 LineReadings RefreshStatements::read(const TextRows& values, const TextRows& lists) const {
@@ -201,12 +237,18 @@ LineReadings RefreshStatements::read(const TextRows& values, const TextRows& lis
     }
   }
 
-  std::map<List, TextRows> rows;
+  // Each list's rows by their place in it.
+  std::map<List, std::map<long long, QStringList>> placed;
   for (const QStringList& row : lists) {
     const auto list = static_cast<List>(row.value(kListWidth).toInt());
+    const long long place = row.value(kListWidth + 1).toLongLong();
     for (const Branch& b : branches_) {
-      if (b.list == list) rows[list].push_back(row.mid(0, b.columns));
+      if (b.list == list) placed[list][place] = row.mid(0, b.columns);
     }
+  }
+  std::map<List, TextRows> rows;
+  for (auto& [list, byPlace] : placed) {
+    for (auto& [place, row] : byPlace) rows[list].push_back(std::move(row));
   }
   auto take = [&rows](List list) { return std::move(rows[list]); };
   for (const QStringList& s : take(List::Subheadings))

@@ -18,7 +18,7 @@ namespace orvek::tariff {
 //    the treaty and TIPAT grounds, the ALADI agreements and the countries of
 //    the first one, the regulations and the NOMs), one branch each of a
 //    UNION ALL; every column is text, and each row carries its list and its
-//    place in that list in two last columns.
+//    place in that list in two last columns, by which they are put in order.
 // Each branch yields the rows and columns of its statement of tariff_sql.h,
 // in the same order, so that the readings equal those of the statements run
 // one by one. Pieces the row does not need (by level, code length and NICO)

@@ -32,9 +32,10 @@ Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
   file_.clear();
   if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
   TextRows rows;
+  const int columns = statement.columnCount();
   while (file_.tryNext()) {
     QStringList row;
-    const int n = std::min(statement.columnCount(), file_.columnCount());
+    const int n = std::min(columns, file_.columnCount());
     row.reserve(n);
     for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
     rows.push_back(std::move(row));

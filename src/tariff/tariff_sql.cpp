@@ -19,6 +19,31 @@ QString selectList(const SqlForms& forms, const std::vector<ColumnDef>& columns)
   return parts.join(QLatin1Char(','));
 }
 
+// The condition "column within the codes that begin with `prefix`" as a range
+// of key order, so that an index finds the rows; the LIKE beside it decides.
+// Empty unless the prefix is all digits: a code beginning with it lies at or
+// after it and before the prefix with its last digit raised (with carry) in
+// every collation, since digits sort by their value and a text after its own
+// beginning.
+QString codeRange(const QString& column, const QString& prefix,
+                  std::vector<std::pair<QString, QVariant>>& binds, const QString& stem) {
+  if (prefix.isEmpty()) return {};
+  for (const QChar c : prefix) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
+  }
+  QString high = prefix;
+  int i = high.size() - 1;
+  while (i >= 0 && high.at(i) == QLatin1Char('9')) high[i--] = QLatin1Char('0');
+  binds.emplace_back(stem + QStringLiteral("low"), prefix);
+  QString range = QStringLiteral(" AND %1>=%2low").arg(column, stem);
+  if (i >= 0) {
+    high[i] = QChar(high.at(i).unicode() + 1);
+    binds.emplace_back(stem + QStringLiteral("high"), high);
+    range += QStringLiteral(" AND %1<%2high").arg(column, stem);
+  }
+  return range;
+}
+
 // A LIKE pattern matching every text that begins with `prefix`.
 QString prefixPattern(const QString& prefix) {
   QString escaped = prefix;
@@ -202,12 +227,14 @@ Statement chapterStatement(const SqlForms& forms, int chapter) {
   return chapterQuery(chapter).statement(forms);
 }
 
-QueryParts notesQuery(const SqlForms& forms, const QString& heading) {
-  return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
-          QStringLiteral("{sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
-              .arg(forms.length(QStringLiteral("FRACCION"))),
-          QStringLiteral("FRACCION,SYSID"),
-          {{QStringLiteral(":pattern"), prefixPattern(heading)}}};
+QueryParts notesQuery(const SqlForms& forms, const QString& heading, bool indexed) {
+  QueryParts q{{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+               QStringLiteral("{sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
+                   .arg(forms.length(QStringLiteral("FRACCION"))),
+               QStringLiteral("FRACCION,SYSID"),
+               {{QStringLiteral(":pattern"), prefixPattern(heading)}}};
+  if (indexed) q.from += codeRange(QStringLiteral("FRACCION"), heading, q.binds, QStringLiteral(":"));
+  return q;
 }
 
 Statement notesCountStatement(const SqlForms& forms, const QString& heading) {
@@ -275,6 +302,15 @@ QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOp
            {QStringLiteral(":tipo"), tipoOperacion}}};
 }
 
+QueryParts generalInfoOfEveryKindQuery(const QString& code, const QString& nico) {
+  return {{QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN OBSERVACIONES ELSE LEYENDA END"),
+           QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN NOTAOBSERVACIONES ELSE NOTA END")},
+          QStringLiteral(
+              "{sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND TIPOOPERACION IN (1,2,3)"),
+          QStringLiteral("ORDEN,SYSID"),
+          {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
+}
+
 Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
                                int tipoOperacion) {
   return generalInfoQuery(code, nico, tipoOperacion).statement(forms);
@@ -298,12 +334,23 @@ Statement imagePathsStatement(const SqlForms& forms, const QString& code) {
   return imagePathsQuery(code).statement(forms);
 }
 
-QueryParts prosecLinesQuery(const QString& code) {
-  return {{QStringLiteral("FRACCION"), QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
-          QStringLiteral("{sFracciones} WHERE FRACCION IN (SELECT FRACCION FROM {sProsec}) AND FRACCION LIKE "
-                         ":pattern"),
-          QStringLiteral("FRACCION,SYSID"),
-          {{QStringLiteral(":pattern"), prefixPattern(code)}}};
+QueryParts prosecLinesQuery(const QString& code, bool indexed) {
+  QueryParts q{{QStringLiteral("FRACCION"), QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+               {},
+               QStringLiteral("FRACCION,SYSID"),
+               {{QStringLiteral(":pattern"), prefixPattern(code)}}};
+  QString inner;
+  QString outer;
+  if (indexed) {
+    inner = codeRange(QStringLiteral("FRACCION"), code, q.binds, QStringLiteral(":prosec"));
+    outer = codeRange(QStringLiteral("FRACCION"), code, q.binds, QStringLiteral(":"));
+  }
+  if (!inner.isEmpty()) inner = QStringLiteral(" WHERE ") + inner.mid(5);
+  q.from = QStringLiteral(
+               "{sFracciones} WHERE FRACCION IN (SELECT FRACCION FROM {sProsec}%1) AND FRACCION LIKE "
+               ":pattern%2")
+               .arg(inner, outer);
+  return q;
 }
 
 Statement prosecLinesStatement(const SqlForms& forms, const QString& code) {

@@ -138,14 +138,20 @@ Statement lineExistsStatement(const SqlForms& forms, const QString& code);
 // removed) and NICO, each also in parts (RefreshStatements joins them).
 QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const QString& nico);
 QueryParts chapterQuery(int chapter);
-QueryParts notesQuery(const SqlForms& forms, const QString& heading);  // 8-digit lines of the heading
+// The 8-digit lines of the heading. `indexed`: with a range of codes beside
+// the LIKE, so that an index finds them (the same rows).
+QueryParts notesQuery(const SqlForms& forms, const QString& heading, bool indexed = false);
 QueryParts headingQuery(const QString& heading);
 QueryParts subheadingQuery(const QString& subheading);
 QueryParts lineQuery(const QString& code);
 QueryParts nicoQuery(const QString& code, const QString& nico);
 QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOperacion);
+// The rows of the three kinds at once (one pass over the table): text and
+// note (LEYENDA and NOTA, or the observations for kind 3), ordered by ORDEN
+// within a kind; the caller tells the kinds apart by TIPOOPERACION.
+QueryParts generalInfoOfEveryKindQuery(const QString& code, const QString& nico);
 QueryParts imagePathsQuery(const QString& code);
-QueryParts prosecLinesQuery(const QString& code);
+QueryParts prosecLinesQuery(const QString& code, bool indexed = false);  // `indexed` as for notesQuery
 QueryParts prosecSectorsQuery(const QString& code);
 QueryParts treatyGroundsQuery(const QString& code);
 QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code);

@@ -177,7 +177,8 @@ TEST_P(BackgroundReaderTest, AConnectionThatCannotOpenIsTheJobsFailure) {
   broken.close();
   broken = QSqlDatabase();
   QSqlDatabase::removeDatabase(name);
-  EXPECT_TRUE(failure.startsWith(QStringLiteral("No se pudo conectar a la base de datos: "))) << failure.toStdString();
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("No se pudo conectar a la base de datos: ")))
+      << failure.toStdString();
 }
 
 ORVEK_INSTANTIATE_BACKENDS(BackgroundReaderTest);

@@ -26,6 +26,10 @@ void IncrementalLocator::positionOnEntry() {
   moveTo(entry_->text());
 }
 
+void IncrementalLocator::listFilled() {
+  if (entry_ && !entry_->text().isEmpty()) moveTo(entry_->text());
+}
+
 void IncrementalLocator::follow(const QString& value) {
   if (moving_ || !entry_) return;
   search_.clear();

@@ -42,6 +42,9 @@ class IncrementalLocator : public QObject {
   // the next key typed in the list starts a new search. A text the user is
   // typing into the entry is left alone.
   void follow(const QString& value);
+  // The list's rows have arrived (read in the background): the list is
+  // positioned on the text the entry holds, typed or followed, if any.
+  void listFilled();
 
  signals:
   // The list was positioned on `row` (a model row).

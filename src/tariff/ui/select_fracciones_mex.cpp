@@ -117,7 +117,7 @@ void SelectFraccionesMex::onListRead(const Result<TextRows>& rows) {
   }
   if (model_->rowCount() > 0) {
     list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
-    if (!entry_->text().isEmpty()) locator_->positionOnEntry();
+    locator_->listFilled();
   }
   chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
 }
