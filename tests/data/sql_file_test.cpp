@@ -90,6 +90,27 @@ TEST_P(SqlFileTest, RejectedStatementLeavesTheServersText) {
   EXPECT_FALSE(f.hasError());
 }
 
+TEST_P(SqlFileTest, StatementsRunInTurnKeepTheirOwnValues) {
+  // More statements than the table keeps prepared, in turn; one of them is
+  // refused until its table exists, and runs once it does.
+  ASSERT_TRUE(ctx().table("gPaises").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES (:c, :d, :o)",
+                     {{":c", "ARG"}, {":d", "Argentina"}, {":o", 7}}));
+  const QString missing = QStringLiteral("SELECT count(*) FROM sConversiones WHERE PARAMETRO1 = :p");
+  EXPECT_FALSE(f.exec(missing, {{":p", "P"}}));
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 0; n < 12; ++n) {
+      const QString statement =
+          QStringLiteral("SELECT ORDENTLCS + %1 FROM gPaises WHERE CLAVEM3 = :c").arg(n);
+      EXPECT_EQ(one(f, statement, {{":c", "ARG"}}), QString::number(7 + n)) << round << " " << n;
+    }
+  }
+  ASSERT_TRUE(ctx().table("sConversiones").open());
+  EXPECT_EQ(one(f, missing, {{":p", "P"}}), QStringLiteral("0"));
+}
+
 TEST_P(SqlFileTest, SecondPassThroughTableRunsWhileTheFirstIsRead) {
   Table& p = opened("gPaises");
   for (const char* code : {"ARG", "BRA", "CHL"}) {
