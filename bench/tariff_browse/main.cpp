@@ -233,6 +233,9 @@ bool generate(QSqlDatabase db, data::DataContext& context) {
                        {"DOF", "01/01/22"}});
   }
   db.commit();
+  // A server's tables carry statistics (autovacuum keeps them): without them
+  // PostgreSQL plans the joined statements again at every run.
+  if (db.driverName() == QLatin1String("QPSQL") && !QSqlQuery(db).exec(QStringLiteral("ANALYZE"))) return false;
   return in.ok;
 }
 
