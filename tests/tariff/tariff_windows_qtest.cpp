@@ -778,19 +778,19 @@ void TariffWindowsTest::aSlowServerNeitherHoldsTheWindowNorShowsAnAnswerLate() {
 void TariffWindowsTest::consultReadsOnlyTheChangedRowAgain() {
   QVERIFY(database_->useRollbackJournal());
   std::optional<ReadBlocker> blocker;
-  context_.dispatch.procedures[1] = [this, &blocker](int request, int sysId) {
+  context_.dispatch.procedures[1] = [this, &blocker](const FormCall& call) {
     QSqlQuery q(database_->db());
     q.prepare(QStringLiteral("UPDATE ") +
               orvek::data::makeDialect(database_->db().driverName())
                   ->tableName(QString(), QStringLiteral("sFracciones")) +
               QStringLiteral(" SET DESCRIPCION=:d WHERE SYSID=:s"));
     q.bindValue(QStringLiteral(":d"), QStringLiteral("Yeguas finas."));
-    q.bindValue(QStringLiteral(":s"), sysId);
+    q.bindValue(QStringLiteral(":s"), call.sysId);
     if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
     // the re-read waits for another station
     blocker.emplace(*database_, QStringLiteral("sFracciones"));
-    return request == RequestChange ? static_cast<int>(ResponseCompleted)
-                                    : static_cast<int>(ResponseCancelled);
+    return call.request == RequestChange ? static_cast<int>(ResponseCompleted)
+                                         : static_cast<int>(ResponseCancelled);
   };
   auto* w = openBrowse();
   selectSysId(w, 7);
