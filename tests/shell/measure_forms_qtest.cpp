@@ -249,12 +249,16 @@ tariff::BrowseFraccionesMexicanasNewWindow* MeasureFormsTest::openBrowseOn(int s
     }
   }
   if (browse_->browse().currentLine().sysId != sysId) qWarning("line %d not found", sysId);
+  // The row's details are read in the background.
+  if (!QTest::qWaitFor([this] { return !browse_->busy(); }, 10000)) qWarning("details not read");
   return browse_;
 }
 
 void MeasureFormsTest::openChild(Tab tab, int sysId) {
   tariff::MeasureSheet* sheet = browse_->sheet();
   sheet->setCurrentIndex(static_cast<int>(tab));
+  if (!QTest::qWaitFor([this] { return !browse_->busy(); }, 10000))
+    qWarning("tab %d not read", static_cast<int>(tab));
   QTableView* view = sheet->childView(tab);
   tariff::TextRowsModel* model = sheet->childModel(tab);
   for (int r = 0; r < model->rowCount(); ++r) {
