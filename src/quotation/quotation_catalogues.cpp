@@ -83,10 +83,52 @@ CatalogueDef seguimiento() {
   return d;
 }
 
+// SelectEmpresa: the company picker.
+CatalogueDef empresas() {
+  CatalogueDef d;
+  d.which = Catalogue::Empresas;
+  d.table = QStringLiteral("sEmpresas");
+  d.keyLabel = QStringLiteral("CATEMP:PK_CLAVEEMP");
+  d.keyField = QStringLiteral("CLAVE_EMPRESA");
+  d.browseProcedure = QStringLiteral("SelectEmpresa");
+  d.browseTitle = QStringLiteral("Empresas");
+  d.heading = QStringLiteral("-SELECCIONE UNA EMPRESA-");
+  d.columns = {{QStringLiteral("Clave Empresa"), QStringLiteral("CLAVE_EMPRESA")},
+               {QStringLiteral("Nombre"), QStringLiteral("NOMBRE")},
+               {QStringLiteral("Direccion"), QStringLiteral("DIRECCION")},
+               {QStringLiteral("Ciudad"), QStringLiteral("CIUDAD")},
+               {QStringLiteral("Estado"), QStringLiteral("ESTADO")},
+               {QStringLiteral("Pais"), QStringLiteral("PAIS")},
+               {QStringLiteral("Telefono"), QStringLiteral("TELEFONO")},
+               {QStringLiteral("Correo"), QStringLiteral("CORREO")}};
+  d.helpTopic = d.browseProcedure;
+  return d;
+}
+
+// BrowseGPaises: the country picker.
+CatalogueDef paises() {
+  CatalogueDef d;
+  d.which = Catalogue::Paises;
+  d.table = QStringLiteral("gPaises");
+  d.keyLabel = QStringLiteral("PAIS:PKCLAVEM3");
+  d.keyField = QStringLiteral("CLAVEM3");
+  d.browseProcedure = QStringLiteral("BrowseGPaises");
+  d.browseTitle = QStringLiteral("Paises");
+  d.heading = QStringLiteral("SELECCIONAR PAIS DE ORIGEN");
+  d.columns = {{QStringLiteral("Clave M3"), QStringLiteral("CLAVEM3")},
+               {QString::fromUtf8("Descripción"), QStringLiteral("DESC_E")},
+               {QStringLiteral("Clave Grupo"), QStringLiteral("CLAVEGRUPO")},
+               {QStringLiteral("Orden Tlcs"), QStringLiteral("ORDENTLCS"), -1, true}};
+  d.locatorCaption = QStringLiteral("Clave M3:");
+  d.locatorTip = QStringLiteral("Clave para Saaai M3");
+  d.helpTopic = d.browseProcedure;
+  return d;
+}
+
 }  // namespace
 
 const CatalogueDef& catalogue(Catalogue which) {
-  static const CatalogueDef defs[] = {honorarios(), notas(), seguimiento()};
+  static const CatalogueDef defs[] = {honorarios(), notas(), seguimiento(), empresas(), paises()};
   return defs[static_cast<int>(which)];
 }
 

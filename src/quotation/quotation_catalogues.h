@@ -5,13 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// The three small catalogues of the quotations: broker fees (sHonorarios),
+// The small catalogues of the quotations: broker fees (sHonorarios),
 // quotation notes (sNotasCotizacion) and follow-up steps
-// (sConfigSeguimientoCot). One browse and one form serve all three; this is
-// what differs between them.
+// (sConfigSeguimientoCot), each with a browse and a form; and the pickers of
+// client companies (sEmpresas) and countries (gPaises), which have no form.
+// One browse and one form serve them all; this is what differs between them.
 namespace orvek::quotation {
 
-enum class Catalogue { Honorarios, Notas, SeguimientoCot };
+enum class Catalogue { Honorarios, Notas, SeguimientoCot, Empresas, Paises };
 
 struct CatalogueColumn {
   QString heading;
@@ -47,7 +48,12 @@ struct CatalogueDef {
   QString formTitle;  // the window title before the request sets it
   QString insertTitle;
   QString changeTitle;
+  // formProcedure empty: a picker without a form ("&Nuevo", "&Editar" and
+  // "&Borrar" are not offered).
   std::vector<CatalogueField> fields;
+  // The caption and tip of the locator entry.
+  QString locatorCaption = QStringLiteral("Buscar:");
+  QString locatorTip{};
 };
 
 const CatalogueDef& catalogue(Catalogue which);

@@ -68,7 +68,7 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
   for (const CatalogueColumn& c : def_.columns) headings << c.heading;
   list_->setHorizontalHeaderLabels(headings);
   for (int i = 0; i < static_cast<int>(def_.columns.size()); ++i)
-    if (def_.columns[static_cast<size_t>(i)].hidden) list_->setColumnWidth(i, 0);
+    if (def_.columns[static_cast<size_t>(i)].hidden) list_->setColumnHidden(i, true);
   list_->horizontalHeader()->setStretchLastSection(true);
 
   choose_ = new QPushButton(QStringLiteral("&Elegir"), this);
@@ -79,12 +79,15 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
   QPushButton* withTips[] = {choose_, insert_, change_, delete_};
   for (int i = 0; i < 4; ++i) withTips[i]->setToolTip(def_.tips.value(i));
   choose_->setVisible(request_ == tariff::RequestSelect);
+  const bool hasForm = !def_.formProcedure.isEmpty();
+  for (QPushButton* b : {insert_, change_, delete_}) b->setVisible(hasForm);
+  locator_->setToolTip(def_.locatorTip);
   for (QPushButton* b : {choose_, insert_, change_, delete_, close_}) b->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(heading);
   top->addStretch();
-  top->addWidget(new QLabel(QStringLiteral("Buscar:"), this));
+  top->addWidget(new QLabel(def_.locatorCaption, this));
   top->addWidget(locator_);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(choose_);
@@ -199,6 +202,7 @@ bool CatalogueBrowse::makeCurrent() {
 }
 
 void CatalogueBrowse::runForm(int request) {
+  if (def_.formProcedure.isEmpty()) return;
   data::Table& t = context_.data->table(def_.table);
   if (request == tariff::RequestInsert) {
     t.clear();

@@ -207,15 +207,16 @@ void registerSynonymWindows(WindowRegistry& registry, tariff::FraccionSelecciona
 }
 
 // The quotation catalogues. The follow-up catalogue is started (the quotation
-// window opens it on a context of its own); the fee and note browses are the
-// pickers of the quotation and company forms, on their caller's context.
+// window opens it on a context of its own); the fee and note browses, the
+// company picker and the country picker are called on their caller's context.
 void registerQuotationCatalogues(WindowRegistry& registry, WindowPositions* positions) {
   registry.add(QStringLiteral("BrowseSeguimientoCot"), [positions](const WindowRequest& request) -> QWidget* {
     if (!request.context) return nullptr;
     return new quotation::CatalogueBrowse(quotationContext(request, positions),
                                           quotation::Catalogue::SeguimientoCot);
   });
-  for (const auto which : {quotation::Catalogue::Honorarios, quotation::Catalogue::Notas}) {
+  for (const auto which : {quotation::Catalogue::Honorarios, quotation::Catalogue::Notas,
+                           quotation::Catalogue::Empresas, quotation::Catalogue::Paises}) {
     registry.add(quotation::catalogue(which).browseProcedure,
                  [which, positions](const WindowRequest& request) -> QWidget* {
                    if (!request.context) return nullptr;
