@@ -88,10 +88,12 @@ bool runBackend(test::Backend backend, const char* name) {
 
   const QString lines = context.sqlTableName(QStringLiteral("sCotizacionPartida"));
   QSqlQuery sum(db), read(db), dta(db), fee(db), write(db);
-  sum.prepare(QStringLiteral("SELECT coalesce(sum(ValorMercancia),0) FROM %1 where IdCotizacion=?").arg(lines));
-  read.prepare(QStringLiteral("SELECT * FROM %1 WHERE IDCOTIZACION = ? AND PARTIDA >= ? ORDER BY IDCOTIZACION, "
-                              "PARTIDA")
-                   .arg(lines));
+  sum.prepare(
+      QStringLiteral("SELECT coalesce(sum(ValorMercancia),0) FROM %1 where IdCotizacion=?").arg(lines));
+  read.prepare(
+      QStringLiteral("SELECT * FROM %1 WHERE IDCOTIZACION = ? AND PARTIDA >= ? ORDER BY IDCOTIZACION, "
+                     "PARTIDA")
+          .arg(lines));
   dta.prepare(QStringLiteral("SELECT * FROM %1 WHERE TASADTA = ?")
                   .arg(context.sqlTableName(QStringLiteral("sTasasDTA"))));
   fee.prepare(QStringLiteral("SELECT * FROM %1 WHERE CLAVE = ?")
@@ -141,8 +143,8 @@ bool runBackend(test::Backend backend, const char* name) {
         db.commit();
       });
   const double ratio = layerMs / rawMs;
-  std::printf("%s recalculation of %d lines: layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f\n", name, kLines, layerMs,
-              rawMs, ratio);
+  std::printf("%s recalculation of %d lines: layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f\n", name, kLines,
+              layerMs, rawMs, ratio);
   if (sink == 42) std::printf(" ");
   return ratio <= kLimit;
 }

@@ -16,7 +16,8 @@ QString partsExportStatement(const QString& imagesTable) {
 }
 
 QString csvField(const QString& value) {
-  const bool quoted = value.contains(u',') || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
+  const bool quoted =
+      value.contains(u',') || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
   if (!quoted) return value;
   QString v = value;
   v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -25,7 +26,8 @@ QString csvField(const QString& value) {
 
 QStringList partsExportHeading(int today) {
   return {QStringLiteral("REPORTE DE PARTES "), QString(),
-          QStringLiteral("FECHA IMPRESION: ") + platform::formatDate(today, platform::DatePicture::DayMonthAbbrYear4),
+          QStringLiteral("FECHA IMPRESION: ") +
+              platform::formatDate(today, platform::DatePicture::DayMonthAbbrYear4),
           QString(), QString::fromUtf8(",Fracción,Número de Parte,Descripción,Pais,Ruta")};
 }
 

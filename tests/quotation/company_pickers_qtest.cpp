@@ -39,8 +39,9 @@ class CompanyPickersTest : public QObject {
     if (error.isEmpty()) error = tariff::fixture::createTable(*data_, "gPaises");
     for (const char* c : {"USA", "JPN", "CHL", "ARG"})
       if (error.isEmpty())
-        error = fixture::insert(database_->db(), "gPaises",
-                                {{"CLAVEM3", QString(c)}, {"DESC_E", QString("Pais ") + c}, {"ORDENTLCS", 7}});
+        error =
+            fixture::insert(database_->db(), "gPaises",
+                            {{"CLAVEM3", QString(c)}, {"DESC_E", QString("Pais ") + c}, {"ORDENTLCS", 7}});
     QVERIFY2(error.isEmpty(), qPrintable(error));
   }
 

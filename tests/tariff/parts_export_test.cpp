@@ -31,8 +31,10 @@ TEST(PartsExport, ReportByteForByte) {
 }
 
 TEST(PartsExport, FileNameGetsItsExtension) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"partes", "partes.csv"}, {"PARTES.CSV", "PARTES.CSV"}, {"/tmp/x.Csv", "/tmp/x.Csv"}, {"a.csv.txt", "a.csv.txt.csv"}};
+  const std::pair<const char*, const char*> cases[] = {{"partes", "partes.csv"},
+                                                       {"PARTES.CSV", "PARTES.CSV"},
+                                                       {"/tmp/x.Csv", "/tmp/x.Csv"},
+                                                       {"a.csv.txt", "a.csv.txt.csv"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(partsExportFileName(in), QString(out)) << in;
 }
 
