@@ -114,7 +114,7 @@ bool runBackend(orvek::test::Backend backend, const char* name) {
   insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(tableName, cols));
   const auto [layerInsert, rawInsert] = best(
       [&] {
-        ctx.begin();
+        if (!ctx.begin()) std::abort();
         for (int i = 0; i < kRows; ++i) {
           const Row r = rowFor(i, offset);
           table.clear();
@@ -128,7 +128,7 @@ bool runBackend(orvek::test::Backend backend, const char* name) {
           table.setValue("NOTAS", r.notas);
           if (!table.insert()) std::abort();
         }
-        ctx.commit();
+        if (!ctx.commit()) std::abort();
         offset += 1000000;
       },
       [&] {

@@ -99,7 +99,10 @@ int main(int argc, char** argv) {
   }
 
   platform::IniFile ini(iniPath);
-  ini.load();
+  if (Status read = ini.load(); !read) {
+    err << read.error().text() << "\n";
+    return 1;
+  }
   const auto settings = dataSettings(shell::loadConnectionSettings(ini), QFileInfo(iniPath).absolutePath());
   if (!settings.ok()) {
     err << settings.error().text() << "\n";
