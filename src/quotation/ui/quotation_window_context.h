@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "output/mail_request.h"
 #include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
@@ -35,6 +36,8 @@ struct QuotationWindowContext {
   // Restores a dialog's saved position under its procedure name and saves it
   // when it closes; empty: the dialog opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
+  // Opens the mail window with a report's PDF (empty: mail is not offered).
+  output::MailCall mail;
 
   void message(QWidget* parent, const QString& title, const QString& text) const;
   bool ask(QWidget* parent, const QString& title, const QString& text) const;

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "admin/mail_draft.h"
 #include "admin/update_check_run.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -330,7 +331,8 @@ void wireOpenAndClose(MainFrame* frame, FrameRuntime* runtime, FrameSession* fs,
 QWidget* createMainFrame(StartupSession& session) {
   installSpanishLocale();
   static tariff::FraccionSeleccionada selectedLine;
-  registerProgramWindows(selectedLine, session.positions.get());
+  static admin::MailDraft mailDraft;
+  registerProgramWindows(selectedLine, session.positions.get(), MailSetup{&mailDraft, session.workingFolder});
 
   std::shared_ptr<data::DataContext> context = openFrameContext(session);
   if (!context) return nullptr;

@@ -1,7 +1,12 @@
 #include "shell/ui/window_catalogue.h"
 
+#include <QDir>
 #include <QLineEdit>
 
+#include "admin/mail_settings.h"
+#include "admin/ui/browse_emails.h"
+#include "admin/ui/mail_window_context.h"
+#include "admin/ui/vent_email.h"
 #include "data/data_context.h"
 #include "measures/law_documents.h"
 #include "measures/ui/browse_capitulo_seccion.h"
@@ -26,6 +31,7 @@
 #include "measures/ui/vent_mostrar_fundamento.h"
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
+#include "platform/program_paths.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
@@ -44,6 +50,40 @@ namespace orvek::shell {
 
 namespace {
 
+MailSetup& mailSetup() {
+  static MailSetup setup;
+  return setup;
+}
+
+// What the mail window and the address book are opened with, on the request's
+// data context.
+admin::MailWindowContext mailContext(const WindowRequest& request, WindowPositions* positions) {
+  admin::MailWindowContext c;
+  c.data = request.context;
+  c.draft = mailSetup().draft;
+  const QString folder =
+      mailSetup().workingFolder.isEmpty() ? platform::programFolder() : mailSetup().workingFolder;
+  c.iniPath = QDir(folder).filePath(QString::fromLatin1(admin::kIniFileName));
+  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    showUserMessage(parent, title, text, QMessageBox::NoIcon);
+  };
+  c.ask = [](QWidget* parent, const QString& title, const QString& text) {
+    return askUser(parent, title, text);
+  };
+  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+    keepWindowPlacement(window, procedure, positions);
+  };
+  return c;
+}
+
+// The mail call handed to the windows that mail a written report: VentEmail,
+// modal over the caller, on the caller's data context.
+output::MailCall mailCall(const WindowRequest& request, WindowPositions* positions) {
+  return [request, positions](QWidget* parent, const output::MailRequest& mail) {
+    admin::VentEmail::run(mailContext(request, positions), mail, parent);
+  };
+}
+
 tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
                                                tariff::FraccionSeleccionada& selected,
                                                WindowPositions* positions) {
@@ -60,6 +100,7 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
+  c.mail = mailCall(request, positions);
   return c;
 }
 
@@ -162,7 +203,17 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
+  c.mail = mailCall(request, positions);
   return c;
+}
+
+// The address book, started from the menu on a context of its own.
+void registerMailWindows(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QString::fromLatin1(admin::BrowseEmails::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(new admin::BrowseEmails(mailContext(request, positions)), request);
+               });
 }
 
 // The unit converter: started from the menu on a context of its own, called
@@ -270,7 +321,9 @@ tariff::UpdateDispatch measureFormDispatch(
   return d;
 }
 
-void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions) {
+void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions,
+                            const MailSetup& mail) {
+  mailSetup() = mail;
   WindowRegistry& registry = WindowRegistry::instance();
   registry.add(QStringLiteral("BrowseFraccionesMexicanasNew"),
                [&selected, positions](const WindowRequest& request) -> QWidget* {
@@ -289,6 +342,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerQuotationCatalogues(registry, positions);
   registerDocumentViewers(registry, selected, positions);
   registerSynonymWindows(registry, selected, positions);
+  registerMailWindows(registry, positions);
 }
 
 }  // namespace orvek::shell

@@ -11,6 +11,9 @@ class QWidget;
 namespace orvek::tariff {
 class FraccionSeleccionada;
 }
+namespace orvek::admin {
+class MailDraft;
+}
 
 namespace orvek::shell {
 
@@ -20,7 +23,17 @@ class WindowPositions;
 // window registry. `selected` is the program's selected-line hand-over, owned
 // by the frame and shared by every window that hands a line over. The windows
 // that keep their position use `positions` (may be null: none is kept).
-void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions);
+//
+// `mail` is what the mail window and the address book need of the frame: the
+// program's mail draft ("Para:", "Titulo:", "Adjunto:" between openings; null:
+// not kept) and the working folder whose "Orvek.ini" holds the mail settings
+// (empty: the program folder).
+struct MailSetup {
+  admin::MailDraft* draft = nullptr;
+  QString workingFolder;
+};
+void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions,
+                            const MailSetup& mail = {});
 
 // The measure forms and viewers that a tariff browse opens: update procedures
 // 1 (UpdateFracciones) to 9 (UpdateEmpComercial), the regulation and NOM

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "output/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/update_dispatch.h"
@@ -37,6 +38,8 @@ struct TariffWindowContext {
   // Restores a window's saved position and size under its procedure name and
   // saves them when it closes; empty: the window opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
+  // Opens the mail window with a report's PDF (empty: mail is not offered).
+  output::MailCall mail;
 
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
