@@ -1,0 +1,104 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "admin/update_check_run.h"
+#include "admin/update_interpreter.h"
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::admin {
+
+// What the package pass needs of the installation: the program folder, the update source of the
+// configuration row, and the publisher's key ("Orvek.ini" [PAQUETES] ClavePublica, Base64).
+struct PackagePassSettings {
+  QString programFolder;
+  UpdateSourceSettings source;
+  QString publicKeyBase64;
+};
+
+// What the pass tells the update window. Every member may be empty. All calls come on the
+// thread that owns the pass.
+struct PackagePassCallbacks {
+  // A package starts (the download page): the heading of its kind ("ACTUALIZANDO ARCHIVOS",
+  // "DESCARGANDO INFORMACION", "DESCARGANDO ORVEK", "DESCARGANDO ACTUALIZADOR ORVEK") and its name.
+  std::function<void(const QString& heading, const QString& archivo)> packageStarted;
+  // The transfer's percentage, 0 to 100, the highest reached; -1 when the source gave no size.
+  std::function<void(int percent)> transferProgress;
+  // Packages done and in total ("ARCHIVOS DESCARGADOS:").
+  std::function<void(int done, int total)> counts;
+  // "DESCOMPRIMIENDO:": the files a package put in place, in archive order.
+  std::function<void(const QStringList& files)> unpacked;
+  // A data file was queued in sArchivosProcesados for the interpreter (the list QAP).
+  std::function<void(const ProcessedFile& file)> dataFileQueued;
+  // An entry was added to the run's error queue (QE).
+  std::function<void()> errorAdded;
+  // A message box (title, text with "|" between lines): the kept program version.
+  std::function<void(const QString& title, const QString& text)> message;
+  // A program package was kept for installing: no data file of this run may be interpreted.
+  std::function<void()> programHandedOver;
+  // No package is left: the window ends the run (Part of the window: interpreting, pages 6 or 8).
+  std::function<void()> finished;
+  // The pass stopped on a failure that ends the run (a download that failed or could not be sent);
+  // QE says why and "actualizando" = "NO" is written. The window ends the run with errors.
+  std::function<void()> stopped;
+};
+
+// ActualizarPaquetes: the update pass over the rows of sArchivosDescargados, one package at a
+// time in NIVEL order. Each package comes from the source (HTTP, FTP, or the folder "Manual" for
+// MANUAL) with its ".sig" from the same source, and is used only after PackageVerifier accepts
+// it; then it is unpacked (PackageExtractor), kept (the program version) or queued for the
+// interpreter. Failures go to the run's QE; the pass goes on with the next package except where
+// the run stops (see `stopped`).
+//
+// Windowless; belongs to the thread of its DataContext, which must run an event loop (HTTP and
+// FTP transfers report through queued signals). The context and the error queue must outlive it.
+class ActualizarPaquetes : public QObject {
+  Q_OBJECT
+
+ public:
+  ActualizarPaquetes(data::DataContext& context, PackagePassSettings settings, UpdateErrorQueue& errors,
+                     PackagePassCallbacks callbacks, QObject* parent = nullptr);
+  ~ActualizarPaquetes() override;
+
+  // Runs the pass: counts the queued packages, then handles them in turn until none is left
+  // (`finished`) or the run stops (`stopped`). Over HTTP and FTP it returns while a transfer runs;
+  // over MANUAL it returns when the queue is empty. Ignored while a pass runs.
+  void run();
+  bool running() const { return running_; }
+  // True once a program package has been kept during this pass.
+  bool programHandedOver() const { return programHandedOver_; }
+
+ private:
+  struct Package;
+  void next();
+  void fetched(const QString& command);
+  void fetchFailed(const QString& command, int curlCode, const QString& text);
+  void onProgress(qint64 received, qint64 total);
+  void handle(Package& p);
+  void finish();
+  void stop();
+  void fail(const QString& message);
+
+  data::DataContext& context_;
+  PackagePassSettings settings_;
+  UpdateErrorQueue& errors_;
+  PackagePassCallbacks callbacks_;
+  std::unique_ptr<UpdateTransfer> transfer_;
+  std::unique_ptr<Package> current_;
+  bool fetchingSignature_ = false;
+  bool running_ = false;
+  bool programHandedOver_ = false;
+  int done_ = 0;
+  int total_ = 0;
+  int percent_ = 0;
+};
+
+}  // namespace orvek::admin
