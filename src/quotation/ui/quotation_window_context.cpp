@@ -1,5 +1,7 @@
 #include "quotation/ui/quotation_window_context.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "data/data_context.h"
@@ -20,6 +22,16 @@ void QuotationWindowContext::message(QWidget* parent, const QString& title, cons
 bool QuotationWindowContext::ask(QWidget* parent, const QString& title, const QString& text) const {
   if (askQuestion) return askQuestion(parent, title, text);
   return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QuotationWindowContext::openFile(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& start) const {
+  if (chooseFile) return chooseFile(parent, title, filter, start);
+  // The dialog leaves the program's current folder as it found it.
+  const QString kept = QDir::currentPath();
+  const QString chosen = QFileDialog::getOpenFileName(parent, title, start, filter);
+  QDir::setCurrent(kept);
+  return chosen;
 }
 
 std::shared_ptr<tariff::StatementRunner> QuotationWindowContext::runner() const {

@@ -33,6 +33,15 @@ struct QuotationWindowContext {
   // context's sFracciones buffer and returns its response; default:
   // SelectFraccionesMex on the context's connection.
   std::function<int(QWidget* parent)> pickTariffLine;
+  // The picture picker of the part-number form (SelectImagenes), on the
+  // context: leaves the chosen picture in the context's sImagenes buffer and
+  // returns its response; empty: no picker is offered (ResponseCancelled).
+  std::function<int(QWidget* parent)> pickImage;
+  // The open-file dialog: the chosen file, or an empty text when cancelled.
+  // `filter` is in the dialog's form ("archivos csv (*.csv)"); default: the
+  // platform's dialog.
+  std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& start)>
+      chooseFile;
   // Restores a dialog's saved position under its procedure name and saves it
   // when it closes; empty: the dialog opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
@@ -41,6 +50,7 @@ struct QuotationWindowContext {
 
   void message(QWidget* parent, const QString& title, const QString& text) const;
   bool ask(QWidget* parent, const QString& title, const QString& text) const;
+  QString openFile(QWidget* parent, const QString& title, const QString& filter, const QString& start) const;
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
   }

@@ -1,7 +1,6 @@
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/picture_file.h"
 #include "platform/ui/enter_as_tab.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
@@ -38,17 +38,6 @@ QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
 
 constexpr int kNicoWidth = 40;
 constexpr int kMainListColumnCharacters = 45;
-constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
-
-// A path read from the database is shown only when it names an ordinary
-// picture file of a sensible size (never a device, pipe or folder).
-bool isPictureFile(const QString& path) {
-  if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  static const QStringList kinds = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp"),
-                                    QStringLiteral("gif"), QStringLiteral("png")};
-  return info.isFile() && kinds.contains(info.suffix().toLower()) && info.size() <= kMaxPictureBytes;
-}
 
 QString forDisplay(const QString& text) {
   QString t = text;
@@ -410,7 +399,7 @@ void BrowseFraccionesMexicanasNewWindow::showDetails(const LineDetails& d,
 void BrowseFraccionesMexicanasNewWindow::showPicture(const QString& path) {
   picturePath_ = path;
   QPixmap pixmap;
-  if (isPictureFile(path)) pixmap.load(path);
+  if (platform::isPictureFile(path)) pixmap.load(path);
   if (pixmap.isNull()) {
     picture_->clear();
     return;
