@@ -33,9 +33,9 @@ QVariant decimalValue(const QString& field, const Decimal& value) {
 // The defaults rows of a company key.
 Result<long long> defaultsCount(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
                                 const QString& key) {
-  auto rows = runner.run(
-      {forms.render(QStringLiteral("select count(*) from {sConfiguracionCotizador} where clave_empresa=:clave")),
-       {{QStringLiteral(":clave"), key}}});
+  auto rows = runner.run({forms.render(QStringLiteral(
+                              "select count(*) from {sConfiguracionCotizador} where clave_empresa=:clave")),
+                          {{QStringLiteral(":clave"), key}}});
   if (!rows) return rows.error();
   return tariff::firstNumber(*rows);
 }
@@ -60,17 +60,20 @@ QString insertDefaults(DataContext& context, tariff::StatementRunner& runner, co
     QSqlQuery q(context.database());
     if (!q.exec(lock)) return countFailure + q.lastError().text();
   }
-  auto next = runner.run({forms.render(QStringLiteral("select max(id)+1 from {sConfiguracionCotizador}")), {}});
+  auto next =
+      runner.run({forms.render(QStringLiteral("select max(id)+1 from {sConfiguracionCotizador}")), {}});
   if (!next) return countFailure + next.error().text();
   auto binds = defaultsBinds(key, d);
   binds.push_back({QStringLiteral(":id"), static_cast<int>(tariff::firstNumber(*next))});
-  auto added = runner.run(
-      {forms.render(QStringLiteral(
-           "insert into {sConfiguracionCotizador} (clave_empresa,id,moneda,tipocambio,tasaiva,honorarios,otros,"
-           "nota) values (:clave,:id,:moneda,:tipocambio,:tasaiva,:honorarios,:otros,:nota)")),
-       binds});
+  auto added =
+      runner.run({forms.render(QStringLiteral(
+                      "insert into {sConfiguracionCotizador} "
+                      "(clave_empresa,id,moneda,tipocambio,tasaiva,honorarios,otros,"
+                      "nota) values (:clave,:id,:moneda,:tipocambio,:tasaiva,:honorarios,:otros,:nota)")),
+                  binds});
   if (!added)
-    return QStringLiteral("No se puede agregar la configuración de la empresa. Error: ") + added.error().text();
+    return QStringLiteral("No se puede agregar la configuración de la empresa. Error: ") +
+           added.error().text();
   return {};
 }
 
@@ -125,16 +128,16 @@ CompanySave saveCompany(DataContext& context, data::Table& companies, const Comp
   if (existing > 0) {
     auto binds = defaultsBinds(key, defaults);
     binds.push_back({QStringLiteral(":stored"), stored});
-    auto changed = runner.run(
-        {forms.render(QStringLiteral("update {sConfiguracionCotizador} set clave_empresa=:clave,moneda=:moneda,"
-                                     "tipocambio=:tipocambio,tasaiva=:tasaiva,honorarios=:honorarios,"
-                                     "otros=:otros,nota=:nota where clave_empresa=:stored")),
-         binds});
+    auto changed = runner.run({forms.render(QStringLiteral(
+                                   "update {sConfiguracionCotizador} set clave_empresa=:clave,moneda=:moneda,"
+                                   "tipocambio=:tipocambio,tasaiva=:tasaiva,honorarios=:honorarios,"
+                                   "otros=:otros,nota=:nota where clave_empresa=:stored")),
+                               binds});
     if (!changed)
-      return {false,
-              QStringLiteral("No se puede modificar la configuración de la empresa. Error: ") +
-                  changed.error().text()};
-  } else if (const QString failed = insertDefaults(context, runner, forms, key, defaults); !failed.isEmpty()) {
+      return {false, QStringLiteral("No se puede modificar la configuración de la empresa. Error: ") +
+                         changed.error().text()};
+  } else if (const QString failed = insertDefaults(context, runner, forms, key, defaults);
+             !failed.isEmpty()) {
     return {false, failed};
   }
   if (Status c = tx.commit(); !c) return {false, c.error().text()};
@@ -172,8 +175,8 @@ PartImportOutcome importParts(const QString& path, DataContext& context, const Q
   csv.closeFile();
   csv.setFileName(path);
   if (const Status opened = csv.openFile(); !opened) {
-    outcome.failure = QStringLiteral("No se pudo abrir el archivo: ") + path + QLatin1Char(' ') +
-                      opened.error().text();
+    outcome.failure =
+        QStringLiteral("No se pudo abrir el archivo: ") + path + QLatin1Char(' ') + opened.error().text();
     return outcome;
   }
   // The whole file is read first: its count is the progress total, and a file

@@ -73,7 +73,8 @@ class UpdateEmpresasTest : public QObject {
                                  {"DESCRIPCION", QStringLiteral("Foto %1").arg(p.n)},
                                  {"RUTA", QStringLiteral("/img/%1.jpg").arg(p.n)}});
     if (error.isEmpty())
-      error = fixture::insert(database_->db(), "gPaises", {{"CLAVEM3", QString("USA")}, {"DESC_E", QString("EU")}});
+      error = fixture::insert(database_->db(), "gPaises",
+                              {{"CLAVEM3", QString("USA")}, {"DESC_E", QString("EU")}});
     QVERIFY2(error.isEmpty(), qPrintable(error));
     messages_.clear();
   }
@@ -117,7 +118,8 @@ class UpdateEmpresasTest : public QObject {
 
   void aRefusedDefaultsRowLeavesNoCompany() {
     // Two defaults rows may not share a currency here: the new one is refused.
-    exec(QStringLiteral("create unique index scot_moneda_test on %1 (moneda)").arg(table("sConfiguracionCotizador")));
+    exec(QStringLiteral("create unique index scot_moneda_test on %1 (moneda)")
+             .arg(table("sConfiguracionCotizador")));
     exec(QStringLiteral("update %1 set moneda='Pesos'").arg(table("sConfiguracionCotizador")));
     QVERIFY(!saveNew("NUEVA", "Nueva SA"));
     QCOMPARE(messages_.size(), 1);
@@ -214,8 +216,9 @@ class UpdateEmpresasTest : public QObject {
         QVERIFY(form.descripcion()->toPlainText().startsWith("Foto "));
         QVERIFY(form.foto()->text().startsWith("/img/"));
       } else {
-        QCOMPARE(messages_, QStringList{QString::fromUtf8("Sistema|No existe el número de parte, favor de "
-                                                          "capturarla\nen el módulo de imagenes arancelarias.")});
+        QCOMPARE(messages_,
+                 QStringList{QString::fromUtf8("Sistema|No existe el número de parte, favor de "
+                                               "capturarla\nen el módulo de imagenes arancelarias.")});
         QCOMPARE(form.numParte()->text(), QString(c.parte));
       }
     }

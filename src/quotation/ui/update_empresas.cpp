@@ -42,9 +42,8 @@ struct CompanyField {
   const char* caption;
 };
 constexpr CompanyField kCompanyFields[] = {
-    {"CLAVE_EMPRESA", "Clave:"}, {"NOMBRE", "Nombre:"}, {"DIRECCION", "Dirección:"},
-    {"CIUDAD", "Ciudad:"},       {"ESTADO", "Estado:"}, {"PAIS", "Pais:"},
-    {"TELEFONO", "Teléfono:"},   {"CORREO", "Correo:"}};
+    {"CLAVE_EMPRESA", "Clave:"}, {"NOMBRE", "Nombre:"}, {"DIRECCION", "Dirección:"}, {"CIUDAD", "Ciudad:"},
+    {"ESTADO", "Estado:"},       {"PAIS", "Pais:"},     {"TELEFONO", "Teléfono:"},   {"CORREO", "Correo:"}};
 
 enum PartColumn { ColEmpresa, ColNumParte, ColFraccion, ColDescripcion, ColFoto };
 
@@ -162,7 +161,8 @@ void UpdateEmpresas::build() {
   changePart_ = new QPushButton(QStringLiteral("&Editar"), partsBox);
   deletePart_ = new QPushButton(QStringLiteral("&Borrar"), partsBox);
   import_ = new QPushButton(QStringLiteral("Importar Partes"), partsBox);
-  import_->setToolTip(QStringLiteral("Layout para levantar Partes \n  Archivo : CSV \n [Parte][Fraccion][Descripción] "));
+  import_->setToolTip(
+      QStringLiteral("Layout para levantar Partes \n  Archivo : CSV \n [Parte][Fraccion][Descripción] "));
   auto* partsLayout = new QGridLayout(partsBox);
   partsLayout->addWidget(parts_, 0, 0);
   auto* photoColumn = new QVBoxLayout;
@@ -228,7 +228,8 @@ void UpdateEmpresas::load() {
   }
   for (const auto& [field, e] : entries_) e->setText(companies.clipped(field));
   iva_->clear();
-  for (const IvaChoice& choice : loadIvaChoices(data)) iva_->addItem(QString::number(choice.value), choice.value);
+  for (const IvaChoice& choice : loadIvaChoices(data))
+    iva_->addItem(QString::number(choice.value), choice.value);
   CompanyDefaults d;
   if (request_ != tariff::RequestInsert)
     if (const auto stored = loadCompanyDefaults(data, oldKey_)) d = *stored;
@@ -284,9 +285,11 @@ bool UpdateEmpresas::checkKeyAndName() {
 bool UpdateEmpresas::saveEarly() {
   if (!checkKeyAndName()) return false;
   if (request_ != tariff::RequestInsert) return true;
-  if (!context_.ask(this, QStringLiteral("Sistema"), QStringLiteral("Desea grabar la información de la empresa?")))
+  if (!context_.ask(this, QStringLiteral("Sistema"),
+                    QStringLiteral("Desea grabar la información de la empresa?")))
     return false;
-  const CompanySave saved = saveCompany(*context_.data, context_.data->table(kCompanies), defaultsOfForm(), true);
+  const CompanySave saved =
+      saveCompany(*context_.data, context_.data->table(kCompanies), defaultsOfForm(), true);
   if (!saved.saved) {
     if (!saved.message.isEmpty()) say(saved.message);
     say(QStringLiteral("Error al agregar empresa."));
@@ -332,7 +335,8 @@ void UpdateEmpresas::refreshParts(const QString& positionOn) {
     parts.clear();
     parts.setValue(QStringLiteral("EMPRESA"), key);
     if (parts.setPosition(QStringLiteral("SNU:PKEMPRESANUMPARTE")))
-      while (parts.tryNext() && parts.clipped(QStringLiteral("EMPRESA")) == key) rows.push_back(parts.record());
+      while (parts.tryNext() && parts.clipped(QStringLiteral("EMPRESA")) == key)
+        rows.push_back(parts.record());
   }
   parts.record() = kept;
   const int current = parts_->currentRow();
@@ -341,8 +345,8 @@ void UpdateEmpresas::refreshParts(const QString& positionOn) {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const data::Record& row = rows[static_cast<size_t>(r)];
     const QString texts[] = {row.clipped(QStringLiteral("EMPRESA")), row.clipped(QStringLiteral("NUMPARTE")),
-                             row.clipped(QStringLiteral("FRACCION")), row.clipped(QStringLiteral("DESCRIPCION")),
-                             row.clipped(QStringLiteral("FOTO"))};
+                             row.clipped(QStringLiteral("FRACCION")),
+                             row.clipped(QStringLiteral("DESCRIPCION")), row.clipped(QStringLiteral("FOTO"))};
     for (int c = 0; c < 5; ++c) parts_->setItem(r, c, new QTableWidgetItem(texts[c]));
     if (!positionOn.isEmpty() && texts[ColNumParte] == positionOn) position = r;
   }
@@ -394,7 +398,8 @@ void UpdateEmpresas::noteLeft() {
   const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
   notes.close();
   if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted)
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted)
     note_->setText(notes.clipped(QStringLiteral("CLAVE")));
   else
     note_->setFocus();
@@ -404,7 +409,8 @@ void UpdateEmpresas::noteLookup() {
   data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
   notes.clear();
   notes.setValue(QStringLiteral("CLAVE"), note_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) == tariff::ResponseCompleted)
+  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
+      tariff::ResponseCompleted)
     note_->setText(notes.clipped(QStringLiteral("CLAVE")));
 }
 
@@ -417,8 +423,8 @@ void UpdateEmpresas::accept() {
     say(QStringLiteral("Favor de capturar clave y nombre de la empresa."));
     return;
   }
-  const CompanySave saved = saveCompany(*context_.data, companies, defaultsOfForm(),
-                                        request_ == tariff::RequestInsert, oldKey_);
+  const CompanySave saved =
+      saveCompany(*context_.data, companies, defaultsOfForm(), request_ == tariff::RequestInsert, oldKey_);
   if (!saved.saved) {
     if (!saved.message.isEmpty()) say(saved.message);
     return;
@@ -472,7 +478,8 @@ void UpdateEmpresas::importParts() {
         });
       }
     }
-    QMetaObject::invokeMethod(this, [this, outcome] { importFinished(outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { importFinished(outcome); }, Qt::QueuedConnection);
   });
   worker_->start();
 }

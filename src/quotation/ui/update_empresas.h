@@ -119,7 +119,8 @@ class UpdateEmpresas : public QDialog {
   QDialog* wait_ = nullptr;
   QThread* worker_ = nullptr;
   QString progressText_;
-  std::shared_ptr<platform::FieldHistoryRecord> partHistory_ = std::make_shared<platform::FieldHistoryRecord>();
+  std::shared_ptr<platform::FieldHistoryRecord> partHistory_ =
+      std::make_shared<platform::FieldHistoryRecord>();
 };
 
 }  // namespace orvek::quotation

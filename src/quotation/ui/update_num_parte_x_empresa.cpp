@@ -244,8 +244,8 @@ int UpdateNumParteXEmpresa::pickCountry() {
 bool UpdateNumParteXEmpresa::lineAccepted() {
   fraccion_->setModified(false);
   const QString typed = clip(fraccion_);
-  if (typed.isEmpty() || holds(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
-                               QStringLiteral("SFRACC:AKFRACCION")))
+  if (typed.isEmpty() || holds(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
+                               typed, QStringLiteral("SFRACC:AKFRACCION")))
     return true;
   if (pickLine() == tariff::ResponseCompleted) return true;
   fraccion_->setFocus();
