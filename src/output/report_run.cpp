@@ -283,6 +283,8 @@ ReportOutcome ReportRun::finish() {
           if (!printed.ok()) outcome.outputError = printed.error();
         }
       }
+    } else if (producesPdf() && report_.pdfNoticeIsNothingToPrint()) {
+      notice(texts_.nothingToPrntTitle, texts_.nothingToPrntText, MessageBoxText::Icon::Warning);
     } else {
       notice(texts_.nothingToPrvwTitle, texts_.nothingToPrvwText, MessageBoxText::Icon::Warning);
     }

@@ -77,6 +77,9 @@ class Report {
   // True when a run stopped without output ends with the "nothing to preview"
   // notice even after its layout was opened (the reports of the tariff consultation).
   virtual bool noticeWhenStoppedWithoutOutput() const { return false; }
+  // True when a PDF run that ends without pages says "nothing to print"
+  // (NothingToPrntTitle/Text) instead of "nothing to preview".
+  virtual bool pdfNoticeIsNothingToPrint() const { return false; }
   // The report's own texts for the previewer texts (user line and preview question).
   virtual ReportOwnTexts reportTexts() const { return {}; }
   // Preparation before the progress window opens (for example a count that sets

@@ -25,6 +25,20 @@ void TextRowsModel::setRows(TextRows rows) {
   endResetModel();
 }
 
+void TextRowsModel::appendRows(const TextRows& rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  endInsertRows();
+}
+
+void TextRowsModel::setRow(int row, QStringList values) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[row] = std::move(values);
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 QString TextRowsModel::text(int row, int source) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
   return rows_[row].value(source);

@@ -34,6 +34,10 @@ class TextRowsModel : public QAbstractTableModel {
 
   void setRows(TextRows rows);
   const TextRows& rows() const { return rows_; }
+  // Adds rows at the end.
+  void appendRows(const TextRows& rows);
+  // Replaces one row in place (the list keeps its current row).
+  void setRow(int row, QStringList values);
   // The text at a row's source position; empty when out of range.
   QString text(int row, int source) const;
   const std::vector<Column>& columns() const { return columns_; }

@@ -24,11 +24,14 @@
 #include "data/dictionary.h"
 #include "data/table.h"
 #include "tariff/open_tariff_browses.h"
+#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/select_fracciones_mex.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
+#include "tariff/us_tariff_sql.h"
 
 using namespace orvek::tariff;
 
@@ -93,6 +96,8 @@ class DemoDatabaseTest : public QObject {
   void secondOpenBringsTheFirstForward();
   void handedOverLinesRepositionTheBrowse();
   void pickerListsTheLinesAndReturnsTheChosenOne();
+  void usBrowseListsTheUsTariffAndLocatesIgnoringCase();
+  void usLookupsBetweenTheTariffs();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -437,6 +442,50 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
   orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
   QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
   QCOMPARE(fracciones.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Reproductores de raza pura."));
+}
+
+void DemoDatabaseTest::usBrowseListsTheUsTariffAndLocatesIgnoringCase() {
+  BrowseFraccionesUSA w(context_);
+  w.show();
+  QVERIFY(QTest::qWaitFor([&w] { return w.listReady(); }, 30000));
+  QCOMPARE(w.model()->rowCount(), 28911);
+  // The lines without code sort first.
+  QCOMPARE(w.model()->text(0, static_cast<int>(UsColumn::FraccionSinPunto)), QString());
+  auto locate = [&w](const QString& typed) {
+    w.locatorEntry()->setFocus();
+    w.locatorEntry()->clear();
+    QTest::keyClicks(w.locatorEntry(), typed);
+    QTest::keyClick(w.locatorEntry(), Qt::Key_Return);
+    return w.currentLine()->consecutivo;
+  };
+  locate(QStringLiteral("0101"));
+  QVERIFY(w.currentLine()->fraccionSinPunto.startsWith(QStringLiteral("0101")));
+  // Letters are compared ignoring case.
+  QCOMPARE(locate(QStringLiteral("8471x")), locate(QStringLiteral("8471X")));
+  w.mainList()->setFocus();
+  QTest::keyClicks(w.mainList(), QStringLiteral("0101"));
+  QVERIFY(w.currentLine()->fraccionSinPunto.startsWith(QStringLiteral("0101")));
+  w.close();
+}
+
+void DemoDatabaseTest::usLookupsBetweenTheTariffs() {
+  orvek::data::DataContext context(orvek::data::orvekDictionary(), db());
+  SqlFileStatementRunner runner(context);
+  const SqlForms forms = SqlForms::forContext(context);
+  auto usCode = [this](int consecutivo) {
+    QSqlQuery q(db());
+    q.prepare(QStringLiteral("SELECT FRACCION_SIN_PUNTO FROM sFracciones_USA WHERE CONSECUTIVO=:c"));
+    q.bindValue(QStringLiteral(":c"), consecutivo);
+    return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+  };
+  const auto horses = usLineForMexicanCode(runner, forms, QStringLiteral("01012101"));
+  QVERIFY(horses);
+  QCOMPARE(usCode(*horses), QStringLiteral("01012100"));
+  const auto heading = usLineForMexicanCode(runner, forms, QStringLiteral("0101"));
+  QVERIFY(heading);
+  QCOMPARE(usCode(*heading), QStringLiteral("0101"));
+  QCOMPARE(mexicanLineForUsCode(runner, forms, QStringLiteral("8401")),
+           std::optional<QString>(QStringLiteral("8401")));
 }
 
 QTEST_MAIN(DemoDatabaseTest)

@@ -1125,4 +1125,117 @@ inline QString copyProgramFolder(const QString& target) {
   return {};
 }
 
+// ---- The US tariff
+
+inline Values usLine(int consecutivo, const char* sinPunto, const char* conPunto, const char* mostrar,
+                     const char* especifico, int nivel, const char* desc, const char* tarifa1 = "",
+                     const char* tarifa2 = "") {
+  return {{"CONSECUTIVO", consecutivo},
+          {"FRACCION_SIN_PUNTO", QString::fromUtf8(sinPunto)},
+          {"FRACCION_CON_PUNTO", QString::fromUtf8(conPunto)},
+          {"FRACCION_MOSTRAR", QString::fromUtf8(mostrar)},
+          {"ESPECIFICO", QString::fromUtf8(especifico)},
+          {"NIVEL", nivel},
+          {"DESCRIPCION", QString::fromUtf8(desc)},
+          {"UNIDADCANTIDAD", QStringLiteral("No.")},
+          {"TARIFA1", QString::fromUtf8(tarifa1)},
+          {"TLC", QStringLiteral("Free (A+,AU,BH,CA,CL,CO,D,E,IL,JO,KR,MA,MX,OM,P,PA,PE,SG)")},
+          {"TARIFA2", QString::fromUtf8(tarifa2)},
+          {"NOTAS", QString()}};
+}
+
+// The US tariff beside the standard fixture (build() first): a section and a
+// group heading without code (they sort first, as in the published tariff),
+// heading 0101, line 01012100 with and without suffix and line 01012900; heading 8401 and line
+// 84011000. The Mexican tariff gets 03028401, whose code holds 8401 inside,
+// and the heading 8401. Chapters 01 and 84 (84 with a two-line note); the
+// abbreviations: two countries, one of each measure kind and one of another
+// kind; gPaises: Cuba and North Korea with the column-2 rate.
+inline QString populateUsTariff(QSqlDatabase db) {
+  {
+    data::DataContext context(data::orvekDictionary(), db);
+    for (const char* t : {"sFracciones_USA", "sCapSecUSA", "sAbreviaturasUSA"}) {
+      const QString e = createTable(context, QString::fromLatin1(t));
+      if (!e.isEmpty()) return e;
+    }
+  }
+  std::vector<std::pair<const char*, Values>> rows = {
+      {"sFracciones_USA", usLine(5, "", "", "", "", 0, "SECTION I LIVE ANIMALS; ANIMAL PRODUCTS")},
+      {"sFracciones_USA",
+       usLine(10, "0101", "0101", "0101", "", 1, "Live horses, asses, mules and hinnies:")},
+      {"sFracciones_USA", usLine(20, "", "", "", "", 2, "Horses:")},
+      {"sFracciones_USA", usLine(30, "01012100", "0101.21.00", "0101.21.00", "", 3,
+                                 "Purebred breeding animals", "Free", "Free")},
+      {"sFracciones_USA",
+       usLine(31, "01012100", "0101.21.00.10", "0101.21.00", "10", 4, "Males", "Free", "Free")},
+      {"sFracciones_USA",
+       usLine(40, "01012900", "0101.29.00", "0101.29.00", "", 3, "Other horses", "Free", "20%")},
+      {"sFracciones_USA", usLine(50, "8401", "8401", "8401", "", 1, "Nuclear reactors; machinery:")},
+      {"sFracciones_USA",
+       usLine(60, "84011000", "8401.10.00", "8401.10.00", "00", 3, "Nuclear reactors", "3.3%", "45%")},
+      {"sFracciones", fraccion(40, "03028401", "0302.84.01", "", "Robalos.", 5)},
+      {"sFracciones", fraccion(41, "8401", "84.01", "", "Reactores nucleares.", 3)},
+      {"sCapSecUSA",
+       {{"CAPITULO", 1},
+        {"NOMBRE", QStringLiteral("Live animals")},
+        {"NOTA", QStringLiteral("1. This chapter covers all live animals.")},
+        {"SECCION", QStringLiteral("I")},
+        {"NOMBRESECCION", QStringLiteral("Live animals; animal products")},
+        {"NOTASSECCION", QStringLiteral("Section notes I")}}},
+      {"sCapSecUSA",
+       {{"CAPITULO", 84},
+        {"NOMBRE", QStringLiteral("Nuclear reactors, boilers, machinery")},
+        {"NOTA", QStringLiteral("1. This chapter does not cover:  \n2. Heading 8401 covers reactors.\n")},
+        {"SECCION", QStringLiteral("XVI")},
+        {"NOMBRESECCION", QStringLiteral("Machinery and mechanical appliances")},
+        {"NOTASSECCION", QStringLiteral("Section notes XVI")}}},
+      {"sCapSecUSA",
+       {{"CAPITULO", 85},
+        {"NOMBRE", QStringLiteral("Electrical machinery")},
+        {"NOTA", QString()},
+        {"SECCION", QStringLiteral("XVI")},
+        {"NOMBRESECCION", QStringLiteral("Machinery and mechanical appliances")}}},
+      {"sAbreviaturasUSA",
+       {{"TIPO", QStringLiteral("Paises")},
+        {"ABREVIATURA", QStringLiteral("MX")},
+        {"TEXTO", QStringLiteral("Mexico")}}},
+      {"sAbreviaturasUSA",
+       {{"TIPO", QStringLiteral("Paises")},
+        {"ABREVIATURA", QStringLiteral("CA")},
+        {"TEXTO", QStringLiteral("Canada")}}},
+      {"sAbreviaturasUSA",
+       {{"TIPO", QStringLiteral("Medidas 1")},
+        {"ABREVIATURA", QStringLiteral("A")},
+        {"TEXTO", QStringLiteral("Generalized System of Preferences")}}},
+      {"sAbreviaturasUSA",
+       {{"TIPO", QStringLiteral("Medidas 2")},
+        {"ABREVIATURA", QStringLiteral("K")},
+        {"TEXTO", QStringLiteral("Agreement on Trade in Pharmaceutical Products")}}},
+      {"sAbreviaturasUSA",
+       {{"TIPO", QStringLiteral("Otros")},
+        {"ABREVIATURA", QStringLiteral("Z")},
+        {"TEXTO", QStringLiteral("Not listed")}}},
+      {"gPaises",
+       {{"CLAVEM3", QStringLiteral("CUB")},
+        {"DESC_E", QStringLiteral("Cuba")},
+        {"DESC_USA", QStringLiteral("Cuba")},
+        {"RATE2", 1}}},
+      {"gPaises",
+       {{"CLAVEM3", QStringLiteral("PRK")},
+        {"DESC_E", QStringLiteral("Corea del Norte")},
+        {"DESC_USA", QStringLiteral("North Korea")},
+        {"RATE2", 1}}},
+      {"gPaises",
+       {{"CLAVEM3", QStringLiteral("CAN")},
+        {"DESC_E", QStringLiteral("Canadá")},
+        {"DESC_USA", QStringLiteral("Canada")},
+        {"RATE2", 0}}},
+  };
+  for (const auto& [label, values] : rows) {
+    const QString e = insert(db, QString::fromLatin1(label), values);
+    if (!e.isEmpty()) return e;
+  }
+  return {};
+}
+
 }  // namespace orvek::tariff::fixture

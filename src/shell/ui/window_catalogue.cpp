@@ -40,7 +40,9 @@
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_registry.h"
 #include "tariff/fraccion_seleccionada.h"
+#include "tariff/ui/browse_cap_sec_usa.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/browse_sinonimos.h"
 #include "tariff/ui/select_fracciones_mex.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -276,6 +278,24 @@ void registerQuotationCatalogues(WindowRegistry& registry, WindowPositions* posi
   }
 }
 
+// The US tariff browse and its chapters: started from the menu on a context of
+// their own, called by the launcher on the frame's; the browse opens on the
+// first line.
+void registerUsTariffWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                             WindowPositions* positions) {
+  registry.add(QStringLiteral("BrowseFraccionesUSA"),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(
+                     new tariff::BrowseFraccionesUSA(tariffContext(request, selected, positions)), request);
+               });
+  registry.add(
+      QStringLiteral("BrowseCapSecUSA"), [&selected, positions](const WindowRequest& request) -> QWidget* {
+        if (!request.context) return nullptr;
+        return keepContext(new tariff::BrowseCapSecUSA(tariffContext(request, selected, positions)), request);
+      });
+}
+
 }  // namespace
 
 tariff::UpdateDispatch measureFormDispatch(
@@ -343,6 +363,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerDocumentViewers(registry, selected, positions);
   registerSynonymWindows(registry, selected, positions);
   registerMailWindows(registry, positions);
+  registerUsTariffWindows(registry, selected, positions);
 }
 
 }  // namespace orvek::shell

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include "output/report_layout.h"
+#include "output/report_run.h"
+#include "tariff/us_tariff_texts.h"
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::tariff {
+
+// `RepFraccionesUSA`: one US tariff line on a page headed by the user's
+// company: its section and chapter, the descriptions of its heading,
+// subheading and line, its rates and notes, the countries of the US
+// abbreviation table and the date of the last data update. Previews; on an
+// explicit PDF request it writes the named file with the title and subject
+// "Fraccion" (a run without pages then shows the "nothing to print" notice).
+// Reads through the context; belongs to the context's thread.
+class RepFraccionesUSA : public output::Report {
+ public:
+  // `code`: the US code without dots (the first 19 characters are used).
+  RepFraccionesUSA(data::DataContext& context, const QString& code);
+
+  // The metadata of the PDF file.
+  static output::PdfMetadata pdfMetadata();
+
+  QString procedureName() const override { return QStringLiteral("RepFraccionesUSA"); }
+  const output::ReportLayout& layout() override { return layout_; }
+  bool writesPdf() const override { return true; }
+  bool pdfNoticeIsNothingToPrint() const override { return true; }
+  void prepare(output::ReportRun& run) override;
+  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
+  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void closed() override;
+
+ private:
+  void buildLayout();
+  // Reads the line into line_; false (message shown) when it is not there.
+  bool readLine(output::ReportRun& run);
+
+  data::DataContext& context_;
+  QString code_;
+  QString callerProcedure_;
+  bool named_ = false;
+  QString empresa_;
+  QString domicilio_;
+  QString lastUpdate_;
+  UsLine line_;
+  QString spais_;
+  QString leyenda_;
+  QString seccion_;
+  QString nombreSeccion_;
+  QString capitulo_;
+  QString nombreCapitulo_;
+  QString abreviatura_;
+  QString texto_;
+  output::ReportLayout layout_;
+  output::ReportBand sectionBand_;
+  output::ReportBand chapterBand_;
+  output::ReportBand descriptionsBand_;
+  output::ReportBand lineBand_;
+  output::ReportBand countriesHeading_;
+  output::ReportBand countryBand_;
+  output::ReportBand lastUpdateBand_;
+};
+
+}  // namespace orvek::tariff

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "tariff/ui/tariff_window_context.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace orvek::tariff {
+
+class TextRowsModel;
+
+// The window "Fracciones Arancelarias Americanas": the chapters of the US
+// tariff with their section, the section's name and the chapter's note, read
+// only. Belongs to the GUI thread.
+class BrowseCapSecUSA : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BrowseCapSecUSA(const TariffWindowContext& context, QWidget* parent = nullptr);
+  ~BrowseCapSecUSA() override;
+
+  QLineEdit* chapterEntry() const { return chapter_; }
+  QTableView* list() const { return list_; }
+  TextRowsModel* model() const { return model_; }
+  QPlainTextEdit* sectionNote() const { return sectionNote_; }
+  QPlainTextEdit* chapterNote() const { return chapterNote_; }
+  QPushButton* closeButton() const { return closeButton_; }
+
+ private:
+  int locate(const QString& text) const;
+  void showRow(int row);
+
+  TariffWindowContext context_;
+  TextRowsModel* model_ = nullptr;
+  QLineEdit* chapter_ = nullptr;
+  QTableView* list_ = nullptr;
+  QPlainTextEdit* sectionNote_ = nullptr;
+  QPlainTextEdit* chapterNote_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+};
+
+}  // namespace orvek::tariff

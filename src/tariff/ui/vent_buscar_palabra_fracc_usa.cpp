@@ -1,0 +1,209 @@
+#include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/data_context.h"
+#include "platform/ui/enter_as_tab.h"
+#include "tariff/ui/row_list_view.h"
+#include "tariff/us_tariff_sql.h"
+#include "tariff/us_word_search_loader.h"
+
+namespace orvek::tariff {
+
+std::optional<int> VentBuscarPalabraFraccUSA::run(const TariffWindowContext& context, QWidget* parent) {
+  VentBuscarPalabraFraccUSA dialog(context, parent);
+  dialog.exec();
+  return dialog.chosen();
+}
+
+VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+  setWindowTitle(QStringLiteral("Buscar Por Palabra..."));
+  {
+    const auto data = context_.makeDataContext();
+    forms_ = SqlForms::forContext(*data);
+  }
+  word_ = new QLineEdit(this);
+  word_->setMaxLength(19);
+  searchButton_ = new QPushButton(QStringLiteral("(ENTER O TAB)"), this);
+  allButton_ = new QPushButton(QStringLiteral("Consultar Todas"), this);
+  allButton_->setToolTip(QStringLiteral("Consultar todas las fracciones"));
+  auto* order = new QGroupBox(QStringLiteral("Ordenar por:"), this);
+  byFraccion_ = new QRadioButton(QString::fromUtf8("Fracción"), order);
+  byDescripcion_ = new QRadioButton(QString::fromUtf8("Descripción"), order);
+  byFraccion_->setChecked(true);
+  auto* orderLayout = new QHBoxLayout(order);
+  orderLayout->addWidget(byFraccion_);
+  orderLayout->addWidget(byDescripcion_);
+  auto* orderGroup = new QButtonGroup(this);
+  orderGroup->addButton(byFraccion_);
+  orderGroup->addButton(byDescripcion_);
+
+  model_ = new TextRowsModel({{QStringLiteral("Sys ID"), SysId, true},
+                              {QString::fromUtf8("Fracción"), Fraccion},
+                              {QStringLiteral("Fracion Sin Punto"), FraccionSinPunto, true},
+                              {QString::fromUtf8("Descripción"), Descripcion}},
+                             this);
+  list_ = new QTableView(this);
+  list_->setModel(model_);
+  setUpRowList(list_);
+  list_->setColumnHidden(SysId, true);
+  list_->setColumnHidden(FraccionSinPunto, true);
+  list_->setColumnWidth(Fraccion, 110);
+  list_->horizontalHeader()->setStretchLastSection(true);
+  description_ = new QPlainTextEdit(this);
+  description_->setReadOnly(true);
+  progress_ = new QProgressBar(this);
+  progress_->hide();
+  count_ = new QLabel(QStringLiteral("0"), this);
+  selectButton_ = new QPushButton(QStringLiteral("&Seleccionar"), this);
+  selectButton_->setToolTip(QString::fromUtf8("Seleccionar la fracción"));
+  closeButton_ = new QPushButton(QStringLiteral("Salir"), this);
+  closeButton_->setToolTip(QStringLiteral("Salir"));
+  for (QPushButton* b : {searchButton_, allButton_, selectButton_, closeButton_}) b->setAutoDefault(false);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("PALABRA:"), this));
+  top->addWidget(word_, 1);
+  top->addWidget(searchButton_);
+  top->addWidget(allButton_);
+  top->addWidget(order);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(QString::fromUtf8("Resultado de la búsqueda:"), this));
+  bottom->addWidget(count_);
+  bottom->addWidget(progress_, 1);
+  bottom->addStretch();
+  bottom->addWidget(selectButton_);
+  bottom->addWidget(closeButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(list_, 3);
+  layout->addWidget(new QLabel(QStringLiteral("Descripción (Completa)"), this));
+  layout->addWidget(description_, 1);
+  layout->addLayout(bottom);
+  resize(820, 560);
+
+  loader_ = new UsWordSearchLoader(this);
+  connect(loader_, &UsWordSearchLoader::counted, this, &VentBuscarPalabraFraccUSA::onCounted);
+  connect(loader_, &UsWordSearchLoader::rowsArrived, this, &VentBuscarPalabraFraccUSA::onRowsArrived);
+  connect(loader_, &UsWordSearchLoader::finished, this, &VentBuscarPalabraFraccUSA::onFinished);
+  connect(word_, &QLineEdit::editingFinished, this, [this] {
+    if (word_->isModified()) search();
+  });
+  connect(searchButton_, &QPushButton::clicked, this, &VentBuscarPalabraFraccUSA::search);
+  connect(allButton_, &QPushButton::clicked, this, &VentBuscarPalabraFraccUSA::consultAll);
+  connect(byFraccion_, &QRadioButton::toggled, this, [this] { sortRows(); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &VentBuscarPalabraFraccUSA::showDescription);
+  connect(list_, &QTableView::doubleClicked, this, &VentBuscarPalabraFraccUSA::choose);
+  connect(selectButton_, &QPushButton::clicked, this, &VentBuscarPalabraFraccUSA::choose);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->Setup();
+  context_.placeWindow(this, QStringLiteral("VentBuscarPalabraFraccUSA"));
+}
+
+VentBuscarPalabraFraccUSA::~VentBuscarPalabraFraccUSA() {
+  // The loader's thread ends before the list it fills.
+  delete loader_;
+  delete list_;
+}
+
+bool VentBuscarPalabraFraccUSA::searching() const { return loader_->running(); }
+
+void VentBuscarPalabraFraccUSA::search() {
+  word_->setModified(false);
+  startSearch(false);
+}
+
+void VentBuscarPalabraFraccUSA::consultAll() { startSearch(true); }
+
+void VentBuscarPalabraFraccUSA::startSearch(bool all) {
+  if (loader_->running()) return;
+  all_ = all;
+  rows_.clear();
+  model_->setRows({});
+  description_->clear();
+  progress_->setRange(0, 0);
+  progress_->setValue(0);
+  progress_->show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString word = word_->text();
+  if (all) {
+    loader_->start(context_.db, context_.schema, usAllCountStatement(forms_), usAllRowsStatement(forms_));
+  } else {
+    loader_->start(context_.db, context_.schema, usWordCountStatement(forms_, word),
+                   usWordRowsStatement(forms_, word));
+  }
+}
+
+void VentBuscarPalabraFraccUSA::onCounted(long long total) {
+  progress_->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
+  progress_->setValue(0);
+}
+
+void VentBuscarPalabraFraccUSA::onRowsArrived(const TextRows& rows) {
+  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  model_->appendRows(rows);
+  progress_->setValue(std::min(progress_->maximum(), static_cast<int>(rows_.size())));
+  count_->setText(QString::number(rows_.size()));
+}
+
+void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
+  QApplication::restoreOverrideCursor();
+  progress_->hide();
+  count_->setText(QString::number(rows_.size()));
+  if (!error.isEmpty()) context_.message(this, error);
+  if (all_) {
+    sortRows();
+    return;
+  }
+  if (model_->rowCount() > 0) {
+    list_->setCurrentIndex(model_->index(0, Fraccion));
+    showDescription();
+  } else {
+    description_->clear();
+    context_.notice(this, QStringLiteral("Sistema"), QStringLiteral("No se encontraron resultados."));
+  }
+}
+
+void VentBuscarPalabraFraccUSA::sortRows() {
+  if (loader_->running()) return;
+  const int key = byFraccion_->isChecked() ? FraccionSinPunto : Descripcion;
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [key](const QStringList& a, const QStringList& b) { return a.value(key) < b.value(key); });
+  model_->setRows(rows_);
+  if (!all_ && model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, Fraccion));
+  showDescription();
+}
+
+void VentBuscarPalabraFraccUSA::showDescription() {
+  const QModelIndex i = list_->currentIndex();
+  description_->setPlainText(i.isValid() ? model_->text(i.row(), Descripcion) : QString());
+}
+
+void VentBuscarPalabraFraccUSA::choose() {
+  // Without a current row nothing is handed back.
+  const QModelIndex i = list_->currentIndex();
+  if (!i.isValid()) return;
+  chosen_ = model_->text(i.row(), SysId).toInt();
+  accept();
+}
+
+}  // namespace orvek::tariff
