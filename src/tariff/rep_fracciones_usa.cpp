@@ -59,36 +59,36 @@ RepFraccionesUSA::RepFraccionesUSA(data::DataContext& context, const QString& co
 
 void RepFraccionesUSA::buildLayout() {
   // Letter paper; bands 500 in from the left edge, 7500 wide.
-  layout_.header = ReportBand(1500)
-                       .box(QRectF(0, 0, 7500, 1400), 20)
-                       .field(
-                           QRectF(100, 80, 7300, 300), [this](const PrintContext&) { return empresa_; },
-                           style(14, true))
-                       .wrappedField(
-                           QRectF(100, 420, 7300, 500), [this](const PrintContext&) { return domicilio_; },
-                           style(8))
-                       .text(QRectF(100, 1050, 7300, 300), QStringLiteral("Harmonized Tariff of the United States"),
-                             style(12, true, Qt::AlignHCenter | Qt::AlignTop));
-  layout_.footer = ReportBand(250)
-                       .text(QRectF(5800, 0, 600, 200), QStringLiteral("Page"),
-                             style(8, false, Qt::AlignRight | Qt::AlignTop))
-                       .pageNumber(QRectF(6450, 0, 350, 200), style(8))
-                       .text(QRectF(6800, 0, 700, 200),
-                             QStringLiteral("of ") + QString::fromUtf16(output::kPageOfPagesPlaceholder), style(8));
-  sectionBand_ = ReportBand(260)
-                     .field(
-                         QRectF(0, 20, 1200, 220), [this](const PrintContext&) { return seccion_; }, style(9, true))
-                     .wrappedField(
-                         QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreSeccion_; },
-                         style(9, true));
-  chapterBand_ = ReportBand(260)
-                     .text(QRectF(0, 20, 900, 220), QStringLiteral("CHAPTER"), style(9, true))
-                     .field(
-                         QRectF(900, 20, 400, 220), [this](const PrintContext&) { return capitulo_; },
-                         style(9, true))
-                     .wrappedField(
-                         QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreCapitulo_; },
-                         style(9));
+  layout_.header =
+      ReportBand(1500)
+          .box(QRectF(0, 0, 7500, 1400), 20)
+          .field(
+              QRectF(100, 80, 7300, 300), [this](const PrintContext&) { return empresa_; }, style(14, true))
+          .wrappedField(
+              QRectF(100, 420, 7300, 500), [this](const PrintContext&) { return domicilio_; }, style(8))
+          .text(QRectF(100, 1050, 7300, 300), QStringLiteral("Harmonized Tariff of the United States"),
+                style(12, true, Qt::AlignHCenter | Qt::AlignTop));
+  layout_.footer =
+      ReportBand(250)
+          .text(QRectF(5800, 0, 600, 200), QStringLiteral("Page"),
+                style(8, false, Qt::AlignRight | Qt::AlignTop))
+          .pageNumber(QRectF(6450, 0, 350, 200), style(8))
+          .text(QRectF(6800, 0, 700, 200),
+                QStringLiteral("of ") + QString::fromUtf16(output::kPageOfPagesPlaceholder), style(8));
+  sectionBand_ =
+      ReportBand(260)
+          .field(
+              QRectF(0, 20, 1200, 220), [this](const PrintContext&) { return seccion_; }, style(9, true))
+          .wrappedField(
+              QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreSeccion_; },
+              style(9, true));
+  chapterBand_ =
+      ReportBand(260)
+          .text(QRectF(0, 20, 900, 220), QStringLiteral("CHAPTER"), style(9, true))
+          .field(
+              QRectF(900, 20, 400, 220), [this](const PrintContext&) { return capitulo_; }, style(9, true))
+          .wrappedField(
+              QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreCapitulo_; }, style(9));
   descriptionsBand_ = ReportBand(240).wrappedField(
       QRectF(0, 20, 7500, 200), [this](const PrintContext&) { return leyenda_; },
       [] {
@@ -96,34 +96,36 @@ void RepFraccionesUSA::buildLayout() {
         s.family = QStringLiteral("Courier New");
         return s;
       }());
-  lineBand_ = ReportBand(1300)
-                  .box(QRectF(0, 40, 7500, 1220), 10)
-                  .text(QRectF(100, 80, 2000, 200), QStringLiteral("Rates of Duty:"), style(9, true))
-                  .text(QRectF(100, 300, 1400, 200), QStringLiteral("General Rate:"), style(8, true))
-                  .wrappedField(
-                      QRectF(1500, 300, 5900, 200), [this](const PrintContext&) { return line_.tarifa1; }, style(8))
-                  .text(QRectF(100, 520, 1400, 200), QStringLiteral("Especial Rate:"), style(8, true))
-                  .wrappedField(
-                      QRectF(1500, 520, 5900, 200), [this](const PrintContext&) { return line_.tlc; }, style(8))
-                  .text(QRectF(100, 740, 1400, 200), QStringLiteral("Col Rate 2:"), style(8, true))
-                  .wrappedField(
-                      QRectF(1500, 740, 5900, 200), [this](const PrintContext&) { return spais_; }, style(8))
-                  .text(QRectF(100, 960, 1400, 200), QStringLiteral("Notes:"), style(8, true))
-                  .wrappedField(
-                      QRectF(1500, 960, 5900, 200), [this](const PrintContext&) { return line_.notas; }, style(8));
+  lineBand_ =
+      ReportBand(1300)
+          .box(QRectF(0, 40, 7500, 1220), 10)
+          .text(QRectF(100, 80, 2000, 200), QStringLiteral("Rates of Duty:"), style(9, true))
+          .text(QRectF(100, 300, 1400, 200), QStringLiteral("General Rate:"), style(8, true))
+          .wrappedField(
+              QRectF(1500, 300, 5900, 200), [this](const PrintContext&) { return line_.tarifa1; }, style(8))
+          .text(QRectF(100, 520, 1400, 200), QStringLiteral("Especial Rate:"), style(8, true))
+          .wrappedField(
+              QRectF(1500, 520, 5900, 200), [this](const PrintContext&) { return line_.tlc; }, style(8))
+          .text(QRectF(100, 740, 1400, 200), QStringLiteral("Col Rate 2:"), style(8, true))
+          .wrappedField(
+              QRectF(1500, 740, 5900, 200), [this](const PrintContext&) { return spais_; }, style(8))
+          .text(QRectF(100, 960, 1400, 200), QStringLiteral("Notes:"), style(8, true))
+          .wrappedField(
+              QRectF(1500, 960, 5900, 200), [this](const PrintContext&) { return line_.notas; }, style(8));
   countriesHeading_ = ReportBand(300)
                           .box(QRectF(0, 40, 7500, 240), 10)
                           .text(QRectF(100, 60, 1000, 200), QStringLiteral("Code"), style(8, true))
                           .text(QRectF(1300, 60, 6000, 200), QStringLiteral("Countries With Free Agreements"),
                                 style(8, true));
-  countryBand_ = ReportBand(220)
-                     .field(
-                         QRectF(100, 10, 1100, 200), [this](const PrintContext&) { return abreviatura_; }, style(8))
-                     .wrappedField(
-                         QRectF(1300, 10, 6100, 200), [this](const PrintContext&) { return texto_; }, style(8));
+  countryBand_ =
+      ReportBand(220)
+          .field(
+              QRectF(100, 10, 1100, 200), [this](const PrintContext&) { return abreviatura_; }, style(8))
+          .wrappedField(
+              QRectF(1300, 10, 6100, 200), [this](const PrintContext&) { return texto_; }, style(8));
   lastUpdateBand_ = ReportBand(400).field(
-      QRectF(0, 150, 7500, 220), [this](const PrintContext&) { return QStringLiteral("LAST UPDATE: ") + lastUpdate_; },
-      style(8, true));
+      QRectF(0, 150, 7500, 220),
+      [this](const PrintContext&) { return QStringLiteral("LAST UPDATE: ") + lastUpdate_; }, style(8, true));
 }
 
 void RepFraccionesUSA::prepare(output::ReportRun& run) {

@@ -92,20 +92,20 @@ Statement usChaptersStatement(const SqlForms& forms) {
 }
 
 Statement usWordCountStatement(const SqlForms& forms, const QString& word) {
-  return make(forms,
-              QStringLiteral("SELECT count(*) FROM {sFracciones_USA} WHERE ") +
-                  forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")),
-              {{QStringLiteral(":pattern"),
-                QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
+  return make(
+      forms,
+      QStringLiteral("SELECT count(*) FROM {sFracciones_USA} WHERE ") +
+          forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")),
+      {{QStringLiteral(":pattern"), QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
 }
 
 Statement usWordRowsStatement(const SqlForms& forms, const QString& word) {
-  return make(forms,
-              QStringLiteral("SELECT ") + kWordColumns + QStringLiteral(" FROM {sFracciones_USA} WHERE ") +
-                  forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")) +
-                  QStringLiteral(" ORDER BY CONSECUTIVO"),
-              {{QStringLiteral(":pattern"),
-                QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
+  return make(
+      forms,
+      QStringLiteral("SELECT ") + kWordColumns + QStringLiteral(" FROM {sFracciones_USA} WHERE ") +
+          forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")) +
+          QStringLiteral(" ORDER BY CONSECUTIVO"),
+      {{QStringLiteral(":pattern"), QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
 }
 
 Statement usAllCountStatement(const SqlForms& forms) {
@@ -132,18 +132,20 @@ QStringList crossTariffTries(const QString& code) {
 }
 
 Statement usLineByPrefixStatement(const SqlForms& forms, const QString& prefix) {
-  return make(forms,
-              forms.dialect().selectTop(
-                  1, QStringLiteral("CONSECUTIVO FROM {sFracciones_USA} WHERE FRACCION_SIN_PUNTO LIKE :pattern "
-                                    "ORDER BY FRACCION_SIN_PUNTO,CONSECUTIVO")),
-              {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
+  return make(
+      forms,
+      forms.dialect().selectTop(
+          1, QStringLiteral("CONSECUTIVO FROM {sFracciones_USA} WHERE FRACCION_SIN_PUNTO LIKE :pattern "
+                            "ORDER BY FRACCION_SIN_PUNTO,CONSECUTIVO")),
+      {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
 }
 
 Statement mexicanLineByPrefixStatement(const SqlForms& forms, const QString& prefix) {
-  return make(forms,
-              forms.dialect().selectTop(1, QStringLiteral("FRACCION FROM {sFracciones} WHERE FRACCION LIKE :pattern "
-                                                          "ORDER BY FRACCION,SYSID")),
-              {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
+  return make(
+      forms,
+      forms.dialect().selectTop(1, QStringLiteral("FRACCION FROM {sFracciones} WHERE FRACCION LIKE :pattern "
+                                                  "ORDER BY FRACCION,SYSID")),
+      {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
 }
 
 std::optional<int> usLineForMexicanCode(StatementRunner& runner, const SqlForms& forms, const QString& code) {
@@ -170,10 +172,11 @@ std::optional<QString> mexicanLineForUsCode(StatementRunner& runner, const SqlFo
 }
 
 Statement usLineStatement(const SqlForms& forms, const QString& code) {
-  return make(forms,
-              QStringLiteral("SELECT ") + selectList(usMainListColumns()) +
-                  QStringLiteral(" FROM {sFracciones_USA} WHERE FRACCION_SIN_PUNTO=:code ORDER BY CONSECUTIVO"),
-              {{QStringLiteral(":code"), code}});
+  return make(
+      forms,
+      QStringLiteral("SELECT ") + selectList(usMainListColumns()) +
+          QStringLiteral(" FROM {sFracciones_USA} WHERE FRACCION_SIN_PUNTO=:code ORDER BY CONSECUTIVO"),
+      {{QStringLiteral(":code"), code}});
 }
 
 Statement usChapterStatement(const SqlForms& forms, int chapter) {

@@ -65,7 +65,7 @@ Statement usAllRowsStatement(const SqlForms& forms);
 QStringList crossTariffTries(const QString& code);
 // One try of each direction: the first row, in key order, whose code without
 // dots begins with `prefix` ('%' and '_' dropped).
-Statement usLineByPrefixStatement(const SqlForms& forms, const QString& prefix);  // CONSECUTIVO
+Statement usLineByPrefixStatement(const SqlForms& forms, const QString& prefix);       // CONSECUTIVO
 Statement mexicanLineByPrefixStatement(const SqlForms& forms, const QString& prefix);  // FRACCION
 
 // The US line of a Mexican code (trailing blanks ignored): its CONSECUTIVO,
@@ -78,7 +78,7 @@ std::optional<QString> mexicanLineForUsCode(StatementRunner& runner, const SqlFo
 
 // The statements of the US line report.
 Statement usLineStatement(const SqlForms& forms, const QString& code);  // the main list's columns
-Statement usChapterStatement(const SqlForms& forms, int chapter);      // usChapterColumns()
+Statement usChapterStatement(const SqlForms& forms, int chapter);       // usChapterColumns()
 Statement usHeadingDescriptionStatement(const SqlForms& forms, const QString& heading);  // Descripcion
 // fraccion_con_punto, Descripcion of the rows of a 6-character code.
 Statement usSubheadingStatement(const SqlForms& forms, const QString& subheading);

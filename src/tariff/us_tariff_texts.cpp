@@ -78,8 +78,8 @@ QString usLeyenda(const QString& headingCode, const QString& headingDescription,
                   const std::vector<UsSubheading>& subheadings, const UsLine& line) {
   QString t = kCrLf + rtrim(headingCode) + QString(21, QLatin1Char(' ')) + rtrim(headingDescription);
   for (const UsSubheading& s : subheadings)
-    t += kCrLf + rtrim(s.fraccionConPunto).leftJustified(7, QLatin1Char(' '), true) + QString(16, QLatin1Char(' ')) +
-         rtrim(s.descripcion);
+    t += kCrLf + rtrim(s.fraccionConPunto).leftJustified(7, QLatin1Char(' '), true) +
+         QString(16, QLatin1Char(' ')) + rtrim(s.descripcion);
   if (rtrim(line.fraccionSinPunto).size() >= 8) {
     t += kCrLf + line.fraccionMostrar;
     if (!rtrim(line.especifico).isEmpty()) {

@@ -61,7 +61,12 @@ bool UsWordSearchLoader::start(const QSqlDatabase& source, const QString& schema
       if (!opened || !setUp) {
         const QString error = kErrorPrefix + (opened ? setUp.error().detail : db.lastError().text());
         QMetaObject::invokeMethod(
-            this, [this, error] { running_ = false; emit finished(error); }, Qt::QueuedConnection);
+            this,
+            [this, error] {
+              running_ = false;
+              emit finished(error);
+            },
+            Qt::QueuedConnection);
       } else {
         read(db, count, rows);
       }

@@ -68,14 +68,13 @@ class RepFraccionesUsaTest : public QObject {
 
   void previewHasTheBandsInOrder() {
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome = tariff::runRepFraccionesUSA(*context_, QStringLiteral("84011000"),
-                                                                       output::ReportRequest::preview(), nullptr,
-                                                                       &dialogs);
+    const output::ReportOutcome outcome = tariff::runRepFraccionesUSA(
+        *context_, QStringLiteral("84011000"), output::ReportRequest::preview(), nullptr, &dialogs);
     QVERIFY(dialogs.notices.empty());
     QCOMPARE(static_cast<int>(dialogs.previewedPages.size()), 1);
     const QStringList texts = allTexts(dialogs);
-    const QString lastUpdate =
-        QStringLiteral("LAST UPDATE: ") + platform::formatDate(kLastUpdate, platform::DatePicture::DayMonthAbbrYear2);
+    const QString lastUpdate = QStringLiteral("LAST UPDATE: ") +
+                               platform::formatDate(kLastUpdate, platform::DatePicture::DayMonthAbbrYear2);
     const QStringList inOrder = {
         QStringLiteral("Agencia Aduanal Ejemplo"),
         QStringLiteral("Harmonized Tariff of the United States"),
@@ -109,8 +108,9 @@ class RepFraccionesUsaTest : public QObject {
                             QStringLiteral("Nuclear reactors; machinery:\r\n8401.10.00.00") +
                             QString(7, QLatin1Char(' ')) + QStringLiteral("Nuclear reactors");
     QString joined = texts.join(QLatin1Char('\n'));
-    QVERIFY2(texts.contains(leyenda) || joined.contains(QStringLiteral("8401.10.00.00       Nuclear reactors")),
-             qPrintable(joined));
+    QVERIFY2(
+        texts.contains(leyenda) || joined.contains(QStringLiteral("8401.10.00.00       Nuclear reactors")),
+        qPrintable(joined));
     QVERIFY(!texts.contains(QStringLiteral("Other")));  // the "Otros" abbreviation is no country
     QCOMPARE(outcome.response, output::WindowResponse::Cancelled);
   }
@@ -119,8 +119,8 @@ class RepFraccionesUsaTest : public QObject {
     output::test::ScriptedDialogs dialogs;
     QVERIFY(context_->sqlFile().open());
     QVERIFY(context_->sqlFile().exec(QStringLiteral("DELETE FROM sCapSecUSA WHERE CAPITULO=84")));
-    tariff::runRepFraccionesUSA(*context_, QStringLiteral("84011000"), output::ReportRequest::preview(), nullptr,
-                                &dialogs);
+    tariff::runRepFraccionesUSA(*context_, QStringLiteral("84011000"), output::ReportRequest::preview(),
+                                nullptr, &dialogs);
     QCOMPARE(static_cast<int>(dialogs.notices.size()), 1);
     QCOMPARE(dialogs.notices.front().text,
              QStringLiteral("Error al accesar Capitulo Seccion, codigo de error: 35"));
@@ -143,7 +143,8 @@ class RepFraccionesUsaTest : public QObject {
     const qsizetype heading = text.indexOf(QStringLiteral("Harmonized Tariff of the United States"));
     const qsizetype countries = text.indexOf(QStringLiteral("Countries With Free Agreements"));
     const qsizetype update = text.indexOf(QStringLiteral("LAST UPDATE:"));
-    QVERIFY2(company >= 0 && company < heading && heading < countries && countries < update, qPrintable(text));
+    QVERIFY2(company >= 0 && company < heading && heading < countries && countries < update,
+             qPrintable(text));
     const QString info = output::test::pdfInfo(file);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Fraccion"))), qPrintable(info));
     // Author and subject have no field of their own in the writer: they go

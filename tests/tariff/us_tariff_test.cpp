@@ -66,9 +66,10 @@ TEST(UsTariffTexts, LeyendaOfAnEightDigitLineWithAndWithoutSuffix) {
   line.descripcion = QStringLiteral("Nuclear reactors");
   const std::vector<UsSubheading> subs = {{QStringLiteral("8401.10"), QStringLiteral("Reactors:")},
                                           {QStringLiteral("8401.10.00.10"), QStringLiteral("Other")}};
-  const QString head = QStringLiteral("\r\n8401") + QString(21, QLatin1Char(' ')) + QStringLiteral("Heading") +
-                       QStringLiteral("\r\n8401.10") + QString(16, QLatin1Char(' ')) + QStringLiteral("Reactors:") +
-                       QStringLiteral("\r\n8401.10") + QString(16, QLatin1Char(' ')) + QStringLiteral("Other");
+  const QString head =
+      QStringLiteral("\r\n8401") + QString(21, QLatin1Char(' ')) + QStringLiteral("Heading") +
+      QStringLiteral("\r\n8401.10") + QString(16, QLatin1Char(' ')) + QStringLiteral("Reactors:") +
+      QStringLiteral("\r\n8401.10") + QString(16, QLatin1Char(' ')) + QStringLiteral("Other");
   line.especifico = QStringLiteral("10");
   EXPECT_EQ(usLeyenda(QStringLiteral("8401"), QStringLiteral("Heading "), subs, line),
             head + QStringLiteral("\r\n8401.10.00.10") + QString(7, QLatin1Char(' ')) +

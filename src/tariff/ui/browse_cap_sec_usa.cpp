@@ -33,8 +33,7 @@ class ChapterRowsModel : public TextRowsModel {
   using TextRowsModel::TextRowsModel;
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.isValid() && index.column() == kCapitulo) {
-      if (role == Qt::DisplayRole)
-        return text(index.row(), kCapitulo).rightJustified(2, QLatin1Char('0'));
+      if (role == Qt::DisplayRole) return text(index.row(), kCapitulo).rightJustified(2, QLatin1Char('0'));
       if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
     return TextRowsModel::data(index, role);

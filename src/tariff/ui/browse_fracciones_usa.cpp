@@ -39,7 +39,8 @@ QString forDisplay(const QString& text) {
 
 // Runs the browse as a modal picker; returns its response and the line it
 // stood on when a line was chosen.
-std::optional<UsLine> runPicker(const TariffWindowContext& context, const QString& startCode, QWidget* parent) {
+std::optional<UsLine> runPicker(const TariffWindowContext& context, const QString& startCode,
+                                QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("Consulta de Fracciones Americanas"));
   auto* browse = new BrowseFraccionesUSA(context, 0, RequestSelect, &dialog);
@@ -56,7 +57,8 @@ std::optional<UsLine> runPicker(const TariffWindowContext& context, const QStrin
 
 }  // namespace
 
-int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataContext& caller, QWidget* parent) {
+int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataContext& caller,
+                                QWidget* parent) {
   data::Table& lines = caller.table(QStringLiteral("sFracciones_USA"));
   if (!lines.isOpen()) lines.open();
   const auto chosen = runPicker(context, rtrim(lines.clipped(QStringLiteral("FRACCION_SIN_PUNTO"))), parent);
@@ -67,13 +69,13 @@ int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataCo
   return ResponseCompleted;
 }
 
-std::optional<UsLine> BrowseFraccionesUSA::select(const TariffWindowContext& context, const QString& startCode,
-                                                 QWidget* parent) {
+std::optional<UsLine> BrowseFraccionesUSA::select(const TariffWindowContext& context,
+                                                  const QString& startCode, QWidget* parent) {
   return runPicker(context, startCode, parent);
 }
 
-BrowseFraccionesUSA::BrowseFraccionesUSA(const TariffWindowContext& context, int firstConsecutivo, int request,
-                                         QWidget* parent)
+BrowseFraccionesUSA::BrowseFraccionesUSA(const TariffWindowContext& context, int firstConsecutivo,
+                                         int request, QWidget* parent)
     : QWidget(parent),
       context_(context),
       firstConsecutivo_(firstConsecutivo),
@@ -169,9 +171,8 @@ void BrowseFraccionesUSA::buildLayout() {
   connect(chooseButton_, &QPushButton::clicked, this, [this] {
     if (currentLine()) finish(ResponseCompleted);
   });
-  connect(closeButton_, &QPushButton::clicked, this, [this] {
-    finish(request_ == RequestSelect ? ResponseCancelled : ResponseCompleted);
-  });
+  connect(closeButton_, &QPushButton::clicked, this,
+          [this] { finish(request_ == RequestSelect ? ResponseCancelled : ResponseCompleted); });
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();

@@ -68,9 +68,10 @@ UpdateFracciones_USA::UpdateFracciones_USA(const TariffWindowContext& context, d
   add("Tarifa 2:", tarifa2_);
   add("TLC:", tlc_, 1);
   add("Notas:", notas_, 1);
-  auto* hint = new QLabel(QStringLiteral("Para impirmir seleccionar texto. Copiar con  el comando Ctrl + C  y "
-                                         "pegar con el comando Ctrl + V (Paste) en el procesador de texto."),
-                          this);
+  auto* hint =
+      new QLabel(QStringLiteral("Para impirmir seleccionar texto. Copiar con  el comando Ctrl + C  y "
+                                "pegar con el comando Ctrl + V (Paste) en el procesador de texto."),
+                 this);
   hint->setWordWrap(true);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(hint, 1);

@@ -55,10 +55,10 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   orderGroup->addButton(byFraccion_);
   orderGroup->addButton(byDescripcion_);
 
-  model_ = new TextRowsModel({{QStringLiteral("Sys ID"), SysId, true},
-                              {QString::fromUtf8("Fracción"), Fraccion},
-                              {QStringLiteral("Fracion Sin Punto"), FraccionSinPunto, true},
-                              {QString::fromUtf8("Descripción"), Descripcion}},
+  model_ = new TextRowsModel({{QStringLiteral("Sys ID"), SysId, true, {}},
+                              {QString::fromUtf8("Fracción"), Fraccion, false, {}},
+                              {QStringLiteral("Fracion Sin Punto"), FraccionSinPunto, true, {}},
+                              {QString::fromUtf8("Descripción"), Descripcion, false, {}}},
                              this);
   list_ = new QTableView(this);
   list_->setModel(model_);
