@@ -19,12 +19,12 @@ namespace detail {
 // The state a reader shares with its worker thread; the worker keeps it after
 // the reader is gone.
 struct ReaderShared {
-  using Job = BackgroundReader::Job;
+  using PartsJob = BackgroundReader::PartsJob;
   using Step = BackgroundReader::Step;
   struct Request {
     QString lane;
     quint64 ticket = 0;
-    Job job;
+    PartsJob job;
   };
 
   std::mutex mutex;
@@ -54,6 +54,39 @@ struct ReaderShared {
   }
 
   void work(DataContext* source, QString connectionName);
+  // Whether the request is no longer the newest of its lane. Call with the mutex held.
+  bool isStale(const QString& lane, quint64 ticket) const {
+    if (!receiver || stop) return true;
+    const auto it = latest.find(lane);
+    return it == latest.end() || it->second != ticket;
+  }
+};
+
+// The parts of one request, handed to its job.
+class RequestParts : public BackgroundReader::Parts {
+ public:
+  RequestParts(ReaderShared& shared, QString lane, quint64 ticket)
+      : shared_(shared), lane_(std::move(lane)), ticket_(ticket) {}
+
+  void show(BackgroundReader::Step step) const override {
+    const std::lock_guard lock(shared_.mutex);
+    if (shared_.isStale(lane_, ticket_)) return;
+    QMetaObject::invokeMethod(
+        shared_.receiver,
+        [r = shared_.receiver, lane = lane_, ticket = ticket_, step = std::move(step)] {
+          r->deliverPart(lane, ticket, step);
+        },
+        Qt::QueuedConnection);
+  }
+  bool stale() const override {
+    const std::lock_guard lock(shared_.mutex);
+    return shared_.isStale(lane_, ticket_);
+  }
+
+ private:
+  ReaderShared& shared_;
+  QString lane_;
+  quint64 ticket_;
 };
 
 }  // namespace detail
@@ -128,7 +161,7 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
     queue.pop_front();
     running = true;
     lock.unlock();
-    Step step = request.job(context);
+    Step step = request.job(context, RequestParts(*this, request.lane, request.ticket));
     lock.lock();
     running = false;
     if (receiver) {
@@ -194,6 +227,11 @@ bool BackgroundReader::canReadInBackground(const DataContext& source) {
 }
 
 void BackgroundReader::ask(const QString& lane, Job job) {
+  askInParts(lane,
+             [job = std::move(job)](Result<DataContext*> context, const Parts&) { return job(context); });
+}
+
+void BackgroundReader::askInParts(const QString& lane, PartsJob job) {
   quint64 ticket = 0;
   {
     const std::lock_guard lock(shared_->mutex);
@@ -207,7 +245,7 @@ void BackgroundReader::ask(const QString& lane, Job job) {
       return;
     }
   }
-  Step step = job(Result<DataContext*>(source_));
+  Step step = job(Result<DataContext*>(source_), detail::RequestParts(*shared_, lane, ticket));
   QMetaObject::invokeMethod(
       this, [this, lane, ticket, step = std::move(step)] { deliver(lane, ticket, step); },
       Qt::QueuedConnection);
@@ -249,6 +287,14 @@ void BackgroundReader::deliver(const QString& lane, quint64 ticket, const Step& 
   }
   if (step) step();
   emit answered(lane);
+}
+
+void BackgroundReader::deliverPart(const QString& lane, quint64 ticket, const Step& step) {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->isStale(lane, ticket)) return;
+  }
+  if (step) step();
 }
 
 }  // namespace orvek::data

@@ -13,7 +13,8 @@ namespace orvek::data {
 class DataContext;
 namespace detail {
 struct ReaderShared;
-}
+class RequestParts;
+}  // namespace detail
 
 // Runs the reads of a window on a thread of its own, over a connection of its
 // own to the window's database (DataContext::forThread), so that the window
@@ -27,6 +28,11 @@ struct ReaderShared;
 // has not started is dropped, and the step of one already running is thrown
 // away, so that an answer the user has moved past is never shown over a newer
 // one. Jobs run one at a time, in the order they were asked.
+//
+// A job that answers in parts (rows shown while more arrive) hands each part
+// to its Parts: a part is shown, or dropped once the request went stale, like
+// a final step, and always before it. The job asks its Parts whether the
+// request went stale, to stop early.
 //
 // When the window's connection cannot be opened a second time (a database in
 // memory), jobs run on the window's own context, on the calling thread; their
@@ -46,6 +52,17 @@ class BackgroundReader : public QObject {
   // `context` is the reader's own context, or the reason it has none (its
   // connection could not be opened); a job then reports that as its failure.
   using Job = std::function<Step(Result<DataContext*> context)>;
+  // What a job answering in parts gets beside its context; usable only on
+  // the job's thread while it runs.
+  class Parts {
+   public:
+    virtual ~Parts() = default;
+    // Queues a step that shows part of the answer.
+    virtual void show(Step step) const = 0;
+    // True once the request went stale (a newer one of its lane, or the reader gone).
+    virtual bool stale() const = 0;
+  };
+  using PartsJob = std::function<Step(Result<DataContext*> context, const Parts& parts)>;
 
   explicit BackgroundReader(DataContext& source, QObject* parent = nullptr);
   ~BackgroundReader() override;
@@ -58,6 +75,8 @@ class BackgroundReader : public QObject {
 
   // Queues a job in `lane`; the older requests of the lane become stale.
   void ask(const QString& lane, Job job);
+  // Queues a job that answers in parts.
+  void askInParts(const QString& lane, PartsJob job);
   // Makes every request of the lane stale.
   void forget(const QString& lane);
   // Makes every request whose lane begins with `prefix` stale.
@@ -73,7 +92,9 @@ class BackgroundReader : public QObject {
 
  private:
   friend struct detail::ReaderShared;
+  friend class detail::RequestParts;
   void deliver(const QString& lane, quint64 ticket, const Step& step);
+  void deliverPart(const QString& lane, quint64 ticket, const Step& step);
 
   std::shared_ptr<detail::ReaderShared> shared_;
   DataContext* source_;

@@ -1,6 +1,7 @@
 #include "tariff/sql_file_statement_runner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
@@ -27,20 +28,44 @@ SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const
   file_.open();
 }
 
-Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
+Status SqlFileStatementRunner::start(const Statement& statement) {
   if (!file_.isOpen() && !file_.open()) return Error{QString(), data::runtimeErrorText(data::ErrFileNotOpen)};
   file_.clear();
   if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
+  return {};
+}
+
+QStringList SqlFileStatementRunner::currentRow(int columns) const {
+  QStringList row;
+  const int n = std::min(columns, file_.columnCount());
+  row.reserve(n);
+  for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
+  return row;
+}
+
+Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
+  if (auto started = start(statement); !started) return started.error();
   TextRows rows;
   const int columns = statement.columnCount();
-  while (file_.tryNext()) {
-    QStringList row;
-    const int n = std::min(columns, file_.columnCount());
-    row.reserve(n);
-    for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
-    rows.push_back(std::move(row));
-  }
+  while (file_.tryNext()) rows.push_back(currentRow(columns));
   return rows;
+}
+
+Result<std::size_t> SqlFileStatementRunner::runInBatches(const Statement& statement, std::size_t batch,
+                                                         const std::function<bool(TextRows rows)>& take) {
+  if (auto started = start(statement); !started) return started.error();
+  const int columns = statement.columnCount();
+  std::size_t count = 0;
+  TextRows rows;
+  while (file_.tryNext()) {
+    rows.push_back(currentRow(columns));
+    ++count;
+    if (rows.size() >= std::max<std::size_t>(batch, 1)) {
+      if (!take(std::exchange(rows, {}))) return count;
+    }
+  }
+  if (!rows.empty()) take(std::move(rows));
+  return count;
 }
 
 data::BackgroundReader::Job statementJob(

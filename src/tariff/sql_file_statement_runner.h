@@ -20,8 +20,16 @@ class SqlFileStatementRunner : public StatementRunner {
   explicit SqlFileStatementRunner(data::DataContext& context,
                                   const QString& label = QStringLiteral("gSQLFile"));
   Result<TextRows> run(const Statement& statement) override;
+  // Runs a statement and hands its rows to `take` `batch` at a time (the last
+  // batch may be shorter), in the order they come; reading stops when `take`
+  // returns false. The number of rows handed over, or the failure.
+  Result<std::size_t> runInBatches(const Statement& statement, std::size_t batch,
+                                   const std::function<bool(TextRows rows)>& take);
 
  private:
+  Status start(const Statement& statement);
+  QStringList currentRow(int columns) const;
+
   data::SqlFile& file_;
 };
 

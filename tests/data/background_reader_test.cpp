@@ -133,6 +133,32 @@ TEST_P(BackgroundReaderTest, ANewerRequestMakesTheOlderOnesOfItsLaneStale) {
   EXPECT_EQ(log.shown, (QStringList{"list", "row 3"}));
 }
 
+TEST_P(BackgroundReaderTest, PartsShowInOrderUntilTheRequestGoesStale) {
+  BackgroundReader reader(*source_);
+  Gate gate;
+  QStringList shown;
+  bool staleBefore = true;
+  bool staleAfter = false;
+  reader.askInParts(QStringLiteral("search"),
+                    [&](Result<DataContext*>, const BackgroundReader::Parts& parts) {
+                      parts.show([&] { shown << "part 1"; });
+                      parts.show([&] { shown << "part 2"; });
+                      staleBefore = parts.stale();
+                      gate.pass();  // the user starts another search meanwhile
+                      staleAfter = parts.stale();
+                      parts.show([&] { shown << "part 3"; });
+                      return [&] { shown << "end 1"; };
+                    });
+  ASSERT_TRUE(eventually([&] { return shown.size() == 2; }));
+  gate.waitForJobs(1);
+  reader.ask(QStringLiteral("search"), [&](Result<DataContext*>) { return [&] { shown << "end 2"; }; });
+  gate.open();
+  ASSERT_TRUE(eventually([&] { return !reader.busy(); }));
+  EXPECT_FALSE(staleBefore);
+  EXPECT_TRUE(staleAfter);
+  EXPECT_EQ(shown, (QStringList{"part 1", "part 2", "end 2"}));
+}
+
 TEST_P(BackgroundReaderTest, GoingAwayNeverWaitsForARunningJob) {
   auto reader = std::make_unique<BackgroundReader>(*source_);
   Gate gate;

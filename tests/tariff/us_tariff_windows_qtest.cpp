@@ -147,7 +147,7 @@ BrowseFraccionesUSA* UsTariffWindowsTest::openBrowse(int consecutivo) {
   w->show();
   w->activateWindow();
   if (!QTest::qWaitForWindowActive(w)) qWarning("US browse not active");
-  if (!QTest::qWaitFor([w] { return w->listReady(); }, 30000)) qWarning("US list not read");
+  if (!QTest::qWaitFor([w] { return w->listReady() && !w->busy(); }, 30000)) qWarning("US list not read");
   return w;
 }
 
@@ -176,6 +176,7 @@ void UsTariffWindowsTest::locatorAndDetailText() {
   QCOMPARE(w->locatorEntry()->text(), QStringLiteral("0101"));
   typeAndEnter(w->locatorEntry(), QStringLiteral("84011"));
   QCOMPARE(w->currentLine()->consecutivo, 60);
+  QTRY_VERIFY(!w->busy());  // the detail text is read in the background
   const QString detail = w->detailText()->toPlainText();
   QVERIFY2(detail.startsWith(QStringLiteral("8401.10.00   Nuclear reactors\n\nStat Suffix: 00\n\n")),
            qPrintable(detail));
@@ -200,13 +201,15 @@ void UsTariffWindowsTest::mexicanTariffHandsTheLineOverAndCloses() {
   BrowseFraccionesUSA* w = openBrowse(60);
   QSignalSpy done(w, &BrowseFraccionesUSA::finishedWith);
   w->mexicanButton()->click();
+  QTRY_COMPARE(done.count(), 1);  // the Mexican line is sought in the background
   QCOMPARE(selected_.value(), QStringLiteral("8401"));
-  QCOMPARE(done.count(), 1);
   QVERIFY(!w->isVisible());
   // Without a Mexican line the hand-over keeps its value.
   selected_.set(QStringLiteral("01012101"));
   BrowseFraccionesUSA* none = openBrowse(5);
+  QSignalSpy noneDone(none, &BrowseFraccionesUSA::finishedWith);
   none->mexicanButton()->click();
+  QTRY_COMPARE(noneDone.count(), 1);
   QCOMPARE(selected_.value(), QStringLiteral("01012101"));
   QVERIFY(!none->isVisible());
 }
@@ -334,6 +337,7 @@ void UsTariffWindowsTest::chaptersLocateAndShowTheirNotes() {
   w.show();
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
+  QTRY_VERIFY(!w.busy());
   QCOMPARE(w.model()->rowCount(), 3);
   QCOMPARE(w.model()->index(0, 0).data().toString(), QStringLiteral("01"));
   typeAndEnter(w.chapterEntry(), QStringLiteral("84"));

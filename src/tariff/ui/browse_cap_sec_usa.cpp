@@ -96,18 +96,6 @@ BrowseCapSecUSA::BrowseCapSecUSA(const TariffWindowContext& context, QWidget* pa
   resize(900, 680);
   setMinimumSize(600, 480);
 
-  {
-    const auto data = context_.makeDataContext();
-    data->setProcedureName(QStringLiteral("BrowseCapSecUSA"));
-    SqlFileStatementRunner runner(*data);
-    auto rows = runner.run(usChaptersStatement(SqlForms::forContext(*data)));
-    if (!rows) {
-      context_.message(this, rows.error().text());
-    } else {
-      model_->setRows(std::move(rows.value()));
-    }
-  }
-
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { showRow(current.row()); });
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -117,11 +105,29 @@ BrowseCapSecUSA::BrowseCapSecUSA(const TariffWindowContext& context, QWidget* pa
   auto* locator = new IncrementalLocator(
       chapter_, list_, [this](const QString& t) { return locate(t); }, this);
   Q_UNUSED(locator);
-  if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, kCapitulo));
+  data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("BrowseCapSecUSA"));
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
+  reader_->ask(QStringLiteral("list"),
+               statementJob([this, forms = SqlForms::forContext(*data_)](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(usChaptersStatement(forms)));
+                 return [this, rows] {
+                   if (!*rows) {
+                     context_.message(this, rows->error().text());
+                     return;
+                   }
+                   model_->setRows(rows->value());
+                   if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, kCapitulo));
+                 };
+               }));
   context_.placeWindow(this, QStringLiteral("BrowseCapSecUSA"));
 }
 
-BrowseCapSecUSA::~BrowseCapSecUSA() { delete list_; }
+BrowseCapSecUSA::~BrowseCapSecUSA() {
+  // A late answer is dropped before the list it fills goes.
+  reader_.reset();
+  delete list_;
+}
 
 int BrowseCapSecUSA::locate(const QString& text) const {
   const int n = model_->rowCount();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "data/background_reader.h"
+#include "data/data_context.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -17,7 +19,8 @@ class TextRowsModel;
 
 // The window "Fracciones Arancelarias Americanas": the chapters of the US
 // tariff with their section, the section's name and the chapter's note, read
-// only. Belongs to the GUI thread.
+// only. The chapters are read on a background reader with its own connection.
+// Belongs to the GUI thread.
 class BrowseCapSecUSA : public QWidget {
   Q_OBJECT
 
@@ -31,12 +34,16 @@ class BrowseCapSecUSA : public QWidget {
   QPlainTextEdit* sectionNote() const { return sectionNote_; }
   QPlainTextEdit* chapterNote() const { return chapterNote_; }
   QPushButton* closeButton() const { return closeButton_; }
+  // True until the chapters have been read.
+  bool busy() const { return reader_->busy(); }
 
  private:
   int locate(const QString& text) const;
   void showRow(int row);
 
   TariffWindowContext context_;
+  std::unique_ptr<data::DataContext> data_;
+  std::unique_ptr<data::BackgroundReader> reader_;
   TextRowsModel* model_ = nullptr;
   QLineEdit* chapter_ = nullptr;
   QTableView* list_ = nullptr;

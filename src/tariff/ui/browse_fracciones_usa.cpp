@@ -15,7 +15,6 @@
 #include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
-#include "tariff/main_list_loader.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/incremental_locator.h"
@@ -84,15 +83,16 @@ BrowseFraccionesUSA::BrowseFraccionesUSA(const TariffWindowContext& context, int
   setWindowTitle(QStringLiteral("Consulta de Fracciones Americanas"));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionesUSA"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
   forms_ = SqlForms::forContext(*data_);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   buildLayout();
   loadAbbreviations();
   context_.placeWindow(this, QStringLiteral("BrowseFraccionesUSA"));
 }
 
 BrowseFraccionesUSA::~BrowseFraccionesUSA() {
-  delete listLoader_;
+  // Late answers are dropped before the lists they fill go.
+  reader_.reset();
   delete list_;
   for (QTableView* v : abbreviationLists_) delete v;
 }
@@ -185,15 +185,21 @@ QTableView* BrowseFraccionesUSA::abbreviationList(int tab) const {
 }
 
 void BrowseFraccionesUSA::loadAbbreviations() {
-  const QString kinds[] = {kAbbreviationCountries, kAbbreviationMeasures1, kAbbreviationMeasures2};
-  for (size_t i = 0; i < abbreviationModels_.size(); ++i) {
-    auto rows = runner_->run(usAbbreviationsStatement(forms_, kinds[i]));
-    if (!rows) {
-      context_.message(this, rows.error().text());
-      continue;
-    }
-    abbreviationModels_[i]->setRows(std::move(rows.value()));
-  }
+  reader_->ask(
+      QStringLiteral("abbreviations"), statementJob([this, forms = forms_](StatementRunner& runner) {
+        auto lists = std::make_shared<std::vector<Result<TextRows>>>();
+        for (const QString& kind : {kAbbreviationCountries, kAbbreviationMeasures1, kAbbreviationMeasures2})
+          lists->push_back(runner.run(usAbbreviationsStatement(forms, kind)));
+        return [this, lists] {
+          for (size_t i = 0; i < lists->size() && i < abbreviationModels_.size(); ++i) {
+            if (!(*lists)[i]) {
+              context_.message(this, (*lists)[i].error().text());
+              continue;
+            }
+            abbreviationModels_[i]->setRows((*lists)[i].value());
+          }
+        };
+      }));
 }
 
 void BrowseFraccionesUSA::showEvent(QShowEvent* event) {
@@ -201,25 +207,17 @@ void BrowseFraccionesUSA::showEvent(QShowEvent* event) {
   if (loaded_) return;
   loaded_ = true;
   locator_->setFocus();
-  if (MainListLoader::canLoadInBackground(context_.db)) {
-    listLoader_ = new MainListLoader(this);
-    connect(listLoader_, &MainListLoader::finished, this, &BrowseFraccionesUSA::onListLoaded);
-    setCursor(Qt::BusyCursor);
-    listLoader_->start(context_.db, context_.schema, &usMainListStatement);
-    return;
-  }
-  auto rows = runner_->run(usMainListStatement(forms_));
-  if (!rows) {
-    onListLoaded({}, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
-  } else {
-    onListLoaded(rows.value(), QString());
-  }
+  setCursor(Qt::BusyCursor);
+  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<TextRows>>(runner.run(usMainListStatement(forms)));
+                 return [this, rows] { onListLoaded(*rows); };
+               }));
 }
 
-void BrowseFraccionesUSA::onListLoaded(const TextRows& rows, const QString& error) {
+void BrowseFraccionesUSA::onListLoaded(const Result<TextRows>& rows) {
   unsetCursor();
-  model_->setRows(rows);
-  if (!error.isEmpty()) context_.message(this, error);
+  model_->setRows(rows ? rows.value() : TextRows{});
+  if (!rows) context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
   fitColumnsToTexts(list_, kColumnCharacters);
   listReady_ = true;
   if (firstConsecutivo_ != 0) {
@@ -279,9 +277,13 @@ void BrowseFraccionesUSA::onCurrentRowChanged(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   const UsLine line = UsLine::fromRow(model_->rows().at(row));
   locatorHelper_->follow(line.fraccionSinPunto);
-  const UsDetail detail = buildUsDetail(line, *runner_, forms_);
-  detail_->setPlainText(forDisplay(detail.text));
-  if (!detail.error.isEmpty()) context_.message(this, detail.error);
+  reader_->ask(QStringLiteral("details"), statementJob([this, line, forms = forms_](StatementRunner& runner) {
+                 auto detail = std::make_shared<UsDetail>(buildUsDetail(line, runner, forms));
+                 return [this, detail] {
+                   detail_->setPlainText(forDisplay(detail->text));
+                   if (!detail->error.isEmpty()) context_.message(this, detail->error);
+                 };
+               }));
 }
 
 void BrowseFraccionesUSA::print() {
@@ -306,11 +308,18 @@ void BrowseFraccionesUSA::openWordSearch() {
 
 void BrowseFraccionesUSA::jumpToMexican() {
   const auto line = currentLine();
-  if (line) {
-    const auto mexican = mexicanLineForUsCode(*runner_, forms_, line->fraccionSinPunto);
-    if (mexican && context_.selected) context_.selected->set(*mexican);
+  if (!line) {
+    finish(ResponseCompleted);
+    return;
   }
-  finish(ResponseCompleted);
+  reader_->ask(QStringLiteral("mexican"),
+               statementJob([this, code = line->fraccionSinPunto, forms = forms_](StatementRunner& runner) {
+                 const auto mexican = mexicanLineForUsCode(runner, forms, code);
+                 return [this, mexican] {
+                   if (mexican && context_.selected) context_.selected->set(*mexican);
+                   finish(ResponseCompleted);
+                 };
+               }));
 }
 
 void BrowseFraccionesUSA::activateRow() {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/text_rows_model.h"
@@ -25,14 +26,16 @@ class FieldHistoryRecord;
 namespace orvek::tariff {
 
 class IncrementalLocator;
-class MainListLoader;
 
 // The window "Consulta de Fracciones Americanas": every US tariff line with
 // its rates, the detail text of the highlighted line, the three lists of US
 // abbreviations, the word search, the one-line report and the jump to the
-// matching Mexican line. The list is read on a worker when the window is first
-// shown. Opened as a picker (RequestSelect) it hands back one line instead of
-// opening the line's form. Belongs to the GUI thread, as does its connection.
+// matching Mexican line. Its reads (the list when the window is first shown,
+// the abbreviations, the detail text of each row, the matching Mexican line)
+// go to a background reader with its own connection; a detail text for a row
+// the user has passed is dropped. Opened as a picker (RequestSelect) it hands
+// back one line instead of opening the line's form. Belongs to the GUI thread,
+// as does its connection.
 class BrowseFraccionesUSA : public QWidget {
   Q_OBJECT
 
@@ -58,6 +61,8 @@ class BrowseFraccionesUSA : public QWidget {
   void setStartCode(const QString& code) { startCode_ = code; }
   // True once the main list has been read.
   bool listReady() const { return listReady_; }
+  // True while a read has not shown its answer.
+  bool busy() const { return reader_->busy(); }
   int response() const { return response_; }
   // The highlighted line, if the list holds rows.
   std::optional<UsLine> currentLine() const;
@@ -89,7 +94,7 @@ class BrowseFraccionesUSA : public QWidget {
  private:
   void buildLayout();
   void loadAbbreviations();
-  void onListLoaded(const TextRows& rows, const QString& error);
+  void onListLoaded(const Result<TextRows>& rows);
   void onCurrentRowChanged(int row);
   int locate(const QString& code) const;
   void selectRow(int row);
@@ -106,13 +111,12 @@ class BrowseFraccionesUSA : public QWidget {
   int response_ = ResponseCancelled;
   QString startCode_;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
   SqlForms forms_;
   std::shared_ptr<platform::FieldHistoryRecord> formHistory_;
   std::function<void(const QString& code)> printLine_;
   bool loaded_ = false;
   bool listReady_ = false;
-  MainListLoader* listLoader_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 
   QLineEdit* locator_ = nullptr;
   QPushButton* printButton_ = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,11 +19,19 @@
 
 #include "data/data_context.h"
 #include "platform/ui/enter_as_tab.h"
+#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
-#include "tariff/us_word_search_loader.h"
 
 namespace orvek::tariff {
+
+namespace {
+
+const QString kSearchLane = QStringLiteral("search");
+// Rows handed to the list at a time while a search reads.
+constexpr std::size_t kBatch = 500;
+
+}  // namespace
 
 std::optional<int> VentBuscarPalabraFraccUSA::run(const TariffWindowContext& context, QWidget* parent) {
   VentBuscarPalabraFraccUSA dialog(context, parent);
@@ -35,10 +42,10 @@ std::optional<int> VentBuscarPalabraFraccUSA::run(const TariffWindowContext& con
 VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
   setWindowTitle(QStringLiteral("Buscar Por Palabra..."));
-  {
-    const auto data = context_.makeDataContext();
-    forms_ = SqlForms::forContext(*data);
-  }
+  data_ = context_.makeDataContext();
+  data_->setProcedureName(QStringLiteral("VentBuscarPalabraFraccUSA"));
+  forms_ = SqlForms::forContext(*data_);
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
   word_ = new QLineEdit(this);
   word_->setMaxLength(19);
   searchButton_ = new QPushButton(QStringLiteral("(ENTER O TAB)"), this);
@@ -99,10 +106,6 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   layout->addLayout(bottom);
   resize(820, 560);
 
-  loader_ = new UsWordSearchLoader(this);
-  connect(loader_, &UsWordSearchLoader::counted, this, &VentBuscarPalabraFraccUSA::onCounted);
-  connect(loader_, &UsWordSearchLoader::rowsArrived, this, &VentBuscarPalabraFraccUSA::onRowsArrived);
-  connect(loader_, &UsWordSearchLoader::finished, this, &VentBuscarPalabraFraccUSA::onFinished);
   connect(word_, &QLineEdit::editingFinished, this, [this] {
     if (word_->isModified()) search();
   });
@@ -120,12 +123,14 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
 }
 
 VentBuscarPalabraFraccUSA::~VentBuscarPalabraFraccUSA() {
-  // The loader's thread ends before the list it fills.
-  delete loader_;
+  // The reader's late answers are dropped before the list they fill goes.
+  reader_.reset();
   delete list_;
 }
 
-bool VentBuscarPalabraFraccUSA::searching() const { return loader_->running(); }
+bool VentBuscarPalabraFraccUSA::searching() const { return searchRunning(); }
+
+bool VentBuscarPalabraFraccUSA::searchRunning() const { return reader_->busy(kSearchLane); }
 
 void VentBuscarPalabraFraccUSA::search() {
   word_->setModified(false);
@@ -135,22 +140,38 @@ void VentBuscarPalabraFraccUSA::search() {
 void VentBuscarPalabraFraccUSA::consultAll() { startSearch(true); }
 
 void VentBuscarPalabraFraccUSA::startSearch(bool all) {
-  if (loader_->running()) return;
+  // A search started while another reads replaces it: the older one's rows
+  // still on their way are dropped.
   all_ = all;
   rows_.clear();
   model_->setRows({});
   description_->clear();
+  count_->setText(QStringLiteral("0"));
   progress_->setRange(0, 0);
   progress_->setValue(0);
   progress_->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setCursor(Qt::BusyCursor);
   const QString word = word_->text();
-  if (all) {
-    loader_->start(context_.db, context_.schema, usAllCountStatement(forms_), usAllRowsStatement(forms_));
-  } else {
-    loader_->start(context_.db, context_.schema, usWordCountStatement(forms_, word),
-                   usWordRowsStatement(forms_, word));
-  }
+  const Statement count = all ? usAllCountStatement(forms_) : usWordCountStatement(forms_, word);
+  const Statement rows = all ? usAllRowsStatement(forms_) : usWordRowsStatement(forms_, word);
+  reader_->askInParts(kSearchLane, [this, count, rows](Result<data::DataContext*> context,
+                                                       const data::BackgroundReader::Parts& parts) {
+    auto failed = [this](const Error& error) {
+      const QString text = QStringLiteral("Error al listar fracciones: ") + error.text();
+      return [this, text] { onFinished(text); };
+    };
+    if (!context) return data::BackgroundReader::Step(failed(context.error()));
+    SqlFileStatementRunner runner(**context);
+    const auto total = runner.run(count);
+    if (!total) return data::BackgroundReader::Step(failed(total.error()));
+    parts.show([this, n = firstNumber(*total)] { onCounted(n); });
+    const auto read = runner.runInBatches(rows, kBatch, [this, &parts](TextRows batch) {
+      parts.show([this, batch = std::move(batch)] { onRowsArrived(batch); });
+      return !parts.stale();
+    });
+    if (!read) return data::BackgroundReader::Step(failed(read.error()));
+    return data::BackgroundReader::Step([this] { onFinished(QString()); });
+  });
 }
 
 void VentBuscarPalabraFraccUSA::onCounted(long long total) {
@@ -166,7 +187,7 @@ void VentBuscarPalabraFraccUSA::onRowsArrived(const TextRows& rows) {
 }
 
 void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
-  QApplication::restoreOverrideCursor();
+  unsetCursor();
   progress_->hide();
   count_->setText(QString::number(rows_.size()));
   if (!error.isEmpty()) context_.message(this, error);
@@ -184,7 +205,7 @@ void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
 }
 
 void VentBuscarPalabraFraccUSA::sortRows() {
-  if (loader_->running()) return;
+  if (searchRunning()) return;
   const int key = byFraccion_->isChecked() ? FraccionSinPunto : Descripcion;
   std::stable_sort(rows_.begin(), rows_.end(),
                    [key](const QStringList& a, const QStringList& b) { return a.value(key) < b.value(key); });

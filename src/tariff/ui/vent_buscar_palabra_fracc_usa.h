@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QDialog>
 
+#include "data/background_reader.h"
+#include "data/data_context.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
@@ -17,13 +20,12 @@ class QTableView;
 
 namespace orvek::tariff {
 
-class UsWordSearchLoader;
-
 // "Buscar Por Palabra...": finds the US lines whose description holds a word
 // (or lists them all), orders them by code or description and hands the
-// chosen line's CONSECUTIVO back. The rows are read on a worker with its own
-// connection; the list and the progress bar grow as they arrive. Belongs to
-// the GUI thread.
+// chosen line's CONSECUTIVO back. The rows are read on the window's background
+// reader, with its own connection; the list and the progress bar grow as they
+// arrive, and a new search drops what an older one still sends. Belongs to the
+// GUI thread.
 class VentBuscarPalabraFraccUSA : public QDialog {
   Q_OBJECT
 
@@ -63,13 +65,15 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   void onCounted(long long total);
   void onRowsArrived(const TextRows& rows);
   void onFinished(const QString& error);
+  bool searchRunning() const;
   void sortRows();
   void showDescription();
   void choose();
 
   TariffWindowContext context_;
+  std::unique_ptr<data::DataContext> data_;
   SqlForms forms_;
-  UsWordSearchLoader* loader_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
   bool all_ = false;
   TextRows rows_;
   std::optional<int> chosen_;

@@ -1,0 +1,226 @@
+// The two large reads of the US tariff windows on the demo database (built by
+// the two update tools into a temporary program folder, as the demo-database
+// test does; its US tables are copied to PostgreSQL when a server is
+// configured):
+//  - BrowseFraccionesUSA from its first show until its main list is shown and
+//    its background reads (abbreviations, the first line's detail text) are
+//    over;
+//  - "Consultar Todas" of VentBuscarPalabraFraccUSA from the click until the
+//    last row is in its list, sorted;
+// each against the same statements read plainly with a forward-only QSqlQuery
+// on the window's thread in the same run. Prints the medians and their ratios.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "support/test_database.h"
+#include "tariff/text_rows_model.h"
+#include "tariff/ui/browse_fracciones_usa.h"
+#include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
+#include "tariff/us_tariff_sql.h"
+
+using namespace orvek;
+using namespace orvek::tariff;
+
+namespace {
+
+constexpr int kRuns = 5;
+const char* kUsTables[] = {"sFracciones_USA", "sAbreviaturasUSA", "gPaises", "sCapSecUSA"};
+
+QString tool(const char* name) {
+  return QDir(QCoreApplication::applicationDirPath())
+      .absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
+}
+
+// Runs a tool in `folder`; false (with its output printed) on failure.
+bool runTool(const char* name, const QStringList& arguments, const QString& folder) {
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(tool(name), arguments);
+  if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    std::printf("%s failed:\n%s\n", name, p.readAll().constData());
+    return false;
+  }
+  return true;
+}
+
+// Builds the demo database in `folder`/orvek.db.
+bool buildDemo(const QString& folder) {
+  QFile ini(QDir(folder).filePath(QStringLiteral("Orvek.ini")));
+  if (!ini.open(QIODevice::WriteOnly)) return false;
+  ini.write("[FM3MSS]\r\nDriver=sqlite\r\nDatabaseName=orvek.db\r\n");
+  ini.close();
+  if (!runTool("orvek_tariff_updates", {QStringLiteral("--out"), QStringLiteral("Actualizaciones")}, folder))
+    return false;
+  QStringList files;
+  for (int n = 1; n <= 5; ++n) files << QStringLiteral("Actualizaciones/20141231-00%1kavel_log.log").arg(n);
+  return runTool("orvek_apply_updates", QStringList{QStringLiteral("--pending-only")} + files, folder);
+}
+
+// Copies the US tables of the demo database into an empty database.
+bool copyUsTables(QSqlDatabase from, QSqlDatabase to) {
+  data::DataContext source(data::orvekDictionary(), from);
+  data::DataContext target(data::orvekDictionary(), to);
+  to.transaction();
+  for (const char* label : kUsTables) {
+    const data::TableDef& t = *data::orvekDictionary().table(QString::fromLatin1(label));
+    if (const auto created = target.createTable(t); !created) {
+      std::printf("create %s failed: %s\n", label, qPrintable(created.error().text()));
+      return false;
+    }
+    QStringList read, written, marks;
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+      read << source.dialect().quoteIdentifier(t.fields[i].sqlName());
+      written << target.dialect().quoteIdentifier(t.fields[i].sqlName());
+      marks << QStringLiteral(":v%1").arg(i);
+    }
+    QSqlQuery in(from);
+    in.setForwardOnly(true);
+    if (!in.exec(QStringLiteral("SELECT %1 FROM %2")
+                     .arg(read.join(QLatin1Char(',')), source.dialect().tableName(QString(), t.label)))) {
+      std::printf("read %s failed: %s\n", label, qPrintable(in.lastError().text()));
+      return false;
+    }
+    QSqlQuery out(to);
+    out.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(target.dialect().tableName(QString(), t.label), written.join(QLatin1Char(',')),
+                         marks.join(QLatin1Char(','))));
+    while (in.next()) {
+      for (size_t i = 0; i < t.fields.size(); ++i)
+        out.bindValue(QStringLiteral(":v%1").arg(i), in.value(static_cast<int>(i)));
+      if (!out.exec()) {
+        std::printf("copy into %s failed: %s\n", label, qPrintable(out.lastError().text()));
+        return false;
+      }
+    }
+  }
+  return to.commit();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Reads every column of every row as text, as a list would show it; the rows read.
+int readPlainly(QSqlDatabase db, const Statement& s) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  q.prepare(s.text);
+  for (const auto& [name, value] : s.binds) q.bindValue(name, value);
+  if (!q.exec()) return -1;
+  int rows = 0;
+  const int columns = q.record().count();
+  while (q.next()) {
+    for (int c = 0; c < columns; ++c) (void)q.value(c).toString().size();
+    ++rows;
+  }
+  return rows;
+}
+
+double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+void measure(const char* name, QSqlDatabase db) {
+  QStringList messages;
+  TariffWindowContext context;
+  context.db = db;
+  context.showMessage = [&messages](QWidget*, const QString& m) { messages << m; };
+  context.showNotice = [&messages](QWidget*, const QString&, const QString& m) { messages << m; };
+  const SqlForms forms = SqlForms::forDriver(db.driverName());
+  const int lines = readPlainly(db, usAllRowsStatement(forms));
+
+  std::vector<double> list, listPlain, all, allPlain;
+  for (int run = 0; run < kRuns; ++run) {
+    {
+      QElapsedTimer t;
+      t.start();
+      BrowseFraccionesUSA browse(context);
+      browse.show();
+      if (!QTest::qWaitFor([&browse] { return browse.listReady() && !browse.busy(); }, 120000) ||
+          browse.model()->rowCount() != lines) {
+        std::printf("%s: the browse did not list its %d lines\n", name, lines);
+        return;
+      }
+      list.push_back(msSince(t));
+    }
+    {
+      QElapsedTimer t;
+      t.start();
+      readPlainly(db, usMainListStatement(forms));
+      listPlain.push_back(msSince(t));
+    }
+    {
+      VentBuscarPalabraFraccUSA search(context);
+      search.show();
+      QElapsedTimer t;
+      t.start();
+      search.allButton()->click();
+      if (!QTest::qWaitFor([&search] { return !search.searching(); }, 120000) ||
+          search.model()->rowCount() != lines) {
+        std::printf("%s: \"Consultar Todas\" did not list its %d lines\n", name, lines);
+        return;
+      }
+      all.push_back(msSince(t));
+    }
+    {
+      QElapsedTimer t;
+      t.start();
+      readPlainly(db, usAllCountStatement(forms));
+      readPlainly(db, usAllRowsStatement(forms));
+      allPlain.push_back(msSince(t));
+    }
+  }
+  if (!messages.isEmpty())
+    std::printf("%s: messages: %s\n", name, qPrintable(messages.join(QStringLiteral(" | "))));
+  std::printf("%s: %d US lines\n", name, lines);
+  std::printf("%s: browse main list %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(list),
+              median(listPlain), median(list) / median(listPlain));
+  std::printf("%s: Consultar Todas %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(all),
+              median(allPlain), median(all) / median(allPlain));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  if (!folder.isValid() || !buildDemo(folder.path())) return 1;
+  const QString connection = QStringLiteral("bench_us_tariff_demo");
+  int rc = 0;
+  {
+    QSqlDatabase demo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    demo.setDatabaseName(QDir(folder.path()).filePath(QStringLiteral("orvek.db")));
+    if (!demo.open()) {
+      std::printf("demo database: %s\n", qPrintable(demo.lastError().text()));
+      return 1;
+    }
+    measure("SQLite", demo);
+    test::TestDatabase server(test::Backend::Postgres);
+    if (!server.available()) {
+      std::printf("PostgreSQL: skipped (%s)\n", qPrintable(server.unavailableReason()));
+    } else if (!copyUsTables(demo, server.db())) {
+      rc = 1;
+    } else {
+      measure("PostgreSQL", server.db());
+    }
+    demo.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return rc;
+}
