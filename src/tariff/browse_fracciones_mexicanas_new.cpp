@@ -7,13 +7,9 @@ BrowseFraccionesMexicanasNew::BrowseFraccionesMexicanasNew(StatementRunner& runn
     : runner_(runner), forms_(forms), selected_(selected), loader_(runner, forms) {}
 
 Status BrowseFraccionesMexicanasNew::loadList() {
-  auto rows = runner_.run(mainListStatement(forms_));
-  if (!rows) {
-    model_.setRows({});
-    current_ = -1;
-    return Error{QStringLiteral("Error al listar fracciones: "), rows.error().detail};
-  }
-  setList(std::move(rows.value()));
+  auto read = runner_.run(mainListStatement(forms_));
+  if (!read) return Error{QStringLiteral("Error al listar fracciones: "), read.error().detail};
+  setList(std::move(read.value()));
   return {};
 }
 
@@ -78,6 +74,12 @@ bool BrowseFraccionesMexicanasNew::takeRereadRow(int sysId, const std::optional<
 void BrowseFraccionesMexicanasNew::positionOn(const QString& code) {
   const int row = rowOf(code);
   if (row >= 0) setCurrentRow(row);
+}
+
+void BrowseFraccionesMexicanasNew::takeHandOverOfSecondStart() {
+  if (selected_.isEmpty()) return;
+  const int row = model_.locate(rtrim(selected_.take()));
+  if (row >= 0) selected_.set(model_.lineRow(row).fraccion);
 }
 
 TariffBrowseState BrowseFraccionesMexicanasNew::state() const {

@@ -30,7 +30,9 @@ class BrowseFraccionesMexicanasNew {
  public:
   BrowseFraccionesMexicanasNew(StatementRunner& runner, SqlForms forms, FraccionSeleccionada& selected);
 
-  // Reads the main list; on failure the list stays empty.
+  // Reads the main list (again). A failed read leaves the list and the current
+  // row as they were and returns the message for the user: "Error al listar
+  // fracciones: " and the driver's words.
   Status loadList();
   // Takes the main list read elsewhere (rows of mainListStatement); the
   // first row becomes current without a refresh.
@@ -73,6 +75,10 @@ class BrowseFraccionesMexicanasNew {
   // have moved and the whole list must be read again; the list is then left
   // as it was.
   bool takeRereadRow(int sysId, const std::optional<QStringList>& fresh);
+  // A second start while this browse is open: the new window would stand on
+  // the handed-over line and close again, leaving in the hand-over the code of
+  // the row it stood on; this browse keeps its own row.
+  void takeHandOverOfSecondStart();
   // The row the locator positions on for a typed text.
   int locate(const QString& text) const { return model_.locate(text); }
 

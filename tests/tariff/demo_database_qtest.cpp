@@ -318,10 +318,11 @@ void DemoDatabaseTest::secondOpenBringsTheFirstForward() {
   QCOMPARE(BrowseFraccionesMexicanasNewWindow::open(context_), first);
   QVERIFY(!first->isMinimized());
   QVERIFY(first->isVisible());
-  QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("01012999"));
-  QTRY_VERIFY(!first->busy());
-  QVERIFY(
-      first->informacionGeneral()->toPlainText().startsWith(QStringLiteral("0101.29.99   Los demás.\n\n")));
+  // the second start took the line itself; the first browse keeps its row
+  QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("84713001"));
+  checkHeadLine(first, QStringLiteral("84713001"));
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(selected_.value(), QStringLiteral("01012999"));
   int browses = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;

@@ -97,6 +97,7 @@ class TariffWindowsTest : public QObject {
   void aSlowServerNeitherHoldsTheWindowNorShowsAnAnswerLate();
   void consultReadsOnlyTheChangedRowAgain();
   void thePickerShowsAndClosesWhileItsListIsOnTheWay();
+  void consultReadsTheListAgainAndKeepsItWhenThatFails();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -243,7 +244,9 @@ void TariffWindowsTest::secondOpenBringsTheFirstForward() {
   QCOMPARE(second, first);
   QVERIFY(!first->isMinimized());
   QVERIFY(first->isVisible());
-  QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("0102"));
+  // the second start took the line itself; the first browse keeps its row
+  QCOMPARE(first->browse().currentLine().fraccion, QStringLiteral("01012999"));
+  QCOMPARE(selected_.value(), QStringLiteral("0102"));
   int browses = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     browses += qobject_cast<BrowseFraccionesMexicanasNewWindow*>(w) ? 1 : 0;
@@ -842,6 +845,55 @@ void TariffWindowsTest::thePickerShowsAndClosesWhileItsListIsOnTheWay() {
   blocker.release();
   // the read left behind ends on its own, without a word
   orvek::data::BackgroundReader::waitForAbandonedWorkers();
+}
+
+void TariffWindowsTest::consultReadsTheListAgainAndKeepsItWhenThatFails() {
+  const auto dialect = orvek::data::makeDialect(database_->db().driverName());
+  const QString table = dialect->tableName(QString(), QStringLiteral("sFracciones"));
+  std::function<void()> formChanges;
+  context_.dispatch.procedures[1] = [&formChanges](const FormCall&) {
+    if (formChanges) formChanges();
+    return static_cast<int>(ResponseCompleted);
+  };
+  auto* w = openBrowse();
+  QVERIFY(w->consultButton()->isEnabled());
+
+  // the form gives the row another code and another station adds a row before
+  // it: the whole list is read again and stays on the row by its Sys ID
+  formChanges = [&] {
+    QCOMPARE(fixture::insert(database_->db(), QStringLiteral("sFracciones"),
+                             fixture::fraccion(11, "010110", "0101.10", "", "-- Nueva subpartida.", 4)),
+             QString());
+    QSqlQuery update(database_->db());
+    QVERIFY2(update.exec(QStringLiteral("UPDATE %1 SET FRACCION='01012102' WHERE SYSID=7").arg(table)),
+             qPrintable(update.lastError().text()));
+  };
+  selectSysId(w, 7);
+  const int rows = w->browse().model().size();
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return !w->busy() && w->browse().model().size() == rows + 1; }));
+  QCOMPARE(w->browse().currentLine().sysId, 7);
+  QCOMPARE(w->browse().currentLine().fraccion, QStringLiteral("01012102"));
+  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
+  QVERIFY(messages_.isEmpty());
+
+  // the read fails: the message with the driver's words, and the list and row as they were
+  formChanges = [&] {
+    QSqlQuery alter(database_->db());
+    QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                            .arg(table, dialect->quoteIdentifier(QStringLiteral("TIPOVEHICULO")))),
+             qPrintable(alter.lastError().text()));
+  };
+  QTest::mouseClick(w->consultButton(), Qt::LeftButton);
+  QVERIFY(eventually([&] { return !messages_.isEmpty(); }));
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_.first().startsWith(QStringLiteral("Error al listar fracciones: ")) &&
+               messages_.first().contains(QStringLiteral("tipovehiculo"), Qt::CaseInsensitive),
+           qPrintable(messages_.first()));
+  QCOMPARE(w->browse().model().size(), rows + 1);
+  QCOMPARE(w->browse().currentLine().sysId, 7);
+  QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
+  messages_.clear();
 }
 
 QTEST_MAIN(TariffWindowsTest)

@@ -62,8 +62,10 @@ BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(
     } else {
       w->activateWindow();
     }
-    // While its list is still being read the hand-over waits for it.
-    if (w->listReady_) w->repositionOnSelectedLine();
+    // The second start takes the handed-over line itself and ends; the open
+    // browse stays on its row. While its list is still being read, its own
+    // opening takes the hand-over.
+    if (w->listReady_) w->browse_->takeHandOverOfSecondStart();
     return w;
   }
   auto* w = new BrowseFraccionesMexicanasNewWindow(context, RequestNone, parent);
