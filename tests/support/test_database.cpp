@@ -18,6 +18,21 @@ QString uniqueSuffix() {
   return QUuid::createUuid().toString(QUuid::Id128).left(12) + QString::number(counter.fetch_add(1));
 }
 
+// The clauses of CREATE DATABASE for a collation.
+QString collationClauses(Collation collation) {
+  switch (collation) {
+    case Collation::ServerDefault:
+      return {};
+    case Collation::C:
+      return QStringLiteral(" TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'");
+    case Collation::SpanishIcu:
+      return QStringLiteral(" TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'es-MX'");
+    case Collation::SpanishLibc:
+      return QStringLiteral(" TEMPLATE template0 LC_COLLATE 'es_MX.UTF-8' LC_CTYPE 'es_MX.UTF-8'");
+  }
+  return {};
+}
+
 QSqlDatabase openPostgres(const PostgresServer& s, const QString& dbName, const QString& connName) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
   db.setHostName(s.host);
@@ -43,7 +58,7 @@ std::optional<PostgresServer> postgresServer() {
   return s;
 }
 
-TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
+TestDatabase::TestDatabase(Backend backend, Collation collation) : backend_(backend) {
   prefix_ = QStringLiteral("orvek_test_") + uniqueSuffix();
   defaultConnection_ = prefix_ + QStringLiteral("_main");
   if (backend_ == Backend::Sqlite) {
@@ -79,8 +94,14 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend) {
         reason_ = QStringLiteral("PostgreSQL test server unreachable: ") + db.lastError().text();
       } else {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_)))
-          reason_ = QStringLiteral("CREATE DATABASE failed: ") + q.lastError().text();
+        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_) + collationClauses(collation))) {
+          reason_ = collation == Collation::ServerDefault || collation == Collation::C
+                        ? QStringLiteral("CREATE DATABASE failed: ") + q.lastError().text()
+                        : QStringLiteral(
+                              "the PostgreSQL server has no such Spanish collation, so this case "
+                              "is not run: ") +
+                              q.lastError().text();
+        }
       }
     }
     QSqlDatabase::removeDatabase(admin);

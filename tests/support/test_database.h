@@ -15,6 +15,11 @@ namespace orvek::test {
 
 enum class Backend { Sqlite, Postgres };
 
+// How a new PostgreSQL test database compares texts: as the server's default,
+// by character code ("C"), or in Spanish order through ICU ("es-MX") or through
+// the operating system's locale "es_MX.UTF-8". SQLite ignores it.
+enum class Collation { ServerDefault, C, SpanishIcu, SpanishLibc };
+
 // The throwaway PostgreSQL server that the test command starts on loopback,
 // read from ORVEK_TEST_PG_HOST, _PORT, _USER and _PASSWORD.
 struct PostgresServer {
@@ -30,7 +35,7 @@ std::optional<PostgresServer> postgresServer();
 // through it when the object goes away. Belongs to the thread that made it.
 class TestDatabase {
  public:
-  explicit TestDatabase(Backend backend);
+  explicit TestDatabase(Backend backend, Collation collation = Collation::ServerDefault);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;

@@ -6,7 +6,7 @@ ORVEK_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql poppler-utils antiword fonts-dejavu-core xdg-utils clang-format
+  postgresql poppler-utils antiword fonts-dejavu-core xdg-utils clang-format locales
   python3-aiosmtpd openssl python3-pyftpdlib tinyproxy
 )
 
@@ -31,6 +31,15 @@ orvek_install_packages() {
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     return 1
   fi
+}
+
+# The system locale es_MX.UTF-8, which the PostgreSQL tests of a database with
+# a Spanish collation need: made (one locale, about a second) when it is missing
+# and the set-up runs as root. Fails when it is missing and cannot be made.
+orvek_spanish_locale() {
+  locale -a 2>/dev/null | grep -qiE '^es_MX\.utf-?8$' && return 0
+  [ "$(id -u)" -eq 0 ] || return 1
+  localedef -i es_MX -f UTF-8 es_MX.UTF-8 >/dev/null 2>&1
 }
 
 orvek_build() {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
+#include "tariff/quick_search_rows.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
@@ -19,10 +20,10 @@ namespace orvek::tariff {
 
 namespace {
 // Positions in a short-list row.
-constexpr int kFraccion = 0;
-constexpr int kCorta = 1;
-constexpr int kConsecutivo = 2;
-constexpr int kLarga = 3;
+constexpr int kFraccion = static_cast<int>(QuickSearchColumn::Fraccion);
+constexpr int kCorta = static_cast<int>(QuickSearchColumn::Corta);
+constexpr int kConsecutivo = static_cast<int>(QuickSearchColumn::Consecutivo);
+constexpr int kLarga = static_cast<int>(QuickSearchColumn::Larga);
 }  // namespace
 
 VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, QWidget* parent)
@@ -82,6 +83,9 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
 
   reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
                  auto rows = std::make_shared<Result<TextRows>>(runner.run(quickSearchStatement(forms)));
+                 // The list and its locator keep the program's order, whatever
+                 // the database's collation.
+                 if (*rows) sortQuickSearchRows(rows->value());
                  return [this, rows] { showList(*rows); };
                }));
   context_.placeWindow(this, QStringLiteral("VentBuscarFracciones"));
@@ -113,12 +117,7 @@ void VentBuscarFracciones::showList(const Result<TextRows>& rows) {
 }
 
 int VentBuscarFracciones::locate(const QString& text) const {
-  const int rows = model_->rowCount();
-  if (rows == 0) return -1;
-  for (int r = 0; r < rows; ++r) {
-    if (QString::compare(model_->text(r, kCorta), text, Qt::CaseInsensitive) >= 0) return r;
-  }
-  return rows - 1;
+  return locateQuickSearchRow(model_->rows(), text);
 }
 
 void VentBuscarFracciones::showLongDescription() {

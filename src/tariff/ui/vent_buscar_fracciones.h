@@ -36,8 +36,9 @@ class VentBuscarFracciones : public QDialog {
   QPlainTextEdit* longDescription() const { return long_; }
   QPushButton* chooseButton() const { return chooseButton_; }
   QPushButton* closeButton() const { return closeButton_; }
-  // The row of the list whose short description is at or after `text`
-  // (letter case ignored); the last row when none is.
+  // The row of the list whose short description is at or after `text` in the
+  // list's order (the program's Spanish order, letter case ignored); the last
+  // row when none is.
   int locate(const QString& text) const;
   // True while the list or a chosen line is being read.
   bool busy() const { return reader_->busy(); }

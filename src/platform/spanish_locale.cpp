@@ -1,8 +1,8 @@
-#include "shell/spanish_locale.h"
+#include "platform/spanish_locale.h"
 
 #include <QHash>
 
-namespace orvek::shell {
+namespace orvek::platform {
 
 namespace {
 
@@ -15,15 +15,20 @@ const QString& lowerPairs() {
   return s;
 }
 
+// The letters take the places from 'A' on in their listed order; blanks, digits
+// and signs below 'A' keep their code and so come first; every other
+// character follows the letters by its code.
 int rank(QChar c) {
+  constexpr int kFirstLetter = 'A';
   static const QHash<QChar, int> ranks = [] {
     QHash<QChar, int> r;
     const QString& order = SpanishLocale::collationOrder();
-    for (int i = 0; i < order.size(); ++i) r.insert(order.at(i), i);
+    for (int i = 0; i < order.size(); ++i) r.insert(order.at(i), kFirstLetter + i);
     return r;
   }();
   const auto it = ranks.constFind(c);
-  return it == ranks.constEnd() ? 0x10000 + c.unicode() : *it;
+  if (it != ranks.constEnd()) return *it;
+  return c.unicode() < kFirstLetter ? c.unicode() : 0x10000 + c.unicode();
 }
 
 }  // namespace
@@ -66,4 +71,4 @@ QString SpanishLocale::toLower(const QString& s) {
   return out;
 }
 
-}  // namespace orvek::shell
+}  // namespace orvek::platform

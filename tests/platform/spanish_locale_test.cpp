@@ -1,8 +1,8 @@
-#include "shell/spanish_locale.h"
+#include "platform/spanish_locale.h"
 
 #include <gtest/gtest.h>
 
-namespace orvek::shell {
+namespace orvek::platform {
 namespace {
 
 TEST(SpanishLocale, ButtonCaptionsInStandardOrder) {
@@ -15,8 +15,9 @@ TEST(SpanishLocale, CollationPutsAccentsBesideTheirLetterAndEnyeAfterN) {
     const char* a;
     const char* b;
   };
-  const Case before[] = {{"A", "a"}, {"Á", "a"},   {"a", "B"},    {"nz", "ña"},
-                         {"N", "Ñ"}, {"cz", "ça"}, {"ab", "abc"}, {"Zz", "zz"}};
+  const Case before[] = {{"A", "a"},      {"Á", "a"},    {"a", "B"},       {"nz", "ña"}, {"N", "Ñ"},
+                         {"cz", "ça"},    {"ab", "abc"}, {"Zz", "zz"},     {"1", "A"},   {" ", "0"},
+                         {"AB C", "ABA"}, {"z", "["},    {"z", "\xc3\xb8"}};
   for (const Case& c : before)
     EXPECT_LT(SpanishLocale::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), 0)
         << c.a << " < " << c.b;
@@ -30,4 +31,4 @@ TEST(SpanishLocale, CasePairs) {
 }
 
 }  // namespace
-}  // namespace orvek::shell
+}  // namespace orvek::platform

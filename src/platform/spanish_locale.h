@@ -3,15 +3,16 @@
 #include <QString>
 #include <QStringList>
 
-namespace orvek::shell {
+namespace orvek::platform {
 
 // The program's Spanish locale: the standard button captions of every message
 // box, the collation order of texts and the letter-case pairs.
 struct SpanishLocale {
   // OK, Yes, No, Abort, Retry, Ignore, Cancel, Help, in that order.
   static QStringList buttonCaptions();
-  // Every character in its sorting order; characters not listed sort after
-  // them by code point.
+  // The letters in their sorting order. Characters not listed keep their code
+  // point: those below 'A' (blank, digits, signs) sort before the letters, the
+  // others after them.
   static const QString& collationOrder();
   // Negative, zero or positive as a sorts before, with or after b.
   static int compare(const QString& a, const QString& b);
@@ -20,4 +21,4 @@ struct SpanishLocale {
   static QString toLower(const QString& s);
 };
 
-}  // namespace orvek::shell
+}  // namespace orvek::platform
