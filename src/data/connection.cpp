@@ -69,6 +69,8 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
         db.setDatabaseName(settings.database.trimmed());
         db.setUserName(settings.user);
         db.setPassword(settings.password);
+        if (settings.connectTimeoutSeconds > 0)
+          db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
         break;
       case SqlBackend::SqlServer:
         db.setDatabaseName(odbcConnectionString(settings));
@@ -78,6 +80,9 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
           if (!settings.user.isEmpty()) db.setUserName(braced(settings.user));
           if (!settings.password.isEmpty()) db.setPassword(braced(settings.password));
         }
+        if (settings.connectTimeoutSeconds > 0)
+          db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                   .arg(settings.connectTimeoutSeconds));
         break;
     }
     if (!db.open()) {

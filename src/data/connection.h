@@ -18,6 +18,9 @@ struct ConnectionSettings {
   QString schema;    // blank = the backend's default schema
   QString odbcDriver = QStringLiteral("ODBC Driver 17 for SQL Server");
   bool trustedConnection = false;  // ODBC: Windows authentication instead of user and password
+  // Seconds a connection to a server may take (reaching it and logging on)
+  // before it fails; 0 = the driver's own. An embedded database has none.
+  int connectTimeoutSeconds = 15;
 };
 
 // True when `schema` is blank or a plain identifier of at most 49 characters

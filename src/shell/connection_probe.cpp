@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +20,8 @@ namespace {
 constexpr char kTestTable[] = "gMSSQLFile";
 constexpr int kFileSystemError = 90;
 const QString kFileSystemErrorText = QStringLiteral("Error del sistema de archivos");
+constexpr int kFileNotFound = 2;
+const QString kFileNotFoundText = QStringLiteral("Archivo no encontrado");
 
 data::TableDef buildTestTable() {
   data::TableDef t;
@@ -84,7 +87,9 @@ Status testOnConnection(QSqlDatabase db, const data::SqlDialect& dialect, const 
                         data::SqlTrace* trace) {
   const data::TableDef& table = connectionTestTable();
   QSqlQuery exists(db);
-  exists.prepare(dialect.tableExistsStatement());
+  // A file that is no database, or one that cannot be read, fails here already.
+  if (!exists.prepare(dialect.tableExistsStatement()))
+    return failure("Err202: ", exists.lastError().nativeErrorCode(), backendText(exists.lastError()));
   exists.bindValue(QStringLiteral(":schema"), dialect.catalogSchema(schema));
   exists.bindValue(QStringLiteral(":name"), dialect.catalogName(table.label));
   traceStatement(trace, dialect.tableExistsStatement(),
@@ -146,6 +151,7 @@ Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& s, con
   if (*driver == SqlDriver::Odbc && !s.remoteMachineName.trimmed().isEmpty())
     d.server += QLatin1Char('\\') + s.remoteMachineName.trimmed();
   d.port = s.port > 0 ? s.port : 0;
+  d.connectTimeoutSeconds = s.connectTimeout > 0 ? s.connectTimeout : kDefaultConnectTimeoutSeconds;
   d.database = s.databaseName.trimmed();
   if (s.useWindowsAuthentication != 0) {
     d.trustedConnection = true;
@@ -156,10 +162,34 @@ Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& s, con
   return d;
 }
 
+std::optional<QString> missingSqliteDatabase(const ConnectionSettings& settings,
+                                             const QString& workingFolder) {
+  const auto dataSettings = toDataSettings(settings, workingFolder);
+  if (!dataSettings || sqlDriverFromText(settings.driver) != SqlDriver::Sqlite) return std::nullopt;
+  if (QFileInfo::exists(dataSettings->database)) return std::nullopt;
+  return dataSettings->database;
+}
+
+Status createSqliteDatabase(const ConnectionSettings& settings, const QString& workingFolder) {
+  const auto file = missingSqliteDatabase(settings, workingFolder);
+  if (!file) return Error{QStringLiteral("No hay base de datos por crear."), {}};
+  // An empty file is an empty SQLite database.
+  QFile created(*file);
+  if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return Error{
+        QStringLiteral("No se pudo crear la base de datos \"%1\" en la carpeta \"%2\": ")
+            .arg(QFileInfo(*file).fileName(), QDir::toNativeSeparators(QFileInfo(*file).absolutePath())),
+        created.errorString()};
+  return {};
+}
+
 QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const QString& backendCode,
                               const QString& backendMessage) {
+  const QString backend = backendCode.trimmed().isEmpty()
+                              ? rtrim(backendMessage)
+                              : backendCode + QLatin1Char(' ') + rtrim(backendMessage);
   QString detail = rtrim(QString::number(runtimeCode) + QLatin1Char(' ') + rtrim(runtimeText)) +
-                   QStringLiteral(" :: ") + rtrim(backendCode + QLatin1Char(' ') + rtrim(backendMessage));
+                   QStringLiteral(" :: ") + rtrim(backend);
   return rtrim(detail).left(255);
 }
 
@@ -169,6 +199,15 @@ Status testConnection(const ConnectionSettings& settings, const QString& working
   const auto dialect = data::makeDialect(dataSettings->driver);
   if (!dialect)
     return failure("Err202: ", QString(), QStringLiteral("Driver desconocido: ") + settings.driver);
+  // Opening a missing SQLite file would make a new, empty database in its place.
+  if (const auto missing = missingSqliteDatabase(settings, workingFolder)) {
+    const QFileInfo file(*missing);
+    return Error{
+        QStringLiteral("Err202: "),
+        connectionErrorDetail(kFileNotFound, kFileNotFoundText, QString(),
+                              QStringLiteral("La base de datos \"%1\" no existe en la carpeta \"%2\".")
+                                  .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())))};
+  }
 
   static std::atomic<int> serial{0};
   const QString name = QStringLiteral("orvek_conectar_%1").arg(serial.fetch_add(1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "data/connection.h"
@@ -23,6 +25,16 @@ const data::TableDef& connectionTestTable();
 Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& settings,
                                                 const QString& workingFolder);
 
+// The database file the settings name when it is an SQLite file that does not
+// exist in the working folder; nullopt otherwise (another backend, the file is
+// there, or the name is refused).
+std::optional<QString> missingSqliteDatabase(const ConnectionSettings& settings,
+                                             const QString& workingFolder);
+
+// Makes the new, empty SQLite database file the settings name; fails when it
+// exists already or cannot be written, with the reason in Spanish.
+Status createSqliteDatabase(const ConnectionSettings& settings, const QString& workingFolder);
+
 // Error detail as the dialog shows it: the runtime's number and text, " :: ",
 // the backend's code and message; trailing blanks removed, cut to 255 characters.
 QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const QString& backendCode,
@@ -30,10 +42,12 @@ QString connectionErrorDetail(int runtimeCode, const QString& runtimeText, const
 
 // Proves the settings: connects, makes sure `gMSSQLFile` exists (creating it,
 // and the schema when SchemaName is set and the first creation fails) and can be
-// opened. Errors come back as "Err202: " (the connection or the open failed) or
-// "Err101: " (the table could not be created) with the detail; the message never
-// holds the password. Runs on the calling thread with a connection of its own,
-// removed before it returns. While DriverTraceLog is 1 its statements go to
+// opened. An SQLite database file that does not exist is refused (never made
+// here), naming the file and the folder. Errors come back as "Err202: " (the
+// connection or the open failed) or "Err101: " (the table could not be created)
+// with the detail and the driver's own words; the message never holds the
+// password. A server that does not answer fails after ConnectTimeout seconds. Runs on the calling thread with
+// a connection of its own, removed before it returns. While DriverTraceLog is 1 its statements go to
 // "SQLTrace.log" of the working folder under the name "workfile".
 Status testConnection(const ConnectionSettings& settings, const QString& workingFolder);
 

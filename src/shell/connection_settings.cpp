@@ -27,7 +27,7 @@ QStringList connectionSettingKeys() {
           QStringLiteral("ServerName"), QStringLiteral("DebugLogging"),
           QStringLiteral("GoInDeep"),   QStringLiteral("DriverTraceLog"),
           QStringLiteral("SchemaName"), QStringLiteral("UseWindowsAuthentication"),
-          QStringLiteral("Driver")};
+          QStringLiteral("Driver"),     QStringLiteral("ConnectTimeout")};
 }
 
 std::optional<SqlDriver> sqlDriverFromText(const QString& driver) {
@@ -75,6 +75,8 @@ ConnectionSettings loadConnectionSettings(const platform::IniFile& ini) {
   if (s.driver.isEmpty()) s.driver = QStringLiteral("sqlite");
   if (s.driver == QLatin1String("sqlite") && !ini.contains(kSection, QStringLiteral("DatabaseName")))
     s.databaseName = QString::fromLatin1(kDefaultSqliteDatabase);
+  s.connectTimeout = number(ini, "ConnectTimeout");
+  if (s.connectTimeout <= 0) s.connectTimeout = kDefaultConnectTimeoutSeconds;
   return s;
 }
 
@@ -103,7 +105,8 @@ Status saveConnectionSettings(platform::IniFile& ini, const ConnectionSettings& 
       {"DriverTraceLog", QString::number(s.driverTraceLog)},
       {"SchemaName", s.schemaName},
       {"UseWindowsAuthentication", QString::number(s.useWindowsAuthentication)},
-      {"Driver", s.driver}};
+      {"Driver", s.driver},
+      {"ConnectTimeout", QString::number(s.connectTimeout)}};
   for (const auto& [key, value] : values) {
     const QString k = QString::fromLatin1(key);
     if (k == QLatin1String("Password")) {

@@ -13,6 +13,8 @@ class IniFile;
 
 namespace orvek::shell {
 
+inline constexpr int kDefaultConnectTimeoutSeconds = 15;
+
 // Which SQL backend the program talks to; chosen by the key "Driver".
 enum class SqlDriver { Sqlite, Postgresql, Odbc };
 
@@ -35,6 +37,9 @@ struct ConnectionSettings {
   QString schemaName;                // SchemaName: blank = the backend's default schema
   int useWindowsAuthentication = 0;  // UseWindowsAuthentication: nonzero = the account, no user/password
   QString driver = QStringLiteral("sqlite");  // Driver: "sqlite", "postgresql" or "odbc" (lower case)
+  // ConnectTimeout: seconds a connection to a server may take before it is given
+  // up; missing, 0 or negative: the default.
+  int connectTimeout = kDefaultConnectTimeoutSeconds;
 
   bool operator==(const ConnectionSettings&) const = default;
 };

@@ -8,7 +8,9 @@ namespace orvek::tariff {
 
 namespace {
 
-QString field(const QStringList& row, QuickSearchColumn column) { return row.value(static_cast<int>(column)); }
+QString field(const QStringList& row, QuickSearchColumn column) {
+  return row.value(static_cast<int>(column));
+}
 
 // The description as it is compared: upper case in the Spanish pairs.
 QString key(const QString& description) { return platform::SpanishLocale::toUpper(description); }

@@ -86,6 +86,7 @@ class EnterAsTabTest : public QObject {
   void checkBoxEnterDoesNotToggle();
   void buttonEnterPressesIt();
   void excludedControlsKeepTheirKeys();
+  void excludedCancelButtonIsPressedByEnterInADialog();
   void nothingChangesBeforeSetup();
   void modifiedKeysAndLateControlsAreLeftAlone();
   void handleKeyUsesTheFocusedControl();
@@ -209,10 +210,36 @@ void EnterAsTabTest::excludedControlsKeepTheirKeys() {
   QCOMPARE(f.focus(), f.excludedField);
   QTest::keyClick(f.excludedField, Qt::Key_Down);
   QCOMPARE(f.focus(), f.excludedField);
+  // an excluded button is pressed by Enter like any button
   f.close->setFocus();
-  QTest::keyClick(f.close, Qt::Key_Return);  // outside a dialog Qt's own button ignores Enter
-  QCOMPARE(f.closed, 0);
-  QCOMPARE(f.focus(), f.close);
+  QTest::keyClick(f.close, Qt::Key_Return);
+  QCOMPARE(f.closed, 1);
+  QCOMPARE(f.accepted, 0);
+}
+
+void EnterAsTabTest::excludedCancelButtonIsPressedByEnterInADialog() {
+  QDialog dialog;
+  auto* l = new QVBoxLayout(&dialog);
+  auto* field = new QLineEdit;
+  auto* connectButton = new QPushButton(QStringLiteral("Conectar"));
+  auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
+  l->addWidget(field);
+  l->addWidget(connectButton);
+  l->addWidget(cancel);
+  connectButton->setDefault(true);
+  cancel->setAutoDefault(false);
+  int connects = 0;
+  int cancels = 0;
+  connect(connectButton, &QPushButton::clicked, [&] { ++connects; });
+  connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+  auto* helper = new EnterAsTab(&dialog);
+  helper->AddExcluded(cancel);
+  dialog.show();
+  helper->Setup();
+  cancel->setFocus();
+  QTest::keyClick(cancel, Qt::Key_Return);
+  QCOMPARE(cancels, 1);
+  QCOMPARE(connects, 0);
 }
 
 void EnterAsTabTest::nothingChangesBeforeSetup() {

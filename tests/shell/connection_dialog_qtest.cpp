@@ -80,6 +80,7 @@ class ConnectionDialogTest : public QObject {
   void cleanup() { setUserMessageSink({}); }
 
   void emptyIniConnectsToTheSqliteDefaultAndWritesEveryKey() {
+    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
     ConnectionDialog dialog(services());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Conectarse a Servidor SQL..."));
@@ -104,6 +105,7 @@ class ConnectionDialogTest : public QObject {
 
   void autoLogonConnectsWithoutAPress() {
     QVERIFY(orvek::test::writeAll(iniPath(), "[FM3MSS]\r\nAutoLogon=1\r\nDatabaseName=auto.db\r\n"));
+    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("auto.db")), QByteArray()));
     ConnectionDialog dialog(services());
     QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
     dialog.show();
@@ -134,27 +136,98 @@ class ConnectionDialogTest : public QObject {
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvek.db"))));
   }
 
-  void closingWhileConnectingWaitsForTheTest() {
-    QSemaphore release;
+  void leavingWhileConnectingAbandonsTheAttempt_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Cancelar") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("window closed") << 2;
+  }
+
+  // A server that does not answer keeps the test waiting: "Cancelar", Escape or
+  // the close box give the attempt up and the dialog is back to editing; a
+  // second "Cancelar" ends as ever.
+  void leavingWhileConnectingAbandonsTheAttempt() {
+    QFETCH(int, way);
+    auto release = std::make_shared<QSemaphore>();
     ConectarServices s = services();
-    s.tester = [&release](const ConnectionSettings&) {
-      release.acquire();
+    s.tester = [release](const ConnectionSettings&) {
+      release->acquire();
       return orvek::Status();
     };
-    // Declared after the dialog: a failing check still lets the worker end before the dialog goes.
     ConnectionDialog dialog(s);
-    const auto unblock = qScopeGuard([&release] { release.release(); });
+    const auto unblock = qScopeGuard([release] { release->release(); });
     dialog.show();
     QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
     QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
     QTRY_VERIFY(dialog.connecting());
-    dialog.close();
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.heightInDialogUnits(), 42);
-    release.release();
-    QVERIFY(waitForAttempt(dialog, spy));
+    if (way == 0) QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    if (way == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
+    if (way == 2) dialog.close();
+    QVERIFY(!dialog.connecting());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.heightInDialogUnits(), 100);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.takeFirst().at(0).toBool(), false);
+    // the abandoned attempt ending later changes nothing
+    release->release();
+    QTest::qWait(50);
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  }
+
+  void enterOnTheFocusedCancelButtonCancels() {
+    ConnectionDialog dialog(services());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.cancelButton()->setFocus();
+    QVERIFY(QTest::qWaitFor([&dialog] { return dialog.cancelButton()->hasFocus(); }));
+    QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
+    QVERIFY(!dialog.connecting());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(iniPath()));
+  }
+
+  // A database file that is not there is not made in passing: the refusal names
+  // it and its folder and offers a new, empty one.
+  void aMissingDatabaseIsMadeOnlyWhenTheUserAsksForIt() {
+    QVERIFY(orvek::test::writeAll(iniPath(), "[FM3MSS]\r\nDatabaseName=orvke.db\r\n"));
+    ConectarServices s = services();
+    const QString folder = dir_.path();
+    s.missingDatabase = [folder](const ConnectionSettings& c) { return missingSqliteDatabase(c, folder); };
+    s.createDatabase = [folder](const ConnectionSettings& c) { return createSqliteDatabase(c, folder); };
+    QStringList asked;
+    bool answer = false;
+    const auto previous = setUserQuestionSink([&](const QString& title, const QString& text) {
+      asked << title + QLatin1Char('|') + text;
+      return answer;
+    });
+    const auto restore = qScopeGuard([previous] { setUserQuestionSink(previous); });
+    ConnectionDialog dialog(s);
+    dialog.show();
+    QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
+    QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
+    QVERIFY(!waitForAttempt(dialog, spy));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith(QStringLiteral("Sistema|Err202: 2 Archivo no encontrado :: La base de datos "
+                                                "\"orvke.db\" no existe en la carpeta \"%1\".")
+                                     .arg(QDir::toNativeSeparators(folder))),
+             qPrintable(asked[0]));
+    QVERIFY(
+        asked[0].endsWith(QString::fromUtf8("¿Desea crear una base de datos nueva y vacía con ese nombre?")));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvke.db"))));
+    QVERIFY(!dialog.connecting());
+    QVERIFY(dialog.isVisible());
+
+    answer = true;
+    QTest::mouseClick(dialog.connectButton(), Qt::LeftButton);
+    QVERIFY2(waitForAttempt(dialog, spy), qPrintable(messages_.join(QLatin1Char('\n'))));
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvke.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
   }
 
   void optionsButtonFoldsAndUnfolds() {
@@ -258,6 +331,7 @@ class ConnectionDialogTest : public QObject {
   }
 
   void positionIsRestoredOnTheDesktopAndSavedAfterSuccess() {
+    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
     WindowPositions positions(dir_.filePath(QStringLiteral("orvekSQL.INI")));
     QVERIFY(positions.open().ok());
     QVERIFY(

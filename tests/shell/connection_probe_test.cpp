@@ -1,8 +1,11 @@
 #include "shell/connection_probe.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,7 @@ TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ConnectionSettings s;
+  ASSERT_TRUE(createSqliteDatabase(s, dir.path()).ok());
   ASSERT_TRUE(testConnection(s, dir.path()).ok());
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("SQLTrace.log"))))
       << "traced without DriverTraceLog";
@@ -120,6 +124,85 @@ TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
   const QByteArray log = trace.readAll();
   EXPECT_TRUE(log.contains("[Logging workfile]")) << log.toStdString();
   EXPECT_FALSE(log.contains("CREATE TABLE")) << "the table existed already";
+}
+
+// A missing or misspelt database file is refused, never made in passing; it is
+// made new and empty only on request.
+TEST(ConnectionProbe, AMissingSqliteFileIsRefusedNamingFileAndFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ConnectionSettings s;
+  s.databaseName = QStringLiteral("orvke.db");
+  const orvek::Status refused = testConnection(s, dir.path());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text().toStdString(),
+            QStringLiteral("Err202: 2 Archivo no encontrado :: La base de datos \"orvke.db\" no existe en la "
+                           "carpeta \"%1\".")
+                .arg(QDir::toNativeSeparators(dir.path()))
+                .toStdString());
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orvke.db"))));
+  EXPECT_EQ(missingSqliteDatabase(s, dir.path()), dir.filePath(QStringLiteral("orvke.db")));
+
+  ASSERT_TRUE(createSqliteDatabase(s, dir.path()).ok());
+  EXPECT_FALSE(missingSqliteDatabase(s, dir.path()).has_value());
+  EXPECT_FALSE(createSqliteDatabase(s, dir.path()).ok()) << "an existing file is never made again";
+  EXPECT_TRUE(testConnection(s, dir.path()).ok());
+  s.driver = QStringLiteral("postgresql");
+  s.databaseName = QStringLiteral("no_es_un_archivo");
+  EXPECT_FALSE(missingSqliteDatabase(s, dir.path()).has_value());
+}
+
+// The driver's own words, not a follow-on error of a statement never prepared.
+TEST(ConnectionProbe, AFileThatIsNoDatabaseShowsTheDriversWords) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile file(dir.filePath(QStringLiteral("orvek.db")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  const orvek::Status failed = testConnection(ConnectionSettings{}, dir.path());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().text().startsWith(QStringLiteral("Err202: 90 ")))
+      << failed.error().text().toStdString();
+  EXPECT_TRUE(failed.error().text().contains(QStringLiteral("file is not a database")))
+      << failed.error().text().toStdString();
+  EXPECT_FALSE(failed.error().text().contains(QStringLiteral("Parameter count mismatch")));
+}
+
+TEST(ConnectionProbe, AReadOnlyFolderShowsTheDriversWords) {
+  if (geteuid() == 0) GTEST_SKIP() << "run as root: a read-only folder does not stop root from writing";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(createSqliteDatabase(ConnectionSettings{}, dir.path()).ok());
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("orvek.db")), QFile::ReadOwner));
+  const orvek::Status failed = testConnection(ConnectionSettings{}, dir.path());
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().text().contains(QStringLiteral("readonly")) ||
+              failed.error().text().contains(QStringLiteral("unable to open")))
+      << failed.error().text().toStdString();
+  EXPECT_FALSE(failed.error().text().contains(QStringLiteral("Parameter count mismatch")));
+}
+
+// A server that takes the connection and never answers is given up after the
+// configured time-out, with the driver's words.
+TEST(ConnectionProbe, AServerThatNeverAnswersIsGivenUp) {
+  QTcpServer silent;  // the system accepts connections into its queue; nothing ever answers them
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  ConnectionSettings s;
+  s.driver = QStringLiteral("postgresql");
+  s.server = QStringLiteral("127.0.0.1");
+  s.port = silent.serverPort();
+  s.databaseName = QStringLiteral("tarifa");
+  s.userName = QStringLiteral("orvek");
+  s.connectTimeout = 2;
+  const orvek::Status failed = testConnection(s, QString());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.error().text().startsWith(QStringLiteral("Err202: ")))
+      << failed.error().text().toStdString();
+  EXPECT_TRUE(failed.error().text().contains(QStringLiteral("timeout"), Qt::CaseInsensitive))
+      << failed.error().text().toStdString();
 }
 
 TEST(ConnectionProbe, PostgresReportsTheServerTextWithoutThePassword) {

@@ -31,6 +31,7 @@ class FrameLanProcessTest : public QObject {
     QVERIFY(orvek::test::writeAll(folder(copy) + QStringLiteral("/Orvek.ini"),
                                   "[FM3MSS]\r\nAutoLogon=1\r\n[LANCLOSE]\r\nPort=" +
                                       QByteArray::number(port_) + "\r\nSecret=" + secret + "\r\n"));
+    QVERIFY(orvek::test::writeAll(folder(copy) + QStringLiteral("/orvek.db"), QByteArray()));
   }
 
   QProcessEnvironment environment(const QString& copy) const {

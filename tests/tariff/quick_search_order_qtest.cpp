@@ -25,17 +25,37 @@ namespace {
 
 // Short descriptions by CONSECUTIVO, stored in no particular order.
 const std::vector<std::pair<int, const char*>> kShortList = {
-    {1, "CABALLOS REPRODUCTORES"}, {2, "AUTOMOVILES"}, {3, "aceite de oliva"}, {4, "ÁRBOLES FRUTALES"},
-    {5, "ÑANDÚES"},  {6, "NUECES"}, {7, "caballos de carreras"}, {8, "ZAPATOS"}, {9, "Azúcar"},
-    {10, "ACEITE DE OLIVA"}, {11, "ACEITERAS"}, {12, "10 PIEZAS"}, {107, "VACAS"},
+    {1, "CABALLOS REPRODUCTORES"},
+    {2, "AUTOMOVILES"},
+    {3, "aceite de oliva"},
+    {4, "ÁRBOLES FRUTALES"},
+    {5, "ÑANDÚES"},
+    {6, "NUECES"},
+    {7, "caballos de carreras"},
+    {8, "ZAPATOS"},
+    {9, "Azúcar"},
+    {10, "ACEITE DE OLIVA"},
+    {11, "ACEITERAS"},
+    {12, "10 PIEZAS"},
+    {107, "VACAS"},
 };
 
 // The same list in the program's order: accented letters after their plain
 // letter, Ñ after N, a blank or digit before every letter, ties by CONSECUTIVO.
 const QStringList kOrdered = {
-    "10 PIEZAS", "aceite de oliva", "ACEITE DE OLIVA", "ACEITERAS", "AUTOMOVILES",
-    "Azúcar",    "ÁRBOLES FRUTALES", "caballos de carreras", "CABALLOS REPRODUCTORES",
-    "NUECES",    "ÑANDÚES",         "VACAS",                "ZAPATOS",
+    "10 PIEZAS",
+    "aceite de oliva",
+    "ACEITE DE OLIVA",
+    "ACEITERAS",
+    "AUTOMOVILES",
+    "Azúcar",
+    "ÁRBOLES FRUTALES",
+    "caballos de carreras",
+    "CABALLOS REPRODUCTORES",
+    "NUECES",
+    "ÑANDÚES",
+    "VACAS",
+    "ZAPATOS",
 };
 
 // Types `text` into `widget` key by key, letters outside ASCII included.
@@ -123,14 +143,14 @@ void QuickSearchOrderTest::locatesInTheSameOrder() {
     const char* found;
   };
   const Case cases[] = {
-      {"au", "AUTOMOVILES"},                   // lower case
-      {"aceite ", "aceite de oliva"},          // a blank before the letters
-      {"az", "Azúcar"},                        // the plain letter before its accent
-      {"ár", "ÁRBOLES FRUTALES"},              // accented
+      {"au", "AUTOMOVILES"},                     // lower case
+      {"aceite ", "aceite de oliva"},            // a blank before the letters
+      {"az", "Azúcar"},                          // the plain letter before its accent
+      {"ár", "ÁRBOLES FRUTALES"},                // accented
       {"caballos r", "CABALLOS REPRODUCTORES"},  // between two descriptions
-      {"nz", "ÑANDÚES"},                       // Ñ after N
-      {"1", "10 PIEZAS"},                      // digits first
-      {"zz", "ZAPATOS"},                       // past the last
+      {"nz", "ÑANDÚES"},                         // Ñ after N
+      {"1", "10 PIEZAS"},                        // digits first
+      {"zz", "ZAPATOS"},                         // past the last
   };
   VentBuscarFracciones search(context_);
   search.show();

@@ -85,6 +85,10 @@ EnterAsTab::Kind EnterAsTab::kindOf(const QWidget* c) {
 
 void EnterAsTab::Setup() {
   if (!window_) return;
+  for (const auto& e : excluded_) {
+    // A focused push button is pressed by Enter, in a dialog and elsewhere.
+    if (auto* push = qobject_cast<QPushButton*>(e.data())) push->setAutoDefault(true);
+  }
   for (QWidget* w : window_->findChildren<QWidget*>()) {
     if (controls_.contains(w) || isExcluded(w) || isInnerPart(w)) continue;
     const Kind kind = kindOf(w);

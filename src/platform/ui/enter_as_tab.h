@@ -32,7 +32,9 @@ namespace orvek::platform {
 //
 // Use: create it with the window (the window owns it), AddExcluded the controls to
 // leave alone (as a rule the Close or Cancel button), then Setup once the
-// controls exist. Setup installs an event filter on each control, so every key
+// controls exist. An excluded push button keeps a button's own behaviour for
+// every key: Enter while it has the focus presses it (never the window's
+// default button instead). Setup installs an event filter on each control, so every key
 // press reaches HandleKey before the control and the window; controls created
 // after Setup are not handled. Belongs to the window's (GUI) thread.
 class EnterAsTab : public QObject {

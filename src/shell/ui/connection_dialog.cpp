@@ -84,6 +84,7 @@ ConnectionDialog::~ConnectionDialog() {
     worker_->wait();
     delete worker_;
   }
+  if (connecting_) QApplication::restoreOverrideCursor();
 }
 
 void ConnectionDialog::place(QWidget* w, int x, int y, int width, int height) {
@@ -256,6 +257,7 @@ void ConnectionDialog::startConnect() {
 }
 
 void ConnectionDialog::runTest() {
+  if (!connecting_ || worker_) return;  // abandoned before it started
   if (services_.setKitOption)
     services_.setKitOption(QStringLiteral("RemoteMachineName"), settings_.remoteMachineName);
   repaint();
@@ -277,6 +279,38 @@ void ConnectionDialog::runTest() {
   worker_->start();
 }
 
+void ConnectionDialog::abandonTest() {
+  if (!connecting_) return;
+  if (worker_) {
+    // The attempt cannot be interrupted inside the driver: it runs on until its
+    // time-out and deletes itself; its outcome is not looked at.
+    QThread* abandoned = std::exchange(worker_, nullptr);
+    disconnect(abandoned, nullptr, this, nullptr);
+    connect(abandoned, &QThread::finished, abandoned, &QObject::deleteLater);
+  }
+  workerOutcome_.reset();
+  QApplication::restoreOverrideCursor();
+  connecting_ = false;
+  layOut();
+  emit attemptFinished(false);
+}
+
+bool ConnectionDialog::offerNewDatabase(const Status& refusal) {
+  if (!services_.missingDatabase || !services_.createDatabase) return false;
+  if (!services_.missingDatabase(settings_)) return false;
+  if (!askUser(this, QStringLiteral("Sistema"),
+               refusal.error().text() +
+                   QStringLiteral("\n\n¿Desea crear una base de datos nueva y vacía con ese nombre?")))
+    return false;
+  if (Status made = services_.createDatabase(settings_); !made) {
+    showUserMessage(this, QStringLiteral("Sistema"), made.error().text(), QMessageBox::Warning);
+    return false;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QMetaObject::invokeMethod(this, &ConnectionDialog::runTest, Qt::QueuedConnection);
+  return true;
+}
+
 void ConnectionDialog::finishTest(const Status& outcome) {
   QApplication::restoreOverrideCursor();
   if (outcome) {
@@ -285,7 +319,11 @@ void ConnectionDialog::finishTest(const Status& outcome) {
     accept();
     return;
   }
-  showUserMessage(this, QString(), outcome.error().text(), QMessageBox::NoIcon);
+  if (services_.missingDatabase && services_.missingDatabase(settings_)) {
+    if (offerNewDatabase(outcome)) return;
+  } else {
+    showUserMessage(this, QString(), outcome.error().text(), QMessageBox::NoIcon);
+  }
   connecting_ = false;
   layOut();
   emit attemptFinished(false);
@@ -300,7 +338,11 @@ void ConnectionDialog::saveWindowPosition() {
 }
 
 void ConnectionDialog::reject() {
-  if (connecting_) return;  // the test runs to its end; its outcome decides
+  // During a test, leaving abandons the attempt; the dialog goes back to editing.
+  if (connecting_) {
+    abandonTest();
+    return;
+  }
   QDialog::reject();
 }
 
@@ -315,6 +357,7 @@ void ConnectionDialog::showEvent(QShowEvent* event) {
 
 void ConnectionDialog::closeEvent(QCloseEvent* event) {
   if (connecting_) {
+    abandonTest();
     event->ignore();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 #include <QString>
@@ -29,8 +30,14 @@ struct ConectarServices {
   WindowPositions* positions = nullptr;  // window position under "Conectar"; may be null
   WindowEventService* events = nullptr;  // session-end alert while open; may be null
   // Proves the settings: opens a connection of its own and makes sure the test
-  // table exists. Runs on a worker thread; must not touch widgets.
+  // table exists. Runs on a worker thread; must not touch widgets. An attempt
+  // the user abandons runs to its end (the connect time-out) unwatched.
   std::function<Status(const ConnectionSettings&)> tester;
+  // The database file the settings name when it is an embedded database that
+  // does not exist yet (the test refuses it), and the step that makes it new
+  // and empty; the dialog offers it after such a refusal. May be empty.
+  std::function<std::optional<QString>(const ConnectionSettings&)> missingDatabase;
+  std::function<Status(const ConnectionSettings&)> createDatabase;
   // Table-upgrade kit: option (name, value) and display text of a text key.
   std::function<void(const QString& name, const QString& value)> setKitOption;
   std::function<QString(const QString& key)> kitText;
@@ -41,7 +48,9 @@ struct ConectarServices {
 // in any other way (the caller ends the program). Each "Conectar" saves the
 // settings first, then tests them on a worker thread while the window shows
 // "Conectando..."; a failure shows "Err202: " or "Err101: " with the driver's
-// detail and returns to editing. GUI thread.
+// detail and returns to editing. An embedded database file that does not exist
+// is made new and empty only when the user says so. "Cancelar", Escape or the
+// close box during a test abandon it and return to editing. GUI thread.
 class ConnectionDialog : public QDialog {
   Q_OBJECT
 
@@ -86,6 +95,10 @@ class ConnectionDialog : public QDialog {
   void startConnect();
   void runTest();
   void finishTest(const Status& outcome);
+  void abandonTest();
+  // After a refusal of a missing embedded database: true when the user had it
+  // made and the test runs again.
+  bool offerNewDatabase(const Status& refusal);
   void saveWindowPosition();
   QString kitText(const QString& key) const;
 

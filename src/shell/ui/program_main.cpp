@@ -121,6 +121,12 @@ int ProgramMain(ProgramOptions options) {
   conectar.kitText = [](const QString& key) { return data::SchemaKit::translateText(key); };
   const QString workingFolder = session.workingFolder;
   conectar.tester = [workingFolder](const ConnectionSettings& s) { return testConnection(s, workingFolder); };
+  conectar.missingDatabase = [workingFolder](const ConnectionSettings& s) {
+    return missingSqliteDatabase(s, workingFolder);
+  };
+  conectar.createDatabase = [workingFolder](const ConnectionSettings& s) {
+    return createSqliteDatabase(s, workingFolder);
+  };
   const ConectarResult connected = Conectar(conectar);
   if (connected.outcome == ConectarOutcome::Cancelled) return 0;
   session.connection = connected.settings;

@@ -11,6 +11,10 @@ UserMessageSink& sink() {
   static UserMessageSink s;
   return s;
 }
+UserQuestionSink& questionSink() {
+  static UserQuestionSink s;
+  return s;
+}
 }  // namespace
 
 void showUserMessage(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
@@ -28,6 +32,7 @@ void showUserMessage(QWidget* parent, const QString& title, const QString& text,
 }
 
 bool askUser(QWidget* parent, const QString& title, const QString& text) {
+  if (questionSink()) return questionSink()(title, text);
   if (sink() || qEnvironmentVariableIsSet("ORVEK_MESSAGES_TO_STDERR")) {
     showUserMessage(parent, title, text);
     return false;
@@ -37,5 +42,9 @@ bool askUser(QWidget* parent, const QString& title, const QString& text) {
 }
 
 UserMessageSink setUserMessageSink(UserMessageSink s) { return std::exchange(sink(), std::move(s)); }
+
+UserQuestionSink setUserQuestionSink(UserQuestionSink s) {
+  return std::exchange(questionSink(), std::move(s));
+}
 
 }  // namespace orvek::shell

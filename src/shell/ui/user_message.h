@@ -25,4 +25,9 @@ using UserMessageSink = std::function<void(const QString& title, const QString& 
 // Installs (or, with an empty sink, removes) the sink; returns the previous one.
 UserMessageSink setUserMessageSink(UserMessageSink sink);
 
+// Answers askUser's questions instead of the user while installed (true: Yes);
+// takes precedence over the message sink. Returns the previous one.
+using UserQuestionSink = std::function<bool(const QString& title, const QString& text)>;
+UserQuestionSink setUserQuestionSink(UserQuestionSink sink);
+
 }  // namespace orvek::shell
