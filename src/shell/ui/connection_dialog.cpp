@@ -265,30 +265,28 @@ void ConnectionDialog::runTest() {
     finishTest(Error{QStringLiteral("Err202: "), QStringLiteral("sin prueba de conexión")});
     return;
   }
-  workerOutcome_ = std::make_shared<Status>();
-  auto outcome = workerOutcome_;
+  auto outcome = std::make_shared<Status>();
   auto tester = services_.tester;
   const ConnectionSettings settings = settings_;
-  worker_ = QThread::create([tester, settings, outcome] { *outcome = tester(settings); });
-  connect(worker_, &QThread::finished, this, [this] {
-    worker_->wait();
-    delete worker_;
+  QThread* worker = QThread::create([tester, settings, outcome] { *outcome = tester(settings); });
+  worker_ = worker;
+  // Also reached after the attempt was abandoned (the call may be queued
+  // already): the thread goes, its outcome is not looked at.
+  connect(worker, &QThread::finished, this, [this, worker, outcome] {
+    worker->wait();
+    delete worker;
+    if (worker_ != worker) return;
     worker_ = nullptr;
-    finishTest(*workerOutcome_);
+    finishTest(*outcome);
   });
-  worker_->start();
+  worker->start();
 }
 
 void ConnectionDialog::abandonTest() {
   if (!connecting_) return;
-  if (worker_) {
-    // The attempt cannot be interrupted inside the driver: it runs on until its
-    // time-out and deletes itself; its outcome is not looked at.
-    QThread* abandoned = std::exchange(worker_, nullptr);
-    disconnect(abandoned, nullptr, this, nullptr);
-    connect(abandoned, &QThread::finished, abandoned, &QObject::deleteLater);
-  }
-  workerOutcome_.reset();
+  // The attempt cannot be interrupted inside the driver: it runs on until its
+  // time-out; when it ends, its thread is deleted and its outcome ignored.
+  worker_ = nullptr;
   QApplication::restoreOverrideCursor();
   connecting_ = false;
   layOut();

@@ -113,8 +113,7 @@ class ConnectionDialog : public QDialog {
   int buttonsTopDlu_ = 0;
   double dluX_ = 1.5;
   double dluY_ = 1.625;
-  QThread* worker_ = nullptr;
-  std::shared_ptr<Status> workerOutcome_;
+  QThread* worker_ = nullptr;  // the attempt being watched; an abandoned one is not
 
   QGroupBox* connectionBox_ = nullptr;
   QGroupBox* optionsBox_ = nullptr;
