@@ -18,6 +18,8 @@ class MainFrameTest : public QObject {
   void captionMenuBarAndStatusBar() {
     WindowRegistry::instance().add(QStringLiteral("BrowseEmails"),
                                    [](const WindowRequest&) { return new QWidget; });
+    WindowRegistry::instance().add(QStringLiteral("BrowseSinonimos"),
+                                   [](const WindowRequest&) { return new QWidget; });
     MainFrame::Hooks h;
     h.lastUpdateDay = [] { return 81453; };
     MainFrame frame(h);
@@ -37,9 +39,16 @@ class MainFrameTest : public QObject {
     QVERIFY(frame.menuAction(QStringLiteral("Lista de Correos"))->isEnabled());
     QVERIFY(!frame.menuAction(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
     QVERIFY(frame.menuAction(QStringLiteral("Consultar Manuales"))->isEnabled());
-    QCOMPARE(frame.menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"))->shortcut(),
-             QKeySequence(Qt::Key_F5));
+    // the caption names F5: the menu shows the key once, and F5 still opens the window
+    QAction* synonyms = frame.menuAction(QString::fromUtf8("Sinónimos de Fracciones F5"));
+    QVERIFY(synonyms->shortcut().isEmpty());
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_F5);
+    QVERIFY(frame.isWindowOpen(QStringLiteral("BrowseSinonimos")));
+    frame.mdiArea()->closeAllSubWindows();
 
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame.menuAction(QStringLiteral("Lista de Correos"))->trigger();
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
     QVERIFY(frame.isWindowOpen(QStringLiteral("BrowseEmails")));

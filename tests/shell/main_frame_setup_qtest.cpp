@@ -268,6 +268,44 @@ class FrameMainTest : public QObject {
     delete frame;
   }
 
+  // A frame that opens maximised keeps its normal place beside the state.
+  void aMaximisedFrameSavesItsNormalPlace() {
+    QVERIFY(prepare(Backend::Sqlite));
+    QFile::remove(folder_.filePath("orvekSQL.INI"));  // no place of its own yet: it opens maximised
+    {
+      auto s = session();
+      shell::MainFrame* frame = start(*s);
+      QVERIFY(frame);
+      QTRY_VERIFY(frame->isMaximized());
+      frame->close();
+      QTRY_VERIFY(!frame->isVisible());
+      delete frame;
+    }
+    auto saved = session()->positions->restore(QStringLiteral("Main"));
+    QVERIFY(saved.has_value());
+    QVERIFY(saved->maximized);
+    QVERIFY2(saved->geometry.width() > 0 && saved->geometry.height() > 0,
+             qPrintable(QStringLiteral("%1x%2").arg(saved->geometry.width()).arg(saved->geometry.height())));
+    QVERIFY(saved->geometry.width() < 2000);
+
+    // un-maximised and moved, the new place is kept with the state
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    QTRY_VERIFY(frame->isMaximized());
+    frame->showNormal();
+    QTRY_VERIFY(!frame->isMaximized());
+    frame->setGeometry(QRect(QPoint(30, 40), frame->minimumSizeHint().expandedTo(QSize(700, 500))));
+    QTRY_COMPARE(frame->geometry().topLeft(), QPoint(30, 40));
+    const QRect placed = frame->geometry();
+    frame->close();
+    QTRY_VERIFY(!frame->isVisible());
+    delete frame;
+    saved = session()->positions->restore(QStringLiteral("Main"));
+    QVERIFY(!saved->maximized);
+    QCOMPARE(saved->geometry, placed);
+  }
+
   void theLauncherKeepsItsPlaceInTheFrame() {
     QVERIFY(prepare(Backend::Sqlite));
     const QRect saved(40, 10, 200, 300);

@@ -5,10 +5,13 @@
 #include <QKeySequence>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QWindowStateChangeEvent>
 
 #include "platform/day_numbers.h"
 #include "platform/orvek_version.h"
@@ -72,7 +75,12 @@ void MainFrame::buildMenu() {
     } else {
       a = menuFor(e.menuPath)->addAction(e.text);
     }
-    if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
+    if (!e.shortcut.isEmpty()) {
+      // The caption names the key already ("Sinónimos de Fracciones F5"): the
+      // key works through a shortcut of the frame, so the menu does not show it twice.
+      auto* key = new QShortcut(QKeySequence(e.shortcut), this);
+      connect(key, &QShortcut::activated, a, &QAction::trigger);
+    }
     const bool windowAction = e.action == MenuAction::Start || e.action == MenuAction::Call;
     a->setEnabled(!windowAction || WindowRegistry::instance().has(e.target));
     connect(a, &QAction::triggered, this, [this, e] { runAction(e); });
@@ -180,6 +188,35 @@ QString MainFrame::zoneText(int zone) const {
 void MainFrame::tick() {
   zone_[0]->setText(notice_.step());
   zone_[2]->setText(zoneThreeDate(hooks_.lastUpdateDay ? hooks_.lastUpdateDay() : 0));
+}
+
+namespace {
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+}
+
+QRect MainFrame::normalPlacement() const {
+  if (normal_.width() > 0 && normal_.height() > 0) return normal_;
+  // Some window systems report no normal geometry for a window shown maximised.
+  const QRect n = normalGeometry();
+  return n.width() > 0 && n.height() > 0 ? n : geometry();
+}
+
+void MainFrame::changeEvent(QEvent* event) {
+  // Leaving the normal state for the first time: its geometry is still the normal one.
+  if (event->type() == QEvent::WindowStateChange && !normal_.isValid() &&
+      !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & kNotNormal))
+    normal_ = geometry();
+  QMainWindow::changeEvent(event);
+}
+
+void MainFrame::moveEvent(QMoveEvent* event) {
+  if (isVisible() && !(windowState() & kNotNormal)) normal_ = geometry();
+  QMainWindow::moveEvent(event);
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+  if (isVisible() && !(windowState() & kNotNormal)) normal_ = geometry();
+  QMainWindow::resizeEvent(event);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

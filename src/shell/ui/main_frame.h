@@ -59,6 +59,9 @@ class MainFrame : public QMainWindow {
   QWidget* openWindow(const QString& procedure, bool started = true);
   // True while a window of the procedure is open in the frame.
   bool isWindowOpen(const QString& procedure) const;
+  // The frame's place when neither maximised nor minimised: the last one it
+  // had in that state, else the one it was given before it was maximised.
+  QRect normalPlacement() const;
   // Zone texts of the status bar (1 to 3).
   QString zoneText(int zone) const;
   // Advances the scrolling notice and refreshes the status bar (the timer does this).
@@ -70,6 +73,9 @@ class MainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildMenu();
@@ -85,6 +91,7 @@ class MainFrame : public QMainWindow {
   QTimer noticeTimer_;
   QHash<QString, QAction*> actions_;
   bool closed_ = false;
+  QRect normal_;
 };
 
 }  // namespace orvek::shell

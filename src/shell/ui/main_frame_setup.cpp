@@ -29,9 +29,9 @@
 #include "shell/frame_update_source.h"
 #include "shell/lan_close_settings.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/program_icon.h"
 #include "shell/ui/program_main.h"
 #include "shell/ui/side_launcher.h"
-#include "shell/ui/spanish_translator.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
 #include "shell/ui/window_registry.h"
@@ -235,7 +235,7 @@ void startLanClose(FrameRuntime& runtime, MainFrame* frame, const QDir& folder) 
 void addTrayIcon(FrameRuntime* runtime, MainFrame* frame, StartupSession& session) {
   if (!session.events) return;
   WindowEventService* events = session.events.get();
-  const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+  const QIcon icon = programIcon();
   runtime->trayId = events->addTrayIcon(icon, QStringLiteral("Kave@"));
   auto* retry = new QTimer(frame);
   QObject::connect(retry, &QTimer::timeout, frame, [runtime, events, icon] {
@@ -258,7 +258,7 @@ void placeFrame(MainFrame* frame, StartupSession& session) {
   }
   WindowPositions* positions = session.positions.get();
   QObject::connect(frame, &MainFrame::closing, frame, [frame, positions] {
-    const WindowPlacement placement{frame->normalGeometry(), frame->isMaximized()};
+    const WindowPlacement placement{frame->normalPlacement(), frame->isMaximized()};
     if (Status saved = positions->save(QStringLiteral("Main"), placement); !saved)
       qWarning("window position not saved: %s", qPrintable(saved.error().text()));
   });
@@ -329,7 +329,7 @@ void wireOpenAndClose(MainFrame* frame, FrameRuntime* runtime, FrameSession* fs,
 }  // namespace
 
 QWidget* createMainFrame(StartupSession& session) {
-  installSpanishLocale();
+  installProgramLook();
   static tariff::FraccionSeleccionada selectedLine;
   static admin::MailDraft mailDraft;
   registerProgramWindows(selectedLine, session.positions.get(), MailSetup{&mailDraft, session.workingFolder});
