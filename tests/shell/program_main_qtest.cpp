@@ -38,7 +38,15 @@ class ProgramMainTest : public QObject {
     options.workingFolder = dir.path();
     options.arguments = {QStringLiteral("/netall")};
     options.instanceLockFolder = dir.filePath(QStringLiteral("lock"));
-    options.observer = [&steps](StartupStep s) { steps << s; };
+    // Before the first window: the program's icon and its Spanish texts.
+    QString okCaption;
+    bool iconSet = false;
+    options.observer = [&](StartupStep s) {
+      steps << s;
+      if (s != StartupStep::Connect) return;
+      okCaption = QCoreApplication::translate("QPlatformTheme", "OK");
+      iconSet = !QApplication::windowIcon().isNull();
+    };
     options.createFrame = [&seen](StartupSession& session) {
       seen = &session;
       auto* frame = new QWidget;
@@ -58,6 +66,8 @@ class ProgramMainTest : public QObject {
         StartupStep::ReleaseKit,         StartupStep::CloseServices};
     QCOMPARE(steps, expected);
     QVERIFY(seen != nullptr);
+    QCOMPARE(okCaption, QStringLiteral("Aceptar"));
+    QVERIFY(iconSet);
 
     // The frame got the proven connection, and the tables of the dictionary exist.
     const QString dbFile = dir.filePath(QStringLiteral("orvek.db"));

@@ -7,7 +7,7 @@ ORVEK_PACKAGES=(
   libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql poppler-utils antiword fonts-dejavu-core xdg-utils clang-format locales
-  python3-aiosmtpd openssl python3-pyftpdlib tinyproxy
+  python3-aiosmtpd openssl python3-pyftpdlib tinyproxy qt6-translations-l10n
 )
 
 orvek_install_packages() {

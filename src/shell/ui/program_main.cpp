@@ -16,6 +16,7 @@
 #include "shell/ui/connection_dialog.h"
 #include "shell/ui/empty_frame.h"
 #include "shell/ui/message_box_reporter.h"
+#include "shell/ui/program_icon.h"
 #include "shell/ui/user_message.h"
 
 Q_LOGGING_CATEGORY(lcNetworkTrace, "orvek.network")
@@ -78,8 +79,11 @@ int ProgramMain(ProgramOptions options) {
   session.commandLine = CommandLine(arguments);
   const QDir folder(session.workingFolder);
 
-  // 1. Error reporter and the window-position store.
+  // 1. Error reporter and the window-position store; the program's icon and
+  // Spanish texts before the first window (the connection dialog, the
+  // single-instance message).
   step(StartupStep::OpenServices);
+  installProgramLook();
   struct ReporterScope {
     std::shared_ptr<data::ErrorReporter> previous =
         data::setErrorReporter(std::make_shared<MessageBoxReporter>());

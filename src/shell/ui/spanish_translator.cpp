@@ -1,6 +1,7 @@
 #include "shell/ui/spanish_translator.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include "platform/spanish_locale.h"
@@ -17,7 +18,17 @@ QString SpanishTranslator::translate(const char* context, const char* sourceText
 }
 
 void installSpanishLocale() {
-  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  const QLocale spanish(QLocale::Spanish, QLocale::Mexico);
+  QLocale::setDefault(spanish);
+  // Qt's own dialogs; without the translation files they stay in English.
+  static QTranslator qtTexts;
+  if (qtTexts.load(spanish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
+  // Installed last, so asked first: the program's captions of the standard buttons.
   static SpanishTranslator translator;
   QCoreApplication::installTranslator(&translator);
 }

@@ -14,7 +14,10 @@ class SpanishTranslator : public QTranslator {
                     int n = -1) const override;
 };
 
-// Installs the translator and the Spanish (Mexico) locale for the application.
+// Installs the Spanish (Mexico) locale for the application, Qt's own Spanish
+// texts for its dialogs (file, printer and colour dialogs; the Debian package
+// qt6-translations-l10n, looked for in Qt's translations folder) and, over them,
+// the program's translator. Once per process; later calls do nothing.
 void installSpanishLocale();
 
 }  // namespace orvek::shell
