@@ -1,5 +1,7 @@
 #include "data/sql_exec.h"
 
+#include <QSqlRecord>
+
 #include "data/data_context.h"
 #include "data/sql_trace.h"
 
@@ -25,6 +27,14 @@ QSqlQuery newQuery(const DataContext& context) {
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::HighPrecision);
   return q;
+}
+
+Result<bool> hasColumn(const DataContext& context, const QString& label, const QString& column) {
+  QSqlQuery q = newQuery(context);
+  // A statement that reads no row but describes every column.
+  if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(context.sqlTableName(label))))
+    return Error{QString(), driverErrorText(q.lastError())};
+  return q.record().indexOf(column) >= 0;
 }
 
 void traceStatement(const DataContext& context, const QString& label, const QString& statement,

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "data/table_def.h"
+#include "platform/result.h"
 
 // Small helpers shared by the table classes for running their statements.
 namespace orvek::data {
@@ -32,6 +33,11 @@ QSqlQuery newQuery(const DataContext& context);
 void traceStatement(const DataContext& context, const QString& label, const QString& statement,
                     const std::vector<QVariant>& values = {},
                     const std::vector<const FieldDef*>& fields = {});
+
+// Whether the table of `label` has a column named `column` (letter case
+// ignored), as the database holds it: a column that databases made elsewhere
+// carry beyond the declaration. Error: the driver's text.
+Result<bool> hasColumn(const DataContext& context, const QString& label, const QString& column);
 
 // Binds `values` by position, writes the trace line for `label` when the
 // context traces it (values of secret fields masked) and runs the statement.

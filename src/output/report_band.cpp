@@ -63,6 +63,10 @@ ReportBand& ReportBand::image(const QRectF& rect, const QImage& image) {
   return add(Control{Kind::Image, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image});
 }
 
+ReportBand& ReportBand::imageBehind(const QRectF& rect, const QImage& image) {
+  return add(Control{Kind::ImageBehind, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image});
+}
+
 QString ReportBand::valueOf(const Control& control, const PrintContext& context) const {
   switch (control.kind) {
     case Kind::Text:
@@ -148,6 +152,9 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
       case Kind::Image:
         canvas.drawImage(rect, control.picture);
         break;
+      case Kind::ImageBehind:
+        canvas.placeBehind(rect, control.picture);
+        break;
     }
   }
 }
@@ -204,6 +211,10 @@ void PageCanvas::drawRect(const QRectF& rect, double width) {
 void PageCanvas::drawImage(const QRectF& rect, const QImage& image) {
   if (image.isNull()) return;
   painter_.drawImage(rect, image);
+}
+
+void PageCanvas::placeBehind(const QRectF& rect, const QImage& image) {
+  if (!image.isNull()) behind_.push_back(PlacedImage{rect, image});
 }
 
 }  // namespace orvek::output

@@ -71,6 +71,9 @@ class ReportBand {
   ReportBand& line(const QLineF& line, double width = 10);
   ReportBand& box(const QRectF& rect, double width = 10);
   ReportBand& image(const QRectF& rect, const QImage& image);
+  // A picture behind everything else on the page (for the page form): every
+  // page shares the one image instead of holding a copy of it.
+  ReportBand& imageBehind(const QRectF& rect, const QImage& image);
 
   // Height that the band takes with the current values.
   double measure(const PrintContext& context) const;
@@ -80,7 +83,7 @@ class ReportBand {
   bool isEmpty() const { return controls_.empty() && height_ <= 0; }
 
  private:
-  enum class Kind { Text, Field, Wrapped, PageNumber, Line, Box, Image };
+  enum class Kind { Text, Field, Wrapped, PageNumber, Line, Box, Image, ImageBehind };
   struct Control {
     Kind kind;
     QRectF rect;
@@ -105,8 +108,9 @@ class ReportBand {
 // Draws into one page under construction and records every text drawn, in order.
 class PageCanvas {
  public:
-  explicit PageCanvas(QPainter& painter, QStringList& texts, std::vector<DeferredText>& deferred)
-      : painter_(painter), texts_(texts), deferred_(deferred) {}
+  PageCanvas(QPainter& painter, QStringList& texts, std::vector<DeferredText>& deferred,
+             std::vector<PlacedImage>& behind)
+      : painter_(painter), texts_(texts), deferred_(deferred), behind_(behind) {}
 
   // Where a text comes from: the layout's own (fixed texts) or a value printed in a field.
   enum class Text { Layout, Value };
@@ -120,11 +124,14 @@ class PageCanvas {
   void drawLine(const QLineF& line, double width);
   void drawRect(const QRectF& rect, double width);
   void drawImage(const QRectF& rect, const QImage& image);
+  // Places the image behind whatever the page shows, shared rather than recorded.
+  void placeBehind(const QRectF& rect, const QImage& image);
 
  private:
   QPainter& painter_;
   QStringList& texts_;
   std::vector<DeferredText>& deferred_;
+  std::vector<PlacedImage>& behind_;
   QFont current_;
   bool fontSet_ = false;
   bool penSet_ = false;

@@ -30,7 +30,7 @@ void ReportWriter::beginPage() {
   picture_ = QPicture(-1);
   painter_ = std::make_unique<QPainter>(&picture_);
   painter_->setRenderHint(QPainter::Antialiasing, false);
-  PageCanvas canvas(*painter_, current_.texts, current_.deferred);
+  PageCanvas canvas(*painter_, current_.texts, current_.deferred, current_.behind);
   PrintContext context{pageNumber_};
   layout_.form.draw(canvas, QPointF(0, 0), context);
   QPointF origin(layout_.page.margins.left(), layout_.page.margins.top());
@@ -55,7 +55,7 @@ void ReportWriter::print(const ReportBand& band) {
     beginPage();
     context.pageNumber = pageNumber_;
   }
-  PageCanvas canvas(*painter_, current_.texts, current_.deferred);
+  PageCanvas canvas(*painter_, current_.texts, current_.deferred, current_.behind);
   band.draw(canvas, QPointF(rowLeft_, cursor_), context);
   cursor_ += height;
 }
@@ -80,7 +80,7 @@ void ReportWriter::printAcross(const ReportBand& band) {
     beginPage();
     context.pageNumber = pageNumber_;
   }
-  PageCanvas canvas(*painter_, current_.texts, current_.deferred);
+  PageCanvas canvas(*painter_, current_.texts, current_.deferred, current_.behind);
   band.draw(canvas, QPointF(rowLeft_, cursor_), context);
   rowLeft_ += width;
   rowHeight_ = std::max(rowHeight_, height);
@@ -89,7 +89,7 @@ void ReportWriter::printAcross(const ReportBand& band) {
 void ReportWriter::endPage() {
   if (!painter_) return;
   PrintContext context{pageNumber_};
-  PageCanvas canvas(*painter_, current_.texts, current_.deferred);
+  PageCanvas canvas(*painter_, current_.texts, current_.deferred, current_.behind);
   layout_.footer.draw(canvas, QPointF(layout_.page.margins.left(), footerTop(context)), context);
   painter_->end();
   painter_.reset();

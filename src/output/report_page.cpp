@@ -32,7 +32,16 @@ std::vector<int> PageList::printSequence(PageRange range, int copies) const {
 }
 
 void PageList::render(int index, QPainter& painter, const QRectF& target) const {
-  const QPicture& picture = page(index).picture;
+  const ReportPage& shown = page(index);
+  if (!shown.behind.empty()) {
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / paperSize_.width(), target.height() / paperSize_.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const PlacedImage& placed : shown.behind) painter.drawImage(placed.rect, placed.image);
+    painter.restore();
+  }
+  const QPicture& picture = shown.picture;
   // QPicture replays scaled by the device's resolution over the screen's default
   // one; the page is already placed in device coordinates, so that factor is undone.
   double dpiX = painter.device() ? painter.device()->logicalDpiX() : picture.logicalDpiX();
@@ -43,7 +52,6 @@ void PageList::render(int index, QPainter& painter, const QRectF& target) const 
                 target.height() / paperSize_.height() * picture.logicalDpiY() / dpiY);
   painter.drawPicture(0, 0, picture);
   painter.restore();
-  const ReportPage& shown = page(index);
   if (shown.deferred.empty()) return;
   painter.save();
   painter.translate(target.topLeft());

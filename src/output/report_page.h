@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QFont>
+#include <QImage>
 #include <QPicture>
 #include <QRectF>
 #include <QSizeF>
@@ -27,6 +28,13 @@ struct DeferredText {
   int textIndex = -1;  // index into ReportPage::texts that shows this text
 };
 
+// A picture drawn behind everything else on a page (a logo behind every page).
+// The image is shared, not copied, by every page that shows it.
+struct PlacedImage {
+  QRectF rect;  // layout units
+  QImage image;
+};
+
 // One finished page: the drawing as a QPicture in layout units (thousandths of an
 // inch, origin at the paper's top left corner) and, in drawing order, every text
 // drawn on it, so that tests and searches can read a page without rendering it.
@@ -34,6 +42,7 @@ struct ReportPage {
   QPicture picture;
   QStringList texts;
   std::vector<DeferredText> deferred;
+  std::vector<PlacedImage> behind;  // drawn before the picture
 };
 
 // Inclusive 1-based page range; {0, 0} means every page.

@@ -2,6 +2,7 @@
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
+#include "output/supplier_identity.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 
@@ -23,33 +24,19 @@ TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::
 
 }  // namespace
 
-QStringList RepSinonimos::contactLines() {
-  return {QStringLiteral("Sistema de consulta arancelaria"), QStringLiteral("México")};
-}
-
-QString RepSinonimos::longDate(const QDate& date) {
-  if (!date.isValid()) return {};
-  return QStringLiteral("%1, %2 de %3 de %4")
-      .arg(platform::spanishDayName(date.dayOfWeek()))
-      .arg(date.day())
-      .arg(platform::spanishMonthName(date.month()))
-      .arg(date.year());
-}
-
 RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(context), today_(today) {
   // Letter paper; the frame of the page form lies 250 in from every edge and the
   // bands 500 in.
+  const output::SupplierIdentity& supplier = output::supplierIdentity();
   layout_.form = ReportBand(0)
-                     .box(QRectF(250, 250, 8000, 10500), 15)
-                     .box(QRectF(500, 420, 900, 520), 20)
-                     .text(QRectF(500, 530, 900, 300), QStringLiteral("QV"),
-                           style(18, true, Qt::AlignHCenter | Qt::AlignTop));
+                     .imageBehind(QRectF(500, 420, 900, 900), supplier.logo)
+                     .box(QRectF(250, 250, 8000, 10500), 15);
   ReportBand& header = layout_.header;
   header = ReportBand(1900);
-  header.text(QRectF(1000, 0, 3200, 300), QStringLiteral("ORVEK"), style(16, true))
-      .text(QRectF(1000, 300, 3200, 200), QStringLiteral("QuintaVela"), style(10, true));
+  header.text(QRectF(1000, 0, 3200, 300), supplier.product, style(16, true))
+      .text(QRectF(1000, 300, 3200, 200), supplier.brand, style(10, true));
   double y = 520;
-  for (const QString& line : contactLines()) {
+  for (const QString& line : supplier.contactLines()) {
     header.text(QRectF(1000, y, 3200, 170), line, style(7));
     y += 170;
   }
@@ -101,9 +88,9 @@ void RepSinonimos::prepare(output::ReportRun& run) {
 }
 
 void RepSinonimos::layoutOpened(output::ReportRun&, const output::DrivingRow& row) {
-  actualDate_ = longDate(today_);
+  actualDate_ = output::longDate(today_);
   int lastUpdate = row.fields.value(QStringLiteral("FECHAULTIMAACT")).toInt();
-  lastActDate_ = lastUpdate > 0 ? longDate(platform::dateFromDayNumber(lastUpdate)) : QString();
+  lastActDate_ = lastUpdate > 0 ? output::longDate(platform::dateFromDayNumber(lastUpdate)) : QString();
 }
 
 void RepSinonimos::body(output::ReportRun& run, const output::DrivingRow&) {

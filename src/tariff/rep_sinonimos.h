@@ -29,12 +29,6 @@ class RepSinonimos : public output::Report {
   void body(output::ReportRun& run, const output::DrivingRow& row) override;
   void closed() override;
 
-  // The contact lines of the page header.
-  static QStringList contactLines();
-  // A date as the header shows it: "Jueves, 17 de Diciembre de 2026"; empty for
-  // an invalid date.
-  static QString longDate(const QDate& date);
-
  private:
   data::DataContext& context_;
   QDate today_;

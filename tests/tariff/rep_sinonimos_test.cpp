@@ -193,10 +193,5 @@ TEST_P(RepSinonimosTest, FailingStatementsShowTheirMessagesAndTheRunGoesOn) {
 
 ORVEK_INSTANTIATE_BACKENDS(RepSinonimosTest);
 
-TEST(RepSinonimosDates, LongDateInSpanish) {
-  EXPECT_EQ(RepSinonimos::longDate(QDate(2026, 1, 1)), QStringLiteral("Jueves, 1 de Enero de 2026"));
-  EXPECT_EQ(RepSinonimos::longDate(QDate()), QString());
-}
-
 }  // namespace
 }  // namespace orvek::tariff

@@ -32,6 +32,7 @@
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
 #include "platform/program_paths.h"
+#include "output/ui/vent_print_tarifa.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
@@ -296,6 +297,35 @@ void registerUsTariffWindows(WindowRegistry& registry, tariff::FraccionSeleccion
       });
 }
 
+// The printed tariff, started from the menu on a context of its own; its line
+// fields look lines up in the tariff-line picker.
+void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                           WindowPositions* positions) {
+  registry.add(
+      QStringLiteral("VentPrintTarifa"), [&selected, positions](const WindowRequest& request) -> QWidget* {
+        if (!request.context) return nullptr;
+        output::PrintTarifaContext c;
+        c.data = request.context;
+        const tariff::TariffWindowContext lines = tariffContext(request, selected, positions);
+        c.selectLine = [lines](QWidget* parent, const QString& start) -> std::optional<QString> {
+          tariff::SelectFraccionesMex picker(lines, tariff::RequestSelect, parent);
+          // The picker starts on the field's line, as its locator finds a typed one.
+          picker.entry()->setText(start);
+          picker.entry()->setModified(true);
+          if (!start.isEmpty()) QMetaObject::invokeMethod(picker.entry(), &QLineEdit::editingFinished);
+          picker.exec();
+          tariff::FraccionRecord record;
+          if (picker.response() != tariff::ResponseCompleted || !picker.highlighted(record))
+            return std::nullopt;
+          return record.fraccion;
+        };
+        c.showMessage = [](QWidget* parent, const QString& title, const QString& text, bool information) {
+          showUserMessage(parent, title, text, information ? QMessageBox::Information : QMessageBox::Warning);
+        };
+        return new output::VentPrintTarifa(std::move(c));
+      });
+}
+
 }  // namespace
 
 tariff::UpdateDispatch measureFormDispatch(
@@ -364,6 +394,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerSynonymWindows(registry, selected, positions);
   registerMailWindows(registry, positions);
   registerUsTariffWindows(registry, selected, positions);
+  registerPrintedTariff(registry, selected, positions);
 }
 
 }  // namespace orvek::shell

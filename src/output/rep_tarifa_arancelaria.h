@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "output/report_layout.h"
+#include "output/report_run.h"
+#include "output/tarifa_statements.h"
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::output {
+
+// `RepTarifaArancelaria`: the Mexican tariff as a printed list, every level
+// (chapters, headings, subheadings and lines) of a line range, a chapter range
+// or the whole tariff, in `FRACCION` order, one detail band and one progress
+// step per row, under the title "Tarifa Arancelaria Mexicana" with today's date,
+// the date of the last data update and "Página" numbers. Always previews.
+// Reads through the context's gSQLFile; belongs to the context's thread.
+class RepTarifaArancelaria : public Report {
+ public:
+  RepTarifaArancelaria(data::DataContext& context, TarifaRange range, QDate today = QDate::currentDate());
+
+  QString procedureName() const override { return QStringLiteral("RepTarifaArancelaria"); }
+  const ReportLayout& layout() override { return layout_; }
+  void prepare(ReportRun& run) override;
+  void layoutOpened(ReportRun& run, const DrivingRow& row) override;
+  void body(ReportRun& run, const DrivingRow& row) override;
+  void closed() override;
+
+ private:
+  data::DataContext& context_;
+  TarifaRange range_;
+  QDate today_;
+  QString callerProcedure_;
+  bool named_ = false;
+  QString actualDate_;
+  QString lastActDate_;
+  // SFRACC:FRACCIONPUNTO, DESCRIPCION, UMABREVIACION, ADVIMPOTXT, ADVEXPOTXT, DOF of the row printed.
+  QString fields_[6];
+  ReportLayout layout_;
+  ReportBand detail_;
+};
+
+}  // namespace orvek::output

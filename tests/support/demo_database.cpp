@@ -1,0 +1,63 @@
+#include "support/demo_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include "support/test_database.h"
+
+namespace orvek::test {
+
+namespace {
+
+QString tool(const char* name) {
+  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
+}
+
+// Runs a tool in `folder`; its output on failure, empty on success.
+QString runTool(const char* name, const QStringList& arguments, const QString& folder) {
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(tool(name), arguments);
+  if (!p.waitForStarted(30000)) return tool(name) + QStringLiteral(": ") + p.errorString();
+  if (!p.waitForFinished(600000)) {
+    p.kill();
+    p.waitForFinished();
+    return QLatin1String(name) + QStringLiteral(" did not finish");
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    return QLatin1String(name) + QStringLiteral(" failed (%1):\n").arg(p.exitCode()) +
+           QString::fromLocal8Bit(p.readAll());
+  return {};
+}
+
+}  // namespace
+
+QString buildDemoDatabase(const QString& folder, const TestDatabase* postgres) {
+  QFile ini(QDir(folder).filePath(QStringLiteral("Orvek.ini")));
+  if (!ini.open(QIODevice::WriteOnly)) return ini.errorString();
+  if (postgres) {
+    const auto server = postgresServer();
+    if (!server) return QStringLiteral("no PostgreSQL test server");
+    ini.write(QStringLiteral("[FM3MSS]\r\nDriver=postgresql\r\nServer=%1\r\nPort=%2\r\nDatabaseName=%3\r\n"
+                             "UserName=%4\r\nRememberPassword=1\r\nPassword=%5\r\n")
+                  .arg(server->host)
+                  .arg(server->port)
+                  .arg(postgres->databaseName(), server->user, server->password)
+                  .toUtf8());
+  } else {
+    ini.write("[FM3MSS]\r\nDriver=sqlite\r\nDatabaseName=orvek.db\r\n");
+  }
+  ini.close();
+  QString error =
+      runTool("orvek_tariff_updates", {QStringLiteral("--out"), QStringLiteral("Actualizaciones")}, folder);
+  if (!error.isEmpty()) return error;
+  QStringList files{QStringLiteral("--pending-only")};
+  for (int n = 1; n <= 5; ++n) files << QStringLiteral("Actualizaciones/20141231-00%1kavel_log.log").arg(n);
+  return runTool("orvek_apply_updates", files, folder);
+}
+
+}  // namespace orvek::test
