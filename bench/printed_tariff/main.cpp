@@ -8,11 +8,10 @@
 //    pages directly; with the page counts and the memory the pages hold.
 // Each pair is measured in the same run, median of the rounds; SQLite always,
 // PostgreSQL when the test server is configured. Usage: bench_printed_tariff [rounds]
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -77,7 +76,8 @@ std::vector<QStringList> readRows(data::DataContext& context, const data::Statem
 
 // The plain loop: the same statement, the same cells, straight into libxlsxwriter.
 int plainWorkbook(data::DataContext& context, const QString& path) {
-  const auto rows = readRows(context, tarifaExportStatement(data::SqlForms::forContext(context), kWhole, false), 6);
+  const auto rows =
+      readRows(context, tarifaExportStatement(data::SqlForms::forContext(context), kWhole, false), 6);
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(path.toUtf8().constData(), &options);
@@ -153,10 +153,12 @@ int directPages(data::DataContext& context, long& heldKb) {
     pages.emplace_back();
     QPainter painter(&pages.back());
     painter.setFont(title);
-    painter.drawText(QRectF(3800, 500, 4200, 350), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Tarifa Arancelaria Mexicana"));
+    painter.drawText(QRectF(3800, 500, 4200, 350), Qt::AlignRight | Qt::AlignTop,
+                     QStringLiteral("Tarifa Arancelaria Mexicana"));
     painter.setFont(body);
     const char* titles[] = {"FRACCION", "DESCRIPCION", "UM", "IMPO", "EXPO", "DOF"};
-    for (int c = 0; c < 6; ++c) painter.drawText(QRectF(lefts[c], 2100, widths[c], 220), flags, QString::fromLatin1(titles[c]));
+    for (int c = 0; c < 6; ++c)
+      painter.drawText(QRectF(lefts[c], 2100, widths[c], 220), flags, QString::fromLatin1(titles[c]));
     double y = 2400;
     for (int i = 0; i < kRowsPerPage && next < rows.size(); ++i, ++next, y += 180)
       for (int c = 0; c < 6; ++c)
@@ -202,9 +204,11 @@ void runBackend(test::Backend backend, int rounds) {
       lines = plainWorkbook(context, folder.filePath(QStringLiteral("plain.xlsx")));
       plain.push_back(t.nsecsElapsed() / 1e9);
       t.restart();
-      const auto outcome = writeTarifaWorkbook(context, kWhole, folder.filePath(QStringLiteral("tarifa.xlsx")));
+      const auto outcome =
+          writeTarifaWorkbook(context, kWhole, folder.filePath(QStringLiteral("tarifa.xlsx")));
       engine.push_back(t.nsecsElapsed() / 1e9);
-      if (outcome.end != TarifaExportOutcome::End::Written) std::printf("  export: %s\n", qPrintable(outcome.message()));
+      if (outcome.end != TarifaExportOutcome::End::Written)
+        std::printf("  export: %s\n", qPrintable(outcome.message()));
       t.restart();
       directPageCount = directPages(context, directKb);
       direct.push_back(t.nsecsElapsed() / 1e9);
@@ -212,12 +216,13 @@ void runBackend(test::Backend backend, int rounds) {
       enginePages = reportPages(context, engineKb);
       report.push_back(t.nsecsElapsed() / 1e9);
     }
-    std::printf("%s: Excel export of %d lines: %.3f s, plain libxlsxwriter loop %.3f s, ratio %.2f\n", name, lines,
-                median(engine), median(plain), median(engine) / median(plain));
-    std::printf("%s: \"Tarifa Completa\" into %d pages: %.3f s, holding %ld kB; direct QPicture pages (%d): %.3f s, "
-                "holding %ld kB; ratio %.2f\n",
-                name, enginePages, median(report), engineKb, directPageCount, median(direct), directKb,
-                median(report) / median(direct));
+    std::printf("%s: Excel export of %d lines: %.3f s, plain libxlsxwriter loop %.3f s, ratio %.2f\n", name,
+                lines, median(engine), median(plain), median(engine) / median(plain));
+    std::printf(
+        "%s: \"Tarifa Completa\" into %d pages: %.3f s, holding %ld kB; direct QPicture pages (%d): %.3f s, "
+        "holding %ld kB; ratio %.2f\n",
+        name, enginePages, median(report), engineKb, directPageCount, median(direct), directKb,
+        median(report) / median(direct));
   }
   if (backend == test::Backend::Sqlite) {
     db.close();

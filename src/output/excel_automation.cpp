@@ -70,14 +70,13 @@ Status ExcelAutomation::SaveAs(const QString& file) {
   return {};
 }
 
-Status ExcelAutomation::CloseActiveWindow(int flag) {
+void ExcelAutomation::CloseActiveWindow(int flag) {
   Q_UNUSED(flag);
   if (book_) {
     book_->discard();
     book_.reset();
   }
   dropTemporary();
-  return {};
 }
 
 }  // namespace orvek::output

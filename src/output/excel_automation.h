@@ -38,8 +38,9 @@ class ExcelAutomation {
   // it fails: neither the temporary file nor a part of `file`.
   Status SaveAs(const QString& file);
   // Closes the workbook; one not saved is discarded with its temporary file.
-  // `flag` is kept for the callers' form of the call and has no other effect.
-  Status CloseActiveWindow(int flag);
+  // Cannot fail. `flag` is kept for the callers' form of the call and has no
+  // other effect.
+  void CloseActiveWindow(int flag);
 
   bool hasWorkbook() const { return book_ != nullptr; }
 

@@ -87,8 +87,9 @@ class PrintedTariffDemoTest : public QObject {
     if (backend == Backend::Postgres && !postgres_->available())
       QSKIP(qPrintable(postgres_->unavailableReason()));
     context_ = std::make_shared<data::DataContext>(
-        data::orvekDictionary(),
-        backend == Backend::Sqlite ? QSqlDatabase::database(QLatin1String(kSqliteConnection)) : postgres_->db());
+        data::orvekDictionary(), backend == Backend::Sqlite
+                                     ? QSqlDatabase::database(QLatin1String(kSqliteConnection))
+                                     : postgres_->db());
     messages_.clear();
   }
 
@@ -97,8 +98,9 @@ class PrintedTariffDemoTest : public QObject {
   void countsOfEachChoice() {
     QCOMPARE(count({TarifaChoice::Completa, {}, {}, 0, 0}), 19459LL);
     QCOMPARE(count({TarifaChoice::PorCapitulo, {}, {}, 1, 2}), 301LL);
-    QCOMPARE(count({TarifaChoice::PorFraccion, "01012101", "01019099", 0, 0}),
-             number("SELECT COUNT(*) FROM sfracciones WHERE fraccion >= '01012101' AND fraccion <= '01019099'"));
+    QCOMPARE(
+        count({TarifaChoice::PorFraccion, "01012101", "01019099", 0, 0}),
+        number("SELECT COUNT(*) FROM sfracciones WHERE fraccion >= '01012101' AND fraccion <= '01019099'"));
     QCOMPARE(count({TarifaChoice::PorFraccion, "02011001", "01012101", 0, 0}), 0LL);
 
     data::SqlFile& sql = context_->sqlFile();
@@ -125,11 +127,13 @@ class PrintedTariffDemoTest : public QObject {
     const QStringList titles = {"FRACCION", "DESCRIPCION", "UM", "IMPO", "EXPO", "DOF"};
     for (size_t page = 0; page < dialogs.previewedPages.size(); ++page) {
       const QStringList& texts = dialogs.previewedPages[page];
-      QVERIFY2(texts.contains(QStringLiteral("Tarifa Arancelaria Mexicana")), qPrintable(QString::number(page)));
+      QVERIFY2(texts.contains(QStringLiteral("Tarifa Arancelaria Mexicana")),
+               qPrintable(QString::number(page)));
       QVERIFY(texts.contains(QStringLiteral("Jueves, 17 de Diciembre de 2026")));
       QVERIFY(texts.contains(QStringLiteral("Miércoles, 31 de Diciembre de 2014")));
       for (const QString& title : titles) QVERIFY(texts.contains(title));
-      QCOMPARE(texts.mid(texts.size() - 2), (QStringList{QStringLiteral("Página"), QString::number(page + 1)}));
+      QCOMPARE(texts.mid(texts.size() - 2),
+               (QStringList{QStringLiteral("Página"), QString::number(page + 1)}));
     }
     // Every row's dotted code, in FRACCION order: the 22 sections (Roman numerals) last.
     QStringList expected;
@@ -159,9 +163,10 @@ class PrintedTariffDemoTest : public QObject {
     QCOMPARE(static_cast<int>(sheet.rows.size()), 12681);
     QCOMPARE(sheet.rows[0], (QStringList{"Fracción", "SUB", "Descripcion", "UM", "IMPO", "EXPO", "DOF"}));
     QSqlQuery q(context_->database());
-    QVERIFY(q.exec(QStringLiteral("SELECT fraccionpunto, descripcion, umabreviacion, advimpotxt, advexpotxt, dof "
-                                  "FROM %1 WHERE nivel = 5 ORDER BY fraccion")
-                       .arg(context_->sqlTableName(QStringLiteral("sFracciones")))));
+    QVERIFY(
+        q.exec(QStringLiteral("SELECT fraccionpunto, descripcion, umabreviacion, advimpotxt, advexpotxt, dof "
+                              "FROM %1 WHERE nivel = 5 ORDER BY fraccion")
+                   .arg(context_->sqlTableName(QStringLiteral("sFracciones")))));
     QVERIFY(q.next());
     QStringList first{platform::clipped(q.value(0).toString()), QString()};
     for (int c = 1; c < 6; ++c) first << platform::clipped(q.value(c).toString());
@@ -192,7 +197,9 @@ class PrintedTariffDemoTest : public QObject {
     QCOMPARE(messages_, (QStringList{"ORVEK |Documento realizado existosamente. ",
                                      "ORVEK |Documento realizado existosamente. "}));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tarifa.xlsx"});
-    QCOMPARE(static_cast<int>(orvek::test::readXlsx(folder.filePath(QStringLiteral("tarifa.xlsx"))).rows.size()), 12681);
+    QCOMPARE(
+        static_cast<int>(orvek::test::readXlsx(folder.filePath(QStringLiteral("tarifa.xlsx"))).rows.size()),
+        12681);
 
     // Cancel in the progress window: no file, no message.
     messages_.clear();
@@ -223,7 +230,8 @@ class PrintedTariffDemoTest : public QObject {
     bool pressed = false;
     connect(&watcher, &QTimer::timeout, [&] {
       auto* progress = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
-      if (pressed || !progress || !progress->percentLabel()->text().endsWith(QStringLiteral("% Completo"))) return;
+      if (pressed || !progress || !progress->percentLabel()->text().endsWith(QStringLiteral("% Completo")))
+        return;
       pressed = true;
       QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     });

@@ -85,7 +85,8 @@ TEST_P(TarifaExportTest, AFailedStatementAFolderInTheWayAndACancelLeaveNoFile) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("tarifa.xlsx"));
   TarifaExportOutcome inTheWay = writeTarifaWorkbook(*context_, kWhole, file("tarifa.xlsx"));
   EXPECT_EQ(inTheWay.end, End::WriteFailed);
-  EXPECT_TRUE(inTheWay.message().startsWith("No se pudo generar el archivo de Excel: ")) << inTheWay.message().toStdString();
+  EXPECT_TRUE(inTheWay.message().startsWith("No se pudo generar el archivo de Excel: "))
+      << inTheWay.message().toStdString();
   EXPECT_GT(inTheWay.detail.size(), 0);
   EXPECT_EQ(inTheWay.title(), "Sistema");
   EXPECT_EQ(folderEntries(), QStringList{"tarifa.xlsx"});
@@ -104,7 +105,8 @@ TEST_P(TarifaExportTest, AFailedStatementAFolderInTheWayAndACancelLeaveNoFile) {
   EXPECT_EQ(folderEntries(), QStringList{"tarifa.xlsx"});
 
   QSqlQuery drop(db());
-  ASSERT_TRUE(drop.exec(QStringLiteral("DROP TABLE %1").arg(context_->sqlTableName(QStringLiteral("sFracciones")))));
+  ASSERT_TRUE(
+      drop.exec(QStringLiteral("DROP TABLE %1").arg(context_->sqlTableName(QStringLiteral("sFracciones")))));
   TarifaExportOutcome failed = writeTarifaWorkbook(*context_, kWhole, file("sin_tabla.xlsx"));
   EXPECT_EQ(failed.end, End::StatementFailed);
   EXPECT_TRUE(failed.message().startsWith("Error al tomar fracción: ")) << failed.message().toStdString();

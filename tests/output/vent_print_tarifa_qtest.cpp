@@ -136,7 +136,7 @@ class VentPrintTarifaTest : public QObject {
     QCOMPARE(f1->text(), QStringLiteral("99999999"));
 
     answer_ = QStringLiteral("01012101");
-    QTest::keyClick(f1, Qt::Key_A);  // typed again
+    QTest::keyClick(f1, Qt::Key_A);       // typed again
     QTest::keyClick(f1, Qt::Key_Return);  // Enter moves on as Tab does
     QCOMPARE(picked_.last(), QStringLiteral("99999999a"));
     QCOMPARE(f1->text(), QStringLiteral("01012101"));
@@ -184,7 +184,8 @@ class VentPrintTarifaTest : public QObject {
     QCOMPARE(w.range().lastChapter, 2);
 
     // "&Salir" returns the focus to the field, which keeps its value.
-    whenChaptersShown([](SelectCapitulos* picker) { QTest::mouseClick(picker->closeButton(), Qt::LeftButton); });
+    whenChaptersShown(
+        [](SelectCapitulos* picker) { QTest::mouseClick(picker->closeButton(), Qt::LeftButton); });
     QTest::mouseClick(w.lookupButton(c1), Qt::LeftButton);
     QTRY_COMPARE(w.focusWidget(), static_cast<QWidget*>(c1));
     QCOMPARE(c1->text(), QStringLiteral("01"));
@@ -206,8 +207,9 @@ class VentPrintTarifaTest : public QObject {
     QTest::mouseClick(picker.list()->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(picker.list()->viewport(), Qt::LeftButton, {}, point);
     QCOMPARE(picker.chosen(), std::optional<int>(1));
-    QCOMPARE(context.table(QStringLiteral("sCapituloSeccion")).text(QStringLiteral("CAPITULONOMBRE")).trimmed(),
-             QString::fromUtf8("Capítulo 1"));
+    QCOMPARE(
+        context.table(QStringLiteral("sCapituloSeccion")).text(QStringLiteral("CAPITULONOMBRE")).trimmed(),
+        QString::fromUtf8("Capítulo 1"));
   }
 
  private:

@@ -13,7 +13,8 @@ namespace orvek::test {
 namespace {
 
 QString tool(const char* name) {
-  return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
+  return QDir(QCoreApplication::applicationDirPath())
+      .absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
 }
 
 // Runs a tool in `folder`; its output on failure, empty on success.
