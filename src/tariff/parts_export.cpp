@@ -1,27 +1,16 @@
 #include "tariff/parts_export.h"
 
 #include "platform/clip.h"
+#include "platform/csv_text.h"
 #include "platform/day_numbers.h"
 #include "platform/text_line_writer.h"
 
 namespace orvek::tariff {
 
-QString partsExportFileName(const QString& chosen) {
-  if (chosen.right(4).toLower() == QLatin1String(".csv")) return chosen;
-  return chosen + QStringLiteral(".csv");
-}
+QString partsExportFileName(const QString& chosen) { return platform::csvFileName(chosen); }
 
 QString partsExportStatement(const QString& imagesTable) {
   return QStringLiteral("SELECT Fraccion,NumParte,Descripcion,Pais,Ruta FROM %1  ").arg(imagesTable);
-}
-
-QString csvField(const QString& value) {
-  const bool quoted =
-      value.contains(u',') || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
-  if (!quoted) return value;
-  QString v = value;
-  v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-  return u'"' + v + u'"';
 }
 
 QStringList partsExportHeading(int today) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/csv_text.h"
+
 // The parts report of the image browse: the catalogue of pictures as a CSV file
 // (Windows-1252, CR LF) that the program associated with CSV files opens.
 namespace orvek::tariff {
@@ -16,10 +18,8 @@ QString partsExportFileName(const QString& chosen);
 // FRACCION, NUMPARTE, DESCRIPCION, PAIS, RUTA.
 QString partsExportStatement(const QString& imagesTable);
 
-// One value as written: bare, or between double quotes with its quotes doubled
-// when it holds a comma, a double quote, CR or LF (so that a reader keeps it
-// one field).
-QString csvField(const QString& value);
+// One value as written (the program's CSV field rule).
+using platform::csvField;
 
 // The five heading lines: the title (its trailing blank included), an empty
 // line, "FECHA IMPRESION: " with `today` (a day number) as "dd Mmm yyyy", an

@@ -19,6 +19,18 @@ using WorksheetFlags = std::array<int, 10>;
 // flag order: 1, 2, 3, 4, 5, 6, 9, 11, 12, 13 for the flags that are exactly 1.
 std::vector<int> worksheetCategories(const WorksheetFlags& flags);
 
+// One category of legends a sheet may list: its flag field, the caption of its
+// tick box on the sheet form, the ORDEN of its import legends and the text shown
+// when its legends cannot be read.
+struct WorksheetCategory {
+  QString flag;
+  QString caption;
+  int orden;
+  QString errorText;
+};
+// The ten categories in flag (stored) order.
+const std::array<WorksheetCategory, 10>& worksheetCategoryTable();
+
 // ---- Transport-document catalogues (sProductosServicios, sDocumentos)
 
 // TIPOPRODUCTO of the division rows of a kind: "DivisionServicio" for
