@@ -14,9 +14,11 @@ WorksheetCsv worksheetCsv(const WorksheetHeader& sheet, const QString& companyNa
                           const std::vector<WorksheetLine>& lines, const LegendSource& legends) {
   WorksheetCsv out;
   out.rows << QStringLiteral("Hoja de Trabajo:") + clipped(sheet.folio) << QString()
-           << QStringLiteral("Fecha:") + platform::formatDate(sheet.fecha, platform::DatePicture::DayMonthAbbrYear2) +
+           << QStringLiteral("Fecha:") +
+                  platform::formatDate(sheet.fecha, platform::DatePicture::DayMonthAbbrYear2) +
                   QStringLiteral(",,") + csvField(clipped(companyName))
-           << QString() << QStringLiteral("Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle")
+           << QString()
+           << QStringLiteral("Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle")
            << QString();
   const auto& table = data::rules::worksheetCategoryTable();
   for (const WorksheetLine& line : lines) {

@@ -45,7 +45,8 @@ Status run(DataContext& context, const QString& pattern, const Binds& binds, con
   return {};
 }
 
-Result<int> firstInt(DataContext& context, const QString& pattern, const Binds& binds, const QString& message) {
+Result<int> firstInt(DataContext& context, const QString& pattern, const Binds& binds,
+                     const QString& message) {
   auto rows = query(context, pattern, binds, message);
   if (!rows) return rows.error();
   if (rows->empty()) return 0;
@@ -94,8 +95,9 @@ Result<QString> addWorksheet(DataContext& context, int today, const WorksheetHea
   data::Transaction tx(context);
   if (!tx.active()) return Error{adding, tx.beginStatus().error().text()};
   const QVariant empresa = stored(kHeader, "EMPRESA", header.empresa);
-  auto rows = query(context, QStringLiteral("select folio from {header} where fecha=:fecha and empresa=:empresa"),
-                    {{QStringLiteral(":fecha"), today}, {QStringLiteral(":empresa"), empresa}}, numbering);
+  auto rows =
+      query(context, QStringLiteral("select folio from {header} where fecha=:fecha and empresa=:empresa"),
+            {{QStringLiteral(":fecha"), today}, {QStringLiteral(":empresa"), empresa}}, numbering);
   if (!rows) return rows.error();
   std::vector<QString> folios;
   for (const QStringList& r : *rows) {
@@ -120,8 +122,8 @@ Status saveWorksheet(DataContext& context, const WorksheetHeader& header) {
   if (!tx.active()) return tx.beginStatus();
   const QString saving = QStringLiteral("Error al grabar la hoja de trabajo.");
   if (Status s = run(context,
-                     QStringLiteral("update {header} set fecha=:fecha,empresa=:empresa,") + flagAssignments() +
-                         QStringLiteral(" where folio=:folio"),
+                     QStringLiteral("update {header} set fecha=:fecha,empresa=:empresa,") +
+                         flagAssignments() + QStringLiteral(" where folio=:folio"),
                      headerBinds(header), saving);
       !s)
     return s;
@@ -141,12 +143,14 @@ Status moveWorksheet(DataContext& context, const QString& oldFolio, const Worksh
   const Binds binds{{QStringLiteral(":nuevo"), stored(kHeader, "FOLIO", header.folio)},
                     {QStringLiteral(":empresa"), stored(kHeader, "EMPRESA", header.empresa)},
                     {QStringLiteral(":viejo"), stored(kHeader, "FOLIO", oldFolio)}};
-  if (Status s = run(context, QStringLiteral("update {header} set folio=:nuevo,empresa=:empresa where folio=:viejo"),
-                     binds, moving);
+  if (Status s =
+          run(context, QStringLiteral("update {header} set folio=:nuevo,empresa=:empresa where folio=:viejo"),
+              binds, moving);
       !s)
     return s;
-  if (Status s = run(context, QStringLiteral("update {lines} set folio=:nuevo,empresa=:empresa where folio=:viejo"),
-                     binds, moving);
+  if (Status s =
+          run(context, QStringLiteral("update {lines} set folio=:nuevo,empresa=:empresa where folio=:viejo"),
+              binds, moving);
       !s)
     return s;
   return tx.commit();
@@ -191,7 +195,8 @@ Result<int> worksheetLineCount(DataContext& context, const QString& folio) {
 }
 
 Result<int> worksheetFraccionCount(DataContext& context, const QString& folio, const QString& fraccion) {
-  return firstInt(context, QStringLiteral("select count(*) from {lines} where fraccion=:fraccion and folio=:folio"),
+  return firstInt(context,
+                  QStringLiteral("select count(*) from {lines} where fraccion=:fraccion and folio=:folio"),
                   {{QStringLiteral(":fraccion"), stored(kLines, "FRACCION", fraccion)},
                    {QStringLiteral(":folio"), stored(kLines, "FOLIO", folio)}},
                   QStringLiteral("Error al obtener la cantidad de fracciones."));
@@ -209,8 +214,9 @@ Result<int> nextWorksheetLine(DataContext& context, const QString& folio, const 
 }
 
 Result<std::vector<WorksheetLine>> worksheetLines(DataContext& context, const QString& folio) {
-  auto rows = query(context, QStringLiteral("select linea,fraccion,observaciones from {lines} where folio=:folio "
-                                            "order by linea"),
+  auto rows = query(context,
+                    QStringLiteral("select linea,fraccion,observaciones from {lines} where folio=:folio "
+                                   "order by linea"),
                     {{QStringLiteral(":folio"), stored(kLines, "FOLIO", folio)}},
                     QStringLiteral("Error al obtener Detalles."));
   if (!rows) return rows.error();
@@ -221,10 +227,11 @@ Result<std::vector<WorksheetLine>> worksheetLines(DataContext& context, const QS
 }
 
 Result<QStringList> worksheetLegends(DataContext& context, const QString& fraccion, int orden) {
-  auto rows = query(context,
-                    QStringLiteral("select leyenda from {legends} where tipooperacion=1 and fraccion=:fraccion and "
-                                   "orden=:orden order by sysid"),
-                    {{QStringLiteral(":fraccion"), fraccion}, {QStringLiteral(":orden"), orden}}, QString());
+  auto rows =
+      query(context,
+            QStringLiteral("select leyenda from {legends} where tipooperacion=1 and fraccion=:fraccion and "
+                           "orden=:orden order by sysid"),
+            {{QStringLiteral(":fraccion"), fraccion}, {QStringLiteral(":orden"), orden}}, QString());
   if (!rows) return rows.error();
   QStringList legends;
   for (const QStringList& r : *rows) legends << r.value(0);

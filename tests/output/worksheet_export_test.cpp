@@ -12,8 +12,9 @@ using namespace orvek::output;
 namespace {
 
 const int kDay = platform::dayNumberFromDate(QDate(2024, 6, 15));
-const QByteArray kHeading = "Hoja de Trabajo:20240615-001-ACME\r\n\r\nFecha:15 Jun 24,,ACME SA DE CV\r\n\r\n"
-                            "Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle\r\n\r\n";
+const QByteArray kHeading =
+    "Hoja de Trabajo:20240615-001-ACME\r\n\r\nFecha:15 Jun 24,,ACME SA DE CV\r\n\r\n"
+    "Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle\r\n\r\n";
 
 WorksheetHeader sheet(data::rules::WorksheetFlags flags) {
   return {QStringLiteral("20240615-001-ACME"), kDay, QStringLiteral("ACME"), flags};
@@ -33,10 +34,10 @@ const std::vector<WorksheetLine> kLines{{1, QStringLiteral("01012101"), QStringL
 
 TEST(WorksheetCsv, ExampleByteForByte) {
   // Only REGNOARANCELARIAS: two legends of line 1, none of line 2.
-  const WorksheetCsv csv = worksheetCsv(sheet({0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), QStringLiteral("ACME SA DE CV   "),
-                                        kLines,
-                                        legends({{{"01012101", 2}, {"Permiso de SADER  ", "Aviso automatico"}},
-                                                 {{"22030001", 1}, {"no ticked"}}}));
+  const WorksheetCsv csv =
+      worksheetCsv(sheet({0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), QStringLiteral("ACME SA DE CV   "), kLines,
+                   legends({{{"01012101", 2}, {"Permiso de SADER  ", "Aviso automatico"}},
+                            {{"22030001", 1}, {"no ticked"}}}));
   EXPECT_EQ(worksheetCsvBytes(csv.rows),
             kHeading + "Permiso de SADER,Revisar permiso,01012101,1\r\nAviso automatico\r\n");
   EXPECT_EQ(csv.rows.size(), 8);
@@ -53,9 +54,9 @@ TEST(WorksheetCsv, FlagsOrderEmptyLegendsAndQuoting) {
   // The failed category (ORDEN 3) is reported once per line and the export goes on.
   EXPECT_EQ(csv.errors, QStringList({"Error al obtener Cuotas Compensatorias.",
                                      "Error al obtener Cuotas Compensatorias."}));
-  EXPECT_EQ(worksheetCsvBytes(csv.rows),
-            kHeading + QByteArray(longLegend.toLatin1()) + ",Revisar permiso,01012101,1\r\n" +
-                "\"PROSEC, sector \"\"II\"\"\"\r\n");
+  EXPECT_EQ(worksheetCsvBytes(csv.rows), kHeading + QByteArray(longLegend.toLatin1()) +
+                                             ",Revisar permiso,01012101,1\r\n" +
+                                             "\"PROSEC, sector \"\"II\"\"\"\r\n");
 }
 
 TEST(WorksheetCsv, NoLegendsOrNoSheetGiveTheHeadingRows) {
@@ -63,9 +64,9 @@ TEST(WorksheetCsv, NoLegendsOrNoSheetGiveTheHeadingRows) {
       worksheetCsv(sheet({}), QStringLiteral("ACME SA DE CV"), kLines, legends({{{"01012101", 2}, {"x"}}}));
   EXPECT_EQ(worksheetCsvBytes(none.rows), kHeading);
   const WorksheetCsv empty = worksheetCsv(WorksheetHeader{}, QString(), {}, legends({}));
-  EXPECT_EQ(empty.rows, QStringList({"Hoja de Trabajo:", "", "Fecha:,,", "",
-                                     "Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle",
-                                     ""}));
+  EXPECT_EQ(empty.rows,
+            QStringList({"Hoja de Trabajo:", "", "Fecha:,,", "",
+                         "Restricciones y Regulaciones No Arancelarias,Observaciones,Fraccion,Detalle", ""}));
 }
 
 TEST(WorksheetCsv, CompanyNameWithCommaIsOneField) {

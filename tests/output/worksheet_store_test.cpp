@@ -103,8 +103,8 @@ TEST_P(WorksheetStore, CompanyChangeMovesHeaderAndLinesOrNothing) {
   WorksheetHeader moved{QStringLiteral("20240615-003-BETA"), kDay, QStringLiteral("BETA"), {}};
   ASSERT_TRUE(moveWorksheet(context(), acme, moved));
   EXPECT_EQ(lineRows(), QStringList({"20240615-003-BETA|1|BETA", "20240615-003-BETA|2|BETA"}));
-  EXPECT_EQ(headerRows(), QStringList({"20240615-001-BETA|BETA", "20240615-002-BETA|BETA",
-                                       "20240615-003-BETA|BETA"}));
+  EXPECT_EQ(headerRows(),
+            QStringList({"20240615-001-BETA|BETA", "20240615-002-BETA|BETA", "20240615-003-BETA|BETA"}));
 }
 
 TEST_P(WorksheetStore, LineCountsAndNextLine) {
@@ -165,8 +165,9 @@ TEST_P(WorksheetStore, DeleteRemovesLinesAndHeaderOrNothing) {
                                       "select raise(abort, 'bloqueado'); end")
                            .arg(lines)));
   } else {
-    ASSERT_TRUE(q.exec(QStringLiteral("create function keep() returns trigger language plpgsql as "
-                                      "$$ begin raise exception 'bloqueado'; end $$")));
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("create function keep() returns trigger language plpgsql as "
+                              "$$ begin raise exception 'bloqueado'; end $$")));
     ASSERT_TRUE(q.exec(QStringLiteral("create trigger keep before delete on %1 for each row execute "
                                       "function keep()")
                            .arg(lines)));
