@@ -33,7 +33,8 @@ QString aladiRate(const AladiRow& aladi, const QString& advImpoNum) {
   const QString tasaTxt = clipped(aladi.tasaTxt);
   if (tasaTxt == u"EXCL" || tasaTxt == u"-1" || tasaTxt == u"-2") return clipped(advImpoNum);
   const data::Decimal product = (data::Decimal(100) - valueOf(aladi.tasaNum)) * valueOf(advImpoNum);
-  return plainNumber(product.dividedBy(data::Decimal(100), data::Decimal::kMaxPlaces).value_or(data::Decimal()));
+  return plainNumber(
+      product.dividedBy(data::Decimal(100), data::Decimal::kMaxPlaces).value_or(data::Decimal()));
 }
 
 // Rate of a treaty line of Interfaz 1/3: the import rate when excluded, "0"
@@ -91,13 +92,15 @@ QStringList interfaz13Lines(Interfaz13 layout, const Interfaz13Options& options,
         }
         const PaisPrisma* found = findPaisPrisma(pais);
         if (!found) continue;
-        const QString kind = isNorthAmerican(pais) ? QStringLiteral("TLCAN") : QString::fromLatin1(found->tratado);
+        const QString kind =
+            isNorthAmerican(pais) ? QStringLiteral("TLCAN") : QString::fromLatin1(found->tratado);
         add(date, kind, pais, treatyRate(tasaTxt, importRate));
       } else {
         const PaisVastera* found = findPaisVastera(pais);
         if (!found || pais == u"MEX") continue;
-        const QString kind = isNorthAmerican(pais) ? QStringLiteral("TLC")
-                                                   : QStringLiteral("TLC") + QString::fromLatin1(found->prefijo);
+        const QString kind = isNorthAmerican(pais)
+                                 ? QStringLiteral("TLC")
+                                 : QStringLiteral("TLC") + QString::fromLatin1(found->prefijo);
         add(date, kind, QString::fromLatin1(found->vastera), treatyRate(tasaTxt, importRate));
       }
     }
@@ -133,8 +136,8 @@ QStringList interfaz2Lines(const Interfaz2Options& options, const Interfaz2Row& 
                     sep);
   if (options.prosec)
     for (const ProsecRow& p : prosec)
-      lines << joined({line, clipped(p.sector), clipped(p.sectorDescription), clipped(p.dof), plainText(p.tasaNum)},
-                      sep);
+      lines << joined(
+          {line, clipped(p.sector), clipped(p.sectorDescription), clipped(p.dof), plainText(p.tasaNum)}, sep);
   if (options.preferencia) {
     for (const AladiRow& a : aladi) {
       const QString pais = clipped(a.pais);
@@ -153,8 +156,8 @@ QStringList interfaz2Lines(const Interfaz2Options& options, const Interfaz2Row& 
     for (const HistoryRow& h : history) lines << joined({line, clipped(h.dof), clipped(h.advImpo)}, sep);
   if (options.cuotas)
     for (const DutyRow& d : duties)
-      lines << joined({line, clipped(d.producto), clipped(d.pais), clipped(d.empresa), plainText(d.porcentaje),
-                       clipped(d.dof), plainText(d.dolares)},
+      lines << joined({line, clipped(d.producto), clipped(d.pais), clipped(d.empresa),
+                       plainText(d.porcentaje), clipped(d.dof), plainText(d.dolares)},
                       sep);
   return lines;
 }
@@ -174,7 +177,8 @@ QStringList innovaLines(const InnovaOptions& options, const InnovaRow& row,
     for (const ProsecRow& p : prosec) {
       const auto tasa = numberOf(p.tasaNum);
       const QString rate = tasa && tasa->isZero() ? QStringLiteral("-0.01") : plainText(p.tasaNum);
-      lines << joined({QStringLiteral("110"), clipped(p.sector), rate, QString(), QString()}, options.separator);
+      lines << joined({QStringLiteral("110"), clipped(p.sector), rate, QString(), QString()},
+                      options.separator);
     }
   return lines;
 }
@@ -266,7 +270,9 @@ QStringList interfaz5Lines(const Interfaz5Options& options, const Interfaz5Row& 
     const bool transito = a == u"ANEXO 17";
     const bool padron = a == u"ANEXO 10";
     lines << joined({QStringLiteral("O"), line,
-                     transito ? QStringLiteral("1") : padron ? QStringLiteral("2") : QStringLiteral("5"),
+                     transito ? QStringLiteral("1")
+                     : padron ? QStringLiteral("2")
+                              : QStringLiteral("5"),
                      transito ? QStringLiteral("TRANSITO INTERNACIONAL")
                      : padron ? QStringLiteral("PADRON SECTORIAL")
                               : QStringLiteral("ADICIONALES")},
@@ -277,17 +283,15 @@ QStringList interfaz5Lines(const Interfaz5Options& options, const Interfaz5Row& 
     const QString rate = tarifa == u"Free"       ? QStringLiteral("0")
                          : tarifa.endsWith(u'%') ? tarifa.chopped(1)
                                                  : tarifa;
-    lines << joined({QStringLiteral("H"), clipped(u.fraccionMostrar) + clipped(u.especifico),
-                     clipped(u.descripcion), QStringLiteral("01/01/2040"), rate, clipped(u.unidadCantidad),
-                     QString(), QString(), QString()},
-                    sep);
+    lines << joined(
+        {QStringLiteral("H"), clipped(u.fraccionMostrar) + clipped(u.especifico), clipped(u.descripcion),
+         QStringLiteral("01/01/2040"), rate, clipped(u.unidadCantidad), QString(), QString(), QString()},
+        sep);
   }
   return lines;
 }
 
-QString usGeneralHeader() {
-  return QStringLiteral("Fraccion,Descripci\u00f3n,Unidad,Rate 1,TLC,Rate 2");
-}
+QString usGeneralHeader() { return QStringLiteral("Fraccion,Descripci\u00f3n,Unidad,Rate 1,TLC,Rate 2"); }
 
 QString usGeneralLine(QChar separator, const UsGeneralRow& row) {
   const bool quote = separator == u',';

@@ -19,23 +19,50 @@ int twoDigits(QStringView text) {
 QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 constexpr std::array<SectorKey, 36> kSectorKeys{{
-    {"I", "I"},           {"IIa", "II-A"},       {"IIb", "II-B"},       {"III", "III"},
-    {"IV", "IV"},         {"V", "V"},            {"VI", "VI"},          {"VII", "VII"},
-    {"VIII", "VIII"},     {"XI", "XI"},          {"XII", "XII"},        {"XXI", "XXI"},
-    {"XIV", "XIV"},       {"XVa", "XV-A"},       {"XVb", "XV-B"},       {"XVI", "XVI"},
-    {"XVII", "XVII"},     {"XVIII", "XVIII"},    {"XIX", "XIX"},        {"XIXa", "XIX-A"},
-    {"XIXb", "XIX-B"},    {"XXa", "XX-A"},       {"XXb", "XX-B"},       {"XXc", "XX-C"},
-    {"XXII", "XXII"},     {"XXIIIa", "XXIII-A"}, {"XXIIIb", "XXIII-B"}, {"XXIIIc", "XXIII-C"},
-    {"XXIIId", "XXIII-D"}, {"XXIIIe", "XXIII-E"}, {"XXIIIf", "XXIII-F"}, {"XXIIIg", "XXIII-G"},
-    {"XXIIIh", "XXIII-H"}, {"XXIIIi", "XXIII-I"}, {"XXIIIj", "XXIII-J"}, {"XXIV", "XXIV"},
+    {"I", "I"},
+    {"IIa", "II-A"},
+    {"IIb", "II-B"},
+    {"III", "III"},
+    {"IV", "IV"},
+    {"V", "V"},
+    {"VI", "VI"},
+    {"VII", "VII"},
+    {"VIII", "VIII"},
+    {"XI", "XI"},
+    {"XII", "XII"},
+    {"XXI", "XXI"},
+    {"XIV", "XIV"},
+    {"XVa", "XV-A"},
+    {"XVb", "XV-B"},
+    {"XVI", "XVI"},
+    {"XVII", "XVII"},
+    {"XVIII", "XVIII"},
+    {"XIX", "XIX"},
+    {"XIXa", "XIX-A"},
+    {"XIXb", "XIX-B"},
+    {"XXa", "XX-A"},
+    {"XXb", "XX-B"},
+    {"XXc", "XX-C"},
+    {"XXII", "XXII"},
+    {"XXIIIa", "XXIII-A"},
+    {"XXIIIb", "XXIII-B"},
+    {"XXIIIc", "XXIII-C"},
+    {"XXIIId", "XXIII-D"},
+    {"XXIIIe", "XXIII-E"},
+    {"XXIIIf", "XXIII-F"},
+    {"XXIIIg", "XXIII-G"},
+    {"XXIIIh", "XXIII-H"},
+    {"XXIIIi", "XXIII-I"},
+    {"XXIIIj", "XXIII-J"},
+    {"XXIV", "XXIV"},
 }};
 
 constexpr std::array<PaisVastera, 19> kPaisesVastera{{
-    {"USA", "EUA", "CAN"}, {"CAN", "CAN", "CAN"}, {"EMU", "CUE", "UE"},   {"CHE", "SUI", "AELC"},
+    {"USA", "EUA", "CAN"},  {"CAN", "CAN", "CAN"},  {"EMU", "CUE", "UE"},   {"CHE", "SUI", "AELC"},
     {"NOR", "NOR", "AELC"}, {"ISL", "ISL", "AELC"}, {"LIE", "LIE", "AELC"}, {"ISR", "ISR", "ISR"},
-    {"GTM", "GUA", "GSH"}, {"SLV", "SAL", "CA"},   {"HND", "HON", "CA"},   {"NIC", "NIC", "CA"},
-    {"CRI", "CR", "CR"},   {"COL", "COL", "COL"},  {"JPN", "JAP", "JAP"},  {"CHL", "CHI", "CHI"},
-    {"URY", "URU", "URU"}, {"PER", "PER", "PER"},  {"BOL", "BOL", "BOL"},
+    {"GTM", "GUA", "GSH"},  {"SLV", "SAL", "CA"},   {"HND", "HON", "CA"},   {"NIC", "NIC", "CA"},
+    {"CRI", "CR", "CR"},    {"COL", "COL", "COL"},  {"JPN", "JAP", "JAP"},  {"CHL", "CHI", "CHI"},
+    {"URY", "URU", "URU"},  {"PER", "PER", "PER"},  {"BOL", "BOL", "BOL"},
 }};
 
 constexpr std::array<PaisPrisma, 33> kPaisesPrisma{{
@@ -57,7 +84,10 @@ QString isoDate(QStringView dof) {
          padded(twoDigits(dof.left(2)), 2);
 }
 
-QString longDate(QStringView dof) { return dof.left(6).toString() + padded(data::rules::dofYear(dof), 4); }
+QString longDate(QStringView dof) {
+  // The stored date is eight characters wide: a shorter text is blank-padded.
+  return dof.left(6).toString().leftJustified(6, u' ') + padded(data::rules::dofYear(dof), 4);
+}
 
 QString plainNumber(const data::Decimal& value) { return value.toString(); }
 

@@ -16,8 +16,9 @@ namespace orvek::output::interfaces {
 // data::rules::dofYear; day and month read as numbers (0 when not digits), so a
 // blank date gives "2000-00-00".
 QString isoDate(QStringView dof);
-// The first six characters of the stored date followed by its four-digit year
-// ("01/02/95" -> "01/02/1995").
+// The first six characters of the stored (eight-character, blank-padded) date
+// followed by its four-digit year ("01/02/95" -> "01/02/1995", blank ->
+// six blanks and "2000").
 QString longDate(QStringView dof);
 // A number with "." as separator, no thousands separator, no trailing zeros
 // and no point for a whole number ("0.1", "12", "-1").

@@ -11,9 +11,10 @@ TEST(InterfaceValues, DatesTakeTheCenturyOfTheTwoDigitYear) {
     const char* iso;
     const char* longForm;
   };
-  for (const Case& c : {Case{"01/02/95", "1995-02-01", "01/02/1995"}, Case{"01/02/89", "2089-02-01", "01/02/2089"},
-                        Case{"31/12/02", "2002-12-31", "31/12/2002"}, Case{"", "2000-00-00", "2000"},
-                        Case{"        ", "2000-00-00", "      2000"}, Case{"15/07/90", "1990-07-15", "15/07/1990"}}) {
+  for (const Case& c :
+       {Case{"01/02/95", "1995-02-01", "01/02/1995"}, Case{"01/02/89", "2089-02-01", "01/02/2089"},
+        Case{"31/12/02", "2002-12-31", "31/12/2002"}, Case{"", "2000-00-00", "      2000"},
+        Case{"        ", "2000-00-00", "      2000"}, Case{"15/07/90", "1990-07-15", "15/07/1990"}}) {
     EXPECT_EQ(isoDate(QString::fromLatin1(c.stored)), QString::fromLatin1(c.iso)) << c.stored;
     EXPECT_EQ(longDate(QString::fromLatin1(c.stored)), QString::fromLatin1(c.longForm)) << c.stored;
   }
@@ -24,8 +25,8 @@ TEST(InterfaceValues, PlainNumbersDropTrailingZerosAndThePoint) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"0.10", "0.1"}, Case{"15.00", "15"}, Case{"-1.00", "-1"}, Case{"12.345000", "12.345"},
-                        Case{"0", "0"}, Case{"1200", "1200"}}) {
+  for (const Case& c : {Case{"0.10", "0.1"}, Case{"15.00", "15"}, Case{"-1.00", "-1"},
+                        Case{"12.345000", "12.345"}, Case{"0", "0"}, Case{"1200", "1200"}}) {
     const auto value = numberOf(QString::fromLatin1(c.in));
     ASSERT_TRUE(value) << c.in;
     EXPECT_EQ(plainNumber(*value), QString::fromLatin1(c.out)) << c.in;
@@ -45,15 +46,42 @@ TEST(InterfaceValues, CleaningBlanksCommasAndLineBreaksBehindOneBlank) {
 }
 
 TEST(InterfaceValues, SectorKeysRowForRow) {
-  const char* expected[36][2] = {
-      {"I", "I"},           {"IIa", "II-A"},       {"IIb", "II-B"},       {"III", "III"},       {"IV", "IV"},
-      {"V", "V"},           {"VI", "VI"},          {"VII", "VII"},        {"VIII", "VIII"},     {"XI", "XI"},
-      {"XII", "XII"},       {"XXI", "XXI"},        {"XIV", "XIV"},        {"XVa", "XV-A"},      {"XVb", "XV-B"},
-      {"XVI", "XVI"},       {"XVII", "XVII"},      {"XVIII", "XVIII"},    {"XIX", "XIX"},       {"XIXa", "XIX-A"},
-      {"XIXb", "XIX-B"},    {"XXa", "XX-A"},       {"XXb", "XX-B"},       {"XXc", "XX-C"},      {"XXII", "XXII"},
-      {"XXIIIa", "XXIII-A"}, {"XXIIIb", "XXIII-B"}, {"XXIIIc", "XXIII-C"}, {"XXIIId", "XXIII-D"}, {"XXIIIe", "XXIII-E"},
-      {"XXIIIf", "XXIII-F"}, {"XXIIIg", "XXIII-G"}, {"XXIIIh", "XXIII-H"}, {"XXIIIi", "XXIII-I"}, {"XXIIIj", "XXIII-J"},
-      {"XXIV", "XXIV"}};
+  const char* expected[36][2] = {{"I", "I"},
+                                 {"IIa", "II-A"},
+                                 {"IIb", "II-B"},
+                                 {"III", "III"},
+                                 {"IV", "IV"},
+                                 {"V", "V"},
+                                 {"VI", "VI"},
+                                 {"VII", "VII"},
+                                 {"VIII", "VIII"},
+                                 {"XI", "XI"},
+                                 {"XII", "XII"},
+                                 {"XXI", "XXI"},
+                                 {"XIV", "XIV"},
+                                 {"XVa", "XV-A"},
+                                 {"XVb", "XV-B"},
+                                 {"XVI", "XVI"},
+                                 {"XVII", "XVII"},
+                                 {"XVIII", "XVIII"},
+                                 {"XIX", "XIX"},
+                                 {"XIXa", "XIX-A"},
+                                 {"XIXb", "XIX-B"},
+                                 {"XXa", "XX-A"},
+                                 {"XXb", "XX-B"},
+                                 {"XXc", "XX-C"},
+                                 {"XXII", "XXII"},
+                                 {"XXIIIa", "XXIII-A"},
+                                 {"XXIIIb", "XXIII-B"},
+                                 {"XXIIIc", "XXIII-C"},
+                                 {"XXIIId", "XXIII-D"},
+                                 {"XXIIIe", "XXIII-E"},
+                                 {"XXIIIf", "XXIII-F"},
+                                 {"XXIIIg", "XXIII-G"},
+                                 {"XXIIIh", "XXIII-H"},
+                                 {"XXIIIi", "XXIII-I"},
+                                 {"XXIIIj", "XXIII-J"},
+                                 {"XXIV", "XXIV"}};
   ASSERT_EQ(sectorKeys().size(), 36u);
   for (size_t i = 0; i < 36; ++i) {
     EXPECT_STREQ(sectorKeys()[i].kavel, expected[i][0]) << i;
@@ -64,13 +92,12 @@ TEST(InterfaceValues, SectorKeysRowForRow) {
 }
 
 TEST(InterfaceValues, TreatyCountryListsRowForRow) {
-  const char* vastera[19][3] = {{"USA", "EUA", "CAN"}, {"CAN", "CAN", "CAN"}, {"EMU", "CUE", "UE"},
-                                {"CHE", "SUI", "AELC"}, {"NOR", "NOR", "AELC"}, {"ISL", "ISL", "AELC"},
-                                {"LIE", "LIE", "AELC"}, {"ISR", "ISR", "ISR"},  {"GTM", "GUA", "GSH"},
-                                {"SLV", "SAL", "CA"},   {"HND", "HON", "CA"},   {"NIC", "NIC", "CA"},
-                                {"CRI", "CR", "CR"},    {"COL", "COL", "COL"},  {"JPN", "JAP", "JAP"},
-                                {"CHL", "CHI", "CHI"},  {"URY", "URU", "URU"},  {"PER", "PER", "PER"},
-                                {"BOL", "BOL", "BOL"}};
+  const char* vastera[19][3] = {
+      {"USA", "EUA", "CAN"},  {"CAN", "CAN", "CAN"},  {"EMU", "CUE", "UE"},   {"CHE", "SUI", "AELC"},
+      {"NOR", "NOR", "AELC"}, {"ISL", "ISL", "AELC"}, {"LIE", "LIE", "AELC"}, {"ISR", "ISR", "ISR"},
+      {"GTM", "GUA", "GSH"},  {"SLV", "SAL", "CA"},   {"HND", "HON", "CA"},   {"NIC", "NIC", "CA"},
+      {"CRI", "CR", "CR"},    {"COL", "COL", "COL"},  {"JPN", "JAP", "JAP"},  {"CHL", "CHI", "CHI"},
+      {"URY", "URU", "URU"},  {"PER", "PER", "PER"},  {"BOL", "BOL", "BOL"}};
   ASSERT_EQ(paisesVastera().size(), 19u);
   for (size_t i = 0; i < 19; ++i) {
     EXPECT_STREQ(paisesVastera()[i].kavel, vastera[i][0]) << i;

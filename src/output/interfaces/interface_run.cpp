@@ -1,0 +1,539 @@
+#include "output/interfaces/interface_run.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "data/data_context.h"
+#include "data/decimal.h"
+#include "data/sql_exec.h"
+#include "platform/clip.h"
+
+namespace orvek::output::interfaces {
+
+namespace {
+
+using platform::clipped;
+using Row = std::vector<QString>;
+using Binds = std::vector<std::pair<QString, QVariant>>;
+using Groups = QHash<QString, std::vector<Row>>;
+
+constexpr int kText = -1;
+
+// A column's value as the layouts take it: texts unchanged, decimals with the
+// field's places whatever form the driver hands them in (SQLite gives 15 for
+// 15.00), NULL as an empty text.
+QString valueText(const QVariant& value, int places) {
+  if (value.isNull()) return {};
+  if (places < 0) return value.toString();
+  std::optional<data::Decimal> d;
+  if (value.typeId() == QMetaType::Double)
+    d = data::Decimal::fromDouble(value.toDouble(), places);
+  else
+    d = data::Decimal::fromString(value.toString().trimmed());
+  return d ? d->toString(places) : value.toString();
+}
+
+// An integer the way the layouts' "converted to an integer" means it: the
+// decimal truncated toward zero.
+QString truncated(const QString& decimalText) {
+  const auto d = data::Decimal::fromString(decimalText.trimmed());
+  return d ? QString::number(d->toInt(data::Rounding::TowardZero)) : decimalText;
+}
+
+int compareText(const QString& a, const QString& b) {
+  return QString::compare(clipped(a), clipped(b), Qt::CaseInsensitive);
+}
+
+int compareNumber(const QString& a, const QString& b) {
+  const long long x = a.trimmed().toLongLong();
+  const long long y = b.trimmed().toLongLong();
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+class Reader {
+ public:
+  Reader(data::DataContext& context, const InterfaceRequest& request) : context_(context), request_(request) {}
+
+  QString table(const char* label) const { return context_.sqlTableName(QString::fromLatin1(label)); }
+  QString length(const QString& column) const { return context_.dialect().length(column); }
+
+  // " AND <column> BETWEEN :desde AND :hasta", or nothing for the whole tariff.
+  QString range(const QString& column) const {
+    return request_.all ? QString() : QStringLiteral(" AND %1 BETWEEN :desde AND :hasta").arg(column);
+  }
+  Binds rangeBinds() const {
+    if (request_.all) return {};
+    return {{QStringLiteral(":desde"), request_.from}, {QStringLiteral(":hasta"), request_.to}};
+  }
+
+  Status start(QSqlQuery& query, const QString& text, const Binds& binds) const {
+    query = data::newQuery(context_);
+    if (!query.prepare(text)) return failure(query);
+    for (const auto& [name, value] : binds) query.bindValue(name, value);
+    if (!query.exec()) return failure(query);
+    return {};
+  }
+
+  qint64 count(const QString& text, const Binds& binds) const {
+    QSqlQuery query;
+    if (!start(query, text, binds) || !query.next()) return 0;
+    return query.value(0).toLongLong();
+  }
+
+  // Every row of the statement, grouped by its first column (clipped), each
+  // group sorted with `less`.
+  Result<Groups> groups(const QString& text, const Binds& binds, const std::vector<int>& places,
+                        const std::function<bool(const Row&, const Row&)>& less) const {
+    QSqlQuery query;
+    if (Status s = start(query, text, binds); !s) return s.error();
+    Groups result;
+    while (query.next()) {
+      Row row = readRow(query, places);
+      result[clipped(row[0])].push_back(std::move(row));
+    }
+    if (query.lastError().isValid()) return failure(query).error();
+    for (auto it = result.begin(); it != result.end(); ++it) std::stable_sort(it->begin(), it->end(), less);
+    return result;
+  }
+
+  static Row readRow(const QSqlQuery& query, const std::vector<int>& places) {
+    Row row(places.size());
+    for (size_t i = 0; i < places.size(); ++i) row[i] = valueText(query.value(static_cast<int>(i)), places[i]);
+    return row;
+  }
+
+  static Status failure(const QSqlQuery& query) {
+    return Error{data::driverErrorText(query.lastError()), QString()};
+  }
+
+ private:
+  data::DataContext& context_;
+  const InterfaceRequest& request_;
+};
+
+// Orders of the child rows, the same on every backend: texts compared without
+// regard to letter case, then the numbers named.
+auto byColumns(std::vector<std::pair<int, bool>> columns) {
+  return [columns = std::move(columns)](const Row& a, const Row& b) {
+    for (const auto& [index, numeric] : columns) {
+      const int c = numeric ? compareNumber(a[index], b[index]) : compareText(a[index], b[index]);
+      if (c != 0) return c < 0;
+    }
+    return false;
+  };
+}
+
+const std::vector<Row>& rowsOf(const Groups& groups, const QString& line) {
+  static const std::vector<Row> none;
+  const auto it = groups.constFind(line);
+  return it == groups.constEnd() ? none : *it;
+}
+
+// PROSEC rows from article "5to" on, in article and sector order.
+bool fromFifthArticle(const QString& articulo) { return compareText(articulo, QStringLiteral("5to")) >= 0; }
+
+class Run {
+ public:
+  Run(data::DataContext& context, const InterfaceRequest& request, const LineSink& sink,
+      const InterfaceCallbacks& callbacks)
+      : context_(context), reader_(context, request), request_(request), sink_(sink), callbacks_(callbacks) {}
+
+  Result<InterfaceOutcome> operator()() {
+    switch (request_.layout) {
+      case InterfaceLayout::Interfaz1:
+      case InterfaceLayout::Interfaz3:
+        return interfaz13();
+      case InterfaceLayout::Interfaz2:
+        return interfaz2();
+      case InterfaceLayout::Innova:
+        return innova();
+      case InterfaceLayout::Interfaz5:
+        return interfaz5();
+      case InterfaceLayout::UsGeneral:
+        return usGeneral();
+      case InterfaceLayout::UsInnova:
+        return usInnova();
+    }
+    return outcome_;
+  }
+
+ private:
+  QString mexConditions() const {
+    return QStringLiteral(" WHERE %1 = 8 AND NIVEL NOT IN (0, 1)").arg(reader_.length(QStringLiteral("FRACCION"))) +
+           reader_.range(QStringLiteral("FRACCION"));
+  }
+
+  void announce(qint64 total) {
+    if (callbacks_.started) callbacks_.started(total);
+  }
+  bool cancelled() {
+    if (callbacks_.cancelled && callbacks_.cancelled()) {
+      outcome_.cancelled = true;
+      return true;
+    }
+    return false;
+  }
+  void rowDone() {
+    ++outcome_.rows;
+    if (callbacks_.progress) callbacks_.progress(outcome_.rows);
+  }
+  Status write(const QStringList& lines) {
+    for (const QString& line : lines) {
+      if (Status s = sink_(line); !s) return s;
+      ++outcome_.lines;
+    }
+    return {};
+  }
+
+  // Streams the main statement; `each` writes one row's lines.
+  Result<InterfaceOutcome> stream(const QString& text, const std::vector<int>& places,
+                                  const std::function<Status(const Row&)>& each) {
+    QSqlQuery query;
+    if (Status s = reader_.start(query, text, reader_.rangeBinds()); !s) return s.error();
+    while (query.next()) {
+      if (cancelled()) return outcome_;
+      if (Status s = each(Reader::readRow(query, places)); !s) return s.error();
+      rowDone();
+    }
+    if (query.lastError().isValid()) return Reader::failure(query).error();
+    return outcome_;
+  }
+
+  QString childRange() const { return request_.all ? QString() : QStringLiteral(" WHERE FRACCION BETWEEN :desde AND :hasta"); }
+
+  Result<Groups> treaties() const {
+    // FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID
+    return reader_.groups(QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1").arg(reader_.table("sTLCS")) + childRange(),
+                          reader_.rangeBinds(), {kText, kText, kText, kText, 2, 0, 0},
+                          byColumns({{5, true}, {6, true}}));
+  }
+  Result<Groups> prosec() const {
+    // FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID
+    auto groups = reader_.groups(
+        QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1").arg(reader_.table("sProsec")) + childRange(),
+        reader_.rangeBinds(), {kText, kText, 0, kText, 2, kText, 0}, byColumns({{5, false}, {1, false}, {6, true}}));
+    if (!groups) return groups;
+    for (auto it = groups->begin(); it != groups->end(); ++it)
+      std::erase_if(*it, [](const Row& r) { return !fromFifthArticle(r[5]); });
+    return groups;
+  }
+  Result<Groups> aladi() const {
+    // FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID
+    return reader_.groups(QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1").arg(reader_.table("sAladi2")) + childRange(),
+                          reader_.rangeBinds(), {kText, kText, kText, 2, kText, kText, 0},
+                          byColumns({{5, false}, {1, false}, {6, true}}));
+  }
+
+  static std::vector<TreatyRow> treatyRows(const std::vector<Row>& rows) {
+    std::vector<TreatyRow> out;
+    for (const Row& r : rows) out.push_back({r[1], r[2], r[3], r[4]});
+    return out;
+  }
+  static std::vector<AladiRow> aladiRows(const std::vector<Row>& rows) {
+    std::vector<AladiRow> out;
+    for (const Row& r : rows) out.push_back({r[1], r[2], r[3], r[4]});
+    return out;
+  }
+
+  Result<InterfaceOutcome> interfaz13() {
+    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
+                           reader_.rangeBinds()));
+    const Interfaz13Options& o = request_.interfaz13;
+    Groups tlc, pro, ala;
+    if (o.tlc) {
+      auto g = treaties();
+      if (!g) return g.error();
+      tlc = std::move(*g);
+    }
+    if (o.prosec) {
+      auto g = prosec();
+      if (!g) return g.error();
+      pro = std::move(*g);
+    }
+    if (o.aladi) {
+      auto g = aladi();
+      if (!g) return g.error();
+      ala = std::move(*g);
+    }
+    const Interfaz13 layout =
+        request_.layout == InterfaceLayout::Interfaz3 ? Interfaz13::Interfaz3 : Interfaz13::Interfaz1;
+    return stream(QStringLiteral("SELECT FRACCION, DOF, UMCLAVE, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
+                          .arg(reader_.table("sFracciones")) +
+                      mexConditions() + QStringLiteral(" ORDER BY FRACCION, SYSID"),
+                  {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+                    const MexLineRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], r[6]};
+                    const QString line = clipped(r[0]);
+                    std::vector<ProsecRow> prosecRows;
+                    for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
+                    return write(interfaz13Lines(layout, o, row, treatyRows(rowsOf(tlc, line)), prosecRows,
+                                                 aladiRows(rowsOf(ala, line))));
+                  });
+  }
+
+  Result<InterfaceOutcome> interfaz2() {
+    const QString left6 = QStringLiteral("substr(%1, 1, 6)");
+    announce(reader_.count(
+        QStringLiteral("SELECT SUM(m.n * u.n) FROM (SELECT %1 AS p, COUNT(*) AS n FROM %2%3 GROUP BY %1) m "
+                       "JOIN (SELECT %4 AS p, COUNT(*) AS n FROM %5 GROUP BY %4) u ON m.p = u.p")
+            .arg(left6.arg(QStringLiteral("FRACCION")), reader_.table("sFracciones"), mexConditions(),
+                 left6.arg(QStringLiteral("FRACCION_SIN_PUNTO")), reader_.table("sFracciones_USA")),
+        reader_.rangeBinds()));
+    const Interfaz2Options& o = request_.interfaz2;
+    Groups pro, ala, tlc, his, cuo;
+    QHash<QString, QString> sectors;
+    if (o.prosec) {
+      auto g = prosec();
+      if (!g) return g.error();
+      pro = std::move(*g);
+      QSqlQuery query;
+      if (Status s = reader_.start(query, QStringLiteral("SELECT CLAVE, DESCRIPCION FROM %1").arg(reader_.table("wSectores")), {}); !s)
+        return s.error();
+      while (query.next()) {
+        const QString key = clipped(query.value(0).toString()).toUpper();
+        if (!sectors.contains(key)) sectors.insert(key, query.value(1).toString());
+      }
+    }
+    if (o.preferencia) {
+      auto a = aladi();
+      if (!a) return a.error();
+      ala = std::move(*a);
+      auto t = treaties();
+      if (!t) return t.error();
+      tlc = std::move(*t);
+    }
+    if (o.historico) {
+      auto g = reader_.groups(QStringLiteral("SELECT FRACCION, DOF, ADVIMPO, SYSID FROM %1").arg(reader_.table("sHistoricoFracciones")) + childRange(),
+                              reader_.rangeBinds(), {kText, kText, kText, 0}, byColumns({{3, true}}));
+      if (!g) return g.error();
+      his = std::move(*g);
+    }
+    if (o.cuotas) {
+      auto g = reader_.groups(
+          QStringLiteral("SELECT FRACCION, PRODUCTO, PAIS, EMPRESA, PORCENTAJE, DOF, DOLARES, SYSID FROM %1").arg(reader_.table("sCuotas2")) + childRange(),
+          reader_.rangeBinds(), {kText, kText, kText, kText, 9, kText, 9, 0}, byColumns({{7, true}}));
+      if (!g) return g.error();
+      cuo = std::move(*g);
+    }
+    const QString conditions = QStringLiteral(" WHERE %1 = 10 AND NIVEL NOT IN (0, 1)")
+                                   .arg(reader_.length(QStringLiteral("FRACCIONPUNTO"))) +
+                               reader_.range(QStringLiteral("FRACCION"));
+    return stream(
+        QStringLiteral("SELECT FRACCIONPUNTO, DESCRIPCION, UMCLAVE, ADVIMPONUM, ADVEXPONUM, FRACCION, NICO FROM %1")
+                .arg(reader_.table("sFracciones")) +
+            conditions + QStringLiteral(" ORDER BY FRACCIONPUNTO, SYSID"),
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+          const Interfaz2Row row{r[0], r[1].left(60), r[2], r[3], truncated(r[4]), r[5], r[6]};
+          const QString line = clipped(r[5]);
+          std::vector<ProsecRow> prosecRows;
+          for (const Row& p : rowsOf(pro, line))
+            prosecRows.push_back({p[1], p[3], p[2], p[4], sectors.value(clipped(p[1]).toUpper())});
+          std::vector<HistoryRow> history;
+          for (const Row& h : rowsOf(his, line)) history.push_back({h[1], h[2]});
+          std::vector<DutyRow> duties;
+          for (const Row& d : rowsOf(cuo, line)) duties.push_back({d[1], d[2], d[3], d[4], d[5], d[6]});
+          return write(interfaz2Lines(o, row, prosecRows, aladiRows(rowsOf(ala, line)), treatyRows(rowsOf(tlc, line)),
+                                      history, duties));
+        });
+  }
+
+  Result<InterfaceOutcome> innova() {
+    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
+                           reader_.rangeBinds()));
+    const InnovaOptions& o = request_.innova;
+    auto tlc = treaties();
+    if (!tlc) return tlc.error();
+    Groups pro;
+    if (o.registro110) {
+      auto g = prosec();
+      if (!g) return g.error();
+      pro = std::move(*g);
+    }
+        const QString text =
+        QStringLiteral("SELECT FRACCION, DOF, UMABREVIACION, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
+            .arg(reader_.table("sFracciones")) +
+        mexConditions() + QStringLiteral(" AND NOT (%1)").arg(dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":suprimida"))) +
+        QStringLiteral(" ORDER BY FRACCION, SYSID");
+    Binds binds = reader_.rangeBinds();
+    binds.push_back({QStringLiteral(":suprimida"), QStringLiteral("%SUPRIMIDA%")});
+    QSqlQuery query;
+    if (Status s = reader_.start(query, text, binds); !s) return s.error();
+    const std::vector<int> places{kText, kText, kText, 2, 2, kText, kText};
+    while (query.next()) {
+      if (cancelled()) return outcome_;
+      const Row r = Reader::readRow(query, places);
+      const QString line = clipped(r[0]);
+      // Only lines whose code is all digits: the same on every backend.
+      if (!line.isEmpty() && std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        std::optional<QString> usa;
+        for (const Row& t : rowsOf(*tlc, line))
+          if (clipped(t[1]) == u"USA") {
+            usa = t[2];
+            break;
+          }
+        std::vector<ProsecRow> prosecRows;
+        for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
+        const InnovaRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], QStringLiteral("2"), r[6]};
+        if (Status s = write(innovaLines(o, row, usa, prosecRows)); !s) return s.error();
+      }
+      rowDone();
+    }
+    if (query.lastError().isValid()) return Reader::failure(query).error();
+    return outcome_;
+  }
+
+  Result<InterfaceOutcome> interfaz5() {
+    const QString mainConditions = QStringLiteral(" WHERE NIVEL = 5") + reader_.range(QStringLiteral("FRACCION"));
+    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mainConditions,
+                           reader_.rangeBinds()));
+    struct Section {
+      const char* table;
+      const char* columns;  // FRACCION (the key) first, the ordering columns last
+      std::vector<int> places;
+      std::vector<std::pair<int, bool>> order;
+      const char* keyColumn = "FRACCION";
+    };
+    std::vector<Section> sections{
+        {"sTLCS", "FRACCION, PAIS, DOF, TASA1NUM, ORDEN, SYSID", {kText, kText, kText, 2, 0, 0}, {{4, true}, {5, true}}},
+        {"sAladi2", "FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID", {kText, kText, kText, 2, kText, 0}, {{4, false}, {1, false}, {5, true}}},
+        {"sProsec", "FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID", {kText, kText, kText, kText, kText, 0}, {{1, false}, {5, true}}},
+        {"sReglasOrigen", "FRACCION, REGLAAPLICABLE, SYSID", {kText, kText, 0}, {{2, true}}},
+        {"sCuotas2", "FRACCION, PRODUCTO, PAIS, EMPRESA, DOLARES, PORCENTAJE, DOF, SYSID", {kText, kText, kText, kText, 9, 9, kText, 0}, {{7, true}}},
+        {"sCupos", "FRACCION, PAIS, DOF, CONDICION, SYSID", {kText, kText, kText, kText, 0}, {{4, true}}},
+        {"sComercializadora", "FRACCION, ARTICULO, INCISO, DOF, VIGENCIA, TASA, SYSID", {kText, 0, kText, kText, kText, 4, 0}, {{6, true}}},
+        {"sRegulaciones", "FRACCION, COMPLEMENTO, PERMISO, ACUERDO, CONDICION, DOF, SYSID", {kText, kText, kText, kText, kText, kText, 0}, {{6, true}}},
+        {"sPreciosEstimados2", "FRACCION, DESCRIPCION, DOF, PRECIOESTIMADODLLS, SYSID", {kText, kText, kText, kText, 0}, {{4, true}}},
+        {"sRCG2", "FRACCION, ANEXO, SYSID", {kText, kText, 0}, {{2, true}}},
+        {"sFracciones_USA", "FRACCION_SIN_PUNTO, FRACCION_MOSTRAR, ESPECIFICO, DESCRIPCION, TARIFA1, UNIDADCANTIDAD, CONSECUTIVO",
+         {kText, kText, kText, kText, kText, kText, 0}, {{6, true}}, "FRACCION_SIN_PUNTO"},
+    };
+    std::vector<Groups> read;
+    for (const Section& s : sections) {
+      const QString key = QString::fromLatin1(s.keyColumn);
+      QString where = request_.all ? QString() : QStringLiteral(" WHERE %1 BETWEEN :desde AND :hasta").arg(key);
+      if (QLatin1String(s.table) == QLatin1String("sProsec"))
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                 dialect().caseInsensitiveEquals(QStringLiteral("ARTICULO"), QStringLiteral(":articulo"));
+      Binds binds = reader_.rangeBinds();
+      if (QLatin1String(s.table) == QLatin1String("sProsec")) binds.push_back({QStringLiteral(":articulo"), QStringLiteral("5to")});
+      auto g = reader_.groups(QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(s.columns), reader_.table(s.table)) + where,
+                              binds, s.places, byColumns(s.order));
+      if (!g) return g.error();
+      read.push_back(std::move(*g));
+    }
+    const Interfaz5Options& o = request_.interfaz5;
+    return stream(QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, ADVIMPONUM, ADVEXPONUM, UMCLAVE, NICO FROM %1")
+                          .arg(reader_.table("sFracciones")) +
+                      mainConditions + QStringLiteral(" ORDER BY FRACCION, SYSID"),
+                  {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+                    const Interfaz5Row row{r[0], r[1], r[2], r[3], r[4], r[5], r[6]};
+                    if (!interfaz5Writes(row)) return Status();
+                    const QString line = clipped(r[0]);
+                    Interfaz5Sections s;
+                    for (const Row& x : rowsOf(read[0], line)) s.treaties.push_back({x[0], x[1], x[2], x[3]});
+                    for (const Row& x : rowsOf(read[1], line)) s.aladi.push_back({x[0], x[1], x[2], x[3]});
+                    for (const Row& x : rowsOf(read[2], line)) s.prosec.push_back({x[1], x[2], x[3]});
+                    for (const Row& x : rowsOf(read[3], line)) s.reglas.push_back(x[1]);
+                    for (const Row& x : rowsOf(read[4], line)) s.duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
+                    for (const Row& x : rowsOf(read[5], line)) s.quotas.push_back({x[1], x[2], x[3]});
+                    for (const Row& x : rowsOf(read[6], line)) s.border.push_back({x[1], x[2], x[3], x[4], x[5]});
+                    for (const Row& x : rowsOf(read[7], line)) s.regulations.push_back({x[1], x[2], x[3], x[4], x[5]});
+                    for (const Row& x : rowsOf(read[8], line)) s.prices.push_back({x[1], x[2], x[3]});
+                    for (const Row& x : rowsOf(read[9], line)) s.anexos.push_back(x[1]);
+                    for (const Row& x : rowsOf(read[10], line)) s.usLines.push_back({x[1], x[2], x[3], x[4], x[5]});
+                    return write(interfaz5Lines(o, row, s));
+                  });
+  }
+
+  // DISTINCT rows of the US tariff, read whole and ordered by their columns in
+  // turn (letter case aside, then exactly), the same on every backend.
+  Result<std::vector<Row>> distinctUs(const QString& text, int columns) {
+    QSqlQuery query;
+    if (Status s = reader_.start(query, text, reader_.rangeBinds()); !s) return s.error();
+    std::vector<Row> rows;
+    const std::vector<int> places(static_cast<size_t>(columns), kText);
+    while (query.next()) rows.push_back(Reader::readRow(query, places));
+    if (query.lastError().isValid()) return Reader::failure(query).error();
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      for (size_t i = 0; i < a.size(); ++i)
+        if (const int c = compareText(a[i], b[i]); c != 0) return c < 0;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (const int c = a[i].compare(b[i]); c != 0) return c < 0;
+      return false;
+    });
+    return rows;
+  }
+
+  Result<InterfaceOutcome> usGeneral() {
+    const QString range = reader_.range(QStringLiteral("FRACCION_SIN_PUNTO"));
+    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) + range,
+                           reader_.rangeBinds()));
+    auto rows = distinctUs(
+        QStringLiteral("SELECT DISTINCT FRACCION_CON_PUNTO, ESPECIFICO, DESCRIPCION, UNIDADCANTIDAD, TARIFA1, TLC, TARIFA2 "
+                       "FROM %1 WHERE %2 > 0")
+                .arg(reader_.table("sFracciones_USA"), reader_.length(QStringLiteral("ESPECIFICO"))) +
+            range,
+        7);
+    if (!rows) return rows.error();
+    const QChar sep = request_.separator;
+    for (const Row& r : *rows) {
+      if (cancelled()) return outcome_;
+      if (outcome_.rows == 0 && sep == u',')
+        if (Status s = write({usGeneralHeader()}); !s) return s.error();
+      if (Status s = write({usGeneralLine(sep, {r[0], r[1], r[2], r[3], r[4], r[5], r[6]})}); !s) return s.error();
+      rowDone();
+    }
+    return outcome_;
+  }
+
+  Result<InterfaceOutcome> usInnova() {
+    const QString range = reader_.range(QStringLiteral("FRACCION_SIN_PUNTO"));
+    const QString len10 = QStringLiteral(" AND %1 = 10").arg(reader_.length(QStringLiteral("FRACCION_CON_PUNTO")));
+    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) +
+                               (request_.all ? QString() : len10 + range),
+                           reader_.rangeBinds()));
+    // FraccMex: the first seven characters of the US row's own dotted code,
+    // given whenever the Mexican tariff has lines.
+    const bool mexHasLines =
+        reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")), {}) > 0;
+    const QString especifico = QStringLiteral("ESPECIFICO");
+    auto rows = distinctUs(
+        QStringLiteral("SELECT DISTINCT FRACCION_CON_PUNTO, CASE WHEN %2 = 0 OR ESPECIFICO IS NULL THEN '00' ELSE "
+                       "ESPECIFICO END, DESCRIPCION, UNIDADCANTIDAD FROM %1 WHERE 1 = 1")
+                .arg(reader_.table("sFracciones_USA"), reader_.length(especifico)) +
+            len10 + range,
+        4);
+    if (!rows) return rows.error();
+    for (const Row& r : *rows) {
+      if (cancelled()) return outcome_;
+      const QString fraccMex = mexHasLines ? clipped(r[0]).left(7) : QString();
+      if (Status s = write({usInnovaLine(request_.separator, {r[0], r[1], r[2], r[3], fraccMex})}); !s)
+        return s.error();
+      rowDone();
+    }
+    return outcome_;
+  }
+
+  const data::SqlDialect& dialect() const { return context_.dialect(); }
+
+  data::DataContext& context_;
+  Reader reader_;
+  const InterfaceRequest& request_;
+  const LineSink& sink_;
+  const InterfaceCallbacks& callbacks_;
+  InterfaceOutcome outcome_;
+};
+
+}  // namespace
+
+Result<InterfaceOutcome> runInterface(data::DataContext& context, const InterfaceRequest& request,
+                                      const LineSink& sink, const InterfaceCallbacks& callbacks) {
+  return Run(context, request, sink, callbacks)();
+}
+
+}  // namespace orvek::output::interfaces
