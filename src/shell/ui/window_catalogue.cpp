@@ -1,6 +1,7 @@
 #include "shell/ui/window_catalogue.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 
 #include "admin/mail_settings.h"
@@ -31,8 +32,10 @@
 #include "measures/ui/vent_mostrar_fundamento.h"
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
+#include "output/ui/vent_generar_archivo_vastera.h"
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/program_paths.h"
+#include "platform/ui/shell_open.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
@@ -326,6 +329,53 @@ void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionad
       });
 }
 
+// The window "Interfaces": started from the menu on a context of its own; the
+// two pickers are opened on that context's connection.
+void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                             WindowPositions* positions) {
+  registry.add(QString::fromLatin1(output::VentGenerarArchivoVastera::kProcedure),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 const tariff::TariffWindowContext picker = plainTariffContext(request, selected, positions);
+                 output::InterfaceWindowContext c;
+                 c.data = request.context;
+                 c.pickMexLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
+                   tariff::SelectFraccionesMex dialog(picker, tariff::RequestSelect, parent);
+                   // The picker opens on the first line at or after the bound.
+                   dialog.entry()->setText(bound);
+                   emit dialog.entry()->editingFinished();
+                   dialog.exec();
+                   tariff::FraccionRecord record;
+                   if (dialog.response() != tariff::ResponseCompleted || !dialog.highlighted(record))
+                     return std::nullopt;
+                   return record.fraccion;
+                 };
+                 c.pickUsLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
+                   const auto line = tariff::BrowseFraccionesUSA::select(picker, bound, parent);
+                   if (!line) return std::nullopt;
+                   return line->fraccionSinPunto;
+                 };
+                 c.saveFileName = [](QWidget* parent, const QString& title, const QString& filter,
+                                     const QString& proposed, const QString& folder) {
+                   // "*.txt|*.txt" as a Qt filter; no suffix is added and the
+                   // current folder is left as it is.
+                   const QString pattern = filter.section(QLatin1Char('|'), 0, 0);
+                   return QFileDialog::getSaveFileName(parent, title, proposed.isEmpty() ? folder : proposed,
+                                                       QStringLiteral("%1 (%1)").arg(pattern), nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
+                 };
+                 c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+                   showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::Warning : QMessageBox::Information);
+                 };
+                 c.openFile = [](QWidget* parent, const QString& fileName) { platform::OpenWithShell(parent, fileName); };
+                 c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+                   keepWindowPlacement(window, procedure, positions);
+                 };
+                 c.exportFolder = QDir(platform::programFolder()).filePath(QStringLiteral("Archivos TXTs"));
+                 return keepContext(new output::VentGenerarArchivoVastera(std::move(c)), request);
+               });
+}
+
 }  // namespace
 
 tariff::UpdateDispatch measureFormDispatch(
@@ -394,6 +444,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerSynonymWindows(registry, selected, positions);
   registerMailWindows(registry, positions);
   registerUsTariffWindows(registry, selected, positions);
+  registerInterfaceWindow(registry, selected, positions);
   registerPrintedTariff(registry, selected, positions);
 }
 
