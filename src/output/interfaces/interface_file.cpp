@@ -23,7 +23,8 @@ InterfaceFile::~InterfaceFile() {
 
 Status InterfaceFile::writeLine(const QString& text) {
   const QByteArray bytes = platform::textFileLine(text);
-  if (file_.write(bytes) != bytes.size()) return platform::writeTextError(WriteTextResult::ShortWrite, file_.fileName());
+  if (file_.write(bytes) != bytes.size())
+    return platform::writeTextError(WriteTextResult::ShortWrite, file_.fileName());
   return {};
 }
 

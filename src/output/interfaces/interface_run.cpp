@@ -58,7 +58,8 @@ int compareNumber(const QString& a, const QString& b) {
 
 class Reader {
  public:
-  Reader(data::DataContext& context, const InterfaceRequest& request) : context_(context), request_(request) {}
+  Reader(data::DataContext& context, const InterfaceRequest& request)
+      : context_(context), request_(request) {}
 
   QString table(const char* label) const { return context_.sqlTableName(QString::fromLatin1(label)); }
   QString length(const QString& column) const { return context_.dialect().length(column); }
@@ -104,7 +105,8 @@ class Reader {
 
   static Row readRow(const QSqlQuery& query, const std::vector<int>& places) {
     Row row(places.size());
-    for (size_t i = 0; i < places.size(); ++i) row[i] = valueText(query.value(static_cast<int>(i)), places[i]);
+    for (size_t i = 0; i < places.size(); ++i)
+      row[i] = valueText(query.value(static_cast<int>(i)), places[i]);
     return row;
   }
 
@@ -165,7 +167,8 @@ class Run {
 
  private:
   QString mexConditions() const {
-    return QStringLiteral(" WHERE %1 = 8 AND NIVEL NOT IN (0, 1)").arg(reader_.length(QStringLiteral("FRACCION"))) +
+    return QStringLiteral(" WHERE %1 = 8 AND NIVEL NOT IN (0, 1)")
+               .arg(reader_.length(QStringLiteral("FRACCION"))) +
            reader_.range(QStringLiteral("FRACCION"));
   }
 
@@ -205,19 +208,26 @@ class Run {
     return outcome_;
   }
 
-  QString childRange() const { return request_.all ? QString() : QStringLiteral(" WHERE FRACCION BETWEEN :desde AND :hasta"); }
+  QString childRange() const {
+    return request_.all ? QString() : QStringLiteral(" WHERE FRACCION BETWEEN :desde AND :hasta");
+  }
 
   Result<Groups> treaties() const {
     // FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID
-    return reader_.groups(QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1").arg(reader_.table("sTLCS")) + childRange(),
-                          reader_.rangeBinds(), {kText, kText, kText, kText, 2, 0, 0},
-                          byColumns({{5, true}, {6, true}}));
+    return reader_.groups(
+        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1")
+                .arg(reader_.table("sTLCS")) +
+            childRange(),
+        reader_.rangeBinds(), {kText, kText, kText, kText, 2, 0, 0}, byColumns({{5, true}, {6, true}}));
   }
   Result<Groups> prosec() const {
     // FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID
     auto groups = reader_.groups(
-        QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1").arg(reader_.table("sProsec")) + childRange(),
-        reader_.rangeBinds(), {kText, kText, 0, kText, 2, kText, 0}, byColumns({{5, false}, {1, false}, {6, true}}));
+        QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1")
+                .arg(reader_.table("sProsec")) +
+            childRange(),
+        reader_.rangeBinds(), {kText, kText, 0, kText, 2, kText, 0},
+        byColumns({{5, false}, {1, false}, {6, true}}));
     if (!groups) return groups;
     for (auto it = groups->begin(); it != groups->end(); ++it)
       std::erase_if(*it, [](const Row& r) { return !fromFifthArticle(r[5]); });
@@ -225,9 +235,12 @@ class Run {
   }
   Result<Groups> aladi() const {
     // FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID
-    return reader_.groups(QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1").arg(reader_.table("sAladi2")) + childRange(),
-                          reader_.rangeBinds(), {kText, kText, kText, 2, kText, kText, 0},
-                          byColumns({{5, false}, {1, false}, {6, true}}));
+    return reader_.groups(
+        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1")
+                .arg(reader_.table("sAladi2")) +
+            childRange(),
+        reader_.rangeBinds(), {kText, kText, kText, 2, kText, kText, 0},
+        byColumns({{5, false}, {1, false}, {6, true}}));
   }
 
   static std::vector<TreatyRow> treatyRows(const std::vector<Row>& rows) {
@@ -242,8 +255,9 @@ class Run {
   }
 
   Result<InterfaceOutcome> interfaz13() {
-    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
-                           reader_.rangeBinds()));
+    announce(reader_.count(
+        QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
+        reader_.rangeBinds()));
     const Interfaz13Options& o = request_.interfaz13;
     Groups tlc, pro, ala;
     if (o.tlc) {
@@ -263,17 +277,18 @@ class Run {
     }
     const Interfaz13 layout =
         request_.layout == InterfaceLayout::Interfaz3 ? Interfaz13::Interfaz3 : Interfaz13::Interfaz1;
-    return stream(QStringLiteral("SELECT FRACCION, DOF, UMCLAVE, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
-                          .arg(reader_.table("sFracciones")) +
-                      mexConditions() + QStringLiteral(" ORDER BY FRACCION, SYSID"),
-                  {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
-                    const MexLineRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], r[6]};
-                    const QString line = clipped(r[0]);
-                    std::vector<ProsecRow> prosecRows;
-                    for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
-                    return write(interfaz13Lines(layout, o, row, treatyRows(rowsOf(tlc, line)), prosecRows,
-                                                 aladiRows(rowsOf(ala, line))));
-                  });
+    return stream(
+        QStringLiteral("SELECT FRACCION, DOF, UMCLAVE, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
+                .arg(reader_.table("sFracciones")) +
+            mexConditions() + QStringLiteral(" ORDER BY FRACCION, SYSID"),
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+          const MexLineRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], r[6]};
+          const QString line = clipped(r[0]);
+          std::vector<ProsecRow> prosecRows;
+          for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
+          return write(interfaz13Lines(layout, o, row, treatyRows(rowsOf(tlc, line)), prosecRows,
+                                       aladiRows(rowsOf(ala, line))));
+        });
   }
 
   Result<InterfaceOutcome> interfaz2() {
@@ -292,7 +307,9 @@ class Run {
       if (!g) return g.error();
       pro = std::move(*g);
       QSqlQuery query;
-      if (Status s = reader_.start(query, QStringLiteral("SELECT CLAVE, DESCRIPCION FROM %1").arg(reader_.table("wSectores")), {}); !s)
+      if (Status s = reader_.start(
+              query, QStringLiteral("SELECT CLAVE, DESCRIPCION FROM %1").arg(reader_.table("wSectores")), {});
+          !s)
         return s.error();
       while (query.next()) {
         const QString key = clipped(query.value(0).toString()).toUpper();
@@ -308,14 +325,18 @@ class Run {
       tlc = std::move(*t);
     }
     if (o.historico) {
-      auto g = reader_.groups(QStringLiteral("SELECT FRACCION, DOF, ADVIMPO, SYSID FROM %1").arg(reader_.table("sHistoricoFracciones")) + childRange(),
+      auto g = reader_.groups(QStringLiteral("SELECT FRACCION, DOF, ADVIMPO, SYSID FROM %1")
+                                      .arg(reader_.table("sHistoricoFracciones")) +
+                                  childRange(),
                               reader_.rangeBinds(), {kText, kText, kText, 0}, byColumns({{3, true}}));
       if (!g) return g.error();
       his = std::move(*g);
     }
     if (o.cuotas) {
       auto g = reader_.groups(
-          QStringLiteral("SELECT FRACCION, PRODUCTO, PAIS, EMPRESA, PORCENTAJE, DOF, DOLARES, SYSID FROM %1").arg(reader_.table("sCuotas2")) + childRange(),
+          QStringLiteral("SELECT FRACCION, PRODUCTO, PAIS, EMPRESA, PORCENTAJE, DOF, DOLARES, SYSID FROM %1")
+                  .arg(reader_.table("sCuotas2")) +
+              childRange(),
           reader_.rangeBinds(), {kText, kText, kText, kText, 9, kText, 9, 0}, byColumns({{7, true}}));
       if (!g) return g.error();
       cuo = std::move(*g);
@@ -324,7 +345,8 @@ class Run {
                                    .arg(reader_.length(QStringLiteral("FRACCIONPUNTO"))) +
                                reader_.range(QStringLiteral("FRACCION"));
     return stream(
-        QStringLiteral("SELECT FRACCIONPUNTO, DESCRIPCION, UMCLAVE, ADVIMPONUM, ADVEXPONUM, FRACCION, NICO FROM %1")
+        QStringLiteral(
+            "SELECT FRACCIONPUNTO, DESCRIPCION, UMCLAVE, ADVIMPONUM, ADVEXPONUM, FRACCION, NICO FROM %1")
                 .arg(reader_.table("sFracciones")) +
             conditions + QStringLiteral(" ORDER BY FRACCIONPUNTO, SYSID"),
         {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
@@ -337,14 +359,15 @@ class Run {
           for (const Row& h : rowsOf(his, line)) history.push_back({h[1], h[2]});
           std::vector<DutyRow> duties;
           for (const Row& d : rowsOf(cuo, line)) duties.push_back({d[1], d[2], d[3], d[4], d[5], d[6]});
-          return write(interfaz2Lines(o, row, prosecRows, aladiRows(rowsOf(ala, line)), treatyRows(rowsOf(tlc, line)),
-                                      history, duties));
+          return write(interfaz2Lines(o, row, prosecRows, aladiRows(rowsOf(ala, line)),
+                                      treatyRows(rowsOf(tlc, line)), history, duties));
         });
   }
 
   Result<InterfaceOutcome> innova() {
-    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
-                           reader_.rangeBinds()));
+    announce(reader_.count(
+        QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
+        reader_.rangeBinds()));
     const InnovaOptions& o = request_.innova;
     auto tlc = treaties();
     if (!tlc) return tlc.error();
@@ -354,10 +377,13 @@ class Run {
       if (!g) return g.error();
       pro = std::move(*g);
     }
-        const QString text =
-        QStringLiteral("SELECT FRACCION, DOF, UMABREVIACION, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
+    const QString text =
+        QStringLiteral(
+            "SELECT FRACCION, DOF, UMABREVIACION, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
             .arg(reader_.table("sFracciones")) +
-        mexConditions() + QStringLiteral(" AND NOT (%1)").arg(dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":suprimida"))) +
+        mexConditions() +
+        QStringLiteral(" AND NOT (%1)")
+            .arg(dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":suprimida"))) +
         QStringLiteral(" ORDER BY FRACCION, SYSID");
     Binds binds = reader_.rangeBinds();
     binds.push_back({QStringLiteral(":suprimida"), QStringLiteral("%SUPRIMIDA%")});
@@ -369,7 +395,8 @@ class Run {
       const Row r = Reader::readRow(query, places);
       const QString line = clipped(r[0]);
       // Only lines whose code is all digits: the same on every backend.
-      if (!line.isEmpty() && std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+      if (!line.isEmpty() &&
+          std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
         std::optional<QString> usa;
         for (const Row& t : rowsOf(*tlc, line))
           if (clipped(t[1]) == u"USA") {
@@ -388,9 +415,11 @@ class Run {
   }
 
   Result<InterfaceOutcome> interfaz5() {
-    const QString mainConditions = QStringLiteral(" WHERE NIVEL = 5") + reader_.range(QStringLiteral("FRACCION"));
-    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mainConditions,
-                           reader_.rangeBinds()));
+    const QString mainConditions =
+        QStringLiteral(" WHERE NIVEL = 5") + reader_.range(QStringLiteral("FRACCION"));
+    announce(reader_.count(
+        QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mainConditions,
+        reader_.rangeBinds()));
     struct Section {
       const char* table;
       const char* columns;  // FRACCION (the key) first, the ordering columns last
@@ -399,55 +428,85 @@ class Run {
       const char* keyColumn = "FRACCION";
     };
     std::vector<Section> sections{
-        {"sTLCS", "FRACCION, PAIS, DOF, TASA1NUM, ORDEN, SYSID", {kText, kText, kText, 2, 0, 0}, {{4, true}, {5, true}}},
-        {"sAladi2", "FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID", {kText, kText, kText, 2, kText, 0}, {{4, false}, {1, false}, {5, true}}},
-        {"sProsec", "FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID", {kText, kText, kText, kText, kText, 0}, {{1, false}, {5, true}}},
+        {"sTLCS",
+         "FRACCION, PAIS, DOF, TASA1NUM, ORDEN, SYSID",
+         {kText, kText, kText, 2, 0, 0},
+         {{4, true}, {5, true}}},
+        {"sAladi2",
+         "FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID",
+         {kText, kText, kText, 2, kText, 0},
+         {{4, false}, {1, false}, {5, true}}},
+        {"sProsec",
+         "FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID",
+         {kText, kText, kText, kText, kText, 0},
+         {{1, false}, {5, true}}},
         {"sReglasOrigen", "FRACCION, REGLAAPLICABLE, SYSID", {kText, kText, 0}, {{2, true}}},
-        {"sCuotas2", "FRACCION, PRODUCTO, PAIS, EMPRESA, DOLARES, PORCENTAJE, DOF, SYSID", {kText, kText, kText, kText, 9, 9, kText, 0}, {{7, true}}},
+        {"sCuotas2",
+         "FRACCION, PRODUCTO, PAIS, EMPRESA, DOLARES, PORCENTAJE, DOF, SYSID",
+         {kText, kText, kText, kText, 9, 9, kText, 0},
+         {{7, true}}},
         {"sCupos", "FRACCION, PAIS, DOF, CONDICION, SYSID", {kText, kText, kText, kText, 0}, {{4, true}}},
-        {"sComercializadora", "FRACCION, ARTICULO, INCISO, DOF, VIGENCIA, TASA, SYSID", {kText, 0, kText, kText, kText, 4, 0}, {{6, true}}},
-        {"sRegulaciones", "FRACCION, COMPLEMENTO, PERMISO, ACUERDO, CONDICION, DOF, SYSID", {kText, kText, kText, kText, kText, kText, 0}, {{6, true}}},
-        {"sPreciosEstimados2", "FRACCION, DESCRIPCION, DOF, PRECIOESTIMADODLLS, SYSID", {kText, kText, kText, kText, 0}, {{4, true}}},
+        {"sComercializadora",
+         "FRACCION, ARTICULO, INCISO, DOF, VIGENCIA, TASA, SYSID",
+         {kText, 0, kText, kText, kText, 4, 0},
+         {{6, true}}},
+        {"sRegulaciones",
+         "FRACCION, COMPLEMENTO, PERMISO, ACUERDO, CONDICION, DOF, SYSID",
+         {kText, kText, kText, kText, kText, kText, 0},
+         {{6, true}}},
+        {"sPreciosEstimados2",
+         "FRACCION, DESCRIPCION, DOF, PRECIOESTIMADODLLS, SYSID",
+         {kText, kText, kText, kText, 0},
+         {{4, true}}},
         {"sRCG2", "FRACCION, ANEXO, SYSID", {kText, kText, 0}, {{2, true}}},
-        {"sFracciones_USA", "FRACCION_SIN_PUNTO, FRACCION_MOSTRAR, ESPECIFICO, DESCRIPCION, TARIFA1, UNIDADCANTIDAD, CONSECUTIVO",
-         {kText, kText, kText, kText, kText, kText, 0}, {{6, true}}, "FRACCION_SIN_PUNTO"},
+        {"sFracciones_USA",
+         "FRACCION_SIN_PUNTO, FRACCION_MOSTRAR, ESPECIFICO, DESCRIPCION, TARIFA1, UNIDADCANTIDAD, "
+         "CONSECUTIVO",
+         {kText, kText, kText, kText, kText, kText, 0},
+         {{6, true}},
+         "FRACCION_SIN_PUNTO"},
     };
     std::vector<Groups> read;
     for (const Section& s : sections) {
       const QString key = QString::fromLatin1(s.keyColumn);
-      QString where = request_.all ? QString() : QStringLiteral(" WHERE %1 BETWEEN :desde AND :hasta").arg(key);
+      QString where =
+          request_.all ? QString() : QStringLiteral(" WHERE %1 BETWEEN :desde AND :hasta").arg(key);
       if (QLatin1String(s.table) == QLatin1String("sProsec"))
         where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
                  dialect().caseInsensitiveEquals(QStringLiteral("ARTICULO"), QStringLiteral(":articulo"));
       Binds binds = reader_.rangeBinds();
-      if (QLatin1String(s.table) == QLatin1String("sProsec")) binds.push_back({QStringLiteral(":articulo"), QStringLiteral("5to")});
-      auto g = reader_.groups(QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(s.columns), reader_.table(s.table)) + where,
-                              binds, s.places, byColumns(s.order));
+      if (QLatin1String(s.table) == QLatin1String("sProsec"))
+        binds.push_back({QStringLiteral(":articulo"), QStringLiteral("5to")});
+      auto g = reader_.groups(
+          QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(s.columns), reader_.table(s.table)) +
+              where,
+          binds, s.places, byColumns(s.order));
       if (!g) return g.error();
       read.push_back(std::move(*g));
     }
     const Interfaz5Options& o = request_.interfaz5;
-    return stream(QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, ADVIMPONUM, ADVEXPONUM, UMCLAVE, NICO FROM %1")
-                          .arg(reader_.table("sFracciones")) +
-                      mainConditions + QStringLiteral(" ORDER BY FRACCION, SYSID"),
-                  {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
-                    const Interfaz5Row row{r[0], r[1], r[2], r[3], r[4], r[5], r[6]};
-                    if (!interfaz5Writes(row)) return Status();
-                    const QString line = clipped(r[0]);
-                    Interfaz5Sections s;
-                    for (const Row& x : rowsOf(read[0], line)) s.treaties.push_back({x[0], x[1], x[2], x[3]});
-                    for (const Row& x : rowsOf(read[1], line)) s.aladi.push_back({x[0], x[1], x[2], x[3]});
-                    for (const Row& x : rowsOf(read[2], line)) s.prosec.push_back({x[1], x[2], x[3]});
-                    for (const Row& x : rowsOf(read[3], line)) s.reglas.push_back(x[1]);
-                    for (const Row& x : rowsOf(read[4], line)) s.duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
-                    for (const Row& x : rowsOf(read[5], line)) s.quotas.push_back({x[1], x[2], x[3]});
-                    for (const Row& x : rowsOf(read[6], line)) s.border.push_back({x[1], x[2], x[3], x[4], x[5]});
-                    for (const Row& x : rowsOf(read[7], line)) s.regulations.push_back({x[1], x[2], x[3], x[4], x[5]});
-                    for (const Row& x : rowsOf(read[8], line)) s.prices.push_back({x[1], x[2], x[3]});
-                    for (const Row& x : rowsOf(read[9], line)) s.anexos.push_back(x[1]);
-                    for (const Row& x : rowsOf(read[10], line)) s.usLines.push_back({x[1], x[2], x[3], x[4], x[5]});
-                    return write(interfaz5Lines(o, row, s));
-                  });
+    return stream(
+        QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, ADVIMPONUM, ADVEXPONUM, UMCLAVE, NICO FROM %1")
+                .arg(reader_.table("sFracciones")) +
+            mainConditions + QStringLiteral(" ORDER BY FRACCION, SYSID"),
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+          const Interfaz5Row row{r[0], r[1], r[2], r[3], r[4], r[5], r[6]};
+          if (!interfaz5Writes(row)) return Status();
+          const QString line = clipped(r[0]);
+          Interfaz5Sections s;
+          for (const Row& x : rowsOf(read[0], line)) s.treaties.push_back({x[0], x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(read[1], line)) s.aladi.push_back({x[0], x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(read[2], line)) s.prosec.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(read[3], line)) s.reglas.push_back(x[1]);
+          for (const Row& x : rowsOf(read[4], line)) s.duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
+          for (const Row& x : rowsOf(read[5], line)) s.quotas.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(read[6], line)) s.border.push_back({x[1], x[2], x[3], x[4], x[5]});
+          for (const Row& x : rowsOf(read[7], line)) s.regulations.push_back({x[1], x[2], x[3], x[4], x[5]});
+          for (const Row& x : rowsOf(read[8], line)) s.prices.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(read[9], line)) s.anexos.push_back(x[1]);
+          for (const Row& x : rowsOf(read[10], line)) s.usLines.push_back({x[1], x[2], x[3], x[4], x[5]});
+          return write(interfaz5Lines(o, row, s));
+        });
   }
 
   // DISTINCT rows of the US tariff, read whole and ordered by their columns in
@@ -471,10 +530,12 @@ class Run {
 
   Result<InterfaceOutcome> usGeneral() {
     const QString range = reader_.range(QStringLiteral("FRACCION_SIN_PUNTO"));
-    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) + range,
-                           reader_.rangeBinds()));
+    announce(reader_.count(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) + range,
+        reader_.rangeBinds()));
     auto rows = distinctUs(
-        QStringLiteral("SELECT DISTINCT FRACCION_CON_PUNTO, ESPECIFICO, DESCRIPCION, UNIDADCANTIDAD, TARIFA1, TLC, TARIFA2 "
+        QStringLiteral("SELECT DISTINCT FRACCION_CON_PUNTO, ESPECIFICO, DESCRIPCION, UNIDADCANTIDAD, "
+                       "TARIFA1, TLC, TARIFA2 "
                        "FROM %1 WHERE %2 > 0")
                 .arg(reader_.table("sFracciones_USA"), reader_.length(QStringLiteral("ESPECIFICO"))) +
             range,
@@ -485,7 +546,8 @@ class Run {
       if (cancelled()) return outcome_;
       if (outcome_.rows == 0 && sep == u',')
         if (Status s = write({usGeneralHeader()}); !s) return s.error();
-      if (Status s = write({usGeneralLine(sep, {r[0], r[1], r[2], r[3], r[4], r[5], r[6]})}); !s) return s.error();
+      if (Status s = write({usGeneralLine(sep, {r[0], r[1], r[2], r[3], r[4], r[5], r[6]})}); !s)
+        return s.error();
       rowDone();
     }
     return outcome_;
@@ -493,18 +555,21 @@ class Run {
 
   Result<InterfaceOutcome> usInnova() {
     const QString range = reader_.range(QStringLiteral("FRACCION_SIN_PUNTO"));
-    const QString len10 = QStringLiteral(" AND %1 = 10").arg(reader_.length(QStringLiteral("FRACCION_CON_PUNTO")));
-    announce(reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) +
-                               (request_.all ? QString() : len10 + range),
-                           reader_.rangeBinds()));
+    const QString len10 =
+        QStringLiteral(" AND %1 = 10").arg(reader_.length(QStringLiteral("FRACCION_CON_PUNTO")));
+    announce(reader_.count(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 1").arg(reader_.table("sFracciones_USA")) +
+            (request_.all ? QString() : len10 + range),
+        reader_.rangeBinds()));
     // FraccMex: the first seven characters of the US row's own dotted code,
     // given whenever the Mexican tariff has lines.
     const bool mexHasLines =
         reader_.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")), {}) > 0;
     const QString especifico = QStringLiteral("ESPECIFICO");
     auto rows = distinctUs(
-        QStringLiteral("SELECT DISTINCT FRACCION_CON_PUNTO, CASE WHEN %2 = 0 OR ESPECIFICO IS NULL THEN '00' ELSE "
-                       "ESPECIFICO END, DESCRIPCION, UNIDADCANTIDAD FROM %1 WHERE 1 = 1")
+        QStringLiteral(
+            "SELECT DISTINCT FRACCION_CON_PUNTO, CASE WHEN %2 = 0 OR ESPECIFICO IS NULL THEN '00' ELSE "
+            "ESPECIFICO END, DESCRIPCION, UNIDADCANTIDAD FROM %1 WHERE 1 = 1")
                 .arg(reader_.table("sFracciones_USA"), reader_.length(especifico)) +
             len10 + range,
         4);

@@ -164,9 +164,10 @@ QWidget* VentGenerarArchivoVastera::buildMexTab() {
   auto* sections = new QListWidget(i5);
   sections->addItems({QStringLiteral("DATOS DE ADVALOREM"), QStringLiteral("DATOS DE TRATADOS"),
                       QStringLiteral("DATOS PROSEC"), QStringLiteral("REGLAS DE ORIGEN"),
-                      QStringLiteral("CUOTAS COMPENSATORIAS"), QStringLiteral("CUPOS"), QStringLiteral("ZONAS LIBRES"),
-                      QStringLiteral("NOMS"), QStringLiteral("PERMISOS"), QStringLiteral("PRECIOS"),
-                      QStringLiteral("OTRAS RESTRICCIONES"), QStringLiteral("TABLA HTS")});
+                      QStringLiteral("CUOTAS COMPENSATORIAS"), QStringLiteral("CUPOS"),
+                      QStringLiteral("ZONAS LIBRES"), QStringLiteral("NOMS"), QStringLiteral("PERMISOS"),
+                      QStringLiteral("PRECIOS"), QStringLiteral("OTRAS RESTRICCIONES"),
+                      QStringLiteral("TABLA HTS")});
   i5->layout()->addWidget(sections);
   QCheckBox* i5Sub = addOption(i5, QStringLiteral("Incluir Subdivisi\u00f3n"), false);
   addGenerate(i5, InterfaceLayout::Interfaz5);
@@ -287,10 +288,12 @@ void VentGenerarArchivoVastera::message(const QString& title, const QString& tex
   if (context_.showMessage) context_.showMessage(this, title, text);
 }
 
-bool VentGenerarArchivoVastera::lineExists(const QString& table, const QString& column, const QString& value) const {
+bool VentGenerarArchivoVastera::lineExists(const QString& table, const QString& column,
+                                           const QString& value) const {
   if (!context_.data) return false;
   QSqlQuery query = data::newQuery(*context_.data);
-  query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :value").arg(context_.data->sqlTableName(table), column));
+  query.prepare(
+      QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :value").arg(context_.data->sqlTableName(table), column));
   query.bindValue(QStringLiteral(":value"), value);
   return query.exec() && query.next();
 }
@@ -322,12 +325,14 @@ void VentGenerarArchivoVastera::acceptUsBound(QLineEdit* entry, QLabel* shown) {
 }
 
 void VentGenerarArchivoVastera::lookupMex(QLineEdit* entry) {
-  const auto chosen = context_.pickMexLine ? context_.pickMexLine(this, trimmedRight(entry->text())) : std::nullopt;
+  const auto chosen =
+      context_.pickMexLine ? context_.pickMexLine(this, trimmedRight(entry->text())) : std::nullopt;
   if (chosen) entry->setText(trimmedRight(*chosen));
 }
 
 void VentGenerarArchivoVastera::lookupUs(QLineEdit* entry, QLabel* shown) {
-  const auto chosen = context_.pickUsLine ? context_.pickUsLine(this, trimmedRight(entry->text())) : std::nullopt;
+  const auto chosen =
+      context_.pickUsLine ? context_.pickUsLine(this, trimmedRight(entry->text())) : std::nullopt;
   if (chosen) entry->setText(trimmedRight(*chosen));
   shown->setText(shownUsBound(entry->text()));
 }
@@ -346,8 +351,12 @@ interfaces::InterfaceRequest VentGenerarArchivoVastera::request(InterfaceLayout 
   };
   using L = InterfaceLayout;
   const bool bandSub = on(L::Interfaz1, "Incluir Subdivisión");
-  r.interfaz13 = {r.separator,       on(L::Interfaz1, "Tarifa General"), on(L::Interfaz1, "Incluir TLC"),
-                  on(L::Interfaz1, "Incluir PROSEC"), on(L::Interfaz1, "Incluir ALADI"), bandSub,
+  r.interfaz13 = {r.separator,
+                  on(L::Interfaz1, "Tarifa General"),
+                  on(L::Interfaz1, "Incluir TLC"),
+                  on(L::Interfaz1, "Incluir PROSEC"),
+                  on(L::Interfaz1, "Incluir ALADI"),
+                  bandSub,
                   on(L::Interfaz3, "Incluir País México")};
   r.interfaz2 = {r.separator,
                  on(L::Interfaz2, "Incluir Tarifa General"),
@@ -380,8 +389,9 @@ void VentGenerarArchivoVastera::generate(InterfaceLayout layout) {
   const QString filter = QStringLiteral("*%1|*%1").arg(extension);
   const QString title = five ? QStringLiteral("GUARDAR ARCHIVO") : QStringLiteral("Guardar como");
   const QString proposed = five ? interfaz5FileName_ : fileName_;
-  QString chosen =
-      context_.saveFileName ? context_.saveFileName(this, title, filter, proposed, context_.exportFolder) : QString();
+  QString chosen = context_.saveFileName
+                       ? context_.saveFileName(this, title, filter, proposed, context_.exportFolder)
+                       : QString();
   if (chosen.isEmpty()) return;
   if (five) {
     if (chosen.right(3).toUpper() != extension.mid(1).toUpper()) chosen += extension;
@@ -425,10 +435,9 @@ void VentGenerarArchivoVastera::start(const interfaces::InterfaceRequest& reques
 
 // On the worker: its own connection, the file, the run. The file is deleted
 // unless the run ends written.
-Result<interfaces::InterfaceOutcome> VentGenerarArchivoVastera::work(const data::DataContext& source,
-                                                                     const QString& connectionName,
-                                                                     const interfaces::InterfaceRequest& request,
-                                                                     const QString& fileName) {
+Result<interfaces::InterfaceOutcome> VentGenerarArchivoVastera::work(
+    const data::DataContext& source, const QString& connectionName,
+    const interfaces::InterfaceRequest& request, const QString& fileName) {
   auto context = source.forThread(connectionName);
   if (!context) return context.error();
   auto file = interfaces::InterfaceFile::create(fileName);

@@ -109,7 +109,8 @@ class VentGenerarArchivoVastera : public QWidget {
   interfaces::InterfaceRequest request(interfaces::InterfaceLayout layout) const;
   void start(const interfaces::InterfaceRequest& request, const QString& fileName);
   Result<interfaces::InterfaceOutcome> work(const data::DataContext& source, const QString& connectionName,
-                                            const interfaces::InterfaceRequest& request, const QString& fileName);
+                                            const interfaces::InterfaceRequest& request,
+                                            const QString& fileName);
   void finish(const Result<interfaces::InterfaceOutcome>& outcome, interfaces::InterfaceLayout layout,
               const QString& fileName);
   void setRunning(bool running);
@@ -136,8 +137,8 @@ class VentGenerarArchivoVastera : public QWidget {
   QPushButton* close_ = nullptr;
   QHash<int, QPushButton*> generate_;
   QHash<int, QList<QCheckBox*>> options_;
-  QString fileName_;            // kept proposal of every layout but Interfaz 5
-  QString interfaz5FileName_;   // kept proposal of Interfaz 5
+  QString fileName_;           // kept proposal of every layout but Interfaz 5
+  QString interfaz5FileName_;  // kept proposal of Interfaz 5
   QThread* worker_ = nullptr;
   std::atomic<bool> cancel_{false};
   bool syncing_ = false;

@@ -365,9 +365,12 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
                                                        QFileDialog::DontConfirmOverwrite);
                  };
                  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-                   showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::Warning : QMessageBox::Information);
+                   showUserMessage(parent, title, text,
+                                   title.isEmpty() ? QMessageBox::Warning : QMessageBox::Information);
                  };
-                 c.openFile = [](QWidget* parent, const QString& fileName) { platform::OpenWithShell(parent, fileName); };
+                 c.openFile = [](QWidget* parent, const QString& fileName) {
+                   platform::OpenWithShell(parent, fileName);
+                 };
                  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
                    keepWindowPlacement(window, procedure, positions);
                  };

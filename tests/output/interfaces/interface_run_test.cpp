@@ -11,9 +11,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "output/interfaces/interface_file.h"
+#include "output/interfaces/interface_fixture.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
-#include "output/interfaces/interface_fixture.h"
 
 // The interface files of a small tariff whose rows reach every branch of every
 // layout, compared byte for byte with the checked-in files under golden/. The
@@ -46,7 +46,8 @@ class InterfaceRunTest : public test::BackendTest {
     callbacks.started = [&](qint64 t) {
       if (total) *total = t;
     };
-    auto outcome = runInterface(*context_, request, [&](const QString& l) { return (*file)->writeLine(l); }, callbacks);
+    auto outcome = runInterface(
+        *context_, request, [&](const QString& l) { return (*file)->writeLine(l); }, callbacks);
     EXPECT_TRUE(outcome.ok()) << (outcome ? "" : outcome.error().text().toStdString());
     EXPECT_TRUE((*file)->finish().ok());
     file->reset();
@@ -71,10 +72,11 @@ TEST_P(InterfaceRunTest, EveryLayoutWritesItsGoldenFile) {
     const char* name;
     InterfaceLayout layout;
   };
-  for (const Case& c : {Case{"interfaz1", InterfaceLayout::Interfaz1}, Case{"interfaz2", InterfaceLayout::Interfaz2},
-                        Case{"interfaz3", InterfaceLayout::Interfaz3}, Case{"innova", InterfaceLayout::Innova},
-                        Case{"interfaz5", InterfaceLayout::Interfaz5}, Case{"us_general", InterfaceLayout::UsGeneral},
-                        Case{"us_innova", InterfaceLayout::UsInnova}}) {
+  for (const Case& c :
+       {Case{"interfaz1", InterfaceLayout::Interfaz1}, Case{"interfaz2", InterfaceLayout::Interfaz2},
+        Case{"interfaz3", InterfaceLayout::Interfaz3}, Case{"innova", InterfaceLayout::Innova},
+        Case{"interfaz5", InterfaceLayout::Interfaz5}, Case{"us_general", InterfaceLayout::UsGeneral},
+        Case{"us_innova", InterfaceLayout::UsInnova}}) {
     for (const char* extension : {".txt", ".csv"}) {
       for (bool bandSub : {false, true}) {
         InterfaceRequest request;
@@ -97,8 +99,9 @@ TEST_P(InterfaceRunTest, EveryLayoutWritesItsGoldenFile) {
 }
 
 TEST_P(InterfaceRunTest, RangeBoundsAreValuesNeverStatementText) {
-  for (InterfaceLayout layout : {InterfaceLayout::Interfaz1, InterfaceLayout::Interfaz2, InterfaceLayout::Innova,
-                                 InterfaceLayout::Interfaz5, InterfaceLayout::UsGeneral, InterfaceLayout::UsInnova}) {
+  for (InterfaceLayout layout :
+       {InterfaceLayout::Interfaz1, InterfaceLayout::Interfaz2, InterfaceLayout::Innova,
+        InterfaceLayout::Interfaz5, InterfaceLayout::UsGeneral, InterfaceLayout::UsInnova}) {
     InterfaceRequest request;
     request.layout = layout;
     request.all = false;
@@ -129,7 +132,9 @@ TEST_P(InterfaceRunTest, ARefusedStatementOrWriteStopsTheRun) {
   EXPECT_EQ(lines, 0);
 
   request.interfaz13.tlc = false;
-  outcome = runInterface(*context_, request, [&](const QString&) { return Status(Error{QStringLiteral("lleno"), {}}); });
+  outcome = runInterface(*context_, request, [&](const QString&) {
+    return Status(Error{QStringLiteral("lleno"), {}});
+  });
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error().text(), QStringLiteral("lleno"));
 }
@@ -143,7 +148,8 @@ TEST_P(InterfaceRunTest, CancellingStopsBeforeTheNextRowAndAnUnfinishedFileIsDel
   qint64 position = 0;
   callbacks.progress = [&](qint64 p) { position = p; };
   callbacks.cancelled = [&] { return position >= 1; };
-  auto outcome = runInterface(*context_, request, [&](const QString& l) { return (*file)->writeLine(l); }, callbacks);
+  auto outcome = runInterface(
+      *context_, request, [&](const QString& l) { return (*file)->writeLine(l); }, callbacks);
   ASSERT_TRUE(outcome.ok());
   EXPECT_TRUE(outcome->cancelled);
   EXPECT_EQ(outcome->rows, 1);

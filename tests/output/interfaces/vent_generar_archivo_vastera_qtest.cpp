@@ -61,11 +61,14 @@ class VentGenerarArchivoVasteraTest : public QObject {
     QCOMPARE(window_->separator(), QStringLiteral("|"));
     QVERIFY(window_->progressBar()->isHidden());
     QVERIFY(window_->option(InterfaceLayout::Interfaz1, QStringLiteral("Incluir TLC"))->isChecked());
-    QVERIFY(!window_->option(InterfaceLayout::Interfaz1, QStringLiteral("Incluir Subdivisi\u00f3n"))->isChecked());
-    QVERIFY(!window_->option(InterfaceLayout::Innova, QStringLiteral("Incluir Tarifa General (Registro 100)"))->isChecked());
+    QVERIFY(!window_->option(InterfaceLayout::Interfaz1, QStringLiteral("Incluir Subdivisi\u00f3n"))
+                 ->isChecked());
+    QVERIFY(!window_->option(InterfaceLayout::Innova, QStringLiteral("Incluir Tarifa General (Registro 100)"))
+                 ->isChecked());
     // One flag behind the boxes of several tabs.
     window_->option(InterfaceLayout::Interfaz2, QStringLiteral("Incluir SubDivisi\u00f3n"))->setChecked(true);
-    QVERIFY(window_->option(InterfaceLayout::Interfaz5, QStringLiteral("Incluir Subdivisi\u00f3n"))->isChecked());
+    QVERIFY(
+        window_->option(InterfaceLayout::Interfaz5, QStringLiteral("Incluir Subdivisi\u00f3n"))->isChecked());
     window_->option(InterfaceLayout::Interfaz3, QStringLiteral("Tarifa General"))->setChecked(false);
     QVERIFY(!window_->option(InterfaceLayout::Interfaz1, QStringLiteral("Tarifa General"))->isChecked());
     window_->excelKind()->setChecked(true);
@@ -137,7 +140,8 @@ class VentGenerarArchivoVasteraTest : public QObject {
 
   void aFailedRunLeavesNoFileAndNoSuccess() {
     open();
-    QSqlQuery(database_->db()).exec(QStringLiteral("DROP TABLE ") + context_->sqlTableName(QStringLiteral("sFracciones")));
+    QSqlQuery(database_->db())
+        .exec(QStringLiteral("DROP TABLE ") + context_->sqlTableName(QStringLiteral("sFracciones")));
     const QString path = dir_->filePath(QStringLiteral("roto.txt"));
     save_ = path;
     runAndWait(InterfaceLayout::Interfaz1);
@@ -170,7 +174,9 @@ class VentGenerarArchivoVasteraTest : public QObject {
     c.saveFileName = [this](QWidget*, const QString&, const QString&, const QString&, const QString&) {
       return save_;
     };
-    c.showMessage = [this](QWidget*, const QString& title, const QString& text) { messages_ << title + u'|' + text; };
+    c.showMessage = [this](QWidget*, const QString& title, const QString& text) {
+      messages_ << title + u'|' + text;
+    };
     c.openFile = [this](QWidget*, const QString& file) { opened_ << file; };
     window_ = std::make_unique<VentGenerarArchivoVastera>(c);
     window_->show();
