@@ -58,6 +58,17 @@ bool isForeignCurrency(QStringView moneda) {
 
 QString exchangeRateMissingText() { return QStringLiteral("Favor de capturar el tipo de cambio."); }
 
+Decimal foreignAccountRate(bool aplicarCambioComercial, const Decimal& tCambioExtranjero,
+                           const Decimal& tipoCambio) {
+  return aplicarCambioComercial && !tCambioExtranjero.isZero() ? tCambioExtranjero : tipoCambio;
+}
+
+std::optional<Decimal> foreignAccountInPesos(const Decimal& totalCa, bool aplicarCambioComercial,
+                                             const Decimal& tCambioExtranjero, const Decimal& tipoCambio) {
+  return (ExactDecimal(totalCa) * foreignAccountRate(aplicarCambioComercial, tCambioExtranjero, tipoCambio))
+      .rounded(5);
+}
+
 Result<QuotationTotals> recalcularCotizacion(const QuotationInputs& in,
                                              const std::vector<QuotationLine>& lines,
                                              const Decimal& valorMercancia, const DtaLookup& dtaOf,
@@ -117,9 +128,8 @@ Result<QuotationTotals> recalcularCotizacion(const QuotationInputs& in,
                       tr8("Total Impuestos"), kHeader);
 
   t.totalCa = store(ExactDecimal(in.bodega) + in.fletesCa + in.otrosCa, 4, tr8("Total C. A."), kHeader);
-  const Decimal commercial =
-      in.aplicarCambioComercial && !in.tCambioExtranjero.isZero() ? in.tCambioExtranjero : in.tipoCambio;
-  t.locCuentaExtranjera = store(ExactDecimal(t.totalCa) * commercial, 5, tr8("Cuenta Extranjero"));
+  const Decimal rate = foreignAccountRate(in.aplicarCambioComercial, in.tCambioExtranjero, in.tipoCambio);
+  t.locCuentaExtranjera = store(ExactDecimal(t.totalCa) * rate, 5, tr8("Cuenta Extranjero"));
   t.locExtranjeroPesos = store(t.locCuentaExtranjera, 4, tr8("Cuenta Extranjero"));
 
   t.totalHonorarios = in.totalHonorarios;

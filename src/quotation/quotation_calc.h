@@ -117,6 +117,19 @@ struct QuotationTotals {
 // The text of that notice.
 QString exchangeRateMissingText();
 
+// The rate of the foreign account: the commercial rate when it is applied and
+// not 0, else the quotation's exchange rate.
+data::Decimal foreignAccountRate(bool aplicarCambioComercial, const data::Decimal& tCambioExtranjero,
+                                 const data::Decimal& tipoCambio);
+
+// The foreign account in pesos (LOC:CUENTAEXTRANJERA, 5 places): the total of
+// the foreign account at foreignAccountRate. The quotation's total, the
+// quotation window's summary and the quotation report all use it. nullopt when
+// the product does not fit a decimal.
+std::optional<data::Decimal> foreignAccountInPesos(const data::Decimal& totalCa, bool aplicarCambioComercial,
+                                                   const data::Decimal& tCambioExtranjero,
+                                                   const data::Decimal& tipoCambio);
+
 // RecalcularCotizacion. `valorMercancia` is the sum of the lines' goods values
 // as SumarValorMercancia read it (0 when it failed); `lines` are the lines from
 // number 1 on, in key order; `fee` is the fee of SCTS:HONORARIOS (nullopt when

@@ -76,6 +76,10 @@ class Opened {
 
 }  // namespace
 
+Result<std::vector<QStringList>> queryRows(DataContext& context, const QString& pattern, const Binds& binds) {
+  return query(context, pattern, binds);
+}
+
 Result<Decimal> sumarValorMercancia(DataContext& context, const QString& numCotizacion) {
   auto rows =
       query(context,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "data/data_context.h"
 #include "data/record.h"
@@ -18,6 +20,12 @@
 // context's gSQLFile with every value bound). A failed statement comes back as
 // an Error whose detail is the driver's text; the form shows it.
 namespace orvek::quotation {
+
+// Runs `pattern` ({label} = a table of the dictionary, {FIELD} = a column) on
+// the context's gSQLFile with `binds` bound; each row's columns as text, in
+// select-list order. An Error whose detail is the driver's text when it fails.
+Result<std::vector<QStringList>> queryRows(data::DataContext& context, const QString& pattern,
+                                           const std::vector<std::pair<QString, QVariant>>& binds = {});
 
 // SumarValorMercancia: the sum of the lines' goods values (NULL counts as 0;
 // 0 when there are no lines).
