@@ -114,7 +114,7 @@ class FrameMainTest : public QObject {
     // The tariff browse opens from the menu once; a second start brings it forward.
     QAction* browse = frame->menuAction(QStringLiteral("Consulta de Fracciones Arancelarias Mexicanas"));
     QVERIFY(browse->isEnabled());
-    QVERIFY(!frame->menuAction(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
+    QVERIFY(!frame->menuAction(QStringLiteral("Hojas de Trabajo"))->isEnabled());
     browse->trigger();
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
     QVERIFY(frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")));

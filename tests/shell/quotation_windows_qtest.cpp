@@ -5,13 +5,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "quotation/catalogue_fixture.h"
+#include "quotation/report_fixture.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_conversiones.h"
+#include "quotation/ui/vent_cotizador.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
@@ -24,8 +27,9 @@ using test::Backend;
 
 Q_DECLARE_METATYPE(Backend)
 
-// The unit converter and the SAT catalogues opened the way the user opens
-// them: the frame's menu and F12, the launcher's "CFDI 3.3" popup.
+// The unit converter, the SAT catalogues and the quotation window opened the
+// way the user opens them: the frame's menu and F12, the launcher's buttons
+// and its "CFDI 3.3" popup.
 class QuotationWindowsFrameTest : public QObject {
   Q_OBJECT
 
@@ -119,7 +123,44 @@ class QuotationWindowsFrameTest : public QObject {
     QVERIFY(started_.isEmpty());  // called on the caller's context
   }
 
+  void theMenuAndTheLauncherOpenTheQuotationWindow() {
+    QCOMPARE(quotation::fixture::build(database_->db()), QString());
+    QCOMPARE(quotation::fixture::addQuotation(database_->db(), QStringLiteral("20240305-001-ACME"),
+                                              QStringLiteral("ACME")),
+             QString());
+    QAction* item = frame_->menuAction(QStringLiteral("Cotizador de Impuestos"));
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    auto* started = quotationWindow();
+    QVERIFY(started);
+    QCOMPARE(started_.size(), 1);  // a context of its own
+    QTRY_VERIFY(started->listReady());
+    QCOMPARE(started->currentNumber(), QStringLiteral("20240305-001-ACME"));
+    QCOMPARE(started->companies()->rowCount(), 2);
+    started->button(QStringLiteral("salir"))->click();
+    QTRY_VERIFY(!frame_->isWindowOpen(QStringLiteral("VentCotizador")));
+
+    shell::SideLauncher::Hooks hooks;
+    hooks.openWindow = [this](const QString& procedure, bool started) {
+      frame_->openWindow(procedure, started);
+    };
+    shell::SideLauncher launcher(hooks);
+    QVERIFY(launcher.button(QStringLiteral("Cotizador de Impuestos"))->isEnabled());
+    launcher.button(QStringLiteral("Cotizador de Impuestos"))->click();
+    auto* called = quotationWindow();
+    QVERIFY(called);
+    QCOMPARE(started_.size(), 1);  // on the frame's context
+    QTRY_VERIFY(called->listReady());
+    QCOMPARE(called->quotations()->rowCount(), 1);
+  }
+
  private:
+  quotation::VentCotizador* quotationWindow() const {
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+      if (auto* w = qobject_cast<quotation::VentCotizador*>(sub->widget())) return w;
+    return nullptr;
+  }
+
   quotation::VentConversiones* converter() const {
     for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
       if (auto* w = qobject_cast<quotation::VentConversiones*>(sub->widget())) return w;

@@ -47,6 +47,11 @@ struct QuotationWindowContext {
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // Opens the mail window with a report's PDF (empty: mail is not offered).
   output::MailCall mail;
+  // The company form (UpdateEmpresas) on this context, request 1 (insert), 2
+  // (change) or 3 (delete), with the company in the context's sEmpresas buffer;
+  // returns its response. Empty: the quotation window offers no company insert
+  // or change, and deletes the company row itself.
+  std::function<int(QWidget* parent, int request)> companyForm;
 
   void message(QWidget* parent, const QString& title, const QString& text) const;
   bool ask(QWidget* parent, const QString& title, const QString& text) const;

@@ -40,6 +40,7 @@
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_conversiones.h"
+#include "quotation/ui/vent_cotizador.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_registry.h"
@@ -211,6 +212,17 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
   };
   c.mail = mailCall(request, positions);
   return c;
+}
+
+// The quotation window: started from the menu on a context of its own, called
+// by the launcher on the frame's. It keeps its context alive while it is open.
+void registerQuotationWindow(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QString::fromLatin1(quotation::VentCotizador::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(new quotation::VentCotizador(quotationContext(request, positions)),
+                                    request);
+               });
 }
 
 // The address book, started from the menu on a context of its own.
@@ -443,6 +455,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);
   registerQuotationCatalogues(registry, positions);
+  registerQuotationWindow(registry, positions);
   registerDocumentViewers(registry, selected, positions);
   registerSynonymWindows(registry, selected, positions);
   registerMailWindows(registry, positions);
