@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -44,7 +45,8 @@ struct PackagePassCallbacks {
   std::function<void(const QString& title, const QString& text)> message;
   // A program package was kept for installing: no data file of this run may be interpreted.
   std::function<void()> programHandedOver;
-  // No package is left: the window ends the run (Part of the window: interpreting, pages 6 or 8).
+  // No package is left: the window ends the run (interpreting unless a program package was kept,
+  // then its success or error page).
   std::function<void()> finished;
   // The pass stopped on a failure that ends the run (a download that failed or could not be sent);
   // QE says why and "actualizando" = "NO" is written. The window ends the run with errors.
@@ -75,14 +77,32 @@ class ActualizarPaquetes : public QObject {
   bool running() const { return running_; }
   // True once a program package has been kept during this pass.
   bool programHandedOver() const { return programHandedOver_; }
+  // HTTP time-outs in hundredths of a second (connect, idle); 2,000 and 9,000 unless a test sets
+  // shorter ones.
+  void setHttpTimeouts(int connect, int idle) {
+    httpConnectTimeout_ = connect;
+    httpIdleTimeout_ = idle;
+  }
 
  private:
   struct Package;
+  QString source() const;
+  QString workFolder() const;
+  QString iniPath() const;
+  UpdateHttpSettings httpSettings() const;
+  static QString heading(const Package& p);
+  std::optional<int> queued();
+  bool readFirst(Package& p, bool& found);
+  bool deleteRow(const Package& p, const QString& failure);
   void next();
   void fetched(const QString& command);
   void fetchFailed(const QString& command, int curlCode, const QString& text);
   void onProgress(qint64 received, qint64 total);
+  void packageArrived();
+  bool verified(Package& p);
   void handle(Package& p);
+  void keepProgram(Package& p);
+  void unpack(Package& p);
   void finish();
   void stop();
   void fail(const QString& message);
@@ -99,6 +119,8 @@ class ActualizarPaquetes : public QObject {
   int done_ = 0;
   int total_ = 0;
   int percent_ = 0;
+  int httpConnectTimeout_ = 2000;
+  int httpIdleTimeout_ = 9000;
 };
 
 }  // namespace orvek::admin

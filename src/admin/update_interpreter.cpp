@@ -5,11 +5,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 
+#include "admin/carga_masiva.h"
 #include "admin/update_tables.h"
 #include "data/data_context.h"
 #include "data/decimal.h"
@@ -193,6 +195,10 @@ UpdateInterpreter::~UpdateInterpreter() = default;
 QString UpdateInterpreter::dataFolderFor(const QString& programFolder, const QString& tipoActualizacion) {
   const bool manual = tipoActualizacion.trimmed().compare(QLatin1String("MANUAL"), Qt::CaseInsensitive) == 0;
   return QDir(programFolder).filePath(manual ? QStringLiteral("Manual") : QStringLiteral("Actualizaciones"));
+}
+
+QString UpdateInterpreter::workFolderFor(const QString& programFolder) {
+  return QDir(programFolder).filePath(QStringLiteral("Actualizaciones"));
 }
 
 QString UpdateInterpreter::resolve(const QString& archivo) {
@@ -529,14 +535,25 @@ void UpdateInterpreter::applyRecordText(const QString& text) {
       EjecutarSentencia(r.statement);
       break;
     case UpdateOperation::BulkInsert:
-      errors_.add(
-          QStringLiteral("Carga masiva no disponible en esta versión: tabla %1, archivo %2, formato %3 (%4)")
-              .arg(r.bulkTable, r.bulkDataFile, r.bulkFormatFile, currentFile_));
-      fileFailed_ = true;
+      cargaMasiva(r);
       break;
     case UpdateOperation::Other:
       break;
   }
+}
+
+void UpdateInterpreter::cargaMasiva(const UpdateRecord& record) {
+  if (fileFailed_) return;  // the file rolls back: nothing more of it is written
+  // The load needs the connection to itself (PostgreSQL's COPY): every prepared statement goes
+  // first; afterwards the table's rows and keys are read anew, as after a statement.
+  tables_.clear();
+  CargaMasiva load(context_, errors_,
+                   [this](const QString& statement) { return EjecutarSentencia(statement); });
+  if (!load.run(record.bulkTable, record.bulkDataFile, record.bulkFormatFile, currentFolder_,
+                workFolder_.isEmpty() ? currentFolder_ : workFolder_))
+    fileFailed_ = true;
+  tables_.clear();
+  context_.forgetTables();
 }
 
 qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
@@ -548,6 +565,7 @@ qint64 UpdateInterpreter::InterpretarArchivo(const ProcessedFile& file) {
     fileFailed_ = true;
     return 0;
   }
+  currentFolder_ = QFileInfo(path).absolutePath();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     errors_.add(

@@ -107,6 +107,11 @@ class UpdateInterpreter {
   void setFileResolver(std::function<QString(const QString& archivo)> resolver) {
     resolver_ = std::move(resolver);
   }
+  // Where bulk loads write their work files ("formatolocal.fmt", "formatoreal.fmt"): the folder
+  // "Actualizaciones" below the program folder (also for the MANUAL source). Empty: the folder of
+  // the data file being applied. The data and format files of a load are always read beside
+  // the data file.
+  void setWorkFolder(const QString& folder) { workFolder_ = folder; }
 
   // Applies every row of sArchivosProcesados in ARCHIVO order, each file in a
   // transaction of its own that commits only while QE is empty.
@@ -128,6 +133,8 @@ class UpdateInterpreter {
   // The folder of data files for an update source: "Manual" when the source is
   // "MANUAL", else "Actualizaciones", below the program folder.
   static QString dataFolderFor(const QString& programFolder, const QString& tipoActualizacion);
+  // The folder of work files: "Actualizaciones" below the program folder, for every source.
+  static QString workFolderFor(const QString& programFolder);
 
  private:
   struct TableState;
@@ -144,6 +151,7 @@ class UpdateInterpreter {
   void insertRow(TableState& s, const RowKey& key);
   void editRow(TableState& s, const RowKey& key);
   void applyRecordText(const QString& text);
+  void cargaMasiva(const UpdateRecord& record);
   bool advanceCounters(const ProcessedFile& file);
   QString resolve(const QString& archivo);
   void writeFailed(const QString& table, const QString& key, const QString& detail);
@@ -152,6 +160,8 @@ class UpdateInterpreter {
   UpdateErrorQueue& errors_;
   UpdateCallbacks callbacks_;
   QString dataFolder_;
+  QString workFolder_;
+  QString currentFolder_;  // folder of the data file being applied
   std::function<QString(const QString&)> resolver_;
   QHash<QString, std::shared_ptr<TableState>> tables_;  // by table label
   // Set by the first failed write or statement of a file: the file will roll

@@ -444,7 +444,7 @@ TEST_P(UpdateInterpreterTest, FaultsGoToTheErrorQueueAndRollTheFileBack) {
        "Registro de más de 100000 caracteres"},
       {"bulk load",
        {"<\\bulk insert sql><tabla><sFracciones><datos><f.dat><formato><f.fmt><bulk insert sql/>"},
-       "Carga masiva no disponible"},
+       "Error al abrir el archivo de formato: 2"},
   };
   for (const Case& c : cases) {
     errors_.clear();

@@ -137,6 +137,8 @@ class DocumentViewerWindowsTest : public QObject {
          QStringLiteral("VentBitacoraPublicaciones"), QStringLiteral("Bitácora de Publicaciones")},
         {QStringLiteral("&NOTAS NACIONALES"), QStringLiteral("Consultar Notas Nacionales"),
          QStringLiteral("VentIndice"), QStringLiteral("INDICE")},
+        {QStringLiteral("Versiones"), QStringLiteral("Historial"), QStringLiteral("BrowseActualizaciones"),
+         QStringLiteral("Lista de Actualizaciones")},
     };
     for (const auto& i : items) {
       QAction* action = menuItem(*frame, i.menu, i.item);
@@ -147,7 +149,7 @@ class DocumentViewerWindowsTest : public QObject {
       QVERIFY2(window, qPrintable(i.procedure));
       QCOMPARE(window->windowTitle(), i.title);
     }
-    QCOMPARE(frame->mdiArea()->subWindowList().size(), 10);
+    QCOMPARE(frame->mdiArea()->subWindowList().size(), 11);
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
     frame->mdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,7 +4,7 @@
 ORVEK_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
-  libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev
+  libcurl4-openssl-dev libzip-dev libxlsxwriter-dev libsodium-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql poppler-utils antiword fonts-dejavu-core xdg-utils clang-format locales
   python3-aiosmtpd openssl python3-pyftpdlib tinyproxy qt6-translations-l10n

@@ -1,8 +1,10 @@
 // orvek_tariff_updates: writes the data-update files of the demo database from
 // the public tariff data.
 //
-//   orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]
+//   orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd] [--bulk]
 //
+// --bulk writes the Mexican and US tariff lines (sFracciones, sFracciones_USA) as bulk loads: their
+// update files empty the table and name a native data file and its format file, written beside.
 // --data is the folder that holds mx-tigie-2014-siicex-xml/ and
 // us-hts-2013-delimited/ (default: the public data unpacked into the build folder). The files
 // are named as data packages of the given date, sequences 001 to 005, so that
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QTextStream>
 
+#include "bulk_update.h"
 #include "tariff_conversion.h"
 
 using namespace orvek::tools;
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
   QString dataFolder = QStringLiteral(ORVEK_DEFAULT_DATA_DIR);
   QString outFolder;
   QString date = QStringLiteral("20141231");
+  bool bulk = false;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     const QString& a = args.at(i);
@@ -34,13 +38,15 @@ int main(int argc, char** argv) {
       outFolder = args.at(++i);
     } else if (a == QLatin1String("--date") && i + 1 < args.size()) {
       date = args.at(++i);
+    } else if (a == QLatin1String("--bulk")) {
+      bulk = true;
     } else {
-      err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]\n";
+      err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd] [--bulk]\n";
       return 2;
     }
   }
   if (outFolder.isEmpty() || date.size() != 8) {
-    err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd]\n";
+    err << "usage: orvek_tariff_updates --out <folder> [--data <folder>] [--date yyyymmdd] [--bulk]\n";
     return 2;
   }
   if (!QDir().mkpath(outFolder)) {
@@ -65,6 +71,18 @@ int main(int argc, char** argv) {
   for (const auto& [table, count] : report.records) out << "  " << table << ": " << count << " records\n";
   for (const UpdateFileContent* f : {&mx.units, &mx.chapters, &mx.nodes, &us.chapters, &us.lines}) {
     QString error;
+    const bool asBulk = bulk && (f == &mx.nodes || f == &us.lines);
+    if (asBulk) {
+      const BulkUpdate update{
+          f->name, f == &mx.nodes ? QStringLiteral("sFracciones") : QStringLiteral("sFracciones_USA"), f};
+      if (!writeBulkUpdate(outFolder, update, &error)) {
+        err << "Cannot write " << f->name << ": " << error << "\n";
+        return 1;
+      }
+      out << "Wrote " << QDir(outFolder).filePath(f->name) << " (bulk load of " << update.table << ", "
+          << f->records.size() << " rows)\n";
+      continue;
+    }
     if (!writeUpdateFile(outFolder, *f, &error)) {
       err << "Cannot write " << f->name << ": " << error << "\n";
       return 1;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "admin/mail_settings.h"
+#include "admin/ui/browse_actualizaciones.h"
 #include "admin/ui/browse_emails.h"
 #include "admin/ui/mail_window_context.h"
 #include "admin/ui/vent_email.h"
@@ -231,6 +232,18 @@ void registerMailWindows(WindowRegistry& registry, WindowPositions* positions) {
                [positions](const WindowRequest& request) -> QWidget* {
                  if (!request.context) return nullptr;
                  return keepContext(new admin::BrowseEmails(mailContext(request, positions)), request);
+               });
+}
+
+// The update history ("Versiones" > "Historial"), started on a context of its own that it keeps.
+void registerUpdateWindows(WindowRegistry& registry) {
+  registry.add(QString::fromLatin1(admin::BrowseActualizaciones::kProcedure),
+               [](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return new admin::BrowseActualizaciones(
+                     request.context, {}, [](QWidget* parent, const QString& title, const QString& text) {
+                       showUserMessage(parent, title, text, QMessageBox::NoIcon);
+                     });
                });
 }
 
@@ -462,6 +475,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerUsTariffWindows(registry, selected, positions);
   registerInterfaceWindow(registry, selected, positions);
   registerPrintedTariff(registry, selected, positions);
+  registerUpdateWindows(registry);
 }
 
 }  // namespace orvek::shell
