@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "admin/mail_settings.h"
 #include "admin/ui/browse_actualizaciones.h"
@@ -10,6 +12,7 @@
 #include "admin/ui/mail_window_context.h"
 #include "admin/ui/vent_email.h"
 #include "data/data_context.h"
+#include "data/table.h"
 #include "measures/law_documents.h"
 #include "measures/ui/browse_capitulo_seccion.h"
 #include "measures/ui/fixed_document_viewer.h"
@@ -49,8 +52,10 @@
 #include "tariff/ui/browse_cap_sec_usa.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
+#include "tariff/ui/browse_imagenes.h"
 #include "tariff/ui/browse_sinonimos.h"
 #include "tariff/ui/select_fracciones_mex.h"
+#include "tariff/ui/select_imagenes.h"
 #include "tariff/ui/tariff_window_context.h"
 #include "tariff/ui/vent_subir_info.h"
 
@@ -92,6 +97,43 @@ output::MailCall mailCall(const WindowRequest& request, WindowPositions* positio
   };
 }
 
+// A picker of the quotation catalogues (SelectEmpresa, BrowseGPaises) called
+// by a tariff form on the form's data context.
+std::function<int(data::DataContext&, QWidget*)> cataloguePicker(quotation::Catalogue which,
+                                                                 WindowPositions* positions) {
+  return [which, positions](data::DataContext& data, QWidget* parent) {
+    quotation::QuotationWindowContext c;
+    // The caller owns its context; the picker only borrows it.
+    c.data = std::shared_ptr<data::DataContext>(&data, [](data::DataContext*) {});
+    c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+      keepWindowPlacement(window, procedure, positions);
+    };
+    return quotation::CatalogueBrowse::run(c, which, tariff::RequestSelect, parent);
+  };
+}
+
+// "Ver " of the image browse: the older tariff browse, called on the image
+// browse's context, opens beside `from` in the frame's window area (on its own
+// when `from` is not in one).
+void openOlderTariffBrowse(const std::shared_ptr<data::DataContext>& context, QWidget* from) {
+  const QString procedure = QStringLiteral("BrowseFraccionesMexicanas");
+  WindowRegistry& registry = WindowRegistry::instance();
+  if (!registry.has(procedure)) return;
+  QWidget* window = registry.create(WindowRequest{procedure, false, context});
+  if (!window || window->parentWidget()) return;  // none, or it placed itself
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiArea* area = nullptr;
+  for (QWidget* w = from; w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
+  if (!area) {
+    window->show();
+    return;
+  }
+  QMdiSubWindow* sub = area->addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
+  sub->show();
+}
+
 tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
                                                tariff::FraccionSeleccionada& selected,
                                                WindowPositions* positions) {
@@ -109,6 +151,9 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
     keepWindowPlacement(window, procedure, positions);
   };
   c.mail = mailCall(request, positions);
+  c.pickCompany = cataloguePicker(quotation::Catalogue::Empresas, positions);
+  c.pickCountry = cataloguePicker(quotation::Catalogue::Paises, positions);
+  c.openOlderBrowse = [context = request.context](QWidget* from) { openOlderTariffBrowse(context, from); };
   return c;
 }
 
@@ -205,6 +250,15 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
     };
     return tariff::SelectFraccionesMex::run(picker, tariff::RequestSelect, *data, parent);
   };
+  c.pickImage = [data = request.context, positions](QWidget* parent) {
+    tariff::TariffWindowContext picker;
+    picker.db = data->database();
+    picker.schema = data->schema();
+    picker.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+      keepWindowPlacement(window, procedure, positions);
+    };
+    return tariff::SelectImagenes::run(picker, *data, tariff::RequestSelect, parent);
+  };
   c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
     showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
   };
@@ -269,6 +323,18 @@ void registerSatCatalogues(WindowRegistry& registry, WindowPositions* positions)
                    return new quotation::SatCatalogueWindow(which, quotationContext(request, positions));
                  });
   }
+}
+
+// The image browse: started from the menu on a context of its own, called by
+// the frame's F10 and the launcher's image button.
+void registerImageBrowse(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                         WindowPositions* positions) {
+  registry.add(QString::fromLatin1(tariff::BrowseImagenes::kProcedure),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(new tariff::BrowseImagenes(tariffContext(request, selected, positions)),
+                                    request);
+               });
 }
 
 // The synonym maintenance (menu "Sinónimos de Fracciones F5" and the frame's
@@ -471,6 +537,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerQuotationWindow(registry, positions);
   registerDocumentViewers(registry, selected, positions);
   registerSynonymWindows(registry, selected, positions);
+  registerImageBrowse(registry, selected, positions);
   registerMailWindows(registry, positions);
   registerUsTariffWindows(registry, selected, positions);
   registerInterfaceWindow(registry, selected, positions);

@@ -1,5 +1,7 @@
 #include "tariff/ui/tariff_window_context.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "data/data_context.h"
@@ -30,6 +32,16 @@ std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const 
   auto context = std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
   context->setTrace(trace);
   return context;
+}
+
+QString TariffWindowContext::fileDialog(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& start, bool save) const {
+  if (chooseFile) return chooseFile(parent, title, filter, start, save);
+  const QString kept = QDir::currentPath();
+  const QString chosen = save ? QFileDialog::getSaveFileName(parent, title, start, filter)
+                              : QFileDialog::getOpenFileName(parent, title, start, filter);
+  QDir::setCurrent(kept);
+  return chosen;
 }
 
 }  // namespace orvek::tariff

@@ -40,6 +40,21 @@ struct TariffWindowContext {
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // Opens the mail window with a report's PDF (empty: mail is not offered).
   output::MailCall mail;
+  // The company and country pickers of the image form (SelectEmpresa,
+  // BrowseGPaises) on the caller's data context: they open at the key primed
+  // in its sEmpresas / gPaises buffer, leave the chosen row there and return
+  // the response. Empty: the lookup opens nothing (ResponseCancelled).
+  std::function<int(data::DataContext& context, QWidget* parent)> pickCompany;
+  std::function<int(data::DataContext& context, QWidget* parent)> pickCountry;
+  // Opens the older tariff browse (BrowseFraccionesMexicanas) on the line in
+  // the selected-line hand-over, beside the window `from`. Empty: nothing opens.
+  std::function<void(QWidget* from)> openOlderBrowse;
+  // The file dialogs: the chosen file, or an empty text when cancelled.
+  // `filter` is in the dialog's form ("*.csv (*.csv)"); `save`: a save dialog.
+  // Default: the platform's dialogs.
+  std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& start,
+                        bool save)>
+      chooseFile;
 
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
@@ -47,6 +62,10 @@ struct TariffWindowContext {
 
   void message(QWidget* parent, const QString& text) const;
   void notice(QWidget* parent, const QString& title, const QString& text) const;
+  // chooseFile, or the platform's dialog, which leaves the program's current
+  // folder as it found it.
+  QString fileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& start,
+                     bool save) const;
   // A data context of its own for a window, over the connection.
   std::unique_ptr<data::DataContext> makeDataContext() const;
 };

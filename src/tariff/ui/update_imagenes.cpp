@@ -1,0 +1,344 @@
+#include "tariff/ui/update_imagenes.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+#include "data/data_context.h"
+#include "data/table.h"
+#include "data/transaction.h"
+#include "platform/clip.h"
+#include "platform/ui/enter_as_tab.h"
+#include "platform/ui/field_history.h"
+#include "platform/ui/picture_box.h"
+#include "tariff/fraccion_record.h"
+#include "tariff/sql_file_statement_runner.h"
+#include "tariff/ui/select_fracciones_mex.h"
+#include "tariff/window_codes.h"
+
+namespace orvek::tariff {
+
+namespace {
+
+const QString kImages = QStringLiteral("sImagenes");
+const QString kProcedure = QStringLiteral("UpdateImagenes");
+
+QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
+
+// Whether a table holds a row whose `field` is `value`, by key `keyLabel`.
+bool holds(data::DataContext& data, const QString& table, const QString& field, const QString& value,
+           const QString& keyLabel) {
+  data::Table& t = data.table(table);
+  if (!t.open()) return false;
+  t.clear();
+  t.setValue(field, value);
+  const bool found = t.tryFetch(keyLabel);
+  t.close();
+  return found;
+}
+
+}  // namespace
+
+int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& data, int request,
+                        std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
+  if (request == RequestDelete) {
+    data::Table& t = data.table(kImages);
+    if (!t.open()) return ResponseCancelled;
+    const bool deleted = t.relationsDelete(true);
+    t.close();
+    return deleted ? ResponseCompleted : ResponseCancelled;
+  }
+  UpdateImagenes form(context, data, request, std::move(history), parent);
+  form.exec();
+  return form.response();
+}
+
+UpdateImagenes::UpdateImagenes(const TariffWindowContext& context, data::DataContext& data, int request,
+                               std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent)
+    : QDialog(parent), context_(context), data_(data), request_(request), response_(ResponseCancelled) {
+  setObjectName(kProcedure);
+  setWindowTitle(request_ == RequestInsert ? QStringLiteral("Agregar Imagen")
+                                           : QStringLiteral("Editar Imagen"));
+  history_ = new platform::FieldHistory(
+      this, history ? std::move(history) : std::make_shared<platform::FieldHistoryRecord>());
+  data_.table(kImages).open();
+  if (request_ == RequestInsert) data_.table(kImages).clear();
+  build();
+  load();
+  context_.placeWindow(this, kProcedure);
+}
+
+UpdateImagenes::~UpdateImagenes() { data_.table(kImages).close(); }
+
+void UpdateImagenes::build() {
+  auto entry = [this](const char* name, int length, const char* tip) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(length);
+    if (*tip) e->setToolTip(QString::fromUtf8(tip));
+    return e;
+  };
+  fraccion_ = entry("FRACCION", 10, "Fraccion arancelarias a 8 digitos");
+  empresa_ = entry("EMPRESA", 10, "Nombre de la Empresa");
+  numParte_ = entry("NUMPARTE", 50, "");
+  pais_ = entry("PAIS", 3, "Clave para Saaai M3");
+  consecutivo_ = entry("CONSECUTIVO", 11, "");
+  consecutivo_->setReadOnly(true);
+  descripcion_ = new QPlainTextEdit(this);
+  descripcion_->setObjectName(QStringLiteral("DESCRIPCION"));
+  descripcion_->setToolTip(QStringLiteral("Descripcion de la Fraccion"));
+  ruta_ = new QPlainTextEdit(this);
+  ruta_->setObjectName(QStringLiteral("RUTA"));
+  ruta_->setMaximumHeight(60);
+  picture_ = new platform::PictureBox(this);
+  lineButton_ = new QPushButton(QStringLiteral("..."), this);
+  companyButton_ = new QPushButton(QStringLiteral("..."), this);
+  countryButton_ = new QPushButton(QStringLiteral("..."), this);
+  photoButton_ = new QPushButton(QStringLiteral("..."), this);
+  accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+  accept_->setToolTip(QStringLiteral("Aceptar"));
+  cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+  cancel_->setToolTip(QStringLiteral("Cancelar"));
+  for (QPushButton* b : {lineButton_, companyButton_, countryButton_, photoButton_, accept_, cancel_})
+    b->setAutoDefault(false);
+  history_->addField(fraccion_, QStringLiteral("FRACCION"));
+  history_->addField(numParte_, QStringLiteral("NUMPARTE"));
+  history_->addField(descripcion_, QStringLiteral("DESCRIPCION"));
+  history_->addField(pais_, QStringLiteral("PAIS"));
+  history_->addField(ruta_, QStringLiteral("RUTA"));
+  history_->addField(consecutivo_, QStringLiteral("CONSECUTIVO"));
+
+  auto withButton = [this](QWidget* e, QPushButton* b, bool buttonFirst = false) {
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (buttonFirst) h->addWidget(b);
+    h->addWidget(e, 1);
+    if (!buttonFirst) h->addWidget(b);
+    return row;
+  };
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromUtf8("Fracción:"), withButton(fraccion_, lineButton_));
+  form->addRow(QStringLiteral("Empresa:"), withButton(empresa_, companyButton_, true));
+  form->addRow(QStringLiteral("Num Parte:"), numParte_);
+  form->addRow(QString::fromUtf8("Descripción:"), descripcion_);
+  form->addRow(QString::fromUtf8("País:"), withButton(pais_, countryButton_));
+  form->addRow(QStringLiteral("Foto:"), withButton(ruta_, photoButton_));
+  form->addRow(QStringLiteral("Consecutivo:"), consecutivo_);
+  auto* fields = new QHBoxLayout;
+  fields->addLayout(form, 3);
+  fields->addWidget(picture_, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(accept_);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  resize(760, 420);
+  setTabOrder(fraccion_, lineButton_);
+
+  connect(fraccion_, &QLineEdit::editingFinished, this, [this] {
+    if (fraccion_->isModified()) lineAccepted();
+  });
+  connect(empresa_, &QLineEdit::editingFinished, this, [this] {
+    if (empresa_->isModified()) companyAccepted();
+  });
+  connect(pais_, &QLineEdit::editingFinished, this, [this] {
+    if (pais_->isModified()) countryAccepted();
+  });
+  connect(lineButton_, &QPushButton::clicked, this, &UpdateImagenes::lineLookup);
+  connect(companyButton_, &QPushButton::clicked, this, &UpdateImagenes::companyLookup);
+  connect(countryButton_, &QPushButton::clicked, this, &UpdateImagenes::countryLookup);
+  connect(photoButton_, &QPushButton::clicked, this, &UpdateImagenes::photoChosen);
+  connect(accept_, &QPushButton::clicked, this, &UpdateImagenes::accept);
+  connect(cancel_, &QPushButton::clicked, this, &UpdateImagenes::reject);
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  enterAsTab->AddExcluded(accept_);
+  enterAsTab->Setup();
+}
+
+void UpdateImagenes::load() {
+  const data::Table& t = data_.table(kImages);
+  fraccion_->setText(t.clipped(QStringLiteral("FRACCION")));
+  empresa_->setText(t.clipped(QStringLiteral("EMPRESA")));
+  numParte_->setText(t.clipped(QStringLiteral("NUMPARTE")));
+  descripcion_->setPlainText(t.text(QStringLiteral("DESCRIPCION")));
+  pais_->setText(t.clipped(QStringLiteral("PAIS")));
+  ruta_->setPlainText(t.clipped(QStringLiteral("RUTA")));
+  consecutivo_->setText(t.text(QStringLiteral("CONSECUTIVO")));
+  opened_ = {fraccion_->text(),           empresa_->text(), numParte_->text(),
+             descripcion_->toPlainText(), pais_->text(),    ruta_->toPlainText()};
+  photoAccepted();
+}
+
+bool UpdateImagenes::changed() const {
+  return opened_ != QStringList{fraccion_->text(),           empresa_->text(), numParte_->text(),
+                                descripcion_->toPlainText(), pais_->text(),    ruta_->toPlainText()};
+}
+
+void UpdateImagenes::store() {
+  data::Table& t = data_.table(kImages);
+  t.setValue(QStringLiteral("FRACCION"), clip(fraccion_));
+  t.setValue(QStringLiteral("EMPRESA"), clip(empresa_));
+  t.setValue(QStringLiteral("NUMPARTE"), clip(numParte_));
+  t.setValue(QStringLiteral("DESCRIPCION"), descripcion_->toPlainText());
+  t.setValue(QStringLiteral("PAIS"), clip(pais_));
+  t.setValue(QStringLiteral("RUTA"), platform::clipped(ruta_->toPlainText()));
+}
+
+int UpdateImagenes::pickLine() {
+  SelectFraccionesMex picker(context_, RequestSelect, this);
+  // The picker opens on the typed line, as its entry positions the list.
+  picker.entry()->setText(clip(fraccion_));
+  emit picker.entry()->editingFinished();
+  picker.exec();
+  FraccionRecord record;
+  if (picker.response() != ResponseCompleted || !picker.highlighted(record)) return ResponseCancelled;
+  fraccion_->setText(record.fraccion);
+  fraccion_->setModified(false);
+  return ResponseCompleted;
+}
+
+int UpdateImagenes::pickCompany() {
+  if (!context_.pickCompany) return ResponseCancelled;
+  data::Table& companies = data_.table(QStringLiteral("sEmpresas"));
+  companies.clear();
+  companies.setValue(QStringLiteral("CLAVE_EMPRESA"), clip(empresa_));
+  const int response = context_.pickCompany(data_, this);
+  if (response == ResponseCompleted) {
+    empresa_->setText(companies.clipped(QStringLiteral("CLAVE_EMPRESA")));
+    empresa_->setModified(false);
+  }
+  return response;
+}
+
+int UpdateImagenes::pickCountry() {
+  if (!context_.pickCountry) return ResponseCancelled;
+  data::Table& countries = data_.table(QStringLiteral("gPaises"));
+  countries.clear();
+  countries.setValue(QStringLiteral("CLAVEM3"), clip(pais_));
+  const int response = context_.pickCountry(data_, this);
+  if (response == ResponseCompleted) {
+    pais_->setText(countries.clipped(QStringLiteral("CLAVEM3")));
+    pais_->setModified(false);
+  }
+  return response;
+}
+
+bool UpdateImagenes::lineAccepted() {
+  fraccion_->setModified(false);
+  const QString typed = clip(fraccion_);
+  if (typed.isEmpty() || holds(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
+                               QStringLiteral("SFRACC:AKFRACCION")))
+    return true;
+  if (pickLine() == ResponseCompleted) return true;
+  fraccion_->setFocus();
+  return false;
+}
+
+void UpdateImagenes::lineLookup() { pickLine(); }
+
+bool UpdateImagenes::companyAccepted() {
+  empresa_->setModified(false);
+  const QString typed = clip(empresa_);
+  if (typed.isEmpty() || holds(data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"), typed,
+                               QStringLiteral("CATEMP:PK_CLAVEEMP")))
+    return true;
+  if (pickCompany() == ResponseCompleted) return true;
+  empresa_->setFocus();
+  return false;
+}
+
+void UpdateImagenes::companyLookup() { pickCompany(); }
+
+bool UpdateImagenes::countryAccepted() {
+  pais_->setModified(false);
+  const QString typed = clip(pais_);
+  if (typed.isEmpty() || holds(data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
+                               QStringLiteral("PAIS:PKCLAVEM3")))
+    return true;
+  if (pickCountry() == ResponseCompleted) return true;
+  pais_->setFocus();
+  return false;
+}
+
+void UpdateImagenes::countryLookup() { pickCountry(); }
+
+void UpdateImagenes::photoAccepted() { picture_->showFile(platform::clipped(ruta_->toPlainText())); }
+
+void UpdateImagenes::photoChosen() {
+  const QString chosen = context_.fileDialog(
+      this, QStringLiteral("Elegir la imagen de la parte"),
+      QStringLiteral("archivos jpg (*.JPG *.jpg);;Archivos bmp (*.bmp);;Archivos GIF (*.gif)"),
+      platform::clipped(ruta_->toPlainText()), false);
+  if (!chosen.isEmpty()) ruta_->setPlainText(chosen);
+  photoAccepted();
+}
+
+// Adds (with the next number, read under the dialect's numbering lock in the
+// insert's transaction) or writes back the row; the data layer shows why not.
+bool UpdateImagenes::saveRow() {
+  data::Table& images = data_.table(kImages);
+  if (request_ != RequestInsert) return images.update();
+  data::Transaction tx(data_);
+  if (!tx.active()) {
+    context_.notice(this, QString(), tx.beginStatus().error().text());
+    return false;
+  }
+  const QString lock = data_.dialect().autoNumberLock(data_.sqlTableName(kImages));
+  if (!lock.isEmpty()) {
+    QSqlQuery q(data_.database());
+    if (!q.exec(lock)) {
+      context_.notice(this, QString(), q.lastError().text());
+      return false;
+    }
+  }
+  SqlFileStatementRunner runner(data_);
+  const auto top = runner.run(
+      {SqlForms::forContext(data_).render(QStringLiteral("SELECT max(consecutivo) FROM {sImagenes} ")), {}});
+  if (!top) {
+    context_.notice(this, QString(), top.error().text());
+    return false;
+  }
+  images.setValue(QStringLiteral("CONSECUTIVO"), firstNumber(*top) + 1);
+  consecutivo_->setText(images.text(QStringLiteral("CONSECUTIVO")));
+  if (!images.insert()) return false;
+  if (Status c = tx.commit(); !c) {
+    context_.notice(this, QString(), c.error().text());
+    return false;
+  }
+  return true;
+}
+
+void UpdateImagenes::accept() {
+  if (!holds(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), clip(fraccion_),
+             QStringLiteral("SFRACC:AKFRACCION"))) {
+    context_.notice(this, QStringLiteral("Sistema"),
+                    QString::fromUtf8("En una oportunidad favor de capturar la fracción."));
+    fraccion_->clear();
+    fraccion_->setFocus();
+    return;
+  }
+  if (!companyAccepted() || !countryAccepted()) return;
+  photoAccepted();
+  store();
+  if (!saveRow()) return;
+  history_->save();
+  response_ = ResponseCompleted;
+  QDialog::accept();
+}
+
+void UpdateImagenes::reject() {
+  if (changed() && !data_.report(data::MsgConfirmCancel, {})) return;
+  response_ = ResponseCancelled;
+  QDialog::reject();
+}
+
+}  // namespace orvek::tariff
