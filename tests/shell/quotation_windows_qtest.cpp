@@ -1,11 +1,16 @@
+#include <functional>
 #include <memory>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "data/data_context.h"
@@ -13,6 +18,7 @@
 #include "quotation/catalogue_fixture.h"
 #include "quotation/report_fixture.h"
 #include "quotation/ui/sat_catalogue_window.h"
+#include "quotation/ui/update_empresas.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "quotation/ui/vent_cotizador.h"
 #include "shell/ui/main_frame.h"
@@ -154,7 +160,90 @@ class QuotationWindowsFrameTest : public QObject {
     QCOMPARE(called->quotations()->rowCount(), 1);
   }
 
+  // "&Nuevo", "&Editar" and "&Borrar" of "EMPRESAS" in the registered window
+  // reach the company form, which saves on the window's context.
+  void theCompanyButtonsReachTheCompanyForm() {
+    QCOMPARE(quotation::fixture::build(database_->db()), QString());
+    data::DataContext maker(data::orvekDictionary(), database_->db());
+    QCOMPARE(tariff::fixture::createTable(maker, QStringLiteral("sNumPartesXEmpresa")), QString());
+    frame_->menuAction(QStringLiteral("Cotizador de Impuestos"))->trigger();
+    auto* w = quotationWindow();
+    QVERIFY(w);
+    QTRY_VERIFY(w->listReady());
+    QCOMPARE(w->companies()->rowCount(), 2);
+    for (const char* name : {"empresaNuevo", "empresaEditar", "empresaBorrar"})
+      QVERIFY2(w->button(QString::fromLatin1(name))->isEnabled(), name);
+
+    QStringList seen;
+    onCompanyForm([&seen](quotation::UpdateEmpresas* form) {
+      seen << form->windowTitle();
+      form->entry(QStringLiteral("CLAVE_EMPRESA"))->setText(QStringLiteral("NUEVA"));
+      form->entry(QStringLiteral("NOMBRE"))->setText(QStringLiteral("Nueva SA"));
+      form->acceptButton()->click();
+    });
+    w->button(QStringLiteral("empresaNuevo"))->click();
+    QCOMPARE(seen, QStringList{"Agregar Empresa"});
+    QCOMPARE(w->companies()->rowCount(), 3);
+    QCOMPARE(w->currentCompany(), QStringLiteral("NUEVA"));
+    QCOMPARE(count("sConfiguracionCotizador"), 1);  // its defaults, saved with it
+
+    onCompanyForm([&seen](quotation::UpdateEmpresas* form) {
+      seen << form->windowTitle() + ':' + form->entry(QStringLiteral("NOMBRE"))->text();
+      form->entry(QStringLiteral("NOMBRE"))->setText(QStringLiteral("Nueva y Cia"));
+      form->acceptButton()->click();
+    });
+    w->button(QStringLiteral("empresaEditar"))->click();
+    QCOMPARE(seen.last(), QStringLiteral("Editar Empresa:Nueva SA"));
+    QCOMPARE(w->currentCompany(), QStringLiteral("NUEVA"));
+    QVERIFY(rowTexts(w->companies(), w->companies()->currentRow()).contains(QStringLiteral("Nueva y Cia")));
+
+    QStringList asked;
+    const auto kept = shell::setUserQuestionSink([&asked](const QString&, const QString& text) {
+      asked << text;
+      return true;
+    });
+    w->button(QStringLiteral("empresaBorrar"))->click();
+    shell::setUserQuestionSink(kept);
+    QCOMPARE(asked, QStringList{"Esta seguro que desea borrar la empresa NUEVA?"});
+    QCOMPARE(w->companies()->rowCount(), 2);
+    QCOMPARE(count("sEmpresas"), 0);
+    QCOMPARE(count("sConfiguracionCotizador"), 0);
+  }
+
  private:
+  // Runs `act` on the company form once it is shown modally; anything else
+  // that opens modally is closed so the test cannot hang.
+  void onCompanyForm(std::function<void(quotation::UpdateEmpresas*)> act) {
+    QTimer::singleShot(0, this, [this, act] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) {
+        onCompanyForm(act);
+        return;
+      }
+      if (auto* form = qobject_cast<quotation::UpdateEmpresas*>(modal))
+        act(form);
+      else
+        modal->close();
+    });
+  }
+
+  // Rows of `table` whose key column is "NUEVA".
+  int count(const char* table) {
+    QSqlQuery q(database_->db());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE CLAVE_EMPRESA='NUEVA'")
+                    .arg(frameContext_->sqlTableName(QString::fromLatin1(table)))) ||
+        !q.next())
+      return -1;
+    return q.value(0).toInt();
+  }
+
+  static QStringList rowTexts(const QTableWidget* table, int row) {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c)
+      if (const QTableWidgetItem* item = table->item(row, c)) texts << item->text();
+    return texts;
+  }
+
   quotation::VentCotizador* quotationWindow() const {
     for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
       if (auto* w = qobject_cast<quotation::VentCotizador*>(sub->widget())) return w;

@@ -43,6 +43,7 @@
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/sat_catalogue_window.h"
+#include "quotation/ui/update_empresas.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "quotation/ui/vent_cotizador.h"
 #include "shell/ui/user_message.h"
@@ -262,10 +263,17 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
   c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
     showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
   };
+  c.askQuestion = [](QWidget* parent, const QString& title, const QString& text) {
+    return askUser(parent, title, text);
+  };
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
   c.mail = mailCall(request, positions);
+  // The company form of the quotation window's "EMPRESAS", on the same context.
+  c.companyForm = [c](QWidget* parent, int formRequest) {
+    return quotation::UpdateEmpresas::run(c, formRequest, parent);
+  };
   return c;
 }
 
