@@ -139,8 +139,10 @@ TEST(TariffConversion, UsLinesWithStraySeparatorsAndSpilledFootnotes) {
   ASSERT_EQ(us.lines.records.size(), 3u);
   const UpdateRecord males = parseUpdateRecord(us.lines.records[1]);
   EXPECT_EQ(males.key, "2");
-  EXPECT_EQ(pair(males, "FRACCION_CON_PUNTO"), "0101.21.00.10");
+  EXPECT_EQ(pair(males, "FRACCION_CON_PUNTO"), "0101.21.00");
   EXPECT_EQ(pair(males, "FRACCION_SIN_PUNTO"), "0101210010");
+  EXPECT_EQ(pair(males, "FRACCION_MOSTRAR"), "0101.21.00");
+  EXPECT_EQ(pair(males, "ESPECIFICO"), "10");
   EXPECT_EQ(pair(males, "TARIFA1"), QString::fromUtf8("6.6¢/kg"));
   EXPECT_EQ(pair(males, "NOTAS"), QString::fromUtf8("‹col1› See note"));
   const UpdateRecord repaired = parseUpdateRecord(us.lines.records[2]);

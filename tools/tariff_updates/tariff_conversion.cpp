@@ -470,11 +470,14 @@ bool convertUsTariff(const QString& path, const QString& datePrefix,
       badCode.add(QStringLiteral("line %1 \"%2\"").arg(lineNumber).arg(hts));
       hts.clear();
     }
-    const QString withDots = suffix.isEmpty() || hts.isEmpty() ? hts : hts + QLatin1Char('.') + suffix;
+    // The code without dots carries the statistical suffix; the dotted code is the
+    // HTS code alone ("0101.21.00"), the suffix staying in ESPECIFICO: the
+    // interface files write "<dotted>.<suffix>" and pick the 10-character codes.
+    const QString withSuffix = suffix.isEmpty() || hts.isEmpty() ? hts : hts + suffix;
     ++consecutivo;
     PairBuilder pairs(&changed, &cut, QStringLiteral("line %1").arg(lineNumber));
-    pairs.add("FRACCION_SIN_PUNTO", QString(withDots).remove(QLatin1Char('.')), 19)
-        .add("FRACCION_CON_PUNTO", withDots, 19)
+    pairs.add("FRACCION_SIN_PUNTO", QString(withSuffix).remove(QLatin1Char('.')), 19)
+        .add("FRACCION_CON_PUNTO", hts, 19)
         .add("FRACCION_MOSTRAR", hts, 19)
         .add("ESPECIFICO", suffix, 4)
         .add("NIVEL", f[2].trimmed(), 11)
