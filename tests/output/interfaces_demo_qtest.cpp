@@ -24,9 +24,9 @@
 #include "support/test_files.h"
 
 using namespace orvek;
+using orvek::test::Backend;
 using output::VentGenerarArchivoVastera;
 using output::interfaces::InterfaceLayout;
-using orvek::test::Backend;
 
 Q_DECLARE_METATYPE(Backend)
 
