@@ -14,9 +14,9 @@
 
 #include "data/data_context.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/text_rows_model.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
 #include "tariff/us_tariff_texts.h"
@@ -102,7 +102,7 @@ BrowseCapSecUSA::BrowseCapSecUSA(const TariffWindowContext& context, QWidget* pa
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  auto* locator = new IncrementalLocator(
+  auto* locator = new platform::IncrementalLocator(
       chapter_, list_, [this](const QString& t) { return locate(t); }, this);
   Q_UNUSED(locator);
   data_ = context_.makeDataContext();

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
@@ -56,9 +56,9 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   enterAsTab->AddExcluded(lists_[0].view);
   enterAsTab->Setup();
   for (List& l : lists_) {
-    new IncrementalLocator(
+    new platform::IncrementalLocator(
         l.entry, l.view, [this, which = int(&l - lists_)](const QString& t) { return locate(which, t); },
-        this, IncrementalLocator::Kind::Entry);
+        this, platform::IncrementalLocator::Kind::Entry);
   }
   connect(sheet_, &QTabWidget::currentChanged, this, &BrowseFraccionAnteriores::onTabShown);
   connect(lists_[0].view, &QTableView::doubleClicked, this, &BrowseFraccionAnteriores::choose);

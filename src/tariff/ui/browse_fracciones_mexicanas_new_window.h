@@ -24,10 +24,13 @@ namespace orvek::platform {
 class EnterAsTab;
 }
 
+namespace orvek::platform {
+class IncrementalLocator;
+}  // namespace orvek::platform
+
 namespace orvek::tariff {
 
 class FrozenColumnsView;
-class IncrementalLocator;
 class MeasureSheet;
 struct ChildRead;
 
@@ -145,7 +148,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPlainTextEdit* info_ = nullptr;
   QLabel* hint_ = nullptr;
   MeasureSheet* sheet_ = nullptr;
-  IncrementalLocator* locatorHelper_ = nullptr;
+  platform::IncrementalLocator* locatorHelper_ = nullptr;
   platform::EnterAsTab* enterAsTab_ = nullptr;
   QString picturePath_;
   int pictureIndex_ = 1;

@@ -15,9 +15,9 @@
 #include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/rep_fracciones_usa_runner.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_fracciones_usa.h"
@@ -176,7 +176,7 @@ void BrowseFraccionesUSA::buildLayout() {
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  locatorHelper_ = new IncrementalLocator(
+  locatorHelper_ = new platform::IncrementalLocator(
       locator_, list_, [this](const QString& t) { return locate(t); }, this);
 }
 

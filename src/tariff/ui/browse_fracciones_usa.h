@@ -23,9 +23,11 @@ namespace orvek::platform {
 class FieldHistoryRecord;
 }
 
-namespace orvek::tariff {
-
+namespace orvek::platform {
 class IncrementalLocator;
+}  // namespace orvek::platform
+
+namespace orvek::tariff {
 
 // The window "Consulta de Fracciones Americanas": every US tariff line with
 // its rates, the detail text of the highlighted line, the three lists of US
@@ -130,7 +132,7 @@ class BrowseFraccionesUSA : public QWidget {
   std::vector<TextRowsModel*> abbreviationModels_;
   QPushButton* chooseButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
-  IncrementalLocator* locatorHelper_ = nullptr;
+  platform::IncrementalLocator* locatorHelper_ = nullptr;
 };
 
 }  // namespace orvek::tariff

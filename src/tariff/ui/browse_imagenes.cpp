@@ -20,10 +20,10 @@
 #include "platform/day_numbers.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
+#include "platform/ui/incremental_locator.h"
 #include "platform/ui/picture_box.h"
 #include "platform/ui/shell_open.h"
 #include "tariff/open_tariff_browses.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/update_imagenes.h"
 #include "tariff/window_codes.h"
 
@@ -115,7 +115,7 @@ BrowseImagenes::BrowseImagenes(const TariffWindowContext& context, QWidget* pare
   layout->addLayout(buttons);
   resize(760, 520);
 
-  locatorHelper_ = new IncrementalLocator(
+  locatorHelper_ = new platform::IncrementalLocator(
       locator_, list_, [this](const QString& text) { return locate(text); }, this);
   connect(list_, &QTableWidget::currentCellChanged, this, &BrowseImagenes::showPicture);
   connect(list_, &QTableWidget::activated, this, [this] { runForm(RequestChange); });

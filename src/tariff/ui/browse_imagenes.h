@@ -19,12 +19,11 @@ class DataContext;
 }
 namespace orvek::platform {
 class FieldHistoryRecord;
+class IncrementalLocator;
 class PictureBox;
 }  // namespace orvek::platform
 
 namespace orvek::tariff {
-
-class IncrementalLocator;
 
 // BrowseImagenes ("Imagenes de Fracciones"): every picture of the image
 // catalogue by number, with a preview, the "Buscar:" locator on the number,
@@ -85,7 +84,7 @@ class BrowseImagenes : public QWidget {
   std::vector<data::Record> rows_;
   QTableWidget* list_ = nullptr;
   QLineEdit* locator_ = nullptr;
-  IncrementalLocator* locatorHelper_ = nullptr;
+  platform::IncrementalLocator* locatorHelper_ = nullptr;
   platform::PictureBox* picture_ = nullptr;
   QPushButton* choose_ = nullptr;
   QPushButton* view_ = nullptr;

@@ -12,9 +12,9 @@
 #include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/synonym_maintenance.h"
 #include "tariff/synonym_rules.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/updates_sinonimos_fraccion.h"
 
@@ -88,9 +88,9 @@ BrowseSinonimos::BrowseSinonimos(const TariffWindowContext& context, QWidget* pa
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  new IncrementalLocator(
+  new platform::IncrementalLocator(
       search_, list_, [this](const QString& text) { return locate(text); }, this,
-      IncrementalLocator::Kind::Entry);
+      platform::IncrementalLocator::Kind::Entry);
 
   data::Table& synonyms = data_->table(QStringLiteral("sSinonimosFraccion"));
   tableOpen_ = synonyms.open();

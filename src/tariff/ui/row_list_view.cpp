@@ -31,23 +31,6 @@ void fitColumnsToTexts(QTableView* view, int maxCharacters) {
   }
 }
 
-QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row) {
-  const QAbstractItemModel* model = view->model();
-  if (!model || row < 0 || row >= model->rowCount()) return {};
-  const auto* table = qobject_cast<const QTableView*>(view);
-  auto shown = [table](int column) { return !table || !table->isColumnHidden(column); };
-  const QModelIndex current = view->currentIndex();
-  if (current.isValid() && shown(current.column())) return model->index(row, current.column());
-  if (table) {
-    const QHeaderView* header = table->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-      const int column = header->logicalIndex(visual);
-      if (shown(column)) return model->index(row, column);
-    }
-  }
-  return model->index(row, 0);
-}
-
 bool CutTextTooltipDelegate::isCut(const QStyleOptionViewItem& option, const QString& text) {
   if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) return true;
   const QStyle* style = option.widget ? option.widget->style() : QApplication::style();

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include "platform/ui/incremental_locator.h"
+
 class QAbstractItemView;
 class QModelIndex;
 class QTableView;
@@ -18,10 +20,8 @@ void setUpRowList(QTableView* view);
 // its tooltip); the last column takes the room left.
 void fitColumnsToTexts(QTableView* view, int maxCharacters = 60);
 
-// The index by which a list stands on `row`: in its current column when that
-// column is shown, else in its first shown column (a list cannot show or
-// scroll to a cell of a hidden column). Invalid when the row is out of range.
-QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row);
+// The index by which a list stands on a row (see platform::shownIndexOfRow).
+using platform::shownIndexOfRow;
 
 // Draws cells as usual; the tooltip of a cell is the model's own tooltip when
 // it has one, else the cell's whole text when that text does not fit in the

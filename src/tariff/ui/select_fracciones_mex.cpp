@@ -10,7 +10,7 @@
 
 #include "data/table.h"
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/ui/incremental_locator.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
@@ -90,7 +90,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  locator_ = new IncrementalLocator(
+  locator_ = new platform::IncrementalLocator(
       entry_, list_,
       [this](const QString& text) {
         const int n = model_->rowCount();

@@ -15,9 +15,11 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace orvek::tariff {
-
+namespace orvek::platform {
 class IncrementalLocator;
+}  // namespace orvek::platform
+
+namespace orvek::tariff {
 
 // The picker of 8-digit Mexican tariff lines ("BUSCAR FRACCION"), the lookup
 // of a tariff-line field in forms. The window shows at once; its list is read
@@ -69,7 +71,7 @@ class SelectFraccionesMex : public QDialog {
   QLineEdit* entry_ = nullptr;
   QPushButton* chooseButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
-  IncrementalLocator* locator_ = nullptr;
+  platform::IncrementalLocator* locator_ = nullptr;
 };
 
 }  // namespace orvek::tariff

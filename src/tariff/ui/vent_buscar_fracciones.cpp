@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/quick_search_rows.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
@@ -73,7 +73,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(list_);
   enterAsTab->Setup();
-  new IncrementalLocator(
+  new platform::IncrementalLocator(
       search_, list_, [this](const QString& t) { return locate(t); }, this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &VentBuscarFracciones::showLongDescription);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/ui/incremental_locator.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/ui/rep_sinonimos_runner.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_sinonimo_frac.h"
@@ -132,10 +132,11 @@ void VentBuscarSinonimo::buildLayout() {
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
-  locator_ = new IncrementalLocator(
+  locator_ = new platform::IncrementalLocator(
       search_, list_, [this](const QString& text) { return locate(text); }, this);
   // The button stands for the entry's acceptance.
-  connect(acceptSearchButton_, &QPushButton::clicked, locator_, &IncrementalLocator::positionOnEntry);
+  connect(acceptSearchButton_, &QPushButton::clicked, locator_,
+          &platform::IncrementalLocator::positionOnEntry);
 }
 
 int VentBuscarSinonimo::currentRow() const {

@@ -14,9 +14,11 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace orvek::tariff {
-
+namespace orvek::platform {
 class IncrementalLocator;
+}  // namespace orvek::platform
+
+namespace orvek::tariff {
 
 // The window "Buscar Sinónimo...": finds a tariff line through the synonyms of
 // sSinonimosFraccion and hands it back in the selected-line object ("Seleccionar"
@@ -84,7 +86,7 @@ class VentBuscarSinonimo : public QDialog {
   QPushButton* deleteButton_ = nullptr;
   QPushButton* selectButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
-  IncrementalLocator* locator_ = nullptr;
+  platform::IncrementalLocator* locator_ = nullptr;
 };
 
 }  // namespace orvek::tariff

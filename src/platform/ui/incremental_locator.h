@@ -8,8 +8,14 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QModelIndex;
 
-namespace orvek::tariff {
+namespace orvek::platform {
+
+// The index by which a list stands on `row`: in its current column when that
+// column is shown, else in its first shown column (a list cannot show or
+// scroll to a cell of a hidden column). Invalid when the row is out of range.
+QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row);
 
 // The locator of a list and its entry. Two kinds:
 //  - Incremental: characters typed while the list has the focus build a search
@@ -65,4 +71,4 @@ class IncrementalLocator : public QObject {
   bool moving_ = false;
 };
 
-}  // namespace orvek::tariff
+}  // namespace orvek::platform

@@ -1,12 +1,29 @@
-#include "tariff/ui/incremental_locator.h"
+#include "platform/ui/incremental_locator.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
 
-#include "tariff/ui/row_list_view.h"
+namespace orvek::platform {
 
-namespace orvek::tariff {
+QModelIndex shownIndexOfRow(const QAbstractItemView* view, int row) {
+  const QAbstractItemModel* model = view->model();
+  if (!model || row < 0 || row >= model->rowCount()) return {};
+  const auto* table = qobject_cast<const QTableView*>(view);
+  auto shown = [table](int column) { return !table || !table->isColumnHidden(column); };
+  const QModelIndex current = view->currentIndex();
+  if (current.isValid() && shown(current.column())) return model->index(row, current.column());
+  if (table) {
+    const QHeaderView* header = table->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int column = header->logicalIndex(visual);
+      if (shown(column)) return model->index(row, column);
+    }
+  }
+  return model->index(row, 0);
+}
 
 IncrementalLocator::IncrementalLocator(QLineEdit* entry, QAbstractItemView* list,
                                        std::function<int(const QString&)> locate, QObject* parent, Kind kind)
@@ -85,4 +102,4 @@ bool IncrementalLocator::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::platform
