@@ -913,4 +913,15 @@ bool Table::relationsDelete(bool ask) {
   }
 }
 
+QString errorNumber(const TableError& error) {
+  switch (error.kind) {
+    case TableErrorKind::NotFound:
+      return QString::number(ErrRecordNotFound);
+    case TableErrorKind::NotOpen:
+      return QString::number(ErrFileNotOpen);
+    default:
+      return error.code.isEmpty() ? error.text : error.code;
+  }
+}
+
 }  // namespace orvek::data

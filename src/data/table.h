@@ -186,4 +186,9 @@ class Table : public TableObject {
   TableError lastError_;
 };
 
+// The number a failed read is reported with ("codigo de error: "): the
+// runtime's number for a missing row (35) or a closed table, else the driver's
+// code, or its text when it gave none.
+QString errorNumber(const TableError& error);
+
 }  // namespace orvek::data

@@ -1,14 +1,12 @@
 #include "quotation/rep_g_cotizador_impuestos.h"
 
-#include <QDir>
 #include <QImageReader>
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "output/report_image.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
-#include "platform/picture_file.h"
-#include "platform/program_paths.h"
 #include "quotation/quotation_calc.h"
 #include "quotation/quotation_store.h"
 
@@ -87,15 +85,7 @@ RepGCotizadorImpuestos::RepGCotizadorImpuestos(data::DataContext& context, data:
 }
 
 QString RepGCotizadorImpuestos::logoFile(const QString& rutaImagen, const QString& programFolder) {
-  const QString path = platform::clipped(rutaImagen);
-  if (path.isEmpty()) return {};
-  QString file;
-  if (QDir::isAbsolutePath(path)) {
-    file = path;
-  } else if (auto found = platform::resolveExisting(programFolder, path)) {
-    file = found.value();
-  }
-  return platform::isPictureFile(file) ? file : QString();
+  return output::pictureFileFromData(rutaImagen, programFolder);
 }
 
 QString RepGCotizadorImpuestos::money(const char* field) const {

@@ -28,19 +28,6 @@ TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::
   return result;
 }
 
-// The number a failed read is reported with: the runtime's number for a
-// missing row or a closed table, else the driver's code.
-QString errorNumber(const data::TableError& error) {
-  switch (error.kind) {
-    case data::TableErrorKind::NotFound:
-      return QString::number(data::ErrRecordNotFound);
-    case data::TableErrorKind::NotOpen:
-      return QString::number(data::ErrFileNotOpen);
-    default:
-      return error.code.isEmpty() ? error.text : error.code;
-  }
-}
-
 }  // namespace
 
 output::PdfMetadata RepFraccionesUSA::pdfMetadata() {
@@ -151,7 +138,7 @@ bool RepFraccionesUSA::readLine(output::ReportRun& run) {
   line_ = UsLine{};
   if (!lines.tryFetch(QStringLiteral("SFR:AKFRACCIONSINPUNTO"))) {
     run.showMessage(QStringLiteral("Error al accessar Capitulo Seccion, codigo de error: ") +
-                    errorNumber(lines.lastError()));
+                    data::errorNumber(lines.lastError()));
     return false;
   }
   QStringList row;
@@ -185,7 +172,7 @@ void RepFraccionesUSA::body(output::ReportRun& run, const output::DrivingRow&) {
     capitulo_.clear();
     nombreCapitulo_.clear();
     run.showMessage(QStringLiteral("Error al accesar Capitulo Seccion, codigo de error: ") +
-                    errorNumber(chapters.lastError()));
+                    data::errorNumber(chapters.lastError()));
   }
   if (!run.step()) return;
 

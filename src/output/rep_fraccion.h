@@ -1,0 +1,117 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "data/record.h"
+#include "output/rep_fraccion_texts.h"
+#include "output/report_layout.h"
+#include "output/report_run.h"
+
+namespace orvek::data {
+class DataContext;
+class Table;
+}  // namespace orvek::data
+
+namespace orvek::output {
+
+// `RepFraccion`: everything known about one Mexican tariff line on one report:
+// its place in the tariff, its rates, the import and export information, the
+// treaty preferences with their grounds, PROSEC, regulations, estimated prices,
+// the trading-company rates, prior requirements, general-rules annexes,
+// countervailing duties, quotas, temporary imports, ALADI, IEPS (when it
+// applies) and the observations, under a header with the user's company, its
+// logo and a picture of the goods, and "Página:" n "/" total below every page.
+// A PDF-writer report: the request of its run sends the pages to the previewer
+// or to a PDF file. The line is the sFracciones row with SYSID `sysId`; the
+// caller's record buffers of the tables it reads are left as they were.
+// Every value reaches SQL bound. Belongs to the context's thread.
+class RepFraccion : public Report {
+ public:
+  // `picture`: the full path of the goods' picture the caller shows (may be
+  // empty); drawn only when it is an ordinary picture file of at most 64 MB.
+  // `programFolder`: where a relative logo path of the configuration is found.
+  RepFraccion(data::DataContext& context, qint64 sysId, QString picture, QString programFolder);
+
+  QString procedureName() const override { return QStringLiteral("RepFraccion"); }
+  const ReportLayout& layout() override { return layout_; }
+  bool writesPdf() const override { return true; }
+  void prepare(ReportRun& run) override;
+  void layoutOpened(ReportRun& run, const DrivingRow& row) override;
+  void body(ReportRun& run, const DrivingRow& row) override;
+  void closed() override;
+
+ private:
+  // What one band of a section prints: its one-line cells and the long texts
+  // printed below them.
+  struct PrintRow {
+    QStringList cells;
+    QStringList blocks;
+  };
+
+  void buildLayout();
+  void buildHeader(const QImage& logo, const QImage& picture);
+  void buildSections();
+
+  // Reading, one step of the body each; false when the line is not there.
+  bool readLine(ReportRun& run);
+  QImage readLogo(ReportRun& run);
+  void readPlace(ReportRun& run);
+  QString readHeading(ReportRun& run, const QString& headingCode);
+  std::vector<FraccionPlace::Subheading> readSubheadings(ReportRun& run, const QString& subheadingCode);
+  std::vector<InformationRow> readInformation(ReportRun& run, int operation);
+  // The rows of the line in the order of `key` (its first component is the
+  // line field `field`), read forward from the line's first row.
+  std::vector<data::Record> lineRows(const QString& table, const QString& key, const QString& field);
+  // PAIS:DESC_E of a country key (empty when there is none).
+  QString countryName(const QString& clave);
+  QString unitAbbreviation(const QString& claveUm);
+  QString annexDescription(const QString& anexo);
+  // Reads every section into rows_ and the shape; false when the run stopped.
+  bool readSections(ReportRun& run, FraccionShape& shape);
+
+  void printBand(ReportRun& run, const FraccionBand& band);
+  // Prints a long text line by line (pieces of a long line break at blanks)
+  // through `band`, whose value is piece_.
+  void printText(ReportRun& run, const QString& text, const ReportBand& band);
+  void printRow(ReportRun& run, const ReportBand& band, const PrintRow& row);
+
+  data::DataContext& context_;
+  qint64 sysId_;
+  QString picture_;
+  QString programFolder_;
+  QString callerProcedure_;
+  bool named_ = false;
+
+  std::optional<data::Record> line_;
+  QString code_;  // SFRACC:FRACCION, trailing blanks cut
+  QString empresa_;
+  QString domicilio_;
+  QString updateDate_;
+  QString aplicaIeps_;
+  bool arancelMixto_ = false;
+  QString leyenda_;
+  QString information_[2];
+  QString observations_;
+  std::map<FraccionSection, std::vector<PrintRow>> rows_;
+  std::map<QString, QString> countries_;
+
+  ReportLayout layout_;
+  ReportBand ratesBand_;
+  ReportBand informationHeading_;
+  QString informationTitle_;
+  ReportBand placeText_;
+  ReportBand plainText_;
+  ReportBand indentedText_;
+  QString piece_;
+  ReportBand observationsHeading_;
+  ReportBand updateDateBand_;
+  std::map<FraccionSection, ReportBand> bands_;  // section headings and row bands
+  QStringList cells_;                            // of the row being printed
+};
+
+}  // namespace orvek::output

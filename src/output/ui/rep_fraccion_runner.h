@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "output/report_run.h"
+
+class QWidget;
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::output {
+
+// Runs `RepFraccion` for the sFracciones row with SYSID `sysid` on the caller's
+// thread: the progress window, then the previewer (ReportRequest::preview())
+// or, for ReportRequest::pdf(file, subject), the named PDF file without
+// preview; the outcome says whether the file was written (pdfWritten) or why
+// not (outputError). `picture`: the goods' picture the caller shows, if any.
+// `dialogs` replaces the message boxes and the previewer (tests); nullptr uses
+// the windows. The logo's relative path is found below the program folder.
+ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid, const ReportRequest& request,
+                             ReportDialogs* dialogs = nullptr, QWidget* parent = nullptr,
+                             const QString& picture = {});
+
+}  // namespace orvek::output
