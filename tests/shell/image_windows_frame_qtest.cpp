@@ -1,15 +1,20 @@
+#include <functional>
 #include <memory>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "quotation/ui/catalogue_browse.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
@@ -19,6 +24,7 @@
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_imagenes.h"
+#include "tariff/ui/update_imagenes.h"
 
 using namespace orvek;
 using test::Backend;
@@ -117,7 +123,64 @@ class ImageWindowsFrameTest : public QObject {
     QCOMPARE(older->text(), QString("01012101"));
   }
 
+  // The image form of the browse opened by F10 picks its company and country
+  // through the quotation catalogues the program hands it.
+  void theImageFormPicksCompanyAndCountry() {
+    QCOMPARE(tariff::fixture::createTable(*frameContext_, "sEmpresas"), QString());
+    QCOMPARE(tariff::fixture::createTable(*frameContext_, "gPaises"), QString());
+    QCOMPARE(tariff::fixture::insert(database_->db(), "sEmpresas",
+                                     {{"CLAVE_EMPRESA", QString("ACME")}, {"NOMBRE", QString("Acme SA")}}),
+             QString());
+    QCOMPARE(tariff::fixture::insert(database_->db(), "gPaises",
+                                     {{"CLAVEM3", QString("USA")}, {"DESC_E", QString("EU")}}),
+             QString());
+    QTest::keyClick(frame_.get(), Qt::Key_F10);
+    QVERIFY(browse());
+    QStringList pickers;
+    QString company;
+    QString country;
+    const auto choose = [&pickers](QWidget* modal) {
+      auto* picker = modal->findChild<quotation::CatalogueBrowse*>();
+      if (!picker) {
+        modal->close();
+        return;
+      }
+      pickers << picker->objectName();
+      picker->list()->selectRow(0);
+      picker->chooseButton()->click();
+    };
+    whenModal("UpdateImagenes", [&](QWidget* modal) {
+      auto* form = qobject_cast<tariff::UpdateImagenes*>(modal);
+      whenModal("SelectEmpresa", choose);
+      form->companyLookup();
+      whenModal("BrowseGPaises", choose);
+      form->countryLookup();
+      company = form->empresa()->text();
+      country = form->pais()->text();
+      form->empresa()->clear();  // unchanged again: leaving asks nothing
+      form->pais()->clear();
+      form->cancelButton()->click();
+      if (form->isVisible()) form->close();
+    });
+    browse()->insertButton()->click();
+    QCOMPARE(pickers, (QStringList{"SelectEmpresa", "BrowseGPaises"}));
+    QCOMPARE(company, QString("ACME"));
+    QCOMPARE(country, QString("USA"));
+    QCOMPARE(browse()->list()->rowCount(), 1);  // cancelled: nothing added
+  }
+
  private:
+  // Runs `act` on the modal window named `name` once it is shown; a wait that
+  // never sees it closes whatever is modal so the test fails instead of hanging.
+  void whenModal(const QString& name, std::function<void(QWidget*)> act, int tries = 2000) {
+    QTimer::singleShot(tries == 2000 ? 0 : 5, this, [this, name, act, tries] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal->objectName() == name) return act(modal);
+      if (tries > 0) return whenModal(name, act, tries - 1);
+      if (modal) modal->close();
+    });
+  }
+
   tariff::BrowseImagenes* browse() const {
     for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
       if (auto* w = qobject_cast<tariff::BrowseImagenes*>(sub->widget())) return w;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include "quotation/report_fixture.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/update_empresas.h"
+#include "quotation/ui/update_num_parte_x_empresa.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "quotation/ui/vent_cotizador.h"
 #include "shell/ui/main_frame.h"
@@ -27,6 +29,8 @@
 #include "shell/ui/window_catalogue.h"
 #include "support/test_database.h"
 #include "tariff/fraccion_seleccionada.h"
+#include "tariff/tariff_fixture.h"
+#include "tariff/ui/select_imagenes.h"
 
 using namespace orvek;
 using test::Backend;
@@ -210,21 +214,76 @@ class QuotationWindowsFrameTest : public QObject {
     QCOMPARE(count("sConfiguracionCotizador"), 0);
   }
 
- private:
-  // Runs `act` on the company form once it is shown modally; anything else
-  // that opens modally is closed so the test cannot hang.
-  void onCompanyForm(std::function<void(quotation::UpdateEmpresas*)> act) {
-    QTimer::singleShot(0, this, [this, act] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal) {
-        onCompanyForm(act);
-        return;
-      }
-      if (auto* form = qobject_cast<quotation::UpdateEmpresas*>(modal))
-        act(form);
-      else
-        modal->close();
+  // A part number added through the company form of the registered window
+  // takes its picture through the picture picker the program hands the form.
+  void thePartFormPicksAPictureThroughTheProgramsPicker() {
+    QCOMPARE(quotation::fixture::build(database_->db()), QString());
+    data::DataContext maker(data::orvekDictionary(), database_->db());
+    for (const char* t : {"sNumPartesXEmpresa", "sImagenes", "gPaises"})
+      QCOMPARE(tariff::fixture::createTable(maker, QString::fromLatin1(t)), QString());
+    QCOMPARE(tariff::fixture::insert(database_->db(), "sImagenes",
+                                     {{"CONSECUTIVO", 1},
+                                      {"EMPRESA", QString("ACME")},
+                                      {"NUMPARTE", QString("P-1")},
+                                      {"FRACCION", QString("01012101")},
+                                      {"PAIS", QString("USA")},
+                                      {"DESCRIPCION", QString("Caballo")},
+                                      {"RUTA", QString("/img/a.jpg")}}),
+             QString());
+    QCOMPARE(tariff::fixture::insert(database_->db(), "gPaises",
+                                     {{"CLAVEM3", QString("USA")}, {"DESC_E", QString("EU")}}),
+             QString());
+    frame_->menuAction(QStringLiteral("Cotizador de Impuestos"))->trigger();
+    auto* w = quotationWindow();
+    QVERIFY(w);
+    QTRY_VERIFY(w->listReady());
+    w->companies()->selectRow(0);
+    QCOMPARE(w->currentCompany(), QStringLiteral("ACME"));
+
+    QStringList part;
+    int listed = -1;
+    onCompanyForm([&](quotation::UpdateEmpresas* form) {
+      whenModal(QStringLiteral("UpdateNumParteXEmpresa"), [&](QWidget* modal) {
+        auto* partForm = qobject_cast<quotation::UpdateNumParteXEmpresa*>(modal);
+        whenModal(QStringLiteral("SelectImagenes"), [](QWidget* picker) {
+          auto* select = qobject_cast<tariff::SelectImagenes*>(picker);
+          select->list()->selectRow(0);
+          select->chooseButton()->click();
+        });
+        partForm->partLookup();
+        part << partForm->numParte()->text() << partForm->fraccion()->text() << partForm->pais()->text()
+             << partForm->descripcion()->toPlainText() << partForm->foto()->text();
+        partForm->acceptButton()->click();
+        if (partForm->isVisible()) partForm->done(QDialog::Rejected);
+      });
+      form->newPartButton()->click();
+      listed = form->parts()->rowCount();
+      form->acceptButton()->click();
     });
+    w->button(QStringLiteral("empresaEditar"))->click();
+    QCOMPARE(part, (QStringList{"P-1", "01012101", "USA", "Caballo", "/img/a.jpg"}));
+    QCOMPARE(listed, 1);
+    QSqlQuery q(database_->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT NUMPARTE FROM %1 WHERE EMPRESA='ACME'")
+                       .arg(frameContext_->sqlTableName(QStringLiteral("sNumPartesXEmpresa")))));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("P-1"));
+  }
+
+ private:
+  // Runs `act` on the modal window named `name` once it is shown; a wait that
+  // never sees it closes whatever is modal so the test fails instead of hanging.
+  void whenModal(const QString& name, std::function<void(QWidget*)> act, int tries = 2000) {
+    QTimer::singleShot(tries == 2000 ? 0 : 5, this, [this, name, act, tries] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal->objectName() == name) return act(modal);
+      if (tries > 0) return whenModal(name, act, tries - 1);
+      if (modal) modal->close();
+    });
+  }
+  void onCompanyForm(std::function<void(quotation::UpdateEmpresas*)> act) {
+    whenModal(QStringLiteral("UpdateEmpresas"),
+              [act](QWidget* modal) { act(qobject_cast<quotation::UpdateEmpresas*>(modal)); });
   }
 
   // Rows of `table` whose key column is "NUEVA".
