@@ -8,7 +8,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 orvek_install_packages || exit 1
 benches=(bench_data_access bench_schema_start bench_update_apply bench_tariff_browse bench_report_pdf bench_rtf_load bench_synonym_import
-  bench_measure_forms bench_quotation_recalc bench_us_tariff bench_printed_tariff bench_bulk_load)
+  bench_measure_forms bench_quotation_recalc bench_us_tariff bench_printed_tariff bench_bulk_load
+  bench_interface_export)
 orvek_build --target "${benches[@]}" || exit 1
 orvek_pg_start || echo "Running without PostgreSQL" >&2
 export ORVEK_SOURCE_DIR="$ROOT"
