@@ -314,4 +314,19 @@ QByteArray proxyAuthorizationValue(const QString& user, const QString& password)
   return QByteArrayLiteral("Basic ") + joined.toUtf8().toBase64();
 }
 
+QString pendingNotesText(const std::vector<UpdateNote>& notes) {
+  std::vector<UpdateNote> sorted = notes;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const UpdateNote& a, const UpdateNote& b) { return a.nivel < b.nivel; });
+  QString text;
+  for (const UpdateNote& n : sorted) {
+    if (n.tipo.compare(QLatin1String("Informacion"), Qt::CaseInsensitive) == 0)
+      text += platform::formatDate(n.fecha, platform::DatePicture::DayMonthAbbrYear2);
+    else
+      text += n.version;
+    text += QStringLiteral("    - ") + n.texto + QStringLiteral("\r\n\r\n");
+  }
+  return text;
+}
+
 }  // namespace orvek::admin

@@ -48,6 +48,12 @@ struct InstalledState {
 // "Orvek" and "Actualizador" above the installed version.
 std::vector<UpdateNote> pendingNotes(const std::vector<UpdateNote>& notes, const InstalledState& installed);
 
+// The pending-notes text of the update window: the notes sorted by nivel
+// (their order kept within one nivel), one paragraph each: the date as
+// "dd mmm yy" for "Informacion" notes or the version text for "Orvek" and
+// "Actualizador" notes, then "    - " and the note's text, then CR LF CR LF.
+QString pendingNotesText(const std::vector<UpdateNote>& notes);
+
 // One file the source offers (queue QAR).
 struct OfferedFile {
   QString nombre;

@@ -142,17 +142,35 @@ SecretStore::SecretStore() : keyFilePath_(defaultKeyFilePath()) {}
 
 SecretStore::SecretStore(QString keyFilePath) : keyFilePath_(std::move(keyFilePath)) {}
 
+SecretStore SecretStore::withKey(QByteArray key) {
+  SecretStore store{QString()};
+  store.heldKey_ = std::move(key);
+  return store;
+}
+
+Status SecretStore::loadKey(unsigned char* key, bool create) const {
+  if (!heldKey_.isEmpty() || keyFilePath_.isEmpty()) {
+    if (heldKey_.size() != static_cast<qsizetype>(crypto_secretbox_KEYBYTES))
+      return Error{QStringLiteral("La clave de cifrado de la instalación no es válida."), {}};
+    std::memcpy(key, heldKey_.constData(), crypto_secretbox_KEYBYTES);
+    return {};
+  }
+  Key& k = *reinterpret_cast<Key*>(key);
+  bool missing = false;
+  if (Status s = readKey(keyFilePath_, k, missing); !s) return s;
+  if (!missing) return {};
+  if (create) return createKey(keyFilePath_, k);
+  return Error{QStringLiteral("Falta la llave de cifrado del usuario; escriba la contraseña de nuevo: "),
+               keyFilePath_};
+}
+
 bool SecretStore::isProtected(QStringView stored) { return stored.startsWith(QLatin1String(kPrefix)); }
 
 Result<QString> SecretStore::protect(const QString& secret) const {
   if (secret.isEmpty()) return QString();
   if (!sodiumReady()) return Error{QStringLiteral("No se pudo iniciar la biblioteca de cifrado."), {}};
   KeyGuard k;
-  bool missing = false;
-  if (Status s = readKey(keyFilePath_, k.key, missing); !s) return s.error();
-  if (missing) {
-    if (Status s = createKey(keyFilePath_, k.key); !s) return s.error();
-  }
+  if (Status s = loadKey(k.key.data(), true); !s) return s.error();
   QByteArray plain = secret.toUtf8();
   QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
                     Qt::Uninitialized);
@@ -178,12 +196,7 @@ Result<QString> SecretStore::reveal(const QString& stored) const {
   constexpr qsizetype kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
   if (sealed.size() < kOverhead) return damaged;
   KeyGuard k;
-  bool missing = false;
-  if (Status s = readKey(keyFilePath_, k.key, missing); !s) return s.error();
-  if (missing) {
-    return Error{QStringLiteral("Falta la llave de cifrado del usuario; escriba la contraseña de nuevo: "),
-                 keyFilePath_};
-  }
+  if (Status s = loadKey(k.key.data(), false); !s) return s.error();
   QByteArray plain(sealed.size() - kOverhead, Qt::Uninitialized);
   const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -26,8 +27,13 @@ namespace orvek::platform {
 // Losing the key file makes the protected values unreadable: the user types the
 // password again.
 //
-// Secrets are never logged; error texts never contain them. Instances are cheap
-// and hold no key between calls; any thread may use its own instance.
+// A store made withKey() seals under a key its caller holds (an installation's
+// key shared by its computers) instead of the key file; the protected form is the
+// same, so the caller decides which store opens which value.
+//
+// Secrets are never logged; error texts never contain them. Instances are cheap;
+// a key-file store holds no key between calls. Any thread may use its own
+// instance.
 class SecretStore {
  public:
   static constexpr const char* kPrefix = "ORVEK-SB1:";
@@ -37,6 +43,9 @@ class SecretStore {
 
   SecretStore();
   explicit SecretStore(QString keyFilePath);
+  // A store sealing under `key`, which must hold exactly 32 bytes (checked by
+  // protect() and reveal(), which fail otherwise). The instance keeps the key.
+  static SecretStore withKey(QByteArray key);
 
   QString keyFilePath() const { return keyFilePath_; }
 
@@ -55,7 +64,12 @@ class SecretStore {
   Result<QString> reveal(const QString& stored) const;
 
  private:
+  // Fills `key` (32 bytes) from the held key or the key file; `create` makes a
+  // missing key file.
+  Status loadKey(unsigned char* key, bool create) const;
+
   QString keyFilePath_;
+  QByteArray heldKey_;  // withKey(): the key; empty for a key-file store
 };
 
 }  // namespace orvek::platform

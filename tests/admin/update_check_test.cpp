@@ -184,3 +184,23 @@ TEST(UpdateProxy, BasicValueNeverCut) {
 
 }  // namespace
 }  // namespace orvek::admin
+
+namespace orvek::admin {
+namespace {
+
+TEST(PendingNotesText, ParagraphsByNivelDatesAndVersions) {
+  const std::vector<UpdateNote> notes = {
+      {QStringLiteral("Informacion"), 81619, QString(), QStringLiteral("Nuevas fracciones"), 3},
+      {QStringLiteral("Orvek"), 0, QStringLiteral("24.7.0.0"), QString::fromUtf8("Nueva versión"), 1},
+      {QStringLiteral("Informacion"), 81620, QString(), QStringLiteral("Cupos"), 3},
+      {QStringLiteral("Actualizador"), 0, QStringLiteral("2.1"), QStringLiteral("Actualizador"), 2},
+  };
+  EXPECT_EQ(pendingNotesText(notes), QString::fromUtf8("24.7.0.0    - Nueva versión\r\n\r\n"
+                                                       "2.1    - Actualizador\r\n\r\n"
+                                                       "15 Jun 24    - Nuevas fracciones\r\n\r\n"
+                                                       "16 Jun 24    - Cupos\r\n\r\n"));
+  EXPECT_EQ(pendingNotesText({}), QString());
+}
+
+}  // namespace
+}  // namespace orvek::admin

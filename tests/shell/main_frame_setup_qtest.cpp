@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include "admin/ui/vent_g_actualizacion_sistema.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
@@ -172,6 +175,18 @@ class FrameMainTest : public QObject {
     QVERIFY2(messages_.first().startsWith(QStringLiteral("Actualización|Existen actualizaciones pendientes")),
              qPrintable(messages_.first()));
     messages_.clear();
+    // "Actualizar Sistema" opens the update window on what the check found.
+    QAction* update = frame->menuAction(QStringLiteral("Actualizar Sistema"));
+    QVERIFY(update->isEnabled());
+    update->trigger();
+    auto* window = frame->findChild<admin::VentGActualizacionSistema*>();
+    QVERIFY(window);
+    QCOMPARE(window->statusLabel()->text(), QStringLiteral("TIENE ACTUALIZACIONES PENDIENTES"));
+    QCOMPARE(window->packageList()->topLevelItem(0)->text(1), QStringLiteral("20991231-001kavel_log.zip"));
+    update->trigger();  // a second start brings the same window forward
+    QCOMPARE(frame->findChildren<admin::VentGActualizacionSistema*>().size(), 1);
+    window->parentWidget()->close();
+    QTRY_VERIFY(!frame->isWindowOpen(QStringLiteral("VentGActualizacionSistema")));
     frame->menuAction(QStringLiteral("Salir"))->trigger();
     QTRY_VERIFY(!frame->isVisible());
     delete frame;

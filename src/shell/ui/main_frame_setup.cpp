@@ -17,6 +17,8 @@
 
 #include "admin/mail_draft.h"
 #include "admin/update_check_run.h"
+#include "admin/update_row_secrets.h"
+#include "admin/update_source_row.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/messages.h"
@@ -26,7 +28,6 @@
 #include "platform/ui/shell_open.h"
 #include "platform/version_info.h"
 #include "shell/frame_session.h"
-#include "shell/frame_update_source.h"
 #include "shell/lan_close_settings.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/program_icon.h"
@@ -100,9 +101,31 @@ void installUpdateCheck(FrameRuntime& runtime, data::DataContext& context, Frame
   startupUpdateCheckHook() = [check, guarded, &context, programFolder] {
     if (!check || !guarded) return;
     const data::Record& row = context.table(QStringLiteral("sConfiguracion")).record();
-    check->start(updateSourceFromRow(row), installedUpdateState(programFolder, row));
+    check->start(admin::updateSourceFromRow(row, programFolder),
+                 admin::installedUpdateState(programFolder, row));
   };
   QObject::connect(frame, &QObject::destroyed, [] { startupUpdateCheckHook() = {}; });
+}
+
+// The update window reads the check's queues and this run's access number, and
+// hands the last update back to the frame and the launcher when it closes.
+void offerUpdateWindow(FrameRuntime& runtime, FrameSession& fs, MainFrame* frame,
+                       const QString& workingFolder) {
+  UpdateWindowSetup& setup = updateWindowSetup();
+  setup.queues = &runtime.updateQueues;
+  setup.accessNumber = fs.accessNumber();
+  setup.workingFolder = workingFolder;
+  QPointer<FrameRuntime> guarded(&runtime);
+  setup.updated = [guarded](int fecha, int consecutivo) {
+    if (!guarded) return;
+    if (guarded->frameSession) guarded->frameSession->setLastUpdate(fecha, consecutivo);
+    if (guarded->launcher) guarded->launcher->setLastUpdate(fecha, consecutivo);
+  };
+  QObject::connect(frame, &QObject::destroyed, [] {
+    UpdateWindowSetup& s = updateWindowSetup();
+    s.queues = nullptr;
+    s.updated = {};
+  });
 }
 
 // The frame's own data context, named "Main" in messages; nullptr (after a message) when the
@@ -125,8 +148,13 @@ std::unique_ptr<FrameSession> startFrameSession(data::DataContext& context, cons
   hooks.inform = [](const QString& title, const QString& text) {
     showUserMessage(nullptr, title, text, QMessageBox::Information);
   };
-  hooks.protect = [](const QString& value) {
-    auto p = platform::SecretStore().protect(value);
+  // The row may hold the password sealed under the installation's key: the INI
+  // copy is this user's own protected form of the password itself.
+  const QString orvekIni = QDir(session.workingFolder).filePath(QStringLiteral("Orvek.ini"));
+  hooks.protect = [orvekIni](const QString& value) {
+    const auto plain = admin::revealRowSecret(value, orvekIni);
+    if (!plain) return QString();
+    auto p = platform::SecretStore().protect(*plain);
     return p.ok() ? p.value() : QString();
   };
   auto frameSession = std::make_unique<FrameSession>(context, session.workingFolder, hooks);
@@ -352,6 +380,7 @@ QWidget* createMainFrame(StartupSession& session) {
   placeFrame(frame, session);
   runtime->launcher = addLauncher(frame, session, *frameSession);
   installUpdateCheck(*runtime, *context, *frameSession, frame, session.workingFolder);
+  offerUpdateWindow(*runtime, *frameSession, frame, session.workingFolder);
   wireOpenAndClose(frame, runtime, frameSession.get(), runtime->launcher);
   runtime->frameSession = std::move(frameSession);
   return frame;

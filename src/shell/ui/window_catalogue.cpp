@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "admin/mail_settings.h"
 #include "admin/ui/browse_actualizaciones.h"
 #include "admin/ui/browse_emails.h"
 #include "admin/ui/mail_window_context.h"
 #include "admin/ui/vent_email.h"
+#include "admin/ui/vent_g_actualizacion_sistema.h"
 #include "data/data_context.h"
 #include "data/table.h"
 #include "measures/law_documents.h"
@@ -38,6 +40,7 @@
 #include "measures/ui/viewer_context.h"
 #include "output/ui/vent_generar_archivo_vastera.h"
 #include "output/ui/vent_print_tarifa.h"
+#include "platform/computer_identity.h"
 #include "platform/program_paths.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/sat_catalogues.h"
@@ -297,7 +300,8 @@ void registerMailWindows(WindowRegistry& registry, WindowPositions* positions) {
                });
 }
 
-// The update history ("Versiones" > "Historial"), started on a context of its own that it keeps.
+// The update history ("Versiones" > "Historial") and the update window, each
+// started on a context of its own that it keeps.
 void registerUpdateWindows(WindowRegistry& registry) {
   registry.add(QString::fromLatin1(admin::BrowseActualizaciones::kProcedure),
                [](const WindowRequest& request) -> QWidget* {
@@ -306,6 +310,35 @@ void registerUpdateWindows(WindowRegistry& registry) {
                      request.context, {}, [](QWidget* parent, const QString& title, const QString& text) {
                        showUserMessage(parent, title, text, QMessageBox::NoIcon);
                      });
+               });
+  // The update window, started from the menu and launcher button 8 on a
+  // context of its own; one at a time (a second start brings it forward).
+  registry.add(QString::fromLatin1(admin::VentGActualizacionSistema::kProcedure),
+               [](const WindowRequest& request) -> QWidget* {
+                 static QPointer<admin::VentGActualizacionSistema> open;
+                 if (open) {
+                   if (QWidget* sub = open->parentWidget()) {
+                     sub->show();
+                     sub->raise();
+                   }
+                   open->activateWindow();
+                   return open;
+                 }
+                 const UpdateWindowSetup& setup = updateWindowSetup();
+                 if (!request.context || !setup.queues) return nullptr;
+                 admin::UpdateWindowContext c;
+                 c.data = request.context;
+                 c.programFolder =
+                     setup.workingFolder.isEmpty() ? platform::programFolder() : setup.workingFolder;
+                 c.queues = setup.queues;
+                 c.accessNumber = setup.accessNumber;
+                 c.hostName = platform::GetLocalHostName().left(19);
+                 c.updated = setup.updated;
+                 c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+                   showUserMessage(parent, title, text, QMessageBox::Information);
+                 };
+                 open = new admin::VentGActualizacionSistema(c);
+                 return keepContext(open, request);
                });
 }
 
@@ -551,6 +584,11 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerInterfaceWindow(registry, selected, positions);
   registerPrintedTariff(registry, selected, positions);
   registerUpdateWindows(registry);
+}
+
+UpdateWindowSetup& updateWindowSetup() {
+  static UpdateWindowSetup setup;
+  return setup;
 }
 
 }  // namespace orvek::shell

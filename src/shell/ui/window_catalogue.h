@@ -13,7 +13,8 @@ class FraccionSeleccionada;
 }
 namespace orvek::admin {
 class MailDraft;
-}
+struct UpdateQueues;
+}  // namespace orvek::admin
 
 namespace orvek::shell {
 
@@ -34,6 +35,19 @@ struct MailSetup {
 };
 void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositions* positions,
                             const MailSetup& mail = {});
+
+// What the update window needs of the frame, set by the frame once it runs and
+// cleared when it goes: the start-up check's QA, QAD and version-seen flag
+// (null: no frame, the window is not opened), this run's access number, the
+// working folder and the frame's copy of the last update (told at the
+// window's closing).
+struct UpdateWindowSetup {
+  admin::UpdateQueues* queues = nullptr;
+  int accessNumber = 0;
+  QString workingFolder;
+  std::function<void(int fechaUltimaAct, int consecutivoAct)> updated;
+};
+UpdateWindowSetup& updateWindowSetup();
 
 // The measure forms and viewers that a tariff browse opens: update procedures
 // 1 (UpdateFracciones) to 9 (UpdateEmpComercial), the regulation and NOM

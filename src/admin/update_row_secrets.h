@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "platform/result.h"
+#include "platform/secret_store.h"
+
+namespace orvek::admin {
+
+// The passwords of the update source kept in the shared configuration row
+// (PASSWORDFTP, PROXYUSERPASS). Every computer of an installation reads that
+// row, so they are sealed under the installation's own key rather than one
+// user's: "Orvek.ini" [SEGURIDAD] "ClaveInstalacion", Base64 of 32 random bytes,
+// the same on every computer (itself plain, or in the protected form of this
+// user's key). The configuration form writes the row's passwords with
+// protectRowSecret(); a plain value in the row is read as plain.
+inline constexpr const char* kInstallationKeySection = "SEGURIDAD";
+inline constexpr const char* kInstallationKeyName = "ClaveInstalacion";
+
+// The store of the installation's key, nullopt when "Orvek.ini" has none. Fails
+// when the setting is there but is not Base64 of 32 bytes, or cannot be opened.
+Result<std::optional<platform::SecretStore>> installationSecretStore(const QString& orvekIniPath);
+
+// The password of a stored row value: plain text as it stands; a protected value
+// opened with the installation's key, else with this user's own key (values
+// sealed before the installation had a key). Fails when neither opens it.
+Result<QString> revealRowSecret(const QString& stored, const QString& orvekIniPath);
+
+// The protected form of a password for the shared row. Fails, keeping nothing,
+// when the installation has no key or its key is broken.
+Result<QString> protectRowSecret(const QString& secret, const QString& orvekIniPath);
+
+}  // namespace orvek::admin
