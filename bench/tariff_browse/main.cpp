@@ -234,7 +234,7 @@ bool generate(QSqlDatabase db, data::DataContext& context) {
   }
   db.commit();
   // A server's tables carry statistics (autovacuum keeps them): without them
-  // PostgreSQL plans the joined statements again at every run.
+  // PostgreSQL plans the joined statement again at every run.
   if (db.driverName() == QLatin1String("QPSQL") && !QSqlQuery(db).exec(QStringLiteral("ANALYZE")))
     return false;
   return in.ok;

@@ -84,20 +84,14 @@ TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QStrin
 }
 
 LineDetails LineDetailsLoader::load(const LineRow& row) {
-  const RefreshStatements statements(forms_, row);
-  TextRows values;
-  TextRows lists;
-  if (statements.values()) {
-    auto result = runner_.run(*statements.values());
+  const RefreshStatements statement(forms_, row);
+  TextRows rows;
+  if (statement.statement()) {
+    auto result = runner_.run(*statement.statement());
     if (!result) return loadStepByStep(row);
-    values = std::move(result.value());
+    rows = std::move(result.value());
   }
-  if (statements.lists()) {
-    auto result = runner_.run(*statements.lists());
-    if (!result) return loadStepByStep(row);
-    lists = std::move(result.value());
-  }
-  return assembleDetails(row, statements.read(values, lists));
+  return assembleDetails(row, statement.read(rows));
 }
 
 LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {

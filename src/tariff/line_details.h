@@ -76,10 +76,10 @@ class LineDetailsLoader {
  public:
   LineDetailsLoader(StatementRunner& runner, SqlForms forms);
 
-  // The refresh in few statements: one row of single values and one list of
-  // every row list (RefreshStatements). When either statement fails, the
-  // refresh runs again one statement per piece, so that each failure is
-  // reported with its own message and the other pieces still show.
+  // The refresh in one statement: every row list and the single values
+  // (RefreshStatements). When it fails, the refresh runs again one statement
+  // per piece, so that each failure is reported with its own message and the
+  // other pieces still show.
   LineDetails load(const LineRow& row);
   // The refresh one statement per piece (about 35 for a line with rows in
   // every measure table), each failure reported with its own prefix.

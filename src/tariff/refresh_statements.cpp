@@ -7,7 +7,7 @@ namespace orvek::tariff {
 namespace {
 
 // Columns of a row list: the widest list (the regulations) has 11; its list
-// and its place follow.
+// and its place follow (all within the pass-through table's 25 columns).
 constexpr int kListWidth = 11;
 
 // The text with each placeholder (":name") that `fresh` holds given its new name.
@@ -73,13 +73,22 @@ class Composer {
   // in its list.
   QString branch(QueryParts parts, const QString& list, const QString& partition = {}) {
     parts = take(std::move(parts));
-    QStringList columns;
-    for (const QString& c : parts.columns) columns << forms_.castToText(c);
-    while (columns.size() < kListWidth) columns << QStringLiteral("NULL");
-    columns << list + QStringLiteral(" AS K_LISTA");
     const QString over = partition.isEmpty() ? QString() : QStringLiteral("PARTITION BY %1 ").arg(partition);
-    columns << QStringLiteral("ROW_NUMBER() OVER (%1ORDER BY %2) AS K_ORDEN").arg(over, parts.orderBy);
-    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + parts.from;
+    return QStringLiteral("SELECT ") +
+           tagged(parts.columns, list,
+                  QStringLiteral("ROW_NUMBER() OVER (%1ORDER BY %2)").arg(over, parts.orderBy)) +
+           QStringLiteral(" FROM ") + parts.from;
+  }
+
+  // The select list of a branch: at most kListWidth `columns` (built with
+  // this composer) as text, padded with NULL to that width, then the list and
+  // the place.
+  QString tagged(const QStringList& columns, const QString& list, const QString& place) const {
+    QStringList out;
+    for (const QString& c : columns) out << forms_.castToText(c);
+    while (out.size() < kListWidth) out << QStringLiteral("NULL");
+    out << list + QStringLiteral(" AS K_LISTA") << place + QStringLiteral(" AS K_ORDEN");
+    return out.join(QLatin1Char(','));
   }
 
   Statement statement(const QString& text) { return Statement{forms_.render(text), std::move(binds_)}; }
@@ -90,12 +99,6 @@ class Composer {
   int serial_ = 0;
 };
 
-// The text of a column, or empty when the row does not have it.
-QString cell(const TextRows& rows, int column) {
-  if (rows.empty() || column < 0 || column >= rows.front().size()) return {};
-  return rows.front().at(column);
-}
-
 }  // namespace
 
 RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) {
@@ -103,44 +106,44 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
   if (!plan.details) return;
   const QString& code = row.fraccion;
 
-  // Texts first: the pass-through columns C1 to C10 hold the longest texts.
-  Composer values(forms);
-  QStringList expressions;
+  // The single values, texts first: they come in the first part, whose
+  // pass-through columns C1 to C10 hold the longest texts. One composer for
+  // the whole statement, so that every placeholder gets a name of its own.
+  Composer composer(forms);
+  QStringList expressions;  // of the row of single values
   auto value = [&](Value what, QString expression, Tab tab = Tab::Fracciones) {
     expressions << std::move(expression);
     valueColumns_.push_back({what, tab});
   };
   for (int c = 0; c < 3; ++c) {
     static constexpr Value kChapter[] = {Value::Seccion, Value::SeccionNombre, Value::CapituloNombre};
-    value(kChapter[c], values.first(chapterQuery(chapterOf(code)), c));
+    value(kChapter[c], composer.first(chapterQuery(chapterOf(code)), c));
   }
-  value(Value::HeadingDescription, values.first(headingQuery(headingOf(code)), 0));
+  value(Value::HeadingDescription, composer.first(headingQuery(headingOf(code)), 0));
   if (code.size() == 8) {
-    value(Value::LineFraccionPunto, values.first(lineQuery(code), 0));
-    value(Value::LineDescripcion, values.first(lineQuery(code), 1));
+    value(Value::LineFraccionPunto, composer.first(lineQuery(code), 0));
+    value(Value::LineDescripcion, composer.first(lineQuery(code), 1));
   }
   if (!row.nico.isEmpty()) {
-    value(Value::NicoFraccionPunto, values.first(nicoQuery(code, row.nico), 0));
-    value(Value::NicoCode, values.first(nicoQuery(code, row.nico), 1));
-    value(Value::NicoDescripcion, values.first(nicoQuery(code, row.nico), 2));
+    value(Value::NicoFraccionPunto, composer.first(nicoQuery(code, row.nico), 0));
+    value(Value::NicoCode, composer.first(nicoQuery(code, row.nico), 1));
+    value(Value::NicoDescripcion, composer.first(nicoQuery(code, row.nico), 2));
   }
   if (plan.generalInformation) {
-    value(Value::FirstPicture, values.first(imagePathsQuery(code), 0));
-    value(Value::PictureCount, values.count(imagePathsQuery(code)));
+    value(Value::FirstPicture, composer.first(imagePathsQuery(code), 0));
+    value(Value::PictureCount, composer.count(imagePathsQuery(code)));
   }
   if (plan.countMeasures) {
     for (const MeasureCount& c : measureCounts()) {
       if (c.tab == Tab::Tlc && code.size() != 8) continue;
-      value(Value::MeasureCount, values.count(measureCountQuery(c, code, row.nico)), c.tab);
+      value(Value::MeasureCount, composer.count(measureCountQuery(c, code, row.nico)), c.tab);
     }
   }
-  values_ = values.statement(QStringLiteral("SELECT ") + expressions.join(QLatin1Char(',')));
 
-  Composer lists(forms);
   QStringList branches;
   auto branch = [&](List list, QueryParts parts) {
     branches_.push_back({list, static_cast<int>(parts.columns.size())});
-    branches << lists.branch(std::move(parts), QString::number(static_cast<int>(list)));
+    branches << composer.branch(std::move(parts), QString::number(static_cast<int>(list)));
   };
   if (code.size() >= 6) branch(List::Subheadings, subheadingQuery(subheadingOf(code)));
   if (notesCountApplies(code)) branch(List::NationalNotes, notesQuery(forms, headingOf(code), true));
@@ -151,8 +154,8 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     QueryParts info = generalInfoOfEveryKindQuery(code, row.nico);
     for (List kind : {List::Imports, List::Exports, List::Observations})
       branches_.push_back({kind, static_cast<int>(info.columns.size())});
-    branches << lists.branch(std::move(info), QStringLiteral("TIPOOPERACION+1"),
-                             QStringLiteral("TIPOOPERACION"));
+    branches << composer.branch(std::move(info), QStringLiteral("TIPOOPERACION+1"),
+                                QStringLiteral("TIPOOPERACION"));
   }
   if (plan.countMeasures) {
     if (code.size() != 6) {
@@ -169,7 +172,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
       sectors.binds.clear();
       sectors.from.replace(
           QStringLiteral(":code"),
-          QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(prosecLinesQuery(code, true), 0)));
+          QStringLiteral("COALESCE(RTRIM(%1),'')").arg(composer.first(prosecLinesQuery(code, true), 0)));
       branch(List::ProsecSectors, whenProsec(std::move(sectors)));
     }
     if (code.size() == 8) {
@@ -180,23 +183,50 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     // The countries of the first agreement.
     QueryParts countries = aladiCountriesQuery(code, QString());
     const QString agreement =
-        QStringLiteral("COALESCE(RTRIM(%1),'')").arg(lists.first(aladiAgreementsQuery(code), 0));
+        QStringLiteral("COALESCE(RTRIM(%1),'')").arg(composer.first(aladiAgreementsQuery(code), 0));
     countries.binds.pop_back();
     countries.from.replace(QStringLiteral(":acuerdo"), agreement);
     branch(List::AladiCountries, std::move(countries));
     branch(List::Regulations, regulationsQuery(code, row.nico));
     branch(List::Noms, nomsQuery(code, row.nico));
   }
+  // The single values last, as rows of the list's width taken one after the
+  // other: they have no FROM of their own, and the statement's first FROM
+  // ends its select list (Statement::columnCount).
+  for (qsizetype first = 0, part = 1; first < expressions.size(); first += kListWidth, ++part) {
+    branches << QStringLiteral("SELECT ") + composer.tagged(expressions.mid(first, kListWidth),
+                                                            QString::number(static_cast<int>(List::Values)),
+                                                            QString::number(part));
+  }
   // Without an ORDER BY over the whole: the rows are put in order here, by
   // their list and place (an ORDER BY makes SQLite sort every branch again).
-  if (!branches.isEmpty()) lists_ = lists.statement(branches.join(QStringLiteral(" UNION ALL ")));
+  statement_ = composer.statement(branches.join(QStringLiteral(" UNION ALL ")));
 }
 
-LineReadings RefreshStatements::read(const TextRows& values, const TextRows& lists) const {
+LineReadings RefreshStatements::read(const TextRows& rows) const {
+  // Each list's rows by their place in it.
+  std::map<List, std::map<long long, QStringList>> placed;
+  for (const QStringList& row : rows) {
+    const auto list = static_cast<List>(row.value(kListWidth).toInt());
+    const long long place = row.value(kListWidth + 1).toLongLong();
+    if (list == List::Values) placed[list][place] = row.mid(0, kListWidth);
+    for (const Branch& b : branches_) {
+      if (b.list == list) placed[list][place] = row.mid(0, b.columns);
+    }
+  }
+  std::map<List, TextRows> lists;
+  for (auto& [list, byPlace] : placed) {
+    for (auto& [place, row] : byPlace) lists[list].push_back(std::move(row));
+  }
+  auto take = [&lists](List list) { return std::move(lists[list]); };
+
+  QStringList values;  // the parts of the row of single values, one after the other
+  for (const QStringList& part : take(List::Values)) values << part;
+
   LineReadings r;
   LegendData& legend = r.legend;
   for (size_t i = 0; i < valueColumns_.size(); ++i) {
-    const QString text = cell(values, static_cast<int>(i));
+    const QString text = values.value(static_cast<qsizetype>(i));
     switch (valueColumns_[i].value) {
       case Value::Seccion:
         legend.seccion = text;
@@ -237,20 +267,6 @@ LineReadings RefreshStatements::read(const TextRows& values, const TextRows& lis
     }
   }
 
-  // Each list's rows by their place in it.
-  std::map<List, std::map<long long, QStringList>> placed;
-  for (const QStringList& row : lists) {
-    const auto list = static_cast<List>(row.value(kListWidth).toInt());
-    const long long place = row.value(kListWidth + 1).toLongLong();
-    for (const Branch& b : branches_) {
-      if (b.list == list) placed[list][place] = row.mid(0, b.columns);
-    }
-  }
-  std::map<List, TextRows> rows;
-  for (auto& [list, byPlace] : placed) {
-    for (auto& [place, row] : byPlace) rows[list].push_back(std::move(row));
-  }
-  auto take = [&rows](List list) { return std::move(rows[list]); };
   for (const QStringList& s : take(List::Subheadings))
     legend.subheadings.emplace_back(s.value(0), s.value(1));
   r.notes = take(List::NationalNotes);

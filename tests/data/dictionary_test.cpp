@@ -40,7 +40,7 @@ TEST(Dictionary, TotalsAreThoseOfTheDeclaration) {
   }
   EXPECT_EQ(d.tables().size(), 84u);
   EXPECT_EQ(sqlTables, 81);
-  EXPECT_EQ(keys, 153);
+  EXPECT_EQ(keys, 154);
   EXPECT_EQ(keyedTables, 78);
   EXPECT_EQ(d.relations().size(), 29u);
   EXPECT_EQ(ruleTables, 13);

@@ -99,7 +99,7 @@ TEST_P(SchemaKitTest, FreshDatabaseGetsEveryTableAndIndexAndASecondStartNoDdl) {
   kit.registerProgramTables();
   const SchemaUpgradeReport first = upgrade(kit);
   EXPECT_EQ(first.createdTables.size(), 81);
-  EXPECT_EQ(first.createdIndexes.size(), 153);
+  EXPECT_EQ(first.createdIndexes.size(), 154);
 
   const QStringList present = tables();
   int sqlTables = 0;

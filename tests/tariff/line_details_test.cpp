@@ -255,13 +255,13 @@ TEST_P(LineDetailsTest, FewStatementsGiveWhatOneStatementPerPieceGives) {
     RecordingRunner recorder(*runner_);
     LineDetailsLoader loader(recorder, forms_);
     const LineDetails few = loader.load(line);
-    EXPECT_LE(recorder.texts.size(), 2) << recorder.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LE(recorder.texts.size(), 1) << recorder.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(few, loader.loadStepByStep(line));
   }
 }
 
 TEST_P(LineDetailsTest, AFailingStatementIsReportedByItsOwnPiece) {
-  // One table missing spoils the joined statements; every other piece still shows.
+  // One table missing spoils the joined statement; every other piece still shows.
   const LineRow line = browse_->model().lineRow(rowOf(7));
   const LineDetails before = browse_->loader().load(line);
   ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("DROP TABLE ") + forms_.table(QStringLiteral("sNoms"))));

@@ -81,6 +81,8 @@ void declareTariffTables(Dictionary& d) {
         {i32("SYSID"), chr("OBSERVACIONES", 1000), chr("NOTAOBSERVACIONES", 1000), txt("FRACCION", 10),
          u8("TIPOOPERACION"), u8("ORDEN"), txt("LEYENDA", 50000), txt("NOTA", 10000), txt("NICO", 2)})
       .key("SINFGEN:PKSYSID", "sInfGen_PKSysID", "PorSysId", {"SYSID"}, Primary | AutoNumber)
+      .key("SINFGEN:AKFRACCIONNICOTIPO", "sInfGen_AKFraccionNicoTipo", "Por Fraccion/Nico/TipoOperacion",
+           {"FRACCION", "NICO", "TIPOOPERACION"}, Dup)
       .rule("TIPOOPERACION", {"1", "2", "3"}, "Tipo de Operacion",
             "'1.- Impo','2.- Expo','3.- Observaciones'");
 
