@@ -42,6 +42,7 @@
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/computer_identity.h"
 #include "platform/program_paths.h"
+#include "platform/ui/called_window.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
@@ -49,6 +50,7 @@
 #include "quotation/ui/update_empresas.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "quotation/ui/vent_cotizador.h"
+#include "shell/ui/main_frame.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_registry.h"
@@ -138,6 +140,42 @@ void openOlderTariffBrowse(const std::shared_ptr<data::DataContext>& context, QW
   sub->show();
 }
 
+// Calls the registered window of `procedure` on the caller's data context,
+// modally over `parent`; returns when it closed.
+void callRegisteredWindow(const QString& procedure, data::DataContext& data, QWidget* parent,
+                          WindowPositions* positions) {
+  // The call is modal: the caller's context outlives the window, which only borrows it.
+  const std::shared_ptr<data::DataContext> borrowed(&data, [](data::DataContext*) {});
+  QWidget* window = WindowRegistry::instance().create(WindowRequest{procedure, false, borrowed});
+  if (!window || window->parentWidget()) return;  // none, or a single window brought forward
+  platform::runCalledWindow(window, parent, [procedure, positions](QWidget* dialog) {
+    if (!MainFrame::keepsOwnPlacement(procedure)) keepWindowPlacement(dialog, procedure, positions);
+  });
+}
+
+// Starts the registered window of `procedure` on a data context of its own:
+// in the frame when `from` is inside it, as the frame's menu does; otherwise
+// as a window of its own over a connection opened like the caller's.
+void startRegisteredWindow(const QString& procedure, data::DataContext& data, QWidget* from) {
+  for (QWidget* w = from; w; w = w->parentWidget()) {
+    if (auto* frame = qobject_cast<MainFrame*>(w)) {
+      frame->openWindow(procedure, true);
+      return;
+    }
+  }
+  static int serial = 0;
+  auto own = data.forThread(QStringLiteral("%1-%2").arg(procedure).arg(++serial));
+  if (!own) {
+    showUserMessage(from, QString(), own.error().text(), QMessageBox::Warning);
+    return;
+  }
+  QWidget* window = WindowRegistry::instance().create(
+      WindowRequest{procedure, true, std::shared_ptr<data::DataContext>(std::move(own.value()))});
+  if (!window || window->parentWidget()) return;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+}
+
 tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
                                                tariff::FraccionSeleccionada& selected,
                                                WindowPositions* positions) {
@@ -158,6 +196,11 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
   c.pickCompany = cataloguePicker(quotation::Catalogue::Empresas, positions);
   c.pickCountry = cataloguePicker(quotation::Catalogue::Paises, positions);
   c.openOlderBrowse = [context = request.context](QWidget* from) { openOlderTariffBrowse(context, from); };
+  c.hasWindow = [](const QString& procedure) { return WindowRegistry::instance().has(procedure); };
+  c.callWindow = [positions](const QString& procedure, data::DataContext& data, QWidget* parent) {
+    callRegisteredWindow(procedure, data, parent, positions);
+  };
+  c.startWindow = &startRegisteredWindow;
   return c;
 }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,11 +25,14 @@
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
+#include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/frozen_columns_view.h"
+#include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
+#include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
 
@@ -38,6 +42,11 @@ QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
 
 constexpr int kNicoWidth = 40;
 constexpr int kMainListColumnCharacters = 45;
+
+const QString kImageBrowse = QStringLiteral("BrowseImagenes");
+const QString kUnitConverter = QStringLiteral("VentConversiones");
+const QString kQuotations = QStringLiteral("VentCotizador");
+const QString kPrintedTariff = QStringLiteral("VentPrintTarifa");
 
 QString forDisplay(const QString& text) {
   QString t = text;
@@ -103,6 +112,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   locator_->setMaximumWidth(120);
   nicoButton_ = new QPushButton(this);
   correlationButton_ = new QPushButton(QStringLiteral("Correlación"), this);
+  usButton_ = new QPushButton(QStringLiteral("  Tarifa  USA"), this);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Fracción:"), this));
   top->addWidget(locator_);
@@ -110,6 +120,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   top->addWidget(nicoButton_);
   top->addStretch();
   top->addWidget(correlationButton_);
+  top->addWidget(usButton_);
 
   // "Sys ID" to "Descripción" stay in place while the rate columns scroll.
   list_ = new FrozenColumnsView(static_cast<int>(MainColumn::Descripcion) + 1, this);
@@ -127,8 +138,16 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   consultButton_->setToolTip(QStringLiteral("Consultar la Fracción"));
   // It opens the line's form, or the chapter's document on a chapter row.
   consultButton_->setEnabled(context_.dispatch.has(1) || bool(context_.dispatch.documentViewer));
+  quotationButton_ = new QPushButton(QStringLiteral("Cotizador"), this);
+  quotationButton_->setEnabled(context_.canOpen(kQuotations));
   searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), this);
+  printButton_ = new QPushButton(QStringLiteral("Imprimir"), this);
+  printButton_->setToolTip(QStringLiteral("Clic derecho: guardar como PDF"));
+  printButton_->setEnabled(lineReportOffered(context_));
+  printButton_->setContextMenuPolicy(Qt::CustomContextMenu);
   synonymButton_ = new QPushButton(QStringLiteral("Favoritas"), this);
+  mailButton_ = new QPushButton(QStringLiteral("Correo"), this);
+  mailButton_->setEnabled(lineMailOffered(context_));
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setMinimumSize(160, 120);
@@ -143,9 +162,14 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   info_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   auto* right = new QVBoxLayout;
-  right->addWidget(consultButton_);
-  right->addWidget(searchButton_);
-  right->addWidget(synonymButton_);
+  auto* actions = new QGridLayout;
+  actions->addWidget(consultButton_, 0, 0);
+  actions->addWidget(quotationButton_, 0, 1);
+  actions->addWidget(searchButton_, 1, 0);
+  actions->addWidget(printButton_, 1, 1);
+  actions->addWidget(synonymButton_, 2, 0);
+  actions->addWidget(mailButton_, 2, 1);
+  right->addLayout(actions);
   right->addWidget(picture_);
   right->addLayout(pictureButtons);
   right->addWidget(new QLabel(QStringLiteral("INFORMACION GENERAL"), this));
@@ -187,6 +211,14 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   connect(synonymButton_, &QPushButton::clicked, this,
           &BrowseFraccionesMexicanasNewWindow::openSynonymSearch);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+  connect(quotationButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuotations);
+  connect(printButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::printReport);
+  connect(printButton_, &QWidget::customContextMenuRequested, this, [this] {
+    if (printButton_->isEnabled()) saveReportAsPdf();
+  });
+  connect(mailButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::mailReport);
+  connect(usButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openUsTariff);
+  buildPopup();
 
   browse_->setNicoShown(true);
   applyNico();
@@ -197,19 +229,26 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
       locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
 }
 
-namespace {
-
-bool isSynonymKey(const QKeyEvent* key) {
-  return key->key() == Qt::Key_F5 && key->modifiers() == Qt::NoModifier;
+bool BrowseFraccionesMexicanasNewWindow::ownsKey(const QKeyEvent* key) const {
+  if (key->modifiers() != Qt::NoModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_F5:
+      return true;
+    case Qt::Key_F10:
+      return context_.canOpen(kImageBrowse);
+    case Qt::Key_F12:
+      return context_.canOpen(kUnitConverter);
+    default:
+      return false;
+  }
 }
 
-}  // namespace
-
 bool BrowseFraccionesMexicanasNewWindow::event(QEvent* event) {
-  // F5 belongs to the browse while it has the focus: the frame's own F5 (the
-  // synonym maintenance) must not fire, so the key is claimed before any
+  // F5, F10 and F12 belong to the browse while it has the focus: the frame's
+  // own (the synonym maintenance, the image browse and the unit converter on
+  // the frame's context) must not fire, so the key is claimed before any
   // shortcut and arrives as a key press.
-  if (event->type() == QEvent::ShortcutOverride && isSynonymKey(static_cast<QKeyEvent*>(event))) {
+  if (event->type() == QEvent::ShortcutOverride && ownsKey(static_cast<QKeyEvent*>(event))) {
     event->accept();
     return true;
   }
@@ -217,11 +256,32 @@ bool BrowseFraccionesMexicanasNewWindow::event(QEvent* event) {
 }
 
 void BrowseFraccionesMexicanasNewWindow::keyPressEvent(QKeyEvent* event) {
-  if (isSynonymKey(event)) {
-    openSynonymSearch();
+  if (ownsKey(event)) {
+    runKey(event->key());
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void BrowseFraccionesMexicanasNewWindow::runKey(int key) {
+  switch (key) {
+    case Qt::Key_F5:
+      openSynonymSearch();
+      break;
+    case Qt::Key_F10:
+      callThenReposition(kImageBrowse);
+      break;
+    case Qt::Key_F12:
+      callThenReposition(kUnitConverter);
+      break;
+    default:
+      break;
+  }
+}
+
+void BrowseFraccionesMexicanasNewWindow::callThenReposition(const QString& procedure) {
+  if (!context_.call(procedure, *data_, this)) return;
+  showHandedOverLine();
 }
 
 void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
@@ -504,6 +564,79 @@ void BrowseFraccionesMexicanasNewWindow::openSynonymSearch() {
   VentBuscarSinonimo dialog(context_, this);
   dialog.exec();
   showHandedOverLine();
+}
+
+void BrowseFraccionesMexicanasNewWindow::buildPopup() {
+  for (const LineViewerEntry& entry : lineViewerEntries()) {
+    auto* a = new QAction(entry.caption, this);
+    a->setEnabled(bool(context_.dispatch.documentViewer));
+    connect(a, &QAction::triggered, this, [this, word = entry.word] { openViewer(word); });
+    popupEntries_ << a;
+  }
+  auto* excel = new QAction(exportLineToExcelCaption(), this);
+  excel->setEnabled(context_.canOpen(kPrintedTariff));
+  connect(excel, &QAction::triggered, this, &BrowseFraccionesMexicanasNewWindow::exportToExcel);
+  popupEntries_ << excel;
+  // The entries come up on every right click of the list, also over its
+  // fixed columns; the menu lives while it is shown.
+  for (QTableView* view : {static_cast<QTableView*>(list_), list_->frozenView()}) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+      auto* menu = new QMenu(this);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->addActions(popupEntries_);
+      menu->popup(view->viewport()->mapToGlobal(at));
+    });
+  }
+}
+
+std::optional<ReportLine> BrowseFraccionesMexicanasNewWindow::currentReportLine() const {
+  if (browse_->currentRow() < 0) return std::nullopt;
+  const LineRow line = browse_->currentLine();
+  ReportLine r;
+  r.sysId = line.sysId;
+  r.fraccion = line.fraccion;
+  r.fraccionPunto = line.fraccionPunto;
+  r.picture = rtrim(picturePath_);
+  return r;
+}
+
+void BrowseFraccionesMexicanasNewWindow::printReport() {
+  if (const auto line = currentReportLine()) printLine(*line, lineReportCalls(context_, *data_, this));
+}
+
+void BrowseFraccionesMexicanasNewWindow::saveReportAsPdf() {
+  if (const auto line = currentReportLine()) saveLineAsPdf(*line, lineReportCalls(context_, *data_, this));
+}
+
+void BrowseFraccionesMexicanasNewWindow::mailReport() {
+  if (const auto line = currentReportLine()) mailLine(*line, lineReportCalls(context_, *data_, this));
+}
+
+void BrowseFraccionesMexicanasNewWindow::openQuotations() { context_.call(kQuotations, *data_, this); }
+
+void BrowseFraccionesMexicanasNewWindow::openViewer(const QString& word) {
+  if (browse_->currentRow() < 0 || !context_.dispatch.documentViewer) return;
+  const LineRow line = browse_->currentLine();
+  if (line.nivel == 0) return;
+  // The viewer reads the line from the hand-over.
+  context_.selected->set(line.fraccion);
+  context_.dispatch.documentViewer(this, word, line.fraccionPunto);
+}
+
+void BrowseFraccionesMexicanasNewWindow::exportToExcel() { context_.start(kPrintedTariff, *data_, this); }
+
+void BrowseFraccionesMexicanasNewWindow::openUsTariff() {
+  const QString code = browse_->currentRow() >= 0 ? browse_->currentLine().fraccion : QString();
+  // The lookup runs on the reader; the US browse opens when it answered.
+  reader_->ask(QStringLiteral("us line"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
+                 const std::optional<int> consecutivo =
+                     code.isEmpty() ? std::nullopt : usLineForMexicanCode(runner, forms, code);
+                 return [this, consecutivo] {
+                   BrowseFraccionesUSA::call(context_, consecutivo.value_or(0), this);
+                   showHandedOverLine();
+                 };
+               }));
 }
 
 }  // namespace orvek::tariff

@@ -9,6 +9,7 @@
 #include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
+#include "tariff/line_report_actions.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
@@ -16,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -59,6 +61,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   ~BrowseFraccionesMexicanasNewWindow() override;
 
   BrowseFraccionesMexicanasNew& browse() { return *browse_; }
+  // The window's data context: the called windows and the line report use it.
+  data::DataContext& dataContext() { return *data_; }
   // True once the main list has been read (it is read in the background
   // when the window is first shown).
   bool listReady() const { return listReady_; }
@@ -77,6 +81,13 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* searchButton() const { return searchButton_; }
   QPushButton* synonymButton() const { return synonymButton_; }
   QPushButton* consultButton() const { return consultButton_; }
+  QPushButton* quotationButton() const { return quotationButton_; }
+  QPushButton* printButton() const { return printButton_; }
+  QPushButton* mailButton() const { return mailButton_; }
+  QPushButton* usTariffButton() const { return usButton_; }
+  // The entries of the main list's popup, in their order; a right click on
+  // the list shows them in a menu.
+  const QList<QAction*>& popupEntries() const { return popupEntries_; }
   QPushButton* nextPictureButton() const { return nextButton_; }
   QPushButton* previousPictureButton() const { return previousButton_; }
   QLabel* hint() const { return hint_; }
@@ -120,6 +131,23 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void openCorrelation();
   void openQuickSearch();
   void openSynonymSearch();
+  void buildPopup();
+  // The report line of the current row; nothing when the list is empty.
+  std::optional<ReportLine> currentReportLine() const;
+  void printReport();
+  void saveReportAsPdf();
+  void mailReport();
+  void openQuotations();
+  void openViewer(const QString& word);
+  void exportToExcel();
+  void openUsTariff();
+  // F5, F10, F12 while the browse has the focus: true when the key is the
+  // browse's (its window is at hand).
+  bool ownsKey(const QKeyEvent* key) const;
+  void runKey(int key);
+  // Calls the window of `procedure` on this browse's data context, then
+  // repositions on the line it handed back.
+  void callThenReposition(const QString& procedure);
 
   TariffWindowContext context_;
   int request_;
@@ -140,6 +168,11 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QPushButton* searchButton_ = nullptr;
   QPushButton* synonymButton_ = nullptr;
   QPushButton* consultButton_ = nullptr;
+  QPushButton* quotationButton_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QPushButton* mailButton_ = nullptr;
+  QPushButton* usButton_ = nullptr;
+  QList<QAction*> popupEntries_;
   QPushButton* closeButton_ = nullptr;
   FrozenColumnsView* list_ = nullptr;
   QLabel* picture_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "platform/ui/called_window.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 #include "platform/ui/incremental_locator.h"
@@ -71,6 +72,10 @@ int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataCo
 std::optional<UsLine> BrowseFraccionesUSA::select(const TariffWindowContext& context,
                                                   const QString& startCode, QWidget* parent) {
   return runPicker(context, startCode, parent);
+}
+
+void BrowseFraccionesUSA::call(const TariffWindowContext& context, int firstConsecutivo, QWidget* parent) {
+  platform::runCalledWindow(new BrowseFraccionesUSA(context, firstConsecutivo), parent);
 }
 
 BrowseFraccionesUSA::BrowseFraccionesUSA(const TariffWindowContext& context, int firstConsecutivo,

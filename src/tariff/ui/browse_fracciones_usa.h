@@ -52,6 +52,12 @@ class BrowseFraccionesUSA : public QWidget {
   static std::optional<UsLine> select(const TariffWindowContext& context, const QString& startCode,
                                       QWidget* parent = nullptr);
 
+  // The browse called by a Mexican tariff browse: modal over `parent`,
+  // standing on the first line whose CONSECUTIVO is at or after
+  // `firstConsecutivo` (0: the first line); returns when it closed. The line
+  // "Tarifa Mexicana" hands back is then in the context's selected-line
+  // hand-over.
+  static void call(const TariffWindowContext& context, int firstConsecutivo, QWidget* parent = nullptr);
   // `firstConsecutivo`: the line to stand on once the list is read (the first
   // whose CONSECUTIVO is at or after it; 0: the first line). `request`:
   // RequestSelect makes the window a picker.

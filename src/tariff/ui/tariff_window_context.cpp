@@ -28,6 +28,18 @@ void TariffWindowContext::notice(QWidget* parent, const QString& title, const QS
   box.exec();
 }
 
+bool TariffWindowContext::call(const QString& procedure, data::DataContext& data, QWidget* parent) const {
+  if (!callWindow || !canOpen(procedure)) return false;
+  callWindow(procedure, data, parent);
+  return true;
+}
+
+bool TariffWindowContext::start(const QString& procedure, data::DataContext& data, QWidget* from) const {
+  if (!startWindow || !canOpen(procedure)) return false;
+  startWindow(procedure, data, from);
+  return true;
+}
+
 std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const {
   auto context = std::make_unique<data::DataContext>(data::orvekDictionary(), db, schema);
   context->setTrace(trace);

@@ -56,6 +56,31 @@ struct TariffWindowContext {
                         bool save)>
       chooseFile;
 
+  // Other subsystems' windows, by procedure name, as the frame registers them.
+  // Empty or unregistered: the button or key that opens the window stays
+  // inactive. True when `procedure` has a window.
+  std::function<bool(const QString& procedure)> hasWindow;
+  // Calls the window of `procedure` modally over `parent` on `data` (the
+  // caller's data context, whose record buffers it shares) and returns when
+  // it closes.
+  std::function<void(const QString& procedure, data::DataContext& data, QWidget* parent)> callWindow;
+  // Starts the window of `procedure` on a data context of its own, beside
+  // `from` (in the frame when `from` is in it); returns at once. `data` is the
+  // caller's context, whose connection the new one is opened like.
+  std::function<void(const QString& procedure, data::DataContext& data, QWidget* from)> startWindow;
+  // The tariff-line report (RepFraccion) of the sFracciones row `sysId`, read
+  // on `data`, with `picture` (the picture file the browse shows; empty: none)
+  // to the request's destination; returns when the output is done. Empty: the
+  // browses' "Imprimir" and "Correo" stay inactive.
+  std::function<output::ReportOutcome(data::DataContext& data, qint64 sysId, const QString& picture,
+                                      const output::ReportRequest& request, QWidget* parent)>
+      lineReport;
+
+  bool canOpen(const QString& procedure) const { return hasWindow && hasWindow(procedure); }
+  // callWindow / startWindow when `procedure` has a window; false otherwise.
+  bool call(const QString& procedure, data::DataContext& data, QWidget* parent) const;
+  bool start(const QString& procedure, data::DataContext& data, QWidget* from) const;
+
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
   }

@@ -1,0 +1,35 @@
+#include "tariff/ui/line_report_calls.h"
+
+#include "platform/program_paths.h"
+
+namespace orvek::tariff {
+
+LineReportCalls lineReportCalls(const TariffWindowContext& context, data::DataContext& data,
+                                QWidget* window) {
+  LineReportCalls calls;
+  calls.programFolder = platform::programFolder();
+  calls.parent = window;
+  calls.notice = [context, window](const QString& title, const QString& text) {
+    context.notice(window, title, text);
+  };
+  if (context.lineReport) {
+    calls.report = [report = context.lineReport, &data, window](const ReportLine& line,
+                                                                const output::ReportRequest& request) {
+      return report(data, line.sysId, line.picture, request, window);
+    };
+  }
+  calls.chooseSaveFile = [context, window](const QString& start) {
+    return context.fileDialog(window, QStringLiteral("Guardar Archivo"),
+                              QStringLiteral("Archivos PDF (*.pdf)"), start, true);
+  };
+  calls.mail = context.mail;
+  return calls;
+}
+
+bool lineReportOffered(const TariffWindowContext& context) { return static_cast<bool>(context.lineReport); }
+
+bool lineMailOffered(const TariffWindowContext& context) {
+  return static_cast<bool>(context.lineReport) && static_cast<bool>(context.mail);
+}
+
+}  // namespace orvek::tariff
