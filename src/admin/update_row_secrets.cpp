@@ -1,5 +1,7 @@
 #include "admin/update_row_secrets.h"
 
+#include <sodium.h>
+
 #include "platform/ini_file.h"
 
 namespace orvek::admin {
@@ -32,6 +34,7 @@ Result<QString> revealRowSecret(const QString& stored, const QString& orvekIniPa
 }
 
 Result<QString> protectRowSecret(const QString& secret, const QString& orvekIniPath) {
+  if (secret.isEmpty()) return QString();  // nothing to seal
   const auto installation = installationSecretStore(orvekIniPath);
   if (!installation) return installation.error();
   if (!installation->has_value())
@@ -40,6 +43,26 @@ Result<QString> protectRowSecret(const QString& secret, const QString& orvekIniP
                        "la contraseña no se guardó."),
         {}};
   return (*installation)->protect(secret);
+}
+
+bool isSealedForInstallation(const QString& stored, const QString& orvekIniPath) {
+  const QString value = stored.trimmed();
+  if (!platform::SecretStore::isProtected(value)) return false;
+  const auto installation = installationSecretStore(orvekIniPath);
+  return installation.ok() && installation->has_value() && (*installation)->reveal(value).ok();
+}
+
+Status ensureInstallationKey(const QString& orvekIniPath) {
+  const QString section = QString::fromLatin1(kInstallationKeySection);
+  const QString name = QString::fromLatin1(kInstallationKeyName);
+  if (!platform::readIniValue(orvekIniPath, section, name).trimmed().isEmpty()) return {};
+  if (sodium_init() < 0) return Error{QStringLiteral("No se pudo iniciar la biblioteca de cifrado."), {}};
+  QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+  randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+  const Status written =
+      platform::writeIniValue(orvekIniPath, section, name, QString::fromLatin1(key.toBase64()));
+  sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+  return written;
 }
 
 }  // namespace orvek::admin

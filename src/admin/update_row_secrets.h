@@ -28,8 +28,18 @@ Result<std::optional<platform::SecretStore>> installationSecretStore(const QStri
 // sealed before the installation had a key). Fails when neither opens it.
 Result<QString> revealRowSecret(const QString& stored, const QString& orvekIniPath);
 
-// The protected form of a password for the shared row. Fails, keeping nothing,
-// when the installation has no key or its key is broken.
+// The protected form of a password for the shared row; empty stays empty. Fails,
+// keeping nothing, when the installation has no key or its key is broken.
 Result<QString> protectRowSecret(const QString& secret, const QString& orvekIniPath);
+
+// True when `stored` is a protected value that the installation's key of
+// `orvekIniPath` opens (a value already in the row's own form).
+bool isSealedForInstallation(const QString& stored, const QString& orvekIniPath);
+
+// Gives the installation a key when "Orvek.ini" has none: 32 random bytes,
+// written plain as Base64 to [SEGURIDAD] ClaveInstalacion, for the administrator
+// to copy to every computer. A key already there, even a broken one, is left as
+// it is (protectRowSecret reports it). Fails when the file cannot be written.
+Status ensureInstallationKey(const QString& orvekIniPath);
 
 }  // namespace orvek::admin

@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QTime>
 
+#include "admin/settings_mirror.h"
 #include "admin/update_interpreter.h"
+#include "admin/update_row_secrets.h"
 #include "data/data_context.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
 #include "platform/day_numbers.h"
 #include "platform/ini_file.h"
-#include "shell/frame_ini_mirror.h"
 
 namespace orvek::shell {
 
@@ -100,46 +101,21 @@ Status FrameSession::ensureConfigurationRow() {
   return {};
 }
 
-namespace {
-
-Status applyWrites(const QString& folder, const std::vector<IniWrite>& writes) {
-  QHash<QString, platform::IniFile> files;
-  QStringList order;
-  for (const IniWrite& w : writes) {
-    if (!files.contains(w.file)) {
-      platform::IniFile ini(QDir(folder).filePath(w.file));
-      if (Status s = ini.load(); !s) return s;
-      files.insert(w.file, std::move(ini));
-      order << w.file;
-    }
-    if (Status s = files[w.file].setValue(w.section, w.key, w.value); !s) return s;
-  }
-  for (const QString& f : order)
-    if (Status s = files[f].save(); !s) return s;
-  return {};
-}
-
-}  // namespace
-
 Status FrameSession::writeVersionIni(const QString& fileVersion) {
-  return applyWrites(folder_, versionWrites(fileVersion));
+  return admin::applyIniWrites(folder_, admin::versionWrites(fileVersion));
 }
 
 Status FrameSession::writeUpdateIni() {
   const data::Record& r = ctx_.table(QStringLiteral("sConfiguracion")).record();
-  MirroredSettings s;
-  s.rutaServidor = r.text(QStringLiteral("RUTASERVIDOR"));
-  s.rutaFile = r.text(QStringLiteral("RUTAFILE"));
-  s.servidorFtp = r.text(QStringLiteral("SERVIDORFTP"));
-  s.directorioFtp = r.text(QStringLiteral("DIRECTORIO_FTP"));
-  s.usuarioFtp = r.text(QStringLiteral("USUARIOFTP"));
-  s.passwordFtp = r.text(QStringLiteral("PASSWORDFTP"));
-  s.transferenciaBinaria = static_cast<int>(r.toInt(QStringLiteral("TRANSFEERENCIA_BINARIA")));
-  s.paginaHttp = r.text(QStringLiteral("PAGINAHTTP"));
-  s.tipoActualizacion = r.text(QStringLiteral("TIPOACTUALIZACION"));
-  s.pathManual = r.text(QStringLiteral("PATHMANUAL"));
-  s.fechaUltimaAct = static_cast<int>(r.toInt(QStringLiteral("FECHAULTIMAACT")));
-  return applyWrites(folder_, updateSettingsWrites(s, QDir::toNativeSeparators(folder_), hooks_.protect));
+  const QString ini = path(QString::fromLatin1(admin::kOrvekIni));
+  const admin::MirroredSettings s = admin::mirroredSettingsFromRow(
+      r, [&ini](const QString& stored) { return admin::revealRowSecret(stored, ini); });
+  const std::vector<admin::IniWrite> writes =
+      admin::updateSettingsWrites(s, QDir::toNativeSeparators(folder_), hooks_.protect);
+  if (Status s = admin::applyIniWrites(folder_, writes); !s) return s;
+  if (const QString failures = admin::iniWriteFailures(writes); !failures.isEmpty())
+    return Error{failures, {}};
+  return {};
 }
 
 Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& ipAddress) {

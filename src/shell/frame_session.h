@@ -23,7 +23,7 @@ class FrameSession {
     // A message box without title (the driver's error texts) or with one ("Sistema").
     std::function<void(const QString& title, const QString& text)> inform;
     // The protected form of a secret written into an INI file.
-    std::function<QString(const QString&)> protect;
+    std::function<Result<QString>(const QString&)> protect;
     // Today's date and the time of day as a clock value; replaceable in tests.
     std::function<QDate()> today;
     std::function<int()> clock;

@@ -59,5 +59,30 @@ TEST_F(UpdateRowSecretsTest, PlainAndUserSealedValuesStillReadAndAMissingOrBroke
   EXPECT_FALSE(protectRowSecret(QStringLiteral("x"), ini(QStringLiteral("bad.ini"))).ok());
 }
 
+TEST_F(UpdateRowSecretsTest, TheFirstSealMakesTheKeyThatAnotherComputerCopies) {
+  const QString first = ini(QStringLiteral("first.ini"));
+  ASSERT_TRUE(ensureInstallationKey(first).ok());
+  const QString key =
+      platform::readIniValue(first, QStringLiteral("SEGURIDAD"), QStringLiteral("ClaveInstalacion"));
+  EXPECT_EQ(QByteArray::fromBase64(key.toLatin1()).size(), 32);
+  ASSERT_TRUE(ensureInstallationKey(first).ok());
+  EXPECT_EQ(platform::readIniValue(first, QStringLiteral("SEGURIDAD"), QStringLiteral("ClaveInstalacion")),
+            key)
+      << "a key already there is kept";
+  const auto sealed = protectRowSecret(QStringLiteral("ftp-clave"), first);
+  ASSERT_TRUE(sealed.ok());
+  EXPECT_TRUE(isSealedForInstallation(*sealed + QStringLiteral("  "), first));
+  EXPECT_FALSE(isSealedForInstallation(*platform::SecretStore().protect(QStringLiteral("x")), first))
+      << "a user's sealed value is not the row's own form";
+  EXPECT_FALSE(isSealedForInstallation(QStringLiteral("plana"), first));
+  EXPECT_LE(sealed->size(), 255) << "fits PASSWORDFTP";
+
+  const QString other = ini(QStringLiteral("other.ini"));
+  EXPECT_FALSE(revealRowSecret(*sealed, other).ok()) << "no key on the other computer yet";
+  setKey(QStringLiteral("other.ini"), key);
+  EXPECT_EQ(*revealRowSecret(*sealed, other), QStringLiteral("ftp-clave"));
+  EXPECT_EQ(*protectRowSecret(QString(), ini(QStringLiteral("none.ini"))), QString()) << "blank stays blank";
+}
+
 }  // namespace
 }  // namespace orvek::admin

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/frame_ini_mirror.h"
-
 namespace orvek::shell {
 namespace {
 
@@ -56,30 +54,6 @@ TEST(FrameMenu, LauncherButtonsInControlOrder) {
   EXPECT_EQ(b[13].text, QStringLiteral("SALIR"));
   EXPECT_EQ(b[1].target, QStringLiteral("BrowseFraccionesMexicanasNew"));
   EXPECT_EQ(launcherCataloguePopup().size(), 3u);
-}
-
-QString fakeProtect(const QString& s) { return QStringLiteral("P:") + s; }
-
-TEST(FrameIniMirror, WritesTheKeysInOrderWithProtectedPassword) {
-  MirroredSettings s;
-  s.rutaFile = QStringLiteral("\\\\srv\\docs   ");
-  s.rutaServidor = QStringLiteral("\\\\srv\\orvek ");
-  s.passwordFtp = QStringLiteral("secreto");
-  s.tipoActualizacion = QStringLiteral("HTTP");
-  s.transferenciaBinaria = 1;
-  s.fechaUltimaAct = 81453;
-  const auto w = updateSettingsWrites(s, QStringLiteral("/opt/orvek"), fakeProtect);
-  ASSERT_EQ(w.size(), 13u);
-  EXPECT_EQ(w[0].key, QStringLiteral("LocalPath"));
-  EXPECT_EQ(w[1].value, QStringLiteral("\\\\srv\\docs\\Ultima Version"));
-  EXPECT_EQ(w[2].value, QStringLiteral("\\\\srv\\orvek"));
-  EXPECT_EQ(w[7].key, QStringLiteral("password_ftp"));
-  EXPECT_EQ(w[7].value, QStringLiteral("P:secreto"));
-  EXPECT_EQ(w[10].value, QStringLiteral("HTTP                "));
-  EXPECT_EQ(w[12].value, QStringLiteral("81453"));
-  const auto v = versionWrites(QStringLiteral("1.0.0.0"));
-  EXPECT_EQ(v[0].file, QStringLiteral("Orvek.ini"));
-  EXPECT_EQ(v[1].key, QStringLiteral("VersionOrvek"));
 }
 
 }  // namespace

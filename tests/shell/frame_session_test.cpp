@@ -32,7 +32,7 @@ class FrameSessionTest : public BackendTest {
     h.inform = [this](const QString& title, const QString& text) {
       messages_ << title + QLatin1Char('|') + text;
     };
-    h.protect = [](const QString& v) { return QStringLiteral("ORVEK-SB1:") + v; };
+    h.protect = [](const QString& v) -> Result<QString> { return QStringLiteral("ORVEK-SB1:") + v; };
     h.today = [] { return QDate(2024, 6, 15); };
     h.clock = [] { return 360001; };
     return h;

@@ -27,7 +27,7 @@ void declareAdminTables(Dictionary& d) {
          txt("SERVIDORFTP", 249),
          txt("PAGINAHTTP", 250),
          txt("USUARIOFTP", 70),
-         secret(txt("PASSWORDFTP", 50)),
+         secret(txt("PASSWORDFTP", 255)),
          i32("FECHAULTIMAACT"),
          txt("PATHMANUAL", 249),
          i32("TRANSFEERENCIA_BINARIA"),

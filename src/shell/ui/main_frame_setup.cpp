@@ -17,7 +17,6 @@
 
 #include "admin/mail_draft.h"
 #include "admin/update_check_run.h"
-#include "admin/update_row_secrets.h"
 #include "admin/update_source_row.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -148,15 +147,7 @@ std::unique_ptr<FrameSession> startFrameSession(data::DataContext& context, cons
   hooks.inform = [](const QString& title, const QString& text) {
     showUserMessage(nullptr, title, text, QMessageBox::Information);
   };
-  // The row may hold the password sealed under the installation's key: the INI
-  // copy is this user's own protected form of the password itself.
-  const QString orvekIni = QDir(session.workingFolder).filePath(QStringLiteral("Orvek.ini"));
-  hooks.protect = [orvekIni](const QString& value) {
-    const auto plain = admin::revealRowSecret(value, orvekIni);
-    if (!plain) return QString();
-    auto p = platform::SecretStore().protect(*plain);
-    return p.ok() ? p.value() : QString();
-  };
+  hooks.protect = [](const QString& value) { return platform::SecretStore().protect(value); };
   auto frameSession = std::make_unique<FrameSession>(context, session.workingFolder, hooks);
   frameSession->prepareWorkFolders();
   if (!frameSession->openTables()) return nullptr;

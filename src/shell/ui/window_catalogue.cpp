@@ -10,8 +10,13 @@
 #include "admin/mail_settings.h"
 #include "admin/ui/browse_actualizaciones.h"
 #include "admin/ui/browse_emails.h"
+#include "admin/ui/configuration_context.h"
 #include "admin/ui/mail_window_context.h"
+#include "admin/ui/update_configuracion.h"
+#include "admin/ui/vent_acerca_de_kavel.h"
+#include "admin/ui/vent_contactanos.h"
 #include "admin/ui/vent_email.h"
+#include "admin/ui/vent_email_support.h"
 #include "admin/ui/vent_g_actualizacion_sistema.h"
 #include "data/data_context.h"
 #include "data/table.h"
@@ -43,6 +48,7 @@
 #include "platform/computer_identity.h"
 #include "platform/program_paths.h"
 #include "platform/ui/called_window.h"
+#include "platform/ui/field_history.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
@@ -92,6 +98,30 @@ admin::MailWindowContext mailContext(const WindowRequest& request, WindowPositio
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
+  return c;
+}
+
+// What the configuration form is opened with, on the request's data context.
+// Ctrl+H of its fields and of the computer form lasts for the program's run.
+admin::ConfigurationContext configurationContext(const WindowRequest& request, WindowPositions* positions) {
+  static const auto history = std::make_shared<platform::FieldHistoryRecord>();
+  static const auto computerHistory = std::make_shared<platform::FieldHistoryRecord>();
+  admin::ConfigurationContext c;
+  c.data = request.context;
+  c.workingFolder =
+      mailSetup().workingFolder.isEmpty() ? platform::programFolder() : mailSetup().workingFolder;
+  c.webHost = qEnvironmentVariable("ORVEK_WEB_HOST", QStringLiteral("https://www.orvek.com.mx"));
+  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+    showUserMessage(parent, title, text, QMessageBox::NoIcon);
+  };
+  c.ask = [](QWidget* parent, const QString& title, const QString& text) {
+    return askUser(parent, title, text);
+  };
+  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+    keepWindowPlacement(window, procedure, positions);
+  };
+  c.history = history;
+  c.computerHistory = computerHistory;
   return c;
 }
 
@@ -385,6 +415,35 @@ void registerUpdateWindows(WindowRegistry& registry) {
                });
 }
 
+// The configuration form, started from the menu on a context of its own.
+void registerConfiguration(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QString::fromLatin1(admin::UpdateConfiguracion::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(new admin::UpdateConfiguracion(configurationContext(request, positions)),
+                                    request);
+               });
+}
+
+// The windows that reach the vendor: the about box (menu), the contact window
+// (launcher) and the support request the launcher calls after the
+// remote-access program.
+void registerSupportWindows(WindowRegistry& registry, WindowPositions* positions) {
+  registry.add(QString::fromLatin1(admin::VentAcercaDeKavel::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 return keepContext(new admin::VentAcercaDeKavel(mailContext(request, positions)), request);
+               });
+  registry.add(QString::fromLatin1(admin::VentContactanos::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 if (!request.context) return nullptr;
+                 return keepContext(new admin::VentContactanos(mailContext(request, positions)), request);
+               });
+  registry.add(QString::fromLatin1(admin::VentEmailSupport::kProcedure),
+               [positions](const WindowRequest& request) -> QWidget* {
+                 return keepContext(new admin::VentEmailSupport(mailContext(request, positions)), request);
+               });
+}
+
 // The unit converter: started from the menu on a context of its own, called
 // by the frame's F12 on the frame's.
 void registerUnitConverter(WindowRegistry& registry, WindowPositions* positions) {
@@ -627,6 +686,8 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerInterfaceWindow(registry, selected, positions);
   registerPrintedTariff(registry, selected, positions);
   registerUpdateWindows(registry);
+  registerSupportWindows(registry, positions);
+  registerConfiguration(registry, positions);
 }
 
 UpdateWindowSetup& updateWindowSetup() {
