@@ -76,10 +76,8 @@ std::vector<IniWrite> versionWrites(const QString& fileVersion) {
 std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QString& workingFolder,
                                            const ProtectSecret& protect) {
   const QString vivu = QString::fromLatin1(kVivuZazIni);
-  const QString orvek = QString::fromLatin1(kOrvekIni);
-  const QString section = QStringLiteral("ACTUALIZACION");
   const QString v = QStringLiteral("Orvek");
-  return {
+  std::vector<IniWrite> writes = {
       {vivu, v, QStringLiteral("LocalPath"), workingFolder, {}},
       {vivu,
        v,
@@ -88,20 +86,30 @@ std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QStr
        {}},
       {vivu, v, QStringLiteral("Ruta"), platform::clipped(s.rutaServidor), {}},
       {vivu, v, QStringLiteral("RutaFile"), platform::clipped(s.rutaFile), {}},
-      {orvek, section, QStringLiteral("servidor_ftp"), s.servidorFtp, {}},
-      {orvek, section, QStringLiteral("directorio_ftp"), s.directorioFtp, {}},
-      {orvek, section, QStringLiteral("usuario_ftp"), s.usuarioFtp, {}},
-      secretWrite({orvek, section, QStringLiteral("password_ftp"), {}, {}}, s.passwordFtp,
+  };
+  for (IniWrite& w : actualizacionWrites(s, QString::fromLatin1(kOrvekIni), protect))
+    writes.push_back(std::move(w));
+  return writes;
+}
+
+std::vector<IniWrite> actualizacionWrites(const MirroredSettings& s, const QString& file,
+                                          const ProtectSecret& protect) {
+  const QString section = QStringLiteral("ACTUALIZACION");
+  return {
+      {file, section, QStringLiteral("servidor_ftp"), s.servidorFtp, {}},
+      {file, section, QStringLiteral("directorio_ftp"), s.directorioFtp, {}},
+      {file, section, QStringLiteral("usuario_ftp"), s.usuarioFtp, {}},
+      secretWrite({file, section, QStringLiteral("password_ftp"), {}, {}}, s.passwordFtp,
                   s.passwordFtpFailure, protect),
-      {orvek, section, QStringLiteral("transferencia_binaria"), QString::number(s.transferenciaBinaria), {}},
-      {orvek, section, QStringLiteral("sitio_http"), s.paginaHttp, {}},
-      {orvek,
+      {file, section, QStringLiteral("transferencia_binaria"), QString::number(s.transferenciaBinaria), {}},
+      {file, section, QStringLiteral("sitio_http"), s.paginaHttp, {}},
+      {file,
        section,
        QStringLiteral("tipo_conexion"),
        s.tipoActualizacion.leftJustified(20, QLatin1Char(' '), true),
        {}},
-      {orvek, section, QStringLiteral("directorio_manual"), s.pathManual, {}},
-      {orvek, section, QStringLiteral("fecha_actualizacion"), QString::number(s.fechaUltimaAct), {}},
+      {file, section, QStringLiteral("directorio_manual"), s.pathManual, {}},
+      {file, section, QStringLiteral("fecha_actualizacion"), QString::number(s.fechaUltimaAct), {}},
   };
 }
 

@@ -74,6 +74,12 @@ std::vector<IniWrite> versionWrites(const QString& fileVersion);
 std::vector<IniWrite> updateSettingsWrites(const MirroredSettings& s, const QString& workingFolder,
                                            const ProtectSecret& protect);
 
+// [ACTUALIZACION] of `file` ("Orvek.ini" at every start, "Actualizar.ini" when
+// an update run starts): the FTP source, HTTP page, update type, manual folder
+// and last update. `protect` as for updateSettingsWrites.
+std::vector<IniWrite> actualizacionWrites(const MirroredSettings& s, const QString& file,
+                                          const ProtectSecret& protect);
+
 // "Orvek.ini" [EMAIL]: Seguridad, User, Password (protected), From.
 std::vector<IniWrite> emailWrites(const EmailIniSettings& s, const ProtectSecret& protect);
 

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/settings_mirror.h"
 #include "admin/update_right.h"
 #include "admin/update_row_secrets.h"
 #include "admin/update_source_row.h"
@@ -593,39 +594,15 @@ void VentGActualizacionSistema::actualizar() {
 
 void VentGActualizacionSistema::writeRunStartIni() {
   const data::Record& row = ctx_.data->table(QStringLiteral("sConfiguracion")).record();
-  const QString path = programIni(QStringLiteral("Actualizar.ini"));
-  platform::IniFile ini(path);
-  if (Status loaded = ini.load(); !loaded) {
-    message(loaded.error().text());
-    return;
-  }
-  // The password: this user's protected form, never the plain text.
-  QString password;
-  if (const auto plain =
-          revealRowSecret(row.text(QStringLiteral("PASSWORDFTP")), programIni(QStringLiteral("Orvek.ini")));
-      plain.ok() && !plain->isEmpty()) {
-    const auto sealed = platform::SecretStore().protect(*plain);
-    if (sealed.ok()) password = *sealed;
-  }
-  const std::pair<const char*, QString> values[] = {
-      {"servidor_ftp", row.text(QStringLiteral("SERVIDORFTP"))},
-      {"directorio_ftp", row.text(QStringLiteral("DIRECTORIO_FTP"))},
-      {"usuario_ftp", row.text(QStringLiteral("USUARIOFTP"))},
-      {"password_ftp", password},
-      {"transferencia_binaria", QString::number(row.toInt(QStringLiteral("TRANSFEERENCIA_BINARIA")))},
-      {"sitio_http", row.text(QStringLiteral("PAGINAHTTP"))},
-      {"tipo_conexion",
-       row.text(QStringLiteral("TIPOACTUALIZACION")).leftJustified(20, QLatin1Char(' '), true)},
-      {"directorio_manual", row.text(QStringLiteral("PATHMANUAL"))},
-      {"fecha_actualizacion", QString::number(row.toInt(QStringLiteral("FECHAULTIMAACT")))},
-  };
-  for (const auto& [key, text] : values) {
-    if (Status set = ini.setValue(kActualizacion, QString::fromLatin1(key), text); !set) {
-      message(set.error().text());
-      return;
-    }
-  }
-  if (Status saved = ini.save(); !saved) message(saved.error().text());
+  const QString orvekIni = programIni(QStringLiteral("Orvek.ini"));
+  // The password in this user's protected form, never the plain text; one that
+  // cannot be opened or protected keeps the value the file has.
+  const MirroredSettings settings = mirroredSettingsFromRow(
+      row, [&orvekIni](const QString& stored) { return revealRowSecret(stored, orvekIni); });
+  const std::vector<IniWrite> writes =
+      actualizacionWrites(settings, QStringLiteral("Actualizar.ini"),
+                          [](const QString& plain) { return platform::SecretStore().protect(plain); });
+  if (Status written = applyIniWrites(ctx_.programFolder, writes); !written) message(written.error().text());
   writeIni(serverIni(), kActualizacion, QStringLiteral("actualizando"), QStringLiteral("NO"));
 }
 
