@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sqlite_functions.h"
@@ -361,6 +362,8 @@ void runBackend(test::Backend backend) {
     std::printf("%s: main list failed\n", name);
     return;
   }
+  // The new plan's connection is set up as the window's reader sets up its own.
+  data::applyReaderSetup(second);
   data::DataContext fewContext(data::orvekDictionary(), second);
   measureRowChanges(name, context, fewContext, browse.model());
   measurePicker(name, context, db);

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include "data/connection.h"
 #include "data/data_context.h"
 
 namespace orvek::data {
@@ -145,7 +146,11 @@ void keepUntilEnd(std::shared_ptr<ReaderShared> shared) {
 
 void ReaderShared::work(DataContext* source, QString connectionName) {
   auto own = source->forThread(connectionName);
-  if (own) own.value()->setReporter(std::make_shared<WorkerReporter>(source->reporter(), *this));
+  if (own) {
+    own.value()->setReporter(std::make_shared<WorkerReporter>(source->reporter(), *this));
+    // Without its reader settings the connection still reads, at the server's defaults.
+    (void)applyReaderSetup(own.value()->database());
+  }
   {
     const std::lock_guard lock(mutex);
     ready = true;

@@ -49,6 +49,17 @@ Status applySessionSetup(QSqlDatabase db, const QString& schema) {
   return {};
 }
 
+bool applyReaderSetup(QSqlDatabase db) {
+  const auto dialect = makeDialect(db.driverName());
+  if (!dialect) return false;
+  bool ok = true;
+  for (const QString& statement : dialect->readerSessionSetup()) {
+    QSqlQuery q(db);
+    ok = q.exec(statement) && ok;
+  }
+  return ok;
+}
+
 Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QString& connectionName) {
   const auto dialect = makeDialect(settings.driver);
   if (!dialect) return Error{QStringLiteral("Controlador de base de datos desconocido: "), settings.driver};

@@ -44,4 +44,10 @@ Result<QSqlDatabase> openConnection(const ConnectionSettings& settings, const QS
 // program and its tools passes here (openConnection, DataContext).
 Status applySessionSetup(QSqlDatabase db, const QString& schema);
 
+// Runs the dialect's set-up of a background reader's connection (see
+// SqlDialect::readerSessionSetup) on an open connection, after
+// applySessionSetup. False when a statement failed; the connection then reads
+// as before, with the server's default settings.
+bool applyReaderSetup(QSqlDatabase db);
+
 }  // namespace orvek::data

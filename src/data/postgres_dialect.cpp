@@ -81,6 +81,18 @@ QStringList PostgresDialect::sessionSetup(const QString& schema) const {
   return {QStringLiteral("SET search_path TO ") + quoteIdentifier(schema.trimmed())};
 }
 
+QStringList PostgresDialect::readerSessionSetup() const {
+  // A prepared statement keeps one plan for every value (PostgreSQL 12 and
+  // later; older servers keep their default). Otherwise the server plans the
+  // first runs of each statement again for their values; for the browse's
+  // joined refresh (dozens of sub-queries) that costs more than running it
+  // and leaves the server process slower on later runs. The statements' code
+  // ranges beside their LIKE patterns let one plan use the keys for every value.
+  return {
+      QStringLiteral("SELECT set_config('plan_cache_mode', 'force_generic_plan', false) "
+                     "WHERE CAST(current_setting('server_version_num') AS integer) >= 120000")};
+}
+
 QString PostgresDialect::length(const QString& expr) const {
   return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(expr);
 }

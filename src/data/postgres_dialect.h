@@ -26,6 +26,7 @@ class PostgresDialect : public SqlDialect {
   QString tableExistsStatement() const override;
   QStringList createSchema(const QString& schema) const override;
   QStringList sessionSetup(const QString& schema) const override;
+  QStringList readerSessionSetup() const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;

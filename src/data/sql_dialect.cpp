@@ -115,6 +115,8 @@ QStringList SqlDialect::createSchema(const QString&) const { return {}; }
 
 QStringList SqlDialect::sessionSetup(const QString&) const { return {}; }
 
+QStringList SqlDialect::readerSessionSetup() const { return {}; }
+
 QString SqlDialect::selectPage(int offset, int count, const QString& rest) const {
   return QStringLiteral("SELECT %1 LIMIT %2 OFFSET %3").arg(rest).arg(count).arg(offset);
 }

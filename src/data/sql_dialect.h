@@ -82,6 +82,11 @@ class SqlDialect {
   // Statements run on every new connection: the configured schema becomes the
   // default (PostgreSQL search_path). `schema` must be a validated identifier.
   virtual QStringList sessionSetup(const QString& schema) const;
+  // Statements run once on a connection that only reads a window's data in the
+  // background and runs the same few prepared statements again and again
+  // (data::BackgroundReader). They never fail on a server that lacks what
+  // they set; none by default.
+  virtual QStringList readerSessionSetup() const;
 
   // ---- expressions (arguments are SQL expressions already built from declarations or placeholders)
   virtual QString length(const QString& expr) const = 0;      // Len(expr): characters without trailing blanks

@@ -113,6 +113,29 @@ TEST_P(BackgroundReaderTest, JobsRunOnAConnectionOfTheirOwnAndTheirStepsHere) {
   EXPECT_TRUE(stepHere);
 }
 
+// A reader runs the same few prepared statements again and again: on
+// PostgreSQL its connection keeps one plan per statement instead of planning
+// the first runs again for their values; the window's own connection keeps
+// the server's default.
+TEST_P(BackgroundReaderTest, APostgresReaderKeepsOnePlanPerStatement) {
+  if (GetParam() != test::Backend::Postgres) GTEST_SKIP() << "PostgreSQL only";
+  auto planMode = [](QSqlDatabase db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT current_setting('plan_cache_mode')")) && q.next()
+               ? q.value(0).toString()
+               : QString();
+  };
+  BackgroundReader reader(*source_);
+  QString readerMode;
+  reader.ask(QStringLiteral("value"), [&](Result<DataContext*> context) {
+    if (context) readerMode = planMode((*context)->database());
+    return [] {};
+  });
+  ASSERT_TRUE(eventually([&] { return !reader.busy(); }));
+  EXPECT_EQ(readerMode, QStringLiteral("force_generic_plan"));
+  EXPECT_EQ(planMode(db()), QStringLiteral("auto"));
+}
+
 TEST_P(BackgroundReaderTest, ANewerRequestMakesTheOlderOnesOfItsLaneStale) {
   BackgroundReader reader(*source_);
   Gate gate;
