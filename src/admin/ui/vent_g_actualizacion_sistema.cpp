@@ -741,6 +741,9 @@ void VentGActualizacionSistema::interpret() {
     post([text](VentGActualizacionSistema& w) { w.message(text); });
   };
   const QString folder = UpdateInterpreter::dataFolderFor(ctx_.programFolder, tipo_);
+  // Work files of a bulk load ("formatolocal.fmt", "formatoreal.fmt") go to
+  // "Actualizaciones" on every source, also when MANUAL reads its data from "Manual".
+  const QString workFolder = UpdateInterpreter::workFolderFor(ctx_.programFolder);
   const UpdateErrorQueue start = errors_;
 
   if (!data::BackgroundReader::canReadInBackground(*ctx_.data)) {
@@ -748,6 +751,7 @@ void VentGActualizacionSistema::interpret() {
     UpdateErrorQueue queue = start;
     UpdateInterpreter interpreter(*ctx_.data, queue, callbacks);
     interpreter.setDataFolder(folder);
+    interpreter.setWorkFolder(workFolder);
     interpreter.InterpretarActualizaciones();
     QMetaObject::invokeMethod(
         this, [this, queue] { interpreted(queue); }, Qt::QueuedConnection);
@@ -756,7 +760,7 @@ void VentGActualizacionSistema::interpret() {
   const data::DataContext* source = ctx_.data.get();
   const QString name =
       QStringLiteral("%1_actualizacion_%2").arg(source->connectionName()).arg(workerSerial++);
-  worker_ = QThread::create([this, source, name, folder, start, callbacks] {
+  worker_ = QThread::create([this, source, name, folder, workFolder, start, callbacks] {
     UpdateErrorQueue queue = start;
     {
       auto context = source->forThread(name);
@@ -766,6 +770,7 @@ void VentGActualizacionSistema::interpret() {
         (*context)->setProcedureName(QString::fromLatin1(kProcedure));
         UpdateInterpreter interpreter(**context, queue, callbacks);
         interpreter.setDataFolder(folder);
+        interpreter.setWorkFolder(workFolder);
         interpreter.InterpretarActualizaciones();
       }
     }
