@@ -42,7 +42,8 @@ std::vector<test::PackageEntry> bulkPackage(int rows, int cut = 0) {
   for (int i = 1; i <= rows; ++i) {
     std::vector<BulkValue> row(def->fields.size());
     row[size_t(def->fieldIndex("SYSID"))] = BulkValue::ofNumber(QString::number(i));
-    row[size_t(def->fieldIndex("FRACCION"))] = BulkValue::ofText(QStringLiteral("0101%1").arg(i, 4, 10, QChar('0')));
+    row[size_t(def->fieldIndex("FRACCION"))] =
+        BulkValue::ofText(QStringLiteral("0101%1").arg(i, 4, 10, QChar('0')));
     row[size_t(def->fieldIndex("ADVIMPONUM"))] = BulkValue::ofNumber("15.00");
     data += writer.row(row);
   }
@@ -70,7 +71,8 @@ class UpdateBulkRunTest : public QObject {
   void initTestCase() {
     QVERIFY(keys_.isValid());
     qputenv("ORVEK_KEY_FILE", keys_.filePath(QStringLiteral("user.key")).toUtf8());
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"}) qunsetenv(name);
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"})
+      qunsetenv(name);
     const auto [publicKey, secretKey] = PackageVerifier::newKeyPair();
     publicKey_ = publicKey;
     secretKey_ = secretKey;
@@ -125,7 +127,8 @@ class UpdateBulkRunTest : public QObject {
     w->actualizar();
     QTRY_COMPARE_WITH_TIMEOUT(w->page(), 6, 60000);
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
-    QCOMPARE(column("SELECT fraccion FROM sFracciones ORDER BY sysid"), QStringLiteral("01010001 01010002 01010003"));
+    QCOMPARE(column("SELECT fraccion FROM sFracciones ORDER BY sysid"),
+             QStringLiteral("01010001 01010002 01010003"));
     QCOMPARE(column("SELECT fechaultimaact FROM sConfiguracion"), QString::number(kDay + 1));
     QCOMPARE(column("SELECT consecutivoact FROM sConfiguracion"), QStringLiteral("1"));
     QCOMPARE(column("SELECT count(*) FROM sArchivosProcesados"), QStringLiteral("0"));
@@ -138,7 +141,8 @@ class UpdateBulkRunTest : public QObject {
     w->actualizar();
     QTRY_COMPARE_WITH_TIMEOUT(w->page(), 8, 60000);
     QVERIFY(w->errorList()->topLevelItemCount() >= 2);
-    QVERIFY2(w->errorList()->topLevelItem(0)->text(1).startsWith(QStringLiteral("Error al interpretar BULK INSERT ")),
+    QVERIFY2(w->errorList()->topLevelItem(0)->text(1).startsWith(
+                 QStringLiteral("Error al interpretar BULK INSERT ")),
              qPrintable(w->errorList()->topLevelItem(0)->text(1)));
     QCOMPARE(column("SELECT count(*) FROM sFracciones"), QStringLiteral("0"));
     QCOMPARE(column("SELECT fechaultimaact FROM sConfiguracion"), QString::number(kDay));
