@@ -43,6 +43,7 @@
 #include "measures/ui/vent_mostrar_fundamento.h"
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
+#include "output/ui/rep_fraccion_runner.h"
 #include "output/ui/vent_generar_archivo_vastera.h"
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/computer_identity.h"
@@ -231,6 +232,10 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
     callRegisteredWindow(procedure, data, parent, positions);
   };
   c.startWindow = &startRegisteredWindow;
+  c.lineReport = [](data::DataContext& data, qint64 sysId, const QString& picture,
+                    const output::ReportRequest& report, QWidget* parent) {
+    return output::runRepFraccion(data, sysId, report, nullptr, parent, picture);
+  };
   return c;
 }
 
