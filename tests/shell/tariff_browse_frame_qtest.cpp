@@ -9,12 +9,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -140,7 +140,8 @@ class TariffBrowseFrameTest : public QObject {
     browse->mainList()->setFocus();
     QTest::keyClick(browse->mainList(), Qt::Key_F10);
     QVERIFY(called);
-    QVERIFY(eventually([browse] { return !browse->busy() && browse->browse().currentLine().fraccion == "0102"; }));
+    QVERIFY(eventually(
+        [browse] { return !browse->busy() && browse->browse().currentLine().fraccion == "0102"; }));
     // Called modally over the browse: the frame opened no window of its own.
     QCOMPARE(frame_->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(started_.size(), 1);  // the browse's own context only
@@ -180,7 +181,8 @@ class TariffBrowseFrameTest : public QObject {
     QCOMPARE(message[QStringLiteral("subject")].toString(), QStringLiteral("Fraccion: 0101.21.01"));
     const QJsonArray attachments = message[QStringLiteral("attachments")].toArray();
     QCOMPARE(attachments.size(), 1);
-    QCOMPARE(attachments[0].toObject()[QStringLiteral("filename")].toString(), QStringLiteral("01012101.pdf"));
+    QCOMPARE(attachments[0].toObject()[QStringLiteral("filename")].toString(),
+             QStringLiteral("01012101.pdf"));
     QFile sent(attachments[0].toObject()[QStringLiteral("file")].toString());
     QFile written(file);
     QVERIFY(sent.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
@@ -197,7 +199,8 @@ class TariffBrowseFrameTest : public QObject {
     if (!browse || !eventually([browse] { return browse->listReady() && !browse->busy(); })) return nullptr;
     const int row = browse->browse().rowOfSysId(sysId);
     browse->mainList()->setCurrentIndex(browse->browse().model().index(row, 0));
-    if (!eventually([browse, sysId] { return !browse->busy() && browse->browse().currentLine().sysId == sysId; }))
+    if (!eventually(
+            [browse, sysId] { return !browse->busy() && browse->browse().currentLine().sysId == sysId; }))
       return nullptr;
     return browse;
   }
