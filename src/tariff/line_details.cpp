@@ -19,9 +19,15 @@ TextRows listOf(const LineReadings& r, StatementList list) {
 
 }  // namespace
 
+NicoCondition nicoCondition(const LineRow& row) {
+  if (row.variant == BrowseVariant::Older) return std::nullopt;
+  return row.nico;
+}
+
 LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   LineDetails d;
-  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  const bool older = row.variant == BrowseVariant::Older;
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   for (Tab t : plan.disable) d.tabEnabled[t] = false;
   d.errors = r.errors;
   if (!plan.details) return d;
@@ -36,9 +42,14 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   }
   LegendData legend = r.legend;
   legend.code = code;
-  legend.nico = row.nico;
+  legend.nico = older ? QString() : row.nico;
+  if (older) {
+    // The line's own part comes from the row itself.
+    legend.line = {row.fraccionPunto, row.descripcion};
+    legend.lineGap = QStringLiteral("  ");
+  }
   d.leyenda = buildLegend(legend);
-  d.informacionGeneral = headLine(row.fraccionPunto, row.nico, row.descripcion);
+  d.informacionGeneral = headLine(row.fraccionPunto, legend.nico, row.descripcion);
   if (plan.generalInformation) {
     d.informacionGeneral = buildGeneralInformation(d.informacionGeneral, r.generalInfo);
     d.picturesApply = true;
@@ -47,7 +58,7 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   }
   if (!plan.countMeasures) return d;
 
-  for (const MeasureCount& count : measureCounts()) {
+  for (const MeasureCount& count : measureCounts(row.variant)) {
     const auto it = r.counts.find(count.tab);
     d.tabEnabled[count.tab] = it != r.counts.end() && it->second != 0;
   }
@@ -57,14 +68,16 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   d.prosecLines = filled(Tab::Prosec, StatementList::ProsecLines);
   d.prosecSectors = filled(Tab::Prosec, StatementList::ProsecSectors);
   d.treatyGrounds = filled(Tab::Tlc, StatementList::TreatyGrounds);
-  d.tipatGrounds = filled(Tab::Tlc, StatementList::TipatGrounds);
-  for (auto* list : {&*d.treatyGrounds, &*d.tipatGrounds}) {
-    for (QStringList& g : *list) {
+  if (!older) d.tipatGrounds = filled(Tab::Tlc, StatementList::TipatGrounds);
+  for (auto* list : {&d.treatyGrounds, &d.tipatGrounds}) {
+    if (!list->has_value()) continue;
+    for (QStringList& g : **list) {
       if (g.size() > 6) g[6] = g[6].left(20);
     }
   }
   d.aladiAgreements = filled(Tab::Aladi, StatementList::AladiAgreements);
   d.aladiCountries = filled(Tab::Aladi, StatementList::AladiCountries);
+  if (older) return d;
   d.regulations = filled(Tab::Regulaciones, StatementList::Regulations);
   d.noms = filled(Tab::Noms, StatementList::Noms);
   return d;
@@ -96,7 +109,7 @@ LineDetails LineDetailsLoader::load(const LineRow& row) {
 
 LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {
   LineReadings r;
-  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   if (plan.details) {
     readLegend(row, r);
     if (plan.generalInformation) {
@@ -134,6 +147,8 @@ void LineDetailsLoader::readLegend(const LineRow& row, LineReadings& r) {
                                   QStringLiteral("Error al tomar subpartida: "), r.errors);
     for (const QStringList& s : subs) data.subheadings.emplace_back(s.value(0), s.value(1));
   }
+  // The older browse takes the line's part from the row and has no NICO part.
+  if (row.variant == BrowseVariant::Older) return;
   if (code.size() == 8) {
     const auto line = runOrReport(lineStatement(forms_, code), QStringLiteral("ERROR EN SUB"), r.errors);
     data.line = {column(line, 0), column(line, 1)};
@@ -151,18 +166,19 @@ void LineDetailsLoader::readGeneralInformation(const LineRow& row, LineReadings&
   std::vector<InfoEntry>* targets[] = {&r.generalInfo.imports, &r.generalInfo.exports,
                                        &r.generalInfo.observations};
   for (int tipo = 1; tipo <= 3; ++tipo) {
-    const auto rows =
-        runOrReport(generalInfoStatement(forms_, row.fraccion, row.nico, tipo), QString(), r.errors);
+    const auto rows = runOrReport(generalInfoStatement(forms_, row.fraccion, nicoCondition(row), tipo),
+                                  QString(), r.errors);
     for (const QStringList& e : rows) targets[tipo - 1]->push_back({e.value(0), e.value(1)});
   }
 }
 
 void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
   const QString& code = row.fraccion;
-  for (const MeasureCount& count : measureCounts()) {
+  const bool older = row.variant == BrowseVariant::Older;
+  for (const MeasureCount& count : measureCounts(row.variant)) {
     if (count.tab == Tab::Tlc && code.size() != 8) continue;
-    const long long n = firstNumber(
-        runOrReport(measureCountStatement(forms_, count, code, row.nico), count.errorPrefix, r.errors));
+    const long long n = firstNumber(runOrReport(
+        measureCountStatement(forms_, count, code, nicoCondition(row)), count.errorPrefix, r.errors));
     r.counts[count.tab] = n;
     if (n == 0) continue;
     switch (count.tab) {
@@ -176,6 +192,12 @@ void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
         }
         break;
       case Tab::Tlc:
+        if (older) {
+          r.lists[StatementList::TreatyGrounds] =
+              runOrReport(treatyOrderGroundsStatement(forms_, code),
+                          QStringLiteral("Error al listar fundamentos: "), r.errors);
+          break;
+        }
         r.lists[StatementList::TreatyGrounds] = runOrReport(
             treatyGroundsStatement(forms_, code), QStringLiteral("Error al listar fundamentos: "), r.errors);
         r.lists[StatementList::TipatGrounds] =
@@ -192,6 +214,7 @@ void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
         break;
       }
       case Tab::Regulaciones:
+        if (older) break;
         r.lists[StatementList::Regulations] =
             runOrReport(regulationsStatement(forms_, code, row.nico), QString(), r.errors);
         break;
@@ -232,7 +255,8 @@ QString LineDetailsLoader::picturePath(const QString& code, int index, QStringLi
 
 TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row,
                                       QStringList& errors) {
-  TextRows rows = runOrReport(childListStatement(forms_, spec, row.fraccion, row.nico), QString(), errors);
+  TextRows rows =
+      runOrReport(childListStatement(forms_, spec, row.fraccion, nicoCondition(row)), QString(), errors);
   for (QStringList& r : rows) {
     for (size_t i = 0; i < spec.columns.size() && i < static_cast<size_t>(r.size()); ++i) {
       if (spec.columns[i].places >= 0) r[i] = formatDecimalText(r[i], spec.columns[i].places);

@@ -22,9 +22,15 @@ struct LineRow {
   QString nico;  // trailing blanks removed
   QString descripcion;
   int nivel = 0;
+  // Which browse the row is refreshed for; the older one ignores `nico`.
+  BrowseVariant variant = BrowseVariant::Current;
 
   bool operator==(const LineRow&) const = default;
 };
+
+// The NICO condition of the row's statements: its NICO in the current
+// browse, none (the line alone) in the older one.
+NicoCondition nicoCondition(const LineRow& row);
 
 // Everything the refresh rebuilds for one row. A list or tab absent from the
 // value is one the refresh leaves as it was.
@@ -35,13 +41,13 @@ struct LineDetails {
   std::optional<TextRows> nationalNotes;
   std::optional<TextRows> prosecLines;
   std::optional<TextRows> prosecSectors;  // for the first PROSEC line
-  std::optional<TextRows> treatyGrounds;
-  std::optional<TextRows> tipatGrounds;
+  std::optional<TextRows> treatyGrounds;  // in the older browse: in treaty order
+  std::optional<TextRows> tipatGrounds;   // current browse only
   std::optional<TextRows> aladiAgreements;
   std::optional<TextRows> aladiCountries;  // for the first agreement
-  std::optional<TextRows> regulations;
-  std::optional<TextRows> noms;
-  bool picturesApply = false;  // 8-digit rows
+  std::optional<TextRows> regulations;     // current browse only (the older one lists them itself)
+  std::optional<TextRows> noms;            // current browse only
+  bool picturesApply = false;              // 8-digit rows
   long long pictureCount = 0;
   QString firstPicture;  // RUTA of the first picture, empty when none
   // Messages for the user, in the order the failures happened: a fixed

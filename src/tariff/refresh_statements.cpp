@@ -102,9 +102,13 @@ class Composer {
 }  // namespace
 
 RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) {
-  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion);
+  const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   if (!plan.details) return;
   const QString& code = row.fraccion;
+  // The older browse takes the line's legend part from the row and has no
+  // NICO part, no TIPAT list and lists its regulations itself.
+  const bool older = row.variant == BrowseVariant::Older;
+  const NicoCondition nico = nicoCondition(row);
 
   // The single values, texts first: they come in the first part, whose
   // pass-through columns C1 to C10 hold the longest texts. One composer for
@@ -120,11 +124,11 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     value(kChapter[c], composer.first(chapterQuery(chapterOf(code)), c));
   }
   value(Value::HeadingDescription, composer.first(headingQuery(headingOf(code)), 0));
-  if (code.size() == 8) {
+  if (code.size() == 8 && !older) {
     value(Value::LineFraccionPunto, composer.first(lineQuery(code), 0));
     value(Value::LineDescripcion, composer.first(lineQuery(code), 1));
   }
-  if (!row.nico.isEmpty()) {
+  if (!older && !row.nico.isEmpty()) {
     value(Value::NicoFraccionPunto, composer.first(nicoQuery(code, row.nico), 0));
     value(Value::NicoCode, composer.first(nicoQuery(code, row.nico), 1));
     value(Value::NicoDescripcion, composer.first(nicoQuery(code, row.nico), 2));
@@ -134,9 +138,9 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     value(Value::PictureCount, composer.count(imagePathsQuery(code)));
   }
   if (plan.countMeasures) {
-    for (const MeasureCount& c : measureCounts()) {
+    for (const MeasureCount& c : measureCounts(row.variant)) {
       if (c.tab == Tab::Tlc && code.size() != 8) continue;
-      value(Value::MeasureCount, composer.count(measureCountQuery(c, code, row.nico)), c.tab);
+      value(Value::MeasureCount, composer.count(measureCountQuery(c, code, nico)), c.tab);
     }
   }
 
@@ -151,7 +155,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     // The three kinds in one pass over the table: a kind's list is its TIPOOPERACION + 1.
     static_assert(static_cast<int>(List::Imports) == 2 && static_cast<int>(List::Exports) == 3 &&
                   static_cast<int>(List::Observations) == 4);
-    QueryParts info = generalInfoOfEveryKindQuery(code, row.nico);
+    QueryParts info = generalInfoOfEveryKindQuery(code, nico);
     for (List kind : {List::Imports, List::Exports, List::Observations})
       branches_.push_back({kind, static_cast<int>(info.columns.size())});
     branches << composer.branch(std::move(info), QStringLiteral("TIPOOPERACION+1"),
@@ -175,7 +179,9 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
           QStringLiteral("COALESCE(RTRIM(%1),'')").arg(composer.first(prosecLinesQuery(code, true), 0)));
       branch(List::ProsecSectors, whenProsec(std::move(sectors)));
     }
-    if (code.size() == 8) {
+    if (code.size() == 8 && older) {
+      branch(List::TreatyGrounds, treatyOrderGroundsQuery(code));
+    } else if (code.size() == 8) {
       branch(List::TreatyGrounds, treatyGroundsQuery(code));
       branch(List::TipatGrounds, tipatGroundsQuery(forms, code));
     }
@@ -187,8 +193,10 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     countries.binds.pop_back();
     countries.from.replace(QStringLiteral(":acuerdo"), agreement);
     branch(List::AladiCountries, std::move(countries));
-    branch(List::Regulations, regulationsQuery(code, row.nico));
-    branch(List::Noms, nomsQuery(code, row.nico));
+    if (!older) {
+      branch(List::Regulations, regulationsQuery(code, row.nico));
+      branch(List::Noms, nomsQuery(code, row.nico));
+    }
   }
   // The single values last, as rows of the list's width taken one after the
   // other: they have no FROM of their own, and the statement's first FROM

@@ -128,20 +128,20 @@ Statement lineExistsStatement(const SqlForms& forms, const QString& code) {
               {{QStringLiteral(":code"), code}});
 }
 
-QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const QString& nico) {
+QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const NicoCondition& nico) {
   QueryParts q{{QStringLiteral("COUNT(*)")},
                QStringLiteral("{%1} WHERE %2=:code").arg(count.table, count.lineColumn),
                {},
                {{QStringLiteral(":code"), code}}};
-  if (count.byNico) {
+  if (count.byNico && nico) {
     q.from += QStringLiteral(" AND NICO=:nico");
-    q.binds.emplace_back(QStringLiteral(":nico"), nico);
+    q.binds.emplace_back(QStringLiteral(":nico"), *nico);
   }
   return q;
 }
 
 Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
-                                const QString& nico) {
+                                const NicoCondition& nico) {
   return measureCountQuery(count, code, nico).statement(forms);
 }
 
@@ -219,28 +219,41 @@ Statement nicoStatement(const SqlForms& forms, const QString& code, const QStrin
   return nicoQuery(code, nico).statement(forms);
 }
 
-QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOperacion) {
+namespace {
+
+// " AND NICO=:nico" with its value, or nothing for the line alone.
+QString nicoFilter(const NicoCondition& nico, std::vector<std::pair<QString, QVariant>>& binds,
+                   const QString& column = QStringLiteral("NICO")) {
+  if (!nico) return {};
+  binds.emplace_back(QStringLiteral(":nico"), *nico);
+  return QStringLiteral(" AND %1=:nico").arg(column);
+}
+
+}  // namespace
+
+QueryParts generalInfoQuery(const QString& code, const NicoCondition& nico, int tipoOperacion) {
   QStringList columns =
       tipoOperacion == 3 ? QStringList{QStringLiteral("OBSERVACIONES"), QStringLiteral("NOTAOBSERVACIONES")}
                          : QStringList{QStringLiteral("LEYENDA"), QStringLiteral("NOTA")};
-  return {std::move(columns),
-          QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND TIPOOPERACION=:tipo"),
-          QStringLiteral("ORDEN,SYSID"),
-          {{QStringLiteral(":code"), code},
-           {QStringLiteral(":nico"), nico},
-           {QStringLiteral(":tipo"), tipoOperacion}}};
+  QueryParts q{std::move(columns), {}, QStringLiteral("ORDEN,SYSID"), {{QStringLiteral(":code"), code}}};
+  q.from = QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code%1 AND TIPOOPERACION=:tipo")
+               .arg(nicoFilter(nico, q.binds));
+  q.binds.emplace_back(QStringLiteral(":tipo"), tipoOperacion);
+  return q;
 }
 
-QueryParts generalInfoOfEveryKindQuery(const QString& code, const QString& nico) {
-  return {{QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN OBSERVACIONES ELSE LEYENDA END"),
-           QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN NOTAOBSERVACIONES ELSE NOTA END")},
-          QStringLiteral(
-              "{sInformacionGeneral} WHERE FRACCION=:code AND NICO=:nico AND TIPOOPERACION IN (1,2,3)"),
-          QStringLiteral("ORDEN,SYSID"),
-          {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
+QueryParts generalInfoOfEveryKindQuery(const QString& code, const NicoCondition& nico) {
+  QueryParts q{{QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN OBSERVACIONES ELSE LEYENDA END"),
+                QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN NOTAOBSERVACIONES ELSE NOTA END")},
+               {},
+               QStringLiteral("ORDEN,SYSID"),
+               {{QStringLiteral(":code"), code}}};
+  q.from = QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code%1 AND TIPOOPERACION IN (1,2,3)")
+               .arg(nicoFilter(nico, q.binds));
+  return q;
 }
 
-Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
+Statement generalInfoStatement(const SqlForms& forms, const QString& code, const NicoCondition& nico,
                                int tipoOperacion) {
   return generalInfoQuery(code, nico, tipoOperacion).statement(forms);
 }
@@ -329,6 +342,21 @@ QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code) {
 
 Statement tipatGroundsStatement(const SqlForms& forms, const QString& code) {
   return tipatGroundsQuery(forms, code).statement(forms);
+}
+
+QueryParts treatyOrderGroundsQuery(const QString& code) {
+  return {
+      {QStringLiteral("A.SYSID"), QStringLiteral("A.FRACCION"), QStringLiteral("A.PAIS"),
+       QStringLiteral("B.ORDEN"), QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"),
+       QStringLiteral("A.NOTAS")},
+      QStringLiteral("{sFundamentosTLC} A INNER JOIN {sTLCS} B ON A.FRACCION=B.FRACCION AND A.PAIS=B.PAIS "
+                     "WHERE A.FRACCION=:code"),
+      QStringLiteral("B.ORDEN,A.SYSID"),
+      {{QStringLiteral(":code"), code}}};
+}
+
+Statement treatyOrderGroundsStatement(const SqlForms& forms, const QString& code) {
+  return treatyOrderGroundsQuery(code).statement(forms);
 }
 
 QueryParts aladiAgreementsQuery(const QString& code) {
@@ -502,15 +530,30 @@ const ChildListDefinition* childList(Tab tab) {
   return nullptr;
 }
 
+const ChildListDefinition& regulationsChildList() {
+  auto col = [](const char* heading, const char* expr, bool hidden = false) {
+    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden};
+  };
+  static const ChildListDefinition list = {
+      Tab::Regulaciones,
+      QStringLiteral("sRegulaciones"),
+      QStringLiteral("{sRegulaciones} A"),
+      QStringLiteral("A.FRACCION"),
+      true,
+      QStringLiteral("A.FRACCION,A.SYSID"),
+      {col("Acuerdo", "A.ACUERDO"), col("Complemento", "A.COMPLEMENTO"), col("Condicion", "A.CONDICION"),
+       col("Fundamento", "A.FUNDAMENTO"), col("DOF", "A.DOF"), col("Fraccion", "A.FRACCION", true),
+       col("Sys ID", "A.SYSID", true)},
+      10};
+  return list;
+}
+
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
-                             const QString& nico) {
+                             const NicoCondition& nico) {
   QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") +
                  spec.from + QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
   std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
-  if (spec.byNico) {
-    text += QStringLiteral(" AND A.NICO=:nico");
-    binds.emplace_back(QStringLiteral(":nico"), nico);
-  }
+  if (spec.byNico) text += nicoFilter(nico, binds, QStringLiteral("A.NICO"));
   text += QStringLiteral(" ORDER BY ") + spec.orderBy;
   return make(forms, text, std::move(binds));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,10 @@ namespace orvek::tariff {
 using data::QueryParts;
 using data::SqlForms;
 using data::Statement;
+
+// The NICO a statement compares with the row's NICO, or none for a statement
+// on the 8-digit line alone (the older browse).
+using NicoCondition = std::optional<QString>;
 
 // One column of a list: its heading, the select-list expression, whether it
 // is hidden, the decimal places it is shown with (-1: as read) and the group
@@ -92,7 +97,7 @@ Statement lineExistsStatement(const SqlForms& forms, const QString& code);
 
 // The statements of the refresh, for the current row's code (trailing blanks
 // removed) and NICO, each also in parts (RefreshStatements joins them).
-QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const QString& nico);
+QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const NicoCondition& nico);
 QueryParts chapterQuery(int chapter);
 // The 8-digit lines of the heading. `indexed`: with a range of codes beside
 // the LIKE, so that an index finds them (the same rows).
@@ -101,23 +106,27 @@ QueryParts headingQuery(const QString& heading);
 QueryParts subheadingQuery(const QString& subheading);
 QueryParts lineQuery(const QString& code);
 QueryParts nicoQuery(const QString& code, const QString& nico);
-QueryParts generalInfoQuery(const QString& code, const QString& nico, int tipoOperacion);
+QueryParts generalInfoQuery(const QString& code, const NicoCondition& nico, int tipoOperacion);
 // The rows of the three kinds at once (one pass over the table): text and
 // note (LEYENDA and NOTA, or the observations for kind 3), ordered by ORDEN
 // within a kind; the caller tells the kinds apart by TIPOOPERACION.
-QueryParts generalInfoOfEveryKindQuery(const QString& code, const QString& nico);
+QueryParts generalInfoOfEveryKindQuery(const QString& code, const NicoCondition& nico);
 QueryParts imagePathsQuery(const QString& code);
 QueryParts prosecLinesQuery(const QString& code, bool indexed = false);  // `indexed` as for notesQuery
 QueryParts prosecSectorsQuery(const QString& code);
 QueryParts treatyGroundsQuery(const QString& code);
 QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code);
+// The older browse's treaty grounds: those whose country has a treaty row for
+// the line, in the treaty's order (SYSID, FRACCION, PAIS, ORDEN, TASATXT, DOF,
+// NOTAS: the columns of the other grounds lists, ORDEN in place of the second rate).
+QueryParts treatyOrderGroundsQuery(const QString& code);
 QueryParts aladiAgreementsQuery(const QString& code);
 QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo);
 QueryParts regulationsQuery(const QString& code, const QString& nico);
 QueryParts nomsQuery(const QString& code, const QString& nico);
 
 Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
-                                const QString& nico);
+                                const NicoCondition& nico);
 Statement chapterStatement(const SqlForms& forms, int chapter);  // SECCION, SECCIONNOMBRE, CAPITULONOMBRE
 Statement notesCountStatement(const SqlForms& forms, const QString& heading);
 Statement notesListStatement(const SqlForms& forms, const QString& heading);
@@ -126,7 +135,7 @@ Statement subheadingStatement(const SqlForms& forms, const QString& subheading);
 Statement lineStatement(const SqlForms& forms, const QString& code);
 Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico);
 // tipoOperacion 1 import, 2 export (LEYENDA, NOTA), 3 observations (OBSERVACIONES, NOTAOBSERVACIONES).
-Statement generalInfoStatement(const SqlForms& forms, const QString& code, const QString& nico,
+Statement generalInfoStatement(const SqlForms& forms, const QString& code, const NicoCondition& nico,
                                int tipoOperacion);
 Statement imageCountStatement(const SqlForms& forms, const QString& code);
 Statement imagePathsStatement(const SqlForms& forms, const QString& code);  // RUTA in key order
@@ -135,6 +144,7 @@ Statement prosecLinesStatement(const SqlForms& forms, const QString& code);
 Statement prosecSectorsStatement(const SqlForms& forms, const QString& code);
 Statement treatyGroundsStatement(const SqlForms& forms, const QString& code);
 Statement tipatGroundsStatement(const SqlForms& forms, const QString& code);
+Statement treatyOrderGroundsStatement(const SqlForms& forms, const QString& code);
 Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code);
 Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo);
 Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico);
@@ -153,8 +163,13 @@ struct ChildListDefinition {
 };
 const std::vector<ChildListDefinition>& childLists();
 const ChildListDefinition* childList(Tab tab);
+// The older browse's regulations: a list of their own that follows the line
+// and opens the regulation form (number 10).
+const ChildListDefinition& regulationsChildList();
+// The list's rows for the line; its NICO is compared only when the list has
+// one and `nico` holds one.
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
-                             const QString& nico);
+                             const NicoCondition& nico);
 
 // A list filled by the refresh's statements: its columns refer to the result
 // columns by position.

@@ -2,7 +2,11 @@
 
 namespace orvek::tariff {
 
-QString tabTitle(Tab tab) {
+QString tabTitle(Tab tab, BrowseVariant variant) {
+  if (variant == BrowseVariant::Older) {
+    if (tab == Tab::NotasNacionales) return QStringLiteral("NOTAS EXP.");
+    if (tab == Tab::ReqPrevio) return QStringLiteral("REQ. PREVIO");
+  }
   switch (tab) {
     case Tab::Fracciones:
       return QStringLiteral("FRACCIONES");
@@ -46,10 +50,16 @@ std::vector<Tab> allTabs() {
   return tabs;
 }
 
-RefreshPlan refreshPlan(int nivel, const QString& code) {
+std::vector<Tab> tabsOf(BrowseVariant variant) {
+  std::vector<Tab> tabs = allTabs();
+  if (variant == BrowseVariant::Older) std::erase(tabs, Tab::Noms);
+  return tabs;
+}
+
+RefreshPlan refreshPlan(int nivel, const QString& code, BrowseVariant variant) {
   RefreshPlan plan;
   if (nivel == 0) {
-    for (Tab t : allTabs()) {
+    for (Tab t : tabsOf(variant)) {
       if (t != Tab::Fracciones) plan.disable.push_back(t);
     }
     return plan;
@@ -57,9 +67,10 @@ RefreshPlan refreshPlan(int nivel, const QString& code) {
   plan.details = true;
   plan.generalInformation = code.size() == 8;
   if (nivel == 1 || nivel == 2) {
-    plan.disable = {Tab::Tlc,          Tab::Aladi,        Tab::Regulaciones, Tab::Cupos,  Tab::PreciosEst,
-                    Tab::FracAnterior, Tab::ReqPrevio,    Tab::Rcg,          Tab::Cuotas, Tab::Immex,
-                    Tab::ReglasOrigen, Tab::EmpComercial, Tab::Noms};
+    plan.disable = {Tab::Tlc,        Tab::Aladi,        Tab::Regulaciones, Tab::Cupos,
+                    Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio,    Tab::Rcg,
+                    Tab::Cuotas,     Tab::Immex,        Tab::ReglasOrigen, Tab::EmpComercial};
+    if (variant == BrowseVariant::Current) plan.disable.push_back(Tab::Noms);
   } else {
     plan.countMeasures = true;
   }
@@ -99,6 +110,13 @@ const std::vector<MeasureCount>& measureCounts() {
       {Tab::EmpComercial, QStringLiteral("sComercializadora"), QStringLiteral("FRACCION"), true,
        QStringLiteral("Error al Contar Empresa Comercial: ")},
   };
+  return counts;
+}
+
+std::vector<MeasureCount> measureCounts(BrowseVariant variant) {
+  std::vector<MeasureCount> counts = measureCounts();
+  if (variant == BrowseVariant::Older)
+    std::erase_if(counts, [](const MeasureCount& c) { return c.tab == Tab::Noms; });
   return counts;
 }
 

@@ -109,7 +109,7 @@ QString buildLegend(const LegendData& data) {
       appendPiece(t, kBreak + seven + QLatin1Char(' ') + rtrim(desc));
     }
   }
-  if (code.size() == 8) appendPiece(t, kBreak + data.line.first + QLatin1Char(' ') + data.line.second);
+  if (code.size() == 8) appendPiece(t, kBreak + data.line.first + data.lineGap + data.line.second);
   if (!rtrim(data.nico).isEmpty()) {
     appendPiece(t, kBreak + rtrim(data.nicoFraccionPunto) + QLatin1Char(' ') + rtrim(data.nicoCode) +
                        QLatin1Char(' ') + rtrim(data.nicoDescripcion));

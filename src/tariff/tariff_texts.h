@@ -47,8 +47,10 @@ struct LegendData {
   QString headingDescription;  // description of the 4-digit heading; empty when none
   // Subheading rows (dotted code, description) for codes of 6 or more characters.
   std::vector<std::pair<QString, QString>> subheadings;
-  // The 8-digit line (dotted code, description), appended as read; empty when none.
+  // The 8-digit line (dotted code, description), appended as read with
+  // `lineGap` between them; empty when none.
   std::pair<QString, QString> line;
+  QString lineGap = QStringLiteral(" ");
   // The line's NICO row: dotted code, NICO, description; empty when none.
   QString nicoFraccionPunto;
   QString nicoCode;

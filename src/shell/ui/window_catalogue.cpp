@@ -64,6 +64,7 @@
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/ui/browse_cap_sec_usa.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
+#include "tariff/ui/browse_fracciones_mexicanas_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/browse_imagenes.h"
 #include "tariff/ui/browse_sinonimos.h"
@@ -648,6 +649,10 @@ tariff::UpdateDispatch measureFormDispatch(
   d.procedures[8] = form(&measures::UpdateReglasOrigen::run);
   d.procedures[9] = form(&measures::UpdateEmpComercial::run);
   using Kind = measures::UpdateRegulaciones::Kind;
+  // The older browse's regulations list opens the form as number 10.
+  d.procedures[10] = [formContext](const Call& call) {
+    return measures::UpdateRegulaciones::run(formContext(call), Kind::Regulacion, call.request, call.sysId);
+  };
   d.regulationForm = [formContext](const Call& call) {
     measures::UpdateRegulaciones::run(formContext(call), Kind::Regulacion, call.request, call.sysId);
   };
@@ -678,6 +683,18 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
                  return keepContext(new tariff::BrowseFraccionesMexicanasNewWindow(
                                         tariffContext(request, selected, positions)),
                                     request);
+               });
+  // The older browse, called by the image browse's "Ver " on the caller's
+  // data context; a second start brings the open one forward.
+  registry.add(QString::fromLatin1(tariff::BrowseFraccionesMexicanasWindow::kProcedure),
+               [&selected, positions](const WindowRequest& request) -> QWidget* {
+                 if (tariff::BrowseFraccionesMexicanasWindow::instance()) {
+                   return tariff::BrowseFraccionesMexicanasWindow::open(
+                       tariffContext(request, selected, positions), request.context);
+                 }
+                 if (!request.context) return nullptr;
+                 return new tariff::BrowseFraccionesMexicanasWindow(
+                     tariffContext(request, selected, positions), request.context);
                });
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);

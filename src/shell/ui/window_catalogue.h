@@ -50,7 +50,7 @@ struct UpdateWindowSetup {
 UpdateWindowSetup& updateWindowSetup();
 
 // The measure forms and viewers that a tariff browse opens: update procedures
-// 1 (UpdateFracciones) to 9 (UpdateEmpComercial), the regulation and NOM
+// 1 (UpdateFracciones) to 10 (UpdateRegulaciones, the older browse's), the regulation and NOM
 // forms of its selections and the ALADI and treaty-ground viewers, each
 // modal over the browse on the browse's data context. The viewers' titles
 // name the line in `selected`. `keepPlacement` keeps window positions (empty:

@@ -28,42 +28,62 @@ QString childLane(Tab tab) { return QStringLiteral("child %1").arg(static_cast<i
 MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
                            data::DataContext& data, int request, data::BackgroundReader& reader,
                            QWidget* parent)
+    : MeasureSheet(context,
+                   SheetSource{[&browse]() -> std::optional<LineRow> {
+                                 if (browse.currentRow() < 0) return std::nullopt;
+                                 return browse.currentLine();
+                               },
+                               browse.loader().forms(), BrowseVariant::Current},
+                   data, request, reader, parent) {}
+
+MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource source, data::DataContext& data,
+                           int request, data::BackgroundReader& reader, QWidget* parent)
     : QTabWidget(parent),
       context_(context),
-      browse_(browse),
+      source_(std::move(source)),
       data_(data),
       caller_(parent),
       request_(request),
       reader_(reader) {
+  const BrowseVariant variant = source_.variant;
+  const bool older = variant == BrowseVariant::Older;
   legend_ = new QPlainTextEdit(this);
   legend_->setReadOnly(true);
-  addTab(legend_, tabTitle(Tab::Fracciones));
-  addTab(addStatementList(StatementList::NationalNotes), tabTitle(Tab::NotasNacionales));
+  addTab(legend_, tabTitle(Tab::Fracciones, variant));
+  addTab(addStatementList(StatementList::NationalNotes), tabTitle(Tab::NotasNacionales, variant));
 
   auto* prosec = new QSplitter(this);
   prosec->addWidget(addStatementList(StatementList::ProsecLines));
   prosec->addWidget(addStatementList(StatementList::ProsecSectors));
-  addTab(prosec, tabTitle(Tab::Prosec));
+  addTab(prosec, tabTitle(Tab::Prosec, variant));
 
-  groundsSheet_ = new QTabWidget(this);
-  groundsSheet_->addTab(addStatementList(StatementList::TreatyGrounds), QStringLiteral("Fundamentos"));
-  const int tipat =
-      groundsSheet_->addTab(addStatementList(StatementList::TipatGrounds), QStringLiteral("TIPAT"));
-  groundsSheet_->setTabToolTip(tipat,
-                               QStringLiteral("Tratado Integral Progresista de Asociación Transpacífico"));
-  addChildList(Tab::Tlc, groundsSheet_);
+  if (older) {
+    addChildList(Tab::Tlc, addStatementList(StatementList::TreatyGrounds));
+  } else {
+    groundsSheet_ = new QTabWidget(this);
+    groundsSheet_->addTab(addStatementList(StatementList::TreatyGrounds), QStringLiteral("Fundamentos"));
+    const int tipat =
+        groundsSheet_->addTab(addStatementList(StatementList::TipatGrounds), QStringLiteral("TIPAT"));
+    groundsSheet_->setTabToolTip(tipat,
+                                 QStringLiteral("Tratado Integral Progresista de Asociación Transpacífico"));
+    addChildList(Tab::Tlc, groundsSheet_);
+  }
 
   auto* aladi = new QSplitter(this);
   aladi->addWidget(addStatementList(StatementList::AladiAgreements));
   aladi->addWidget(addStatementList(StatementList::AladiCountries));
-  addTab(aladi, tabTitle(Tab::Aladi));
+  addTab(aladi, tabTitle(Tab::Aladi, variant));
 
-  addTab(addStatementList(StatementList::Regulations), tabTitle(Tab::Regulaciones));
+  if (older) {
+    addChildList(Tab::Regulaciones);
+  } else {
+    addTab(addStatementList(StatementList::Regulations), tabTitle(Tab::Regulaciones));
+  }
   for (Tab t : {Tab::Cupos, Tab::PreciosEst, Tab::FracAnterior, Tab::ReqPrevio, Tab::Rcg, Tab::Cuotas,
                 Tab::Immex, Tab::ReglasOrigen, Tab::EmpComercial}) {
     addChildList(t);
   }
-  addTab(addStatementList(StatementList::Noms), tabTitle(Tab::Noms));
+  if (!older) addTab(addStatementList(StatementList::Noms), tabTitle(Tab::Noms));
 
   connect(this, &QTabWidget::currentChanged, this, &MeasureSheet::onTabShown);
 
@@ -76,6 +96,7 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
           &MeasureSheet::onAgreementSelected);
   connect(agreements, &QTableView::doubleClicked, this, &MeasureSheet::onAgreementActivated);
   for (StatementList grounds : {StatementList::TreatyGrounds, StatementList::TipatGrounds}) {
+    if (lists_.count(grounds) == 0) continue;
     connect(statementView(grounds), &QTableView::doubleClicked, this, [this, grounds](const QModelIndex& i) {
       markCurrentLine();
       if (context_.dispatch.groundViewer)
@@ -91,9 +112,10 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
   connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
     markCurrentLine();
     if (context_.dispatch.documentViewer)
-      context_.dispatch.documentViewer(this, QStringLiteral("Nota"), browse_.currentLine().fraccionPunto);
+      context_.dispatch.documentViewer(this, QStringLiteral("Nota"), line().fraccionPunto);
   });
   for (StatementList l : {StatementList::Regulations, StatementList::Noms}) {
+    if (lists_.count(l) == 0) continue;
     connect(statementView(l)->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, l](const QModelIndex& i) {
               if (filling_ || !i.isValid()) return;
@@ -127,7 +149,8 @@ QTableView* MeasureSheet::addStatementList(StatementList list) {
 
 QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
   ChildList c;
-  c.spec = childList(tab);
+  c.spec = source_.variant == BrowseVariant::Older && tab == Tab::Regulaciones ? &regulationsChildList()
+                                                                               : childList(tab);
   c.model = new TextRowsModel(TextRowsModel::fromDefs(c.spec->columns), this);
   c.view = makeView(c.model);
   connect(c.view, &QTableView::doubleClicked, this,
@@ -140,7 +163,7 @@ QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
     page = split;
   }
   children_[tab] = c;
-  addTab(page, tabTitle(tab));
+  addTab(page, tabTitle(tab, source_.variant));
   return page;
 }
 
@@ -175,7 +198,9 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
   for (auto& [tab, c] : children_) c.due = true;
   if (onTop) showChild(*onTop);
   legend_->setPlainText(forDisplay(d.leyenda));
-  for (const auto& [tab, on] : d.tabEnabled) setTabEnabled(static_cast<int>(tab), on);
+  for (const auto& [tab, on] : d.tabEnabled) {
+    if (static_cast<int>(tab) < count()) setTabEnabled(static_cast<int>(tab), on);
+  }
   const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
       {StatementList::NationalNotes, &d.nationalNotes},
       {StatementList::ProsecLines, &d.prosecLines},
@@ -188,7 +213,7 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
       {StatementList::Noms, &d.noms},
   };
   for (const auto& [list, rows] : filled) {
-    if (!rows->has_value()) continue;
+    if (!rows->has_value() || lists_.count(list) == 0) continue;
     statementModel(list)->setRows(**rows);
   }
   // The first row is selected where the list selects it; the regulations and
@@ -197,7 +222,8 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
        {StatementList::NationalNotes, StatementList::ProsecLines, StatementList::ProsecSectors,
         StatementList::TreatyGrounds, StatementList::TipatGrounds, StatementList::AladiAgreements,
         StatementList::AladiCountries}) {
-    if (statementModel(l)->rowCount() > 0) statementView(l)->setCurrentIndex(statementModel(l)->index(0, 0));
+    if (lists_.count(l) != 0 && statementModel(l)->rowCount() > 0)
+      statementView(l)->setCurrentIndex(statementModel(l)->index(0, 0));
   }
   if (statementModel(StatementList::AladiAgreements)->rowCount() > 0) onAgreementSelected();
   filling_ = false;
@@ -214,21 +240,21 @@ void MeasureSheet::onTabShown(int index) {
 void MeasureSheet::loadChild(Tab tab) {
   ChildList& c = children_.at(tab);
   c.due = false;
-  if (browse_.currentRow() < 0) {
+  if (!hasLine()) {
     c.model->setRows({});
     return;
   }
-  const LineRow line = browse_.currentLine();
+  const LineRow line = this->line();
   if (c.asked == line) return;  // its answer is on the way
   c.asked = line;
-  reader_.ask(childLane(tab), statementJob([this, tab, line, spec = c.spec,
-                                            forms = browse_.loader().forms()](StatementRunner& runner) {
+  reader_.ask(childLane(tab),
+              statementJob([this, tab, line, spec = c.spec, forms = source_.forms](StatementRunner& runner) {
                 auto read = std::make_shared<ChildRead>();
                 read->tab = tab;
                 read->rows = LineDetailsLoader(runner, forms).childRows(*spec, line, read->errors);
                 return [this, line, read] {
                   children_.at(read->tab).asked.reset();
-                  if (browse_.currentLine() == line) showChild(*read);
+                  if (this->line() == line) showChild(*read);
                 };
               }));
 }
@@ -274,14 +300,14 @@ void MeasureSheet::fillProsecSectors() {
 
 void MeasureSheet::showStatementRows(const QString& lane, StatementList list,
                                      std::function<TextRows(LineDetailsLoader&, QStringList&)> read) {
-  const LineRow line = browse_.currentLine();
+  const LineRow line = this->line();
   reader_.ask(lane, statementJob([this, list, line, read = std::move(read),
-                                  forms = browse_.loader().forms()](StatementRunner& runner) {
+                                  forms = source_.forms](StatementRunner& runner) {
                 LineDetailsLoader loader(runner, forms);
                 auto errors = std::make_shared<QStringList>();
                 auto rows = std::make_shared<TextRows>(read(loader, *errors));
                 return [this, list, line, rows, errors] {
-                  if (browse_.currentLine() != line) return;
+                  if (this->line() != line) return;
                   statementModel(list)->setRows(*rows);
                   if (statementModel(list)->rowCount() > 0)
                     statementView(list)->setCurrentIndex(statementModel(list)->index(0, 0));
@@ -299,7 +325,7 @@ void MeasureSheet::onAgreementSelected() {
 
 void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
   if (!index.isValid()) return;
-  const QString code = browse_.currentLine().fraccion;
+  const QString code = line().fraccion;
   const QString acuerdo = statementModel(StatementList::AladiAgreements)->text(index.row(), 0);
   showStatementRows(QStringLiteral("aladi"), StatementList::AladiCountries,
                     [code, acuerdo](LineDetailsLoader& loader, QStringList& errors) {
@@ -311,6 +337,13 @@ FormCall MeasureSheet::formCall(int request, int sysId) const {
   return FormCall{request, sysId, &data_, caller_};
 }
 
-void MeasureSheet::markCurrentLine() { context_.selected->set(browse_.currentLine().fraccion); }
+void MeasureSheet::markCurrentLine() { context_.selected->set(line().fraccion); }
+
+LineRow MeasureSheet::line() const {
+  if (!source_.currentLine) return {};
+  return source_.currentLine().value_or(LineRow{});
+}
+
+bool MeasureSheet::hasLine() const { return source_.currentLine && source_.currentLine().has_value(); }
 
 }  // namespace orvek::tariff

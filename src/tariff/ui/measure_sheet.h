@@ -23,12 +23,22 @@ struct ChildRead {
   QStringList errors;
 };
 
-// The sheet of the Mexican tariff browse: the legend, the national notes and
-// one tab per kind of measure. Tab i is Tab(i). The child lists read their rows
-// only while their tab is on top; the statement lists are filled by the
-// browse's refresh. Every read runs on the window's background reader; an
-// answer for a line the browse no longer stands on is dropped. Belongs to
-// the GUI thread.
+// What a sheet of measures follows: the line whose details it shows (none
+// while there is none), the forms of its statements and the browse it
+// belongs to. `currentLine` is called on the GUI thread.
+struct SheetSource {
+  std::function<std::optional<LineRow>()> currentLine;
+  SqlForms forms;
+  BrowseVariant variant = BrowseVariant::Current;
+};
+
+// The sheet of a Mexican tariff browse: the legend, the notes and one tab per
+// kind of measure. Tab i is Tab(i); the older browse's sheet has no NOMs tab,
+// shows its treaty grounds without the TIPAT list and its regulations as a
+// list of their own. The child lists read their rows only while their tab is
+// on top; the statement lists are filled by the browse's refresh. Every read
+// runs on the window's background reader; an answer for a line the browse no
+// longer stands on is dropped. Belongs to the GUI thread.
 class MeasureSheet : public QTabWidget {
   Q_OBJECT
 
@@ -36,6 +46,9 @@ class MeasureSheet : public QTabWidget {
   // `data` is the browse's data context and `parent` its window: the forms
   // the sheet opens share the one and are modal over the other. `reader`
   // reads the sheet's lists in the background.
+  MeasureSheet(const TariffWindowContext& context, SheetSource source, data::DataContext& data, int request,
+               data::BackgroundReader& reader, QWidget* parent);
+  // The sheet of the current browse, following its current row.
   MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
                data::DataContext& data, int request, data::BackgroundReader& reader, QWidget* parent);
 
@@ -87,9 +100,12 @@ class MeasureSheet : public QTabWidget {
   void onAgreementActivated(const QModelIndex& index);
   void markCurrentLine();
   FormCall formCall(int request, int sysId) const;
+  // The line followed; an empty row when there is none.
+  LineRow line() const;
+  bool hasLine() const;
 
   const TariffWindowContext& context_;
-  BrowseFraccionesMexicanasNew& browse_;
+  SheetSource source_;
   data::DataContext& data_;
   QWidget* caller_;
   int request_;
