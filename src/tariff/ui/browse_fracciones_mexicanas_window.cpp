@@ -19,10 +19,10 @@
 
 #include "platform/picture_file.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/incremental_locator.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
-#include "tariff/ui/incremental_locator.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
@@ -165,7 +165,7 @@ void BrowseFraccionesMexicanasWindow::buildLayout() {
   enterAsTab_ = new platform::EnterAsTab(this);
   enterAsTab_->AddExcluded(closeButton_);
   enterAsTab_->Setup();
-  locatorHelper_ = new IncrementalLocator(
+  locatorHelper_ = new platform::IncrementalLocator(
       locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
 }
 

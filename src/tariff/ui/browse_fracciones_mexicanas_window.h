@@ -22,11 +22,11 @@ class QTableView;
 
 namespace orvek::platform {
 class EnterAsTab;
-}
+class IncrementalLocator;
+}  // namespace orvek::platform
 
 namespace orvek::tariff {
 
-class IncrementalLocator;
 class MeasureSheet;
 struct ChildRead;
 
@@ -152,7 +152,7 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   QPushButton* correlationButton_ = nullptr;
   QPushButton* usTariffButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
-  IncrementalLocator* locatorHelper_ = nullptr;
+  platform::IncrementalLocator* locatorHelper_ = nullptr;
   platform::EnterAsTab* enterAsTab_ = nullptr;
   QString picturePath_;
   int pictureIndex_ = 1;
