@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "support/test_database.h"
@@ -17,6 +19,7 @@
 #include "tariff/tariff_fixture.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_mexicanas_window.h"
+#include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/measure_sheet.h"
 
 using namespace orvek::tariff;
@@ -28,6 +31,21 @@ Q_DECLARE_METATYPE(Backend)
 namespace {
 
 bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+// Runs `step` on the modal dialog of type T once it is shown; a dialog the
+// step leaves open is closed.
+template <typename T>
+void whenShown(std::function<void(T*)> step, int tries = 200) {
+  QTimer::singleShot(0, [step, tries] {
+    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (tries > 0) whenShown<T>(step, tries - 1);
+      return;
+    }
+    step(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
 
 }  // namespace
 
@@ -47,6 +65,7 @@ class OlderTariffBrowseTest : public QObject {
   void agreementWithAnApostropheFillsItsList();
   void consultAndTheContextMenuOpenTheirDocuments();
   void secondOpenBringsTheFirstForward();
+  void usTariffWithoutAMatchOpensUnpositioned();
 
  private:
   BrowseFraccionesMexicanasWindow* openBrowse();
@@ -70,7 +89,8 @@ void OlderTariffBrowseTest::init() {
   QFETCH_GLOBAL(Backend, backend);
   database_ = std::make_unique<TestDatabase>(backend);
   if (!database_->available()) QSKIP(qPrintable(database_->unavailableReason()));
-  const QString error = fixture::build(database_->db());
+  QString error = fixture::build(database_->db());
+  if (error.isEmpty()) error = fixture::populateUsTariff(database_->db());
   QVERIFY2(error.isEmpty(), qPrintable(error));
   selected_.clear();
   messages_.clear();
@@ -355,6 +375,24 @@ void OlderTariffBrowseTest::secondOpenBringsTheFirstForward() {
   w->close();
   QVERIFY(!BrowseFraccionesMexicanasWindow::instance());
   QVERIFY(!mexicanTariffBrowseOpen());
+}
+
+void OlderTariffBrowseTest::usTariffWithoutAMatchOpensUnpositioned() {
+  auto* w = openBrowse();
+  QVERIFY(w->usTariffButton()->isEnabled());
+  showSysId(w, 10);  // 9999: nothing in the US tariff begins with 9999
+  int shownOn = -1;
+  whenShown<QDialog>([&shownOn](QDialog* dialog) {
+    auto* us = dialog->findChild<BrowseFraccionesUSA*>();
+    QVERIFY(us);
+    QVERIFY(eventually([us] { return us->listReady() && us->currentLine(); }));
+    shownOn = us->currentLine()->consecutivo;
+    us->closeButton()->click();
+  });
+  w->usTariffButton()->click();
+  QVERIFY(eventually([&shownOn, w] { return shownOn >= 0 && !w->busy(); }));
+  QCOMPARE(shownOn, 5);  // the US tariff's first line
+  QCOMPARE(w->browse().currentLine().sysId, 10);
 }
 
 QTEST_MAIN(OlderTariffBrowseTest)

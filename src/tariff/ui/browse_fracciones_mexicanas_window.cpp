@@ -23,16 +23,23 @@
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
+#include "tariff/ui/browse_fracciones_usa.h"
+#include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
+#include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
 
 namespace {
 
 QPointer<BrowseFraccionesMexicanasWindow> openOlderBrowse;
+
+const QString kImageBrowse = QStringLiteral("BrowseImagenes");
+const QString kUnitConverter = QStringLiteral("VentConversiones");
+const QString kQuotations = QStringLiteral("VentCotizador");
 
 constexpr int kMainListColumnCharacters = 45;
 
@@ -42,13 +49,21 @@ QString forDisplay(const QString& text) {
   return t;
 }
 
-// The keys the browse takes before the frame's shortcuts while it has the focus.
-bool isBrowseKey(const QKeyEvent* key) {
-  return key->modifiers() == Qt::NoModifier &&
-         (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F10 || key->key() == Qt::Key_F12);
-}
-
 }  // namespace
+
+bool BrowseFraccionesMexicanasWindow::ownsKey(const QKeyEvent* key) const {
+  if (key->modifiers() != Qt::NoModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_F5:
+      return true;
+    case Qt::Key_F10:
+      return context_.canOpen(kImageBrowse);
+    case Qt::Key_F12:
+      return context_.canOpen(kUnitConverter);
+    default:
+      return false;
+  }
+}
 
 BrowseFraccionesMexicanasWindow* BrowseFraccionesMexicanasWindow::open(
     const TariffWindowContext& context, std::shared_ptr<data::DataContext> data, QWidget* parent) {
@@ -114,13 +129,9 @@ void BrowseFraccionesMexicanasWindow::buildLayout() {
   list_->setColumnWidth(static_cast<int>(MainColumn::Descripcion), 300);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   menu_ = new QMenu(this);
-  for (const auto& [entry, word] :
-       {std::pair{"Capítulo", "Capitulo"}, std::pair{"Sección", "Seccion"},
-        std::pair{"Nota Explicativa", "Nota"}, std::pair{"Reglas Complementarias", "Reglas Complementarias"},
-        std::pair{"Reglas Generales", "Reglas Generales"}}) {
-    const QString w = QString::fromUtf8(word);
-    connect(menu_->addAction(QString::fromUtf8(entry)), &QAction::triggered, this,
-            [this, w] { openDocument(w); });
+  for (const LineViewerEntry& entry : lineViewerEntries()) {
+    connect(menu_->addAction(entry.caption), &QAction::triggered, this,
+            [this, word = entry.word] { openDocument(word); });
   }
   QWidget* side = buildSideColumn();
 
@@ -137,8 +148,10 @@ void BrowseFraccionesMexicanasWindow::buildLayout() {
   usTariffButton_ = new QPushButton(QStringLiteral("  TARIFA USA"), this);
   closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
   closeButton_->setToolTip(QStringLiteral("Salir"));
-  // The report, mail, quotation and US tariff actions come with their windows.
-  for (QPushButton* b : {quotationButton_, printButton_, mailButton_, usTariffButton_}) b->setEnabled(false);
+  // Inactive until their windows are there.
+  quotationButton_->setEnabled(context_.canOpen(kQuotations));
+  printButton_->setEnabled(lineReportOffered(context_));
+  mailButton_->setEnabled(lineMailOffered(context_));
 
   auto* listColumn = new QVBoxLayout;
   listColumn->addWidget(list_, 1);
@@ -227,6 +240,15 @@ void BrowseFraccionesMexicanasWindow::connectActions() {
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openQuickSearch);
   connect(synonymButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openSynonymSearch);
   connect(correlationButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openCorrelation);
+  connect(quotationButton_, &QPushButton::clicked, this,
+          [this] { context_.call(kQuotations, *data_, this); });
+  connect(printButton_, &QPushButton::clicked, this, [this] {
+    if (const auto line = reportLine()) printLine(*line, lineReportCalls(context_, *data_, this));
+  });
+  connect(mailButton_, &QPushButton::clicked, this, [this] {
+    if (const auto line = reportLine()) mailLine(*line, lineReportCalls(context_, *data_, this));
+  });
+  connect(usTariffButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openUsTariff);
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -235,7 +257,7 @@ QMenu* BrowseFraccionesMexicanasWindow::contextMenu() { return menu_; }
 bool BrowseFraccionesMexicanasWindow::event(QEvent* event) {
   // The browse's keys win over the frame's while it has the focus: they are
   // claimed before any shortcut and arrive as key presses.
-  if (event->type() == QEvent::ShortcutOverride && isBrowseKey(static_cast<QKeyEvent*>(event))) {
+  if (event->type() == QEvent::ShortcutOverride && ownsKey(static_cast<QKeyEvent*>(event))) {
     event->accept();
     return true;
   }
@@ -243,15 +265,45 @@ bool BrowseFraccionesMexicanasWindow::event(QEvent* event) {
 }
 
 void BrowseFraccionesMexicanasWindow::keyPressEvent(QKeyEvent* event) {
-  if (isBrowseKey(event) && event->key() == Qt::Key_F5) {
+  if (!ownsKey(event)) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_F5) {
     openSynonymSearch();
     return;
   }
-  if (isBrowseKey(event)) {
-    repositionOnSelectedLine();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  // The image browse (whose "Ver " hands a line over) or the unit converter,
+  // on this browse's data context; then the reposition routine.
+  context_.call(event->key() == Qt::Key_F10 ? kImageBrowse : kUnitConverter, *data_, this);
+  repositionOnSelectedLine();
+}
+
+std::optional<ReportLine> BrowseFraccionesMexicanasWindow::reportLine() const {
+  if (browse_->currentRow() < 0) return std::nullopt;
+  const LineRow line = browse_->currentLine();
+  ReportLine r;
+  r.sysId = line.sysId;
+  r.fraccion = line.fraccion;
+  r.fraccionPunto = line.fraccionPunto;
+  // The picture shown belongs to the line of the last refresh.
+  const auto& shown = browse_->shownLine();
+  if (shown && shown->fraccion == line.fraccion) r.picture = rtrim(picturePath_);
+  return r;
+}
+
+void BrowseFraccionesMexicanasWindow::openUsTariff() {
+  const QString code = browse_->currentRow() >= 0 ? browse_->currentLine().fraccion : QString();
+  // The lookup runs on the reader; the US browse opens when it answered, on
+  // the line found or, without one, on its first line.
+  reader_->ask(QStringLiteral("us line"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
+                 const std::optional<int> consecutivo =
+                     code.isEmpty() ? std::nullopt : usLineForMexicanCode(runner, forms, code);
+                 return [this, consecutivo] {
+                   BrowseFraccionesUSA::call(context_, consecutivo.value_or(0), this);
+                   repositionOnSelectedLine();
+                 };
+               }));
 }
 
 void BrowseFraccionesMexicanasWindow::showEvent(QShowEvent* event) {

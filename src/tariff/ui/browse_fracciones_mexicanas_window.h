@@ -10,6 +10,7 @@
 #include "data/background_reader.h"
 #include "data/data_context.h"
 #include "tariff/browse_fracciones_mexicanas.h"
+#include "tariff/line_report_actions.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/ui/tariff_window_context.h"
 
@@ -122,6 +123,12 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   void openQuickSearch();
   void openSynonymSearch();
   void openCorrelation();
+  // "  TARIFA USA": the US line of the highlighted code, the US browse, then the reposition routine.
+  void openUsTariff();
+  // The line "Imprimir" and "Correo" work on: the highlighted row, with the picture shown.
+  std::optional<ReportLine> reportLine() const;
+  // F5, F10 and F12 (the last two once their windows are there).
+  bool ownsKey(const QKeyEvent* key) const;
 
   TariffWindowContext context_;
   std::shared_ptr<data::DataContext> data_;
