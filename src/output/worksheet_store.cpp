@@ -171,6 +171,19 @@ Status deleteWorksheet(DataContext& context, const QString& folio) {
   return tx.commit();
 }
 
+namespace {
+
+WorksheetHeader headerOf(const QStringList& r) {
+  WorksheetHeader h;
+  h.folio = platform::clipped(r.value(0));
+  h.fecha = r.value(1).trimmed().toInt();
+  h.empresa = platform::clipped(r.value(2));
+  for (size_t i = 0; i < h.flags.size(); ++i) h.flags[i] = r.value(3 + static_cast<int>(i)).trimmed().toInt();
+  return h;
+}
+
+}  // namespace
+
 Result<std::optional<WorksheetHeader>> worksheetHeader(DataContext& context, const QString& folio) {
   auto rows = query(context,
                     QStringLiteral("select folio,fecha,empresa,") + flagColumns() +
@@ -179,13 +192,18 @@ Result<std::optional<WorksheetHeader>> worksheetHeader(DataContext& context, con
                     QStringLiteral("Error en hoja de trabajo "));
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<WorksheetHeader>();
-  const QStringList& r = rows->front();
-  WorksheetHeader h;
-  h.folio = platform::clipped(r.value(0));
-  h.fecha = r.value(1).trimmed().toInt();
-  h.empresa = platform::clipped(r.value(2));
-  for (size_t i = 0; i < h.flags.size(); ++i) h.flags[i] = r.value(3 + static_cast<int>(i)).trimmed().toInt();
-  return std::optional<WorksheetHeader>(h);
+  return std::optional<WorksheetHeader>(headerOf(rows->front()));
+}
+
+Result<std::vector<WorksheetHeader>> worksheetHeaders(DataContext& context) {
+  auto rows = query(context,
+                    QStringLiteral("select folio,fecha,empresa,") + flagColumns() +
+                        QStringLiteral(" from {header} order by folio"),
+                    {}, QStringLiteral("Error al leer las hojas de trabajo."));
+  if (!rows) return rows.error();
+  std::vector<WorksheetHeader> headers;
+  for (const QStringList& r : *rows) headers.push_back(headerOf(r));
+  return headers;
 }
 
 Result<int> worksheetLineCount(DataContext& context, const QString& folio) {

@@ -42,6 +42,9 @@ Status deleteWorksheet(data::DataContext& context, const QString& folio);
 // The stored header of `folio`; nullopt inside when there is none.
 Result<std::optional<WorksheetHeader>> worksheetHeader(data::DataContext& context, const QString& folio);
 
+// Every stored header in folio order (the catalogue's list).
+Result<std::vector<WorksheetHeader>> worksheetHeaders(data::DataContext& context);
+
 // The number of lines of a sheet.
 Result<int> worksheetLineCount(data::DataContext& context, const QString& folio);
 

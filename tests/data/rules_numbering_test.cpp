@@ -43,8 +43,8 @@ TEST(Numbering, QuotationNumbersCountPerDateOverAllCompanies) {
 }
 
 TEST(Numbering, ChangingTheCompanyKeepsDateAndSequence) {
-  EXPECT_EQ(quotationNumberForCompany(u"20261217-003-ACME", u"NEWCO"), "20261217-003-NEWCO");
-  EXPECT_EQ(quotationNumberForCompany(u"20261217-003-A", u"LONGERKEY "), "20261217-003-LONGERKEY");
+  EXPECT_EQ(numberForCompany(u"20261217-003-ACME", u"NEWCO"), "20261217-003-NEWCO");
+  EXPECT_EQ(numberForCompany(u"20261217-003-A", u"LONGERKEY "), "20261217-003-LONGERKEY");
 }
 
 TEST(Numbering, WorksheetFoliosCountPerDateAndCompany) {

@@ -117,7 +117,7 @@ class FrameMainTest : public QObject {
     // The tariff browse opens from the menu once; a second start brings it forward.
     QAction* browse = frame->menuAction(QStringLiteral("Consulta de Fracciones Arancelarias Mexicanas"));
     QVERIFY(browse->isEnabled());
-    QVERIFY(!frame->menuAction(QStringLiteral("Hojas de Trabajo"))->isEnabled());
+    QVERIFY(frame->menuAction(QStringLiteral("Hojas de Trabajo"))->isEnabled());
     browse->trigger();
     QCOMPARE(frame->mdiArea()->subWindowList().size(), 2);
     QVERIFY(frame->isWindowOpen(QStringLiteral("BrowseFraccionesMexicanasNew")));

@@ -29,7 +29,7 @@ QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greates
   return dailyNumber(dayNumber, sequence + 1, companyKey);
 }
 
-QString quotationNumberForCompany(QStringView number, QStringView companyKey) {
+QString numberForCompany(QStringView number, QStringView companyKey) {
   return number.left(13).toString() + withoutTrailingBlanks(companyKey).toString();
 }
 

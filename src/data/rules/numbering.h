@@ -29,7 +29,7 @@ QString nextQuotationNumber(int dayNumber, const std::optional<QString>& greates
 // The number of a stored quotation whose company changed: its first 13
 // characters (date, sequence, both dashes) followed by the new company key
 // without trailing blanks.
-QString quotationNumberForCompany(QStringView number, QStringView companyKey);
+QString numberForCompany(QStringView number, QStringView companyKey);
 
 // The next folio of a work sheet of `companyKey` made on `dayNumber` (today).
 // `folios` are the FOLIO values of that date and company already stored; the

@@ -808,7 +808,7 @@ void UpdateCotizacion::accept() {
     const QString stored = head.storedRow() ? head.storedRow()->clipped(QStringLiteral("NUMCOTIZACION"))
                                             : head.clipped(QStringLiteral("NUMCOTIZACION"));
     head.setValue(QStringLiteral("NUMCOTIZACION"),
-                  data::rules::quotationNumberForCompany(stored, head.clipped(QStringLiteral("EMPRESA"))));
+                  data::rules::numberForCompany(stored, head.clipped(QStringLiteral("EMPRESA"))));
     saved = head.relationsUpdate();
     if (!saved) head.setValue(QStringLiteral("NUMCOTIZACION"), stored);
   }

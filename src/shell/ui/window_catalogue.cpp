@@ -43,6 +43,7 @@
 #include "measures/ui/vent_mostrar_fundamento.h"
 #include "measures/ui/vent_prosec.h"
 #include "measures/ui/viewer_context.h"
+#include "output/ui/browses_hojas_trabajo.h"
 #include "output/ui/rep_fraccion_runner.h"
 #include "output/ui/vent_generar_archivo_vastera.h"
 #include "output/ui/vent_print_tarifa.h"
@@ -619,6 +620,41 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
                });
 }
 
+// The work sheets ("Herramientas" > "Hojas de Trabajo"), started on a context
+// of their own that the forms and both pickers share; each picker opens on the
+// entry's value.
+void registerWorksheetWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
+                              WindowPositions* positions) {
+  registry.add(
+      QString::fromLatin1(output::BrowsesHojasTrabajo::kProcedure),
+      [&selected, positions](const WindowRequest& request) -> QWidget* {
+        if (!request.context) return nullptr;
+        output::WorksheetWindowContext c;
+        c.data = request.context;
+        const quotation::QuotationWindowContext companies = quotationContext(request, positions);
+        c.pickCompany = [companies](QWidget* parent, const QString& primed) -> std::optional<QString> {
+          data::Table& t = companies.data->table(QStringLiteral("sEmpresas"));
+          t.clear();
+          t.setValue(QStringLiteral("CLAVE_EMPRESA"), primed);
+          if (quotation::CatalogueBrowse::run(companies, quotation::Catalogue::Empresas,
+                                              tariff::RequestSelect, parent) != tariff::ResponseCompleted)
+            return std::nullopt;
+          return t.clipped(QStringLiteral("CLAVE_EMPRESA"));
+        };
+        c.pickTariffLine = viewerContext(request, selected, positions).pickLine;
+        c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+          showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+        };
+        c.askQuestion = [](QWidget* parent, const QString& title, const QString& text) {
+          return askUser(parent, title, text);
+        };
+        c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+          keepWindowPlacement(window, procedure, positions);
+        };
+        return keepContext(new output::BrowsesHojasTrabajo(std::move(c)), request);
+      });
+}
+
 }  // namespace
 
 tariff::UpdateDispatch measureFormDispatch(
@@ -707,6 +743,7 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
   registerUsTariffWindows(registry, selected, positions);
   registerInterfaceWindow(registry, selected, positions);
   registerPrintedTariff(registry, selected, positions);
+  registerWorksheetWindows(registry, selected, positions);
   registerUpdateWindows(registry);
   registerSupportWindows(registry, positions);
   registerConfiguration(registry, positions);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "output/report_layout.h"
+#include "output/report_run.h"
+#include "output/worksheet_export.h"
+
+namespace orvek::data {
+class DataContext;
+}
+
+namespace orvek::output {
+
+// The title line of the work-sheet report's page header: the product's name in
+// capitals, blanks, a hyphen, the product's spelled-out name and a hyphen.
+inline const QString kProductTitleLine = QStringLiteral("ORVEK     - Organizador de Reglas, Valores y Estudios de Comercio Exterior -");
+
+// `RepHojaTrabajo`: one work sheet (its folio is the argument) with, per line,
+// the tariff line and its description, the legends of the ticked kinds (each
+// cut to 300 characters) and the observations. Page header: logo (RUTAIMAGEN
+// of the first sConfiguracionCotizador row), title line, folio, company name
+// and the sheet's date. Always previews. Reads through the context's gSQLFile
+// and tables; belongs to the context's thread.
+class RepHojaTrabajo : public Report {
+ public:
+  static constexpr int kLegendLength = 300;
+
+  RepHojaTrabajo(data::DataContext& context, QString folio, QString programFolder);
+
+  QString procedureName() const override { return QStringLiteral("RepHojaTrabajo"); }
+  const ReportLayout& layout() override { return layout_; }
+  void prepare(ReportRun& run) override;
+  void body(ReportRun& run, const DrivingRow& row) override;
+  void closed() override;
+
+ private:
+  void buildHeader(const QImage& logo);
+  QImage readLogo();
+  QString readDescription(ReportRun& run, const QString& fraccion);
+  QString readObservations(int linea);
+
+  data::DataContext& context_;
+  QString folio_;
+  QString programFolder_;
+  QString callerProcedure_;
+  bool named_ = false;
+  WorksheetHeader sheet_;
+  QString companyName_;
+  QString fecha_;
+  // The values the bands print.
+  QString linea_;
+  QString fraccion_;
+  QString descripcion_;
+  QString legend_;
+  QString observaciones_;
+  ReportLayout layout_;
+  ReportBand separator_;
+  ReportBand line_;
+  ReportBand description_;
+  ReportBand restrictions_;
+  ReportBand legendBand_;
+  ReportBand observationsBand_;
+};
+
+}  // namespace orvek::output

@@ -1,0 +1,33 @@
+#include "output/ui/rep_hoja_trabajo_runner.h"
+
+#include "data/background_reader.h"
+#include "data/data_context.h"
+#include "output/configuration_rows.h"
+#include "output/rep_hoja_trabajo.h"
+#include "output/ui/report_runner.h"
+#include "platform/program_paths.h"
+
+namespace orvek::output {
+
+ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent,
+                                ReportDialogs* dialogs) {
+  RepHojaTrabajo report(context, folio, platform::programFolder());
+  ConfigurationRows rows(context);
+  return runReport(report, rows, ReportRequest::preview(), dialogs, parent);
+}
+
+ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio, QWidget* parent,
+                                            ReportDialogs* dialogs) {
+  static int serial = 0;
+  if (data::BackgroundReader::canReadInBackground(catalogue)) {
+    auto own = catalogue.forThread(QStringLiteral("RepHojaTrabajo-%1").arg(++serial));
+    if (own) {
+      (*own)->setReporter(catalogue.reporter());
+      (*own)->setTrace(catalogue.sharedTrace());
+      return runRepHojaTrabajo(**own, folio, parent, dialogs);
+    }
+  }
+  return runRepHojaTrabajo(catalogue, folio, parent, dialogs);
+}
+
+}  // namespace orvek::output
