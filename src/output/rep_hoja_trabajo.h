@@ -17,7 +17,8 @@ namespace orvek::output {
 
 // The title line of the work-sheet report's page header: the product's name in
 // capitals, blanks, a hyphen, the product's spelled-out name and a hyphen.
-inline const QString kProductTitleLine = QStringLiteral("ORVEK     - Organizador de Reglas, Valores y Estudios de Comercio Exterior -");
+inline const QString kProductTitleLine =
+    QStringLiteral("ORVEK     - Organizador de Reglas, Valores y Estudios de Comercio Exterior -");
 
 // `RepHojaTrabajo`: one work sheet (its folio is the argument) with, per line,
 // the tariff line and its description, the legends of the ticked kinds (each

@@ -44,12 +44,15 @@ Result<int> checkWorksheetLine(const QString& fraccion, bool inserting, const Wo
   const Result<int> count = facts.duplicates(code);
   if (!count) return count.error();
   if (*count > 0)
-    return Error{kFraccion + code +
-                 QStringLiteral(" ya existe en esta hoja de trabajo.\n Favor de seleccionar una distinta."), {}};
+    return Error{
+        kFraccion + code +
+            QStringLiteral(" ya existe en esta hoja de trabajo.\n Favor de seleccionar una distinta."),
+        {}};
   return facts.nextLine();
 }
 
-WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString& folio, const QString& empresa) {
+WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString& folio,
+                                      const QString& empresa) {
   WorksheetLineFacts facts;
   facts.fraccionExists = [&context](const QString& fraccion) {
     data::Table& t = context.table(QStringLiteral("sFracciones"));

@@ -40,7 +40,8 @@ Result<int> checkWorksheetLine(const QString& fraccion, bool inserting, const Wo
 
 // The facts of a sheet `folio` of company `empresa`, read on `context`
 // (sFracciones by its tariff-line key, the line statements on gSQLFile).
-WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString& folio, const QString& empresa);
+WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString& folio,
+                                      const QString& empresa);
 
 // True when sEmpresas holds `empresa`; its NOMBRE is left in `name`.
 bool worksheetCompany(data::DataContext& context, const QString& empresa, QString* name = nullptr);

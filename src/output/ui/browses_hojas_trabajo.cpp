@@ -39,7 +39,8 @@ BrowsesHojasTrabajo::BrowsesHojasTrabajo(WorksheetWindowContext context, QWidget
   locator_->setMaxLength(34);
   layout->addWidget(locator_);
   list_ = new QTableWidget(0, 3, this);
-  list_->setHorizontalHeaderLabels({QStringLiteral("Folio:"), QStringLiteral("Clave Empresa"), QStringLiteral("Fecha")});
+  list_->setHorizontalHeaderLabels(
+      {QStringLiteral("Folio:"), QStringLiteral("Clave Empresa"), QStringLiteral("Fecha")});
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -111,7 +112,9 @@ void BrowsesHojasTrabajo::refresh(const QString& folio) {
     if (h.folio == keep) row = r;
     list_->setItem(r, Folio, new QTableWidgetItem(h.folio));
     list_->setItem(r, ClaveEmpresa, new QTableWidgetItem(h.empresa));
-    list_->setItem(r, Fecha, new QTableWidgetItem(platform::formatDate(h.fecha, platform::DatePicture::DayMonthAbbrYear2)));
+    list_->setItem(
+        r, Fecha,
+        new QTableWidgetItem(platform::formatDate(h.fecha, platform::DatePicture::DayMonthAbbrYear2)));
   }
   if (sheets_.empty()) return;
   if (row < 0) row = qBound(0, keepRow, list_->rowCount() - 1);
@@ -168,8 +171,9 @@ QString BrowsesHojasTrabajo::exportCsv() {
   if (context_.saveFileName) {
     chosen = context_.saveFileName(this, title, filter);
   } else {
-    chosen = QFileDialog::getSaveFileName(this, title, QString(), QStringLiteral("*.csv (*.csv);;*.xls (*.xls)"),
-                                          nullptr, QFileDialog::DontConfirmOverwrite);
+    chosen =
+        QFileDialog::getSaveFileName(this, title, QString(), QStringLiteral("*.csv (*.csv);;*.xls (*.xls)"),
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
   }
   if (chosen.trimmed().isEmpty()) return {};
   const QString file = platform::csvFileName(chosen);
@@ -195,9 +199,10 @@ QString BrowsesHojasTrabajo::exportCsv() {
       lines = std::move(read.value());
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const WorksheetCsv csv = worksheetCsv(sheet, companyName, lines, [this](const QString& fraccion, int orden) {
-    return worksheetLegends(*context_.data, fraccion, orden);
-  });
+  const WorksheetCsv csv =
+      worksheetCsv(sheet, companyName, lines, [this](const QString& fraccion, int orden) {
+        return worksheetLegends(*context_.data, fraccion, orden);
+      });
   platform::WriteTextResult written = platform::WriteTextResult::Written;
   for (const QString& row : csv.rows) {
     written = platform::WriteTextToFile(row, file);

@@ -39,6 +39,9 @@ class BrowsesHojasTrabajo : public QWidget {
   // opens it; the file written, empty when nothing was written.
   QString exportCsv();
 
+  // The clock of the catalogue and its forms (today's date).
+  void setClock(std::function<QDate()> today) { context_.today = std::move(today); }
+
   // The highlighted sheet (a blank folio when none).
   WorksheetHeader current() const;
   const WorksheetWindowContext& context() const { return context_; }

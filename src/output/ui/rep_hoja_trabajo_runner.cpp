@@ -16,8 +16,8 @@ ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio
   return runReport(report, rows, ReportRequest::preview(), dialogs, parent);
 }
 
-ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio, QWidget* parent,
-                                            ReportDialogs* dialogs) {
+ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
+                                            QWidget* parent, ReportDialogs* dialogs) {
   static int serial = 0;
   if (data::BackgroundReader::canReadInBackground(catalogue)) {
     auto own = catalogue.forThread(QStringLiteral("RepHojaTrabajo-%1").arg(++serial));

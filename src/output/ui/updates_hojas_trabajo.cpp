@@ -247,7 +247,8 @@ bool UpdatesHojasTrabajo::readyForLine() {
     return false;
   }
   if (request_ == Insert) {
-    if (!context_.ask(this, QStringLiteral("Desea grabar el encabezado de la hoja de trabajo?"))) return false;
+    if (!context_.ask(this, QStringLiteral("Desea grabar el encabezado de la hoja de trabajo?")))
+      return false;
     const int today = platform::dayNumberFromDate(context_.currentDate());
     const Result<QString> added = addWorksheet(*context_.data, today, header());
     if (!added) {

@@ -49,8 +49,10 @@ struct WorksheetWindowContext {
   // close; empty: the window opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // The last saved values of each form (Ctrl+H), kept by the catalogue.
-  std::shared_ptr<platform::FieldHistoryRecord> sheetHistory = std::make_shared<platform::FieldHistoryRecord>();
-  std::shared_ptr<platform::FieldHistoryRecord> lineHistory = std::make_shared<platform::FieldHistoryRecord>();
+  std::shared_ptr<platform::FieldHistoryRecord> sheetHistory =
+      std::make_shared<platform::FieldHistoryRecord>();
+  std::shared_ptr<platform::FieldHistoryRecord> lineHistory =
+      std::make_shared<platform::FieldHistoryRecord>();
 
   QDate currentDate() const { return today ? today() : QDate::currentDate(); }
   void message(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Sistema")) const;
