@@ -53,11 +53,13 @@ class RepHojaTrabajoTest : public orvek::test::BackendTest {
                           "sConfiguracion", "sConfiguracionCotizador"})
       ASSERT_EQ(fixture::createTable(*context_, QString::fromLatin1(t)), QString());
     ASSERT_EQ(fixture::insert(db(), QStringLiteral("sConfiguracion"), {{"SYSID", 1}}), QString());
-    ASSERT_EQ(fixture::insert(db(), QStringLiteral("sFracciones"),
-                              fixture::fraccion(1, "01012101", "0101.21.01", "", "Caballos reproductores", 5)),
-              QString());
-    ASSERT_EQ(fixture::insert(db(), QStringLiteral("sEmpresas"),
-                              {{"CLAVE_EMPRESA", QStringLiteral("ACME")}, {"NOMBRE", QStringLiteral("ACME SA DE CV")}}),
+    ASSERT_EQ(
+        fixture::insert(db(), QStringLiteral("sFracciones"),
+                        fixture::fraccion(1, "01012101", "0101.21.01", "", "Caballos reproductores", 5)),
+        QString());
+    ASSERT_EQ(fixture::insert(
+                  db(), QStringLiteral("sEmpresas"),
+                  {{"CLAVE_EMPRESA", QStringLiteral("ACME")}, {"NOMBRE", QStringLiteral("ACME SA DE CV")}}),
               QString());
     // Only the first two kinds are ticked.
     fixture::Values sheet = {{"FOLIO", kFolio},
@@ -83,7 +85,8 @@ class RepHojaTrabajoTest : public orvek::test::BackendTest {
 
   static QString longLegend() {
     QString text;
-    for (int i = 0; text.size() < 400; ++i) text += QStringLiteral("Anexo%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; text.size() < 400; ++i)
+      text += QStringLiteral("Anexo%1 ").arg(i, 3, 10, QLatin1Char('0'));
     return text.left(400);
   }
   void addLine(int linea, const char* fraccion, const char* obs) {
@@ -128,12 +131,17 @@ TEST_P(RepHojaTrabajoTest, PrintsTheSheetLineByLineWithTheTickedLegends) {
   // The missing tariff line is named in a box without a title; the run goes on.
   ASSERT_EQ(dialogs.notices.size(), 1u);
   EXPECT_TRUE(dialogs.notices[0].title.isEmpty());
-  EXPECT_TRUE(dialogs.notices[0].text.startsWith(QStringLiteral("Error en fraccion "))) << dialogs.notices[0].text.toStdString();
+  EXPECT_TRUE(dialogs.notices[0].text.startsWith(QStringLiteral("Error en fraccion ")))
+      << dialogs.notices[0].text.toStdString();
   ASSERT_EQ(dialogs.previewedPages.size(), 1u);
   const QStringList& texts = dialogs.previewedPages[0];
-  const QStringList header = {kProductTitleLine, QStringLiteral("HOJA DE TRABAJO:"), kFolio,
-                              QStringLiteral("NOMBRE EMPRESA:"), QStringLiteral("ACME SA DE CV"),
-                              QStringLiteral("Fecha:"), QStringLiteral("15 Jun 24")};
+  const QStringList header = {kProductTitleLine,
+                              QStringLiteral("HOJA DE TRABAJO:"),
+                              kFolio,
+                              QStringLiteral("NOMBRE EMPRESA:"),
+                              QStringLiteral("ACME SA DE CV"),
+                              QStringLiteral("Fecha:"),
+                              QStringLiteral("15 Jun 24")};
   EXPECT_EQ(texts.mid(0, header.size()), header);
   QStringList body;
   for (const QString& t : texts.mid(header.size()))
