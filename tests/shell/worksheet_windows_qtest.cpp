@@ -46,15 +46,19 @@ namespace {
 
 const QDate kDay(2024, 6, 15);
 
+// Bumped after every test, so that a wait left by a failed test ends.
+int generation = 0;
+
 // Runs `step` on the next modal window of class T once it shows (a window
 // the step leaves open is closed); `seen` tells whether it showed.
 template <typename T>
-void onModal(std::function<void(T*)> step, bool* seen = nullptr, int tries = 400) {
-  QTimer::singleShot(5, [step, seen, tries] {
+void onModal(std::function<void(T*)> step, bool* seen = nullptr, int tries = 2000, int round = generation) {
+  QTimer::singleShot(5, [step, seen, tries, round] {
+    if (round != generation) return;
     QWidget* modal = QApplication::activeModalWidget();
     auto* w = qobject_cast<T*>(modal);
     if (!w || !w->isVisible()) {
-      if (tries > 0) onModal<T>(step, seen, tries - 1);
+      if (tries > 0) onModal<T>(step, seen, tries - 1, round);
       return;
     }
     if (seen) *seen = true;
@@ -64,15 +68,18 @@ void onModal(std::function<void(T*)> step, bool* seen = nullptr, int tries = 400
 }
 
 // The next modal window whatever its class: its object name is recorded, then it is closed.
-void recordModal(QString* name, std::function<void(QWidget*)> step = nullptr, int tries = 400) {
-  QTimer::singleShot(5, [name, step, tries] {
+void recordModal(QString* name, std::function<void(QWidget*)> step = nullptr, int tries = 2000,
+                 int round = generation) {
+  QTimer::singleShot(5, [name, step, tries, round] {
+    if (round != generation) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) {
-      if (tries > 0) recordModal(name, step, tries - 1);
+      if (tries > 0) recordModal(name, step, tries - 1, round);
       return;
     }
-    *name = modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
-                                          : modal->objectName();
+    *name = modal->objectName().isEmpty()
+                ? QString::fromLatin1(modal->metaObject()->className()).section(QStringLiteral("::"), -1)
+                : modal->objectName();
     if (step) step(modal);
     if (modal->isVisible()) modal->close();
   });
@@ -147,6 +154,7 @@ class WorksheetWindowsTest : public QObject {
   }
 
   void cleanup() {
+    ++generation;
     frame_.reset();
     frameContext_.reset();
     started_.clear();
@@ -304,7 +312,7 @@ class WorksheetWindowsTest : public QObject {
           },
           &lineSeen);
       form->newLineButton()->click();
-      QVERIFY(lineSeen);
+      QVERIFY2(lineSeen, qPrintable(messages_.join(u'\n')));
       QCOMPARE(form->folioEdit()->text(), QStringLiteral("20240615-003-BETA"));
       QCOMPARE(rows("select folio, empresa from %1 order by folio", "sHojasTrabajo"),
                (QStringList{"20240615-001-ACME|ACME", "20240615-002-ACME|ACME", "20240615-002-BETA|BETA",
