@@ -1,8 +1,12 @@
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -146,6 +150,33 @@ class FrameMainTest : public QObject {
   }
 
   // The frame asks the update source what is pending when it opens, and says so once.
+  // Every window the menu and the launcher offer is built and registered: none stays disabled.
+  void everyMenuItemAndLauncherButtonOpensAWindow() {
+    if (!prepare(Backend::Sqlite)) QSKIP("no database");
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    QStringList disabled;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString name = path + " > " + a->text();
+        if (!a->isEnabled()) disabled << name;
+        if (a->menu()) walk(a->menu(), name);
+      }
+    };
+    for (QAction* top : frame->menuBar()->actions()) {
+      if (!top->isEnabled()) disabled << top->text();
+      if (top->menu()) walk(top->menu(), top->text());
+    }
+    auto* launcher = qobject_cast<shell::SideLauncher*>(frame->mdiArea()->subWindowList().first()->widget());
+    QVERIFY(launcher);
+    for (QPushButton* b : launcher->findChildren<QPushButton*>())
+      if (!b->isEnabled()) disabled << "launcher: " + b->text();
+    QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join('\n')));
+    frame->close();
+  }
+
   void aStartedFrameChecksTheUpdateSourceOnce_data() { firstStartsRecordEveryRunAndClose_data(); }
   void aStartedFrameChecksTheUpdateSourceOnce() {
     QFETCH(Backend, backend);
