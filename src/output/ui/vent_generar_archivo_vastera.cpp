@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -416,6 +417,8 @@ void VentGenerarArchivoVastera::setRunning(bool running) {
 
 void VentGenerarArchivoVastera::start(const interfaces::InterfaceRequest& request, const QString& fileName) {
   cancel_ = false;
+  written_ = false;
+  runFile_ = fileName;
   closing_ = false;
   progress_->setRange(0, 0);
   progress_->setValue(0);
@@ -462,6 +465,7 @@ Result<interfaces::InterfaceOutcome> VentGenerarArchivoVastera::work(
       **context, request, [&file](const QString& line) { return (*file)->writeLine(line); }, callbacks);
   if (!outcome || outcome->cancelled) return outcome;
   if (Status s = (*file)->finish(); !s) return s.error();
+  written_ = true;
   return outcome;
 }
 
@@ -488,13 +492,15 @@ void VentGenerarArchivoVastera::finish(const Result<interfaces::InterfaceOutcome
 
 void VentGenerarArchivoVastera::closeEvent(QCloseEvent* event) {
   // Closing during a run cancels it: the worker stops at its next row and
-  // deletes the partial file.
+  // deletes the partial file. A run that wrote its last row before the worker
+  // saw the cancel was never reported as done, so its file goes as well.
   if (worker_) {
     closing_ = true;
     cancel_ = true;
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    if (written_) QFile::remove(runFile_);
     setRunning(false);
   }
   QWidget::closeEvent(event);

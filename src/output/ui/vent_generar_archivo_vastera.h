@@ -141,6 +141,8 @@ class VentGenerarArchivoVastera : public QWidget {
   QString interfaz5FileName_;  // kept proposal of Interfaz 5
   QThread* worker_ = nullptr;
   std::atomic<bool> cancel_{false};
+  std::atomic<bool> written_{false};  // the run's file is complete (set on the worker)
+  QString runFile_;                   // the file of the run in progress
   bool syncing_ = false;
   bool closing_ = false;
 };
