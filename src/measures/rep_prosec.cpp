@@ -10,16 +10,9 @@ namespace orvek::measures {
 
 using output::PrintContext;
 using output::ReportBand;
-using output::TextStyle;
+using output::textStyle;
 
 namespace {
-
-TextStyle style(double points, bool bold = false) {
-  TextStyle result;
-  result.pointSize = points;
-  result.bold = bold;
-  return result;
-}
 
 // Page positions: the header and the form lie where the detail area begins
 // horizontally; the form's column boxes start under the header's heading row.
@@ -50,27 +43,27 @@ RepProsec::RepProsec(data::DataContext& context, RepProsecParameters parameters)
   header = ReportBand(kHeaderHeight);
   header.image(QRectF(260, 313, 1615, 625), output::workingFolderImage(QStringLiteral("LogoCorvane.jpg")))
       .field(
-          QRectF(1781, 104, 4740, 208), [this](const PrintContext&) { return company_; }, style(10, true))
+          QRectF(1781, 104, 4740, 208), [this](const PrintContext&) { return company_; }, textStyle(10, true))
       .wrappedField(
           QRectF(1979, 313, 4375, 625),
           [this](const PrintContext&) {
             return QString(address_).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
           },
-          style(8))
+          textStyle(8))
       .image(QRectF(6823, 313, 950, 700), output::workingFolderImage(QStringLiteral("LogoOrvek.jpg")))
-      .text(QRectF(1979, 938, 4000, 156), QStringLiteral("FRACCIONES PROSEC"), style(8, true))
-      .text(QRectF(219, 1094, 450, 156), QStringLiteral("Rango:"), style(8))
+      .text(QRectF(1979, 938, 4000, 156), QStringLiteral("FRACCIONES PROSEC"), textStyle(8, true))
+      .text(QRectF(219, 1094, 450, 156), QStringLiteral("Rango:"), textStyle(8))
       .field(
-          QRectF(729, 1094, 7292, 156), [this](const PrintContext&) { return title_; }, style(8, true))
+          QRectF(729, 1094, 7292, 156), [this](const PrintContext&) { return title_; }, textStyle(8, true))
       .box(QRectF(QPointF(kFrameLeft, 52), QPointF(kFrameRight, 1406)), kPen)
       .line(QLineF(kFrameLeft, 1094, kFrameRight, 1094), kPen)
       .line(QLineF(kFrameLeft, 1250, kFrameRight, 1250), kPen)
       .line(QLineF(677, 1094, 677, 1250), kPen);
   for (double x : kColumnRules) header.line(QLineF(x, 1250, x, 1406), kPen);
   for (double x : kFraccionHeadings)
-    header.text(QRectF(x, 1281, 480, 125), QStringLiteral("Fracción"), style(7, true));
+    header.text(QRectF(x, 1281, 480, 125), QStringLiteral("Fracción"), textStyle(7, true));
   for (double x : kRateHeadings)
-    header.text(QRectF(x, 1281, 600, 125), QStringLiteral("Advalorem"), style(7, true));
+    header.text(QRectF(x, 1281, 600, 125), QStringLiteral("Advalorem"), textStyle(7, true));
 
   ReportBand& form = layout_.form;
   form = ReportBand(0);
@@ -79,12 +72,13 @@ RepProsec::RepProsec(data::DataContext& context, RepProsecParameters parameters)
     form.line(QLineF(kLeft + x, kColumnsTop, kLeft + x, bottom), kPen);
   form.line(QLineF(kLeft + kFrameLeft, bottom, kLeft + kFrameRight, bottom), kPen);
 
-  detail_ = ReportBand(kBandHeight)
-                .setWidth(kBandWidth)
-                .field(
-                    QRectF(188, 10, 560, 170), [this](const PrintContext&) { return fraccion_; }, style(8))
-                .field(
-                    QRectF(750, 10, 360, 170), [this](const PrintContext&) { return tasa_; }, style(8));
+  detail_ =
+      ReportBand(kBandHeight)
+          .setWidth(kBandWidth)
+          .field(
+              QRectF(188, 10, 560, 170), [this](const PrintContext&) { return fraccion_; }, textStyle(8))
+          .field(
+              QRectF(750, 10, 360, 170), [this](const PrintContext&) { return tasa_; }, textStyle(8));
 }
 
 void RepProsec::prepare(output::ReportRun&) {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "data/borrowed_table.h"
 #include "data/data_context.h"
 #include "data/sql_file.h"
 #include "data/statement.h"
@@ -27,37 +28,11 @@ constexpr int kBodySteps = 15;
 constexpr int kTextPiece = 1500;
 const QString kSistema = QStringLiteral("Sistema");
 
-TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-  TextStyle s;
-  s.pointSize = points;
-  s.bold = bold;
-  s.alignment = alignment;
-  return s;
-}
-
-const TextStyle kPrompt = style(8, true);
-const TextStyle kValue = style(8);
-const TextStyle kCell = style(7);
-const TextStyle kTitle = style(9, true);
-const TextStyle kColumnTitle = style(7, true);
-
-// Keeps a table's record buffer and open count as they were for a scope.
-class Borrowed {
- public:
-  explicit Borrowed(data::Table& t) : t_(t), kept_(t.record()), open_(t.open()) {}
-  ~Borrowed() {
-    if (open_) t_.close();
-    t_.record() = kept_;
-  }
-  Borrowed(const Borrowed&) = delete;
-  Borrowed& operator=(const Borrowed&) = delete;
-  bool ok() const { return open_; }
-
- private:
-  data::Table& t_;
-  data::Record kept_;
-  bool open_;
-};
+const TextStyle kPrompt = textStyle(8, true);
+const TextStyle kValue = textStyle(8);
+const TextStyle kCell = textStyle(7);
+const TextStyle kTitle = textStyle(9, true);
+const TextStyle kColumnTitle = textStyle(7, true);
 
 // Runs a statement on the context's gSQLFile; each row's columns as text.
 Result<std::vector<QStringList>> query(data::DataContext& context, const QString& pattern,
@@ -93,15 +68,7 @@ QStringList textPieces(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   QStringList pieces;
-  for (QString line : text.split(QLatin1Char('\n'))) {
-    while (line.size() > kTextPiece) {
-      qsizetype cut = line.lastIndexOf(QLatin1Char(' '), kTextPiece);
-      if (cut <= 0) cut = kTextPiece;
-      pieces << line.left(cut);
-      line = line.mid(cut);
-    }
-    pieces << line;
-  }
+  for (const QString& line : text.split(QLatin1Char('\n'))) pieces << bandPieces(line, kTextPiece);
   return pieces;
 }
 
@@ -219,27 +186,29 @@ void RepFraccion::buildHeader(const QImage& logo, const QImage& picture) {
   }
   const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
   h.field(
-       QRectF(1500, 0, 4500, 260), [this](const PrintContext&) { return empresa_; }, style(12, true, centre))
+       QRectF(1500, 0, 4500, 260), [this](const PrintContext&) { return empresa_; },
+       textStyle(12, true, centre))
       .wrappedField(
           QRectF(1500, 280, 4500, 130), [this](const PrintContext&) { return domicilio_; },
-          style(7, false, centre))
+          textStyle(7, false, centre))
       .field(
           QRectF(1500, 850, 4500, 260),
           [this](const PrintContext&) { return line_ ? clip(*line_, "FRACCIONPUNTO") : QString(); },
-          style(12, true, centre))
+          textStyle(12, true, centre))
       .text(QRectF(1500, 1130, 4500, 200),
             QString::fromUtf8("Ley de los Impuestos Generales de Importación y Exportación"),
-            style(8, true, centre))
+            textStyle(8, true, centre))
       .line(QLineF(0, 1420, kWidth, 1420), 15);
 }
 
 void RepFraccion::buildLayout() {
-  layout_.footer = ReportBand(250)
-                       .text(QRectF(5600, 0, 800, 200), QString::fromUtf8("Página:"),
-                             style(8, false, Qt::AlignRight | Qt::AlignTop))
-                       .pageNumber(QRectF(6450, 0, 330, 200), style(8, false, Qt::AlignRight | Qt::AlignTop))
-                       .text(QRectF(6790, 0, 710, 200),
-                             QStringLiteral("/") + QString::fromUtf16(kPageOfPagesPlaceholder), style(8));
+  layout_.footer =
+      ReportBand(250)
+          .text(QRectF(5600, 0, 800, 200), QString::fromUtf8("Página:"),
+                textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+          .pageNumber(QRectF(6450, 0, 330, 200), textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+          .text(QRectF(6790, 0, 710, 200), QStringLiteral("/") + QString::fromUtf16(kPageOfPagesPlaceholder),
+                textStyle(8));
 
   auto text = [this](const char* field, int places) {
     return [this, field, places](const PrintContext&) {
@@ -285,7 +254,7 @@ void RepFraccion::buildLayout() {
                                 QRectF(0, 100, kWidth, kRow + 20),
                                 [this](const PrintContext&) { return informationTitle_; }, kTitle);
   auto piece = [this](const PrintContext&) { return piece_; };
-  placeText_ = ReportBand(kRow + 20).wrappedField(QRectF(0, 10, kWidth, kRow), piece, style(8, true));
+  placeText_ = ReportBand(kRow + 20).wrappedField(QRectF(0, 10, kWidth, kRow), piece, textStyle(8, true));
   plainText_ = ReportBand(kRow).wrappedField(QRectF(0, 0, kWidth, kRow), piece, kValue);
   indentedText_ =
       ReportBand(kRow - 20).wrappedField(QRectF(kIndent, 0, kWidth - kIndent, kRow - 20), piece, kCell);
@@ -335,7 +304,7 @@ void RepFraccion::layoutOpened(ReportRun& run, const DrivingRow& row) {
 
 bool RepFraccion::readLine(ReportRun& run) {
   data::Table& t = context_.table(QStringLiteral("sFracciones"));
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(QStringLiteral("SYSID"), sysId_);
   if (!borrowed.ok() || !t.tryFetch(QStringLiteral("SFRACC:PKSYSID"))) {
@@ -402,7 +371,7 @@ void RepFraccion::readPlace(ReportRun& run) {
   place.headingCode = code_.left(4);
   {
     data::Table& t = context_.table(QStringLiteral("sCapituloSeccion"));
-    Borrowed borrowed(t);
+    data::BorrowedTable borrowed(t);
     t.clear();
     t.setValue(QStringLiteral("CAPITULO"), place.chapter);
     if (borrowed.ok() && t.tryFetch(QStringLiteral("SCAPSEC:PKCAPITULO"))) {
@@ -442,7 +411,7 @@ std::vector<data::Record> RepFraccion::lineRows(const QString& table, const QStr
                                                 const QString& field) {
   std::vector<data::Record> rows;
   data::Table& t = context_.table(table);
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   if (!borrowed.ok()) return rows;
   const data::KeyDef* keyDef = t.def().key(key);
   if (!keyDef) return rows;
@@ -464,7 +433,7 @@ QString RepFraccion::countryName(const QString& clave) {
   QString name;
   data::Table& t = context_.table(QStringLiteral("gPaises"));
   {
-    Borrowed borrowed(t);
+    data::BorrowedTable borrowed(t);
     t.clear();
     t.setValue(QStringLiteral("CLAVEM3"), key);
     if (!key.isEmpty() && borrowed.ok() && t.tryFetch(QStringLiteral("PAIS:PKCLAVEM3")))
@@ -479,7 +448,7 @@ QString RepFraccion::unitAbbreviation(const QString& claveUm) {
   const int clave = platform::clipped(claveUm).trimmed().toInt(&number);
   if (!number) return {};
   data::Table& t = context_.table(QStringLiteral("gUMTarifa"));
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(QStringLiteral("CLAVE"), clave);
   if (borrowed.ok() && t.tryFetch(QStringLiteral("UMA:PKCLAVE")))

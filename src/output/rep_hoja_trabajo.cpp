@@ -13,14 +13,6 @@ namespace orvek::output {
 
 namespace {
 
-TextStyle style(double points, bool bold = false) {
-  TextStyle result;
-  result.pointSize = points;
-  result.bold = bold;
-  result.alignment = Qt::AlignLeft | Qt::AlignTop;
-  return result;
-}
-
 const QString kSistema = QStringLiteral("Sistema");
 
 }  // namespace
@@ -30,42 +22,44 @@ RepHojaTrabajo::RepHojaTrabajo(data::DataContext& context, QString folio, QStrin
   // Letter paper, bands 500 in from the left edge (thousandths of an inch).
   buildHeader(QImage());
   separator_ = ReportBand(120).line(QLineF(0, 60, 7500, 60), 10);
-  line_ = ReportBand(260)
-              .text(QRectF(0, 30, 800, 200), QStringLiteral("Detalle:"), style(9, true))
-              .field(
-                  QRectF(850, 30, 900, 200), [this](const PrintContext&) { return linea_; }, style(9))
-              .text(QRectF(2000, 30, 1000, 200), QStringLiteral("Fracción:"), style(9, true))
-              .field(
-                  QRectF(3050, 30, 1500, 200), [this](const PrintContext&) { return fraccion_; }, style(9));
-  description_ =
+  line_ =
       ReportBand(260)
-          .text(QRectF(0, 30, 1300, 200), QStringLiteral("Descripción:"), style(9, true))
-          .wrappedField(
-              QRectF(1350, 30, 6150, 200), [this](const PrintContext&) { return descripcion_; }, style(9));
+          .text(QRectF(0, 30, 800, 200), QStringLiteral("Detalle:"), textStyle(9, true))
+          .field(
+              QRectF(850, 30, 900, 200), [this](const PrintContext&) { return linea_; }, textStyle(9))
+          .text(QRectF(2000, 30, 1000, 200), QStringLiteral("Fracción:"), textStyle(9, true))
+          .field(
+              QRectF(3050, 30, 1500, 200), [this](const PrintContext&) { return fraccion_; }, textStyle(9));
+  description_ = ReportBand(260)
+                     .text(QRectF(0, 30, 1300, 200), QStringLiteral("Descripción:"), textStyle(9, true))
+                     .wrappedField(
+                         QRectF(1350, 30, 6150, 200), [this](const PrintContext&) { return descripcion_; },
+                         textStyle(9));
   restrictions_ = ReportBand(260).text(QRectF(0, 30, 3500, 200),
-                                       QStringLiteral("Restricciones y Regulaciones:"), style(9, true));
+                                       QStringLiteral("Restricciones y Regulaciones:"), textStyle(9, true));
   legendBand_ = ReportBand(230).wrappedField(
-      QRectF(300, 15, 7200, 200), [this](const PrintContext&) { return legend_; }, style(8));
+      QRectF(300, 15, 7200, 200), [this](const PrintContext&) { return legend_; }, textStyle(8));
   observationsBand_ =
       ReportBand(260)
-          .text(QRectF(0, 30, 1500, 200), QStringLiteral("Observaciones:"), style(9, true))
+          .text(QRectF(0, 30, 1500, 200), QStringLiteral("Observaciones:"), textStyle(9, true))
           .wrappedField(
-              QRectF(1550, 30, 5950, 200), [this](const PrintContext&) { return observaciones_; }, style(9));
+              QRectF(1550, 30, 5950, 200), [this](const PrintContext&) { return observaciones_; },
+              textStyle(9));
 }
 
 void RepHojaTrabajo::buildHeader(const QImage& logo) {
   ReportBand header(1500);
   if (!logo.isNull()) header.image(QRectF(0, 0, 1200, 900), logo);
-  header.text(QRectF(1400, 0, 6100, 300), kProductTitleLine, style(11, true))
-      .text(QRectF(1400, 450, 2000, 220), QStringLiteral("HOJA DE TRABAJO:"), style(9, true))
+  header.text(QRectF(1400, 0, 6100, 300), kProductTitleLine, textStyle(11, true))
+      .text(QRectF(1400, 450, 2000, 220), QStringLiteral("HOJA DE TRABAJO:"), textStyle(9, true))
       .field(
-          QRectF(3450, 450, 4050, 220), [this](const PrintContext&) { return sheet_.folio; }, style(9))
-      .text(QRectF(1400, 700, 2000, 220), QStringLiteral("NOMBRE EMPRESA:"), style(9, true))
+          QRectF(3450, 450, 4050, 220), [this](const PrintContext&) { return sheet_.folio; }, textStyle(9))
+      .text(QRectF(1400, 700, 2000, 220), QStringLiteral("NOMBRE EMPRESA:"), textStyle(9, true))
       .field(
-          QRectF(3450, 700, 4050, 220), [this](const PrintContext&) { return companyName_; }, style(9))
-      .text(QRectF(1400, 950, 2000, 220), QStringLiteral("Fecha:"), style(9, true))
+          QRectF(3450, 700, 4050, 220), [this](const PrintContext&) { return companyName_; }, textStyle(9))
+      .text(QRectF(1400, 950, 2000, 220), QStringLiteral("Fecha:"), textStyle(9, true))
       .field(
-          QRectF(3450, 950, 4050, 220), [this](const PrintContext&) { return fecha_; }, style(9))
+          QRectF(3450, 950, 4050, 220), [this](const PrintContext&) { return fecha_; }, textStyle(9))
       .line(QLineF(0, 1350, 7500, 1350), 15);
   layout_.header = header;
 }

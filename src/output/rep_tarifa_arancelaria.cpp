@@ -10,14 +10,6 @@ namespace orvek::output {
 
 namespace {
 
-TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-  TextStyle result;
-  result.pointSize = points;
-  result.bold = bold;
-  result.alignment = alignment;
-  return result;
-}
-
 const QString kStatementError = QString::fromUtf8("Error al tomar fracción: ");
 
 // Left edge and width of the six columns (layout units, band coordinates).
@@ -40,40 +32,40 @@ RepTarifaArancelaria::RepTarifaArancelaria(data::DataContext& context, TarifaRan
                      .box(QRectF(250, 250, 8000, 10500), 15);
   ReportBand& header = layout_.header;
   header = ReportBand(2000);
-  header.text(QRectF(0, 0, 3000, 300), supplier.product, style(16, true))
-      .text(QRectF(0, 300, 3000, 200), supplier.brand, style(10, true));
+  header.text(QRectF(0, 0, 3000, 300), supplier.product, textStyle(16, true))
+      .text(QRectF(0, 300, 3000, 200), supplier.brand, textStyle(10, true));
   double y = 520;
   for (const QString& line : supplier.addressLines.mid(0, 3) + supplier.telephoneLines.mid(0, 3)) {
-    header.text(QRectF(0, y, 3200, 150), line, style(7));
+    header.text(QRectF(0, y, 3200, 150), line, textStyle(7));
     y += 150;
   }
   header
       .text(QRectF(3300, 0, 4200, 350), QStringLiteral("Tarifa Arancelaria Mexicana"),
-            style(16, true, Qt::AlignRight | Qt::AlignTop))
+            textStyle(16, true, Qt::AlignRight | Qt::AlignTop))
       .field(
           QRectF(3300, 420, 4200, 200), [this](const PrintContext&) { return actualDate_; },
-          style(8, false, Qt::AlignRight | Qt::AlignTop))
+          textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
       .text(QRectF(3300, 700, 4200, 200), QString::fromUtf8("Fecha de última actualización:"),
-            style(8, true, Qt::AlignRight | Qt::AlignTop))
+            textStyle(8, true, Qt::AlignRight | Qt::AlignTop))
       .field(
           QRectF(3300, 900, 4200, 200), [this](const PrintContext&) { return lastActDate_; },
-          style(8, false, Qt::AlignRight | Qt::AlignTop))
+          textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
       .line(QLineF(0, 1500, 7500, 1500), 20);
   for (const Column& c : kColumns)
-    header.text(QRectF(c.left, 1600, c.width, 220), QString::fromLatin1(c.title), style(8, true));
+    header.text(QRectF(c.left, 1600, c.width, 220), QString::fromLatin1(c.title), textStyle(8, true));
   header.line(QLineF(0, 1860, 7500, 1860), 10);
   layout_.footer = ReportBand(250)
                        .text(QRectF(6000, 0, 800, 200), QString::fromUtf8("Página"),
-                             style(8, false, Qt::AlignRight | Qt::AlignTop))
-                       .pageNumber(QRectF(6850, 0, 650, 200), style(8));
+                             textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+                       .pageNumber(QRectF(6850, 0, 650, 200), textStyle(8));
   detail_ = ReportBand(190);
   for (int i = 0; i < 6; ++i) {
     const Column& c = kColumns[i];
     auto value = [this, i](const PrintContext&) { return fields_[i]; };
     if (i == 1)
-      detail_.wrappedField(QRectF(c.left, 10, c.width, 170), value, style(7));
+      detail_.wrappedField(QRectF(c.left, 10, c.width, 170), value, textStyle(7));
     else
-      detail_.field(QRectF(c.left, 10, c.width, 170), value, style(7));
+      detail_.field(QRectF(c.left, 10, c.width, 170), value, textStyle(7));
   }
 }
 

@@ -21,6 +21,26 @@ QFont TextStyle::font() const {
   return result;
 }
 
+TextStyle textStyle(double points, bool bold, Qt::Alignment alignment) {
+  TextStyle s;
+  s.pointSize = points;
+  s.bold = bold;
+  s.alignment = alignment;
+  return s;
+}
+
+QStringList bandPieces(QString line, int longest) {
+  QStringList pieces;
+  while (line.size() > longest) {
+    qsizetype cut = line.lastIndexOf(QLatin1Char(' '), longest);
+    if (cut <= 0) cut = longest;
+    pieces << line.left(cut);
+    line = line.mid(cut);
+  }
+  pieces << line;
+  return pieces;
+}
+
 ReportBand& ReportBand::add(Control control) {
   if (control.kind == Kind::Text || control.kind == Kind::Field || control.kind == Kind::Wrapped ||
       control.kind == Kind::PageNumber) {

@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include "output/report_page.h"
 
@@ -34,6 +35,15 @@ struct TextStyle {
   // The font in layout units (pixel size = point size in thousandths of an inch).
   QFont font() const;
 };
+
+// Arial at `points`, as the reports write their controls' styles.
+TextStyle textStyle(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+// Cuts one line of text into the pieces that are printed one band each (a band
+// never grows past a page): pieces of at most `longest` characters, each cut
+// before the last blank within reach where there is one. An empty line is one
+// empty piece.
+QStringList bandPieces(QString line, int longest);
 
 // What a band's value callables may ask while the band is printed.
 struct PrintContext {

@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 
+#include "data/borrowed_table.h"
 #include "data/data_context.h"
 #include "data/table.h"
 #include "output/report_image.h"
@@ -15,6 +16,7 @@ namespace orvek::quotation {
 using output::PrintContext;
 using output::ReportBand;
 using output::TextStyle;
+using output::textStyle;
 
 namespace {
 
@@ -25,35 +27,9 @@ const QString kSistema = QStringLiteral("Sistema");
 constexpr int kLegendPiece = 1500;
 constexpr double kTotalsHeight = 4860;
 
-TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-  TextStyle s;
-  s.pointSize = points;
-  s.bold = bold;
-  s.alignment = alignment;
-  return s;
-}
-
-const TextStyle kPrompt = style(8, true);
-const TextStyle kValue = style(8);
-const TextStyle kAmount = style(8, false, Qt::AlignRight | Qt::AlignTop);
-
-// Keeps a table's record buffer and open count as they were for a scope.
-class Borrowed {
- public:
-  explicit Borrowed(data::Table& t) : t_(t), kept_(t.record()), open_(t.open()) {}
-  ~Borrowed() {
-    if (open_) t_.close();
-    t_.record() = kept_;
-  }
-  Borrowed(const Borrowed&) = delete;
-  Borrowed& operator=(const Borrowed&) = delete;
-  bool ok() const { return open_; }
-
- private:
-  data::Table& t_;
-  data::Record kept_;
-  bool open_;
-};
+const TextStyle kPrompt = textStyle(8, true);
+const TextStyle kValue = textStyle(8);
+const TextStyle kAmount = textStyle(8, false, Qt::AlignRight | Qt::AlignTop);
 
 // Splits a legend text into the pieces printed one band each: its lines (an
 // empty line prints as an empty band) and, within a long line, pieces of at
@@ -62,15 +38,8 @@ QStringList legendPieces(const QString& text) {
   QStringList pieces;
   QString body = text;
   if (body.endsWith(QStringLiteral("\r\n"))) body.chop(2);
-  for (QString line : body.split(QStringLiteral("\r\n"))) {
-    while (line.size() > kLegendPiece) {
-      qsizetype cut = line.lastIndexOf(QLatin1Char(' '), kLegendPiece);
-      if (cut <= 0) cut = kLegendPiece;
-      pieces << line.left(cut);
-      line = line.mid(cut);
-    }
-    pieces << line;
-  }
+  for (const QString& line : body.split(QStringLiteral("\r\n")))
+    pieces << output::bandPieces(line, kLegendPiece);
   return pieces;
 }
 
@@ -105,7 +74,7 @@ void RepGCotizadorImpuestos::buildHeader(const QImage& logo) {
     h.image(QRectF(QPointF(0, 0), size), logo);
   }
   const double x = 1700;
-  h.text(QRectF(x, 0, kWidth - x, 300), QStringLiteral("ORVEK    - Orvek-"), style(14, true))
+  h.text(QRectF(x, 0, kWidth - x, 300), QStringLiteral("ORVEK    - Orvek-"), textStyle(14, true))
       .text(QRectF(x, 400, 1200, kRow), QStringLiteral("COTIZACION:"), kPrompt)
       .field(
           QRectF(x + 1300, 400, 3000, kRow), [this](const PrintContext&) { return number_; }, kValue)
@@ -309,7 +278,7 @@ void RepGCotizadorImpuestos::buildBands() {
         return QStringLiteral("INFORMACION GENERAL DE LA FRACCION (") +
                line().clipped(QStringLiteral("FRACCION")) + QLatin1Char(')');
       },
-      style(9, true));
+      textStyle(9, true));
   legendCaption_ = ReportBand(kRow + 100)
                        .field(
                            QRectF(0, 40, kWidth, kRow),
@@ -334,7 +303,7 @@ void RepGCotizadorImpuestos::layoutOpened(output::ReportRun& run, const output::
 void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
   companyName_.clear();
   data::Table& t = context_.table(QStringLiteral("sEmpresas"));
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(QStringLiteral("CLAVE_EMPRESA"), header_.value(QStringLiteral("EMPRESA")));
   if (borrowed.ok() && t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) {
@@ -346,7 +315,7 @@ void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
 
 QImage RepGCotizadorImpuestos::readLogo() {
   data::Table& t = context_.table(QStringLiteral("sConfiguracionCotizador"));
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   if (!borrowed.ok() || !t.setOrder(QStringLiteral("SCOT:PKID")) || !t.tryNext()) return {};
   const QString file = logoFile(t.record().text(QStringLiteral("RUTAIMAGEN")), programFolder_);
   if (file.isEmpty()) return {};
@@ -358,7 +327,7 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
   lines_.clear();
   data::Table& t = context_.table(QStringLiteral("sCotizacionPartida"));
   {
-    Borrowed borrowed(t);
+    data::BorrowedTable borrowed(t);
     if (!borrowed.ok()) return;
     t.clear();
     t.setValue(QStringLiteral("IDCOTIZACION"), header_.value(QStringLiteral("NUMCOTIZACION")));
@@ -368,7 +337,7 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
       lines_.push_back(Line{t.record(), {}, {}, {}});
   }
   data::Table& f = context_.table(QStringLiteral("sFracciones"));
-  Borrowed borrowed(f);
+  data::BorrowedTable borrowed(f);
   for (Line& line : lines_) {
     f.clear();
     f.setValue(QStringLiteral("FRACCION"), line.row.value(QStringLiteral("FRACCION")));
@@ -381,7 +350,7 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
 
 QString RepGCotizadorImpuestos::readNote() {
   data::Table& t = context_.table(QStringLiteral("sNotasCotizacion"));
-  Borrowed borrowed(t);
+  data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(QStringLiteral("CLAVE"), header_.value(QStringLiteral("NOTA")));
   if (borrowed.ok() && t.tryFetch(QStringLiteral("SNO:PKCLAVE")))

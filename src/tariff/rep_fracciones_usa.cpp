@@ -14,19 +14,12 @@ namespace orvek::tariff {
 using output::PrintContext;
 using output::ReportBand;
 using output::TextStyle;
+using output::textStyle;
 
 namespace {
 
 constexpr int kProgressSteps = 15;
 constexpr int kCodeLength = 19;
-
-TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-  TextStyle result;
-  result.pointSize = points;
-  result.bold = bold;
-  result.alignment = alignment;
-  return result;
-}
 
 }  // namespace
 
@@ -50,69 +43,74 @@ void RepFraccionesUSA::buildLayout() {
       ReportBand(1500)
           .box(QRectF(0, 0, 7500, 1400), 20)
           .field(
-              QRectF(100, 80, 7300, 300), [this](const PrintContext&) { return empresa_; }, style(14, true))
+              QRectF(100, 80, 7300, 300), [this](const PrintContext&) { return empresa_; },
+              textStyle(14, true))
           .wrappedField(
-              QRectF(100, 420, 7300, 500), [this](const PrintContext&) { return domicilio_; }, style(8))
+              QRectF(100, 420, 7300, 500), [this](const PrintContext&) { return domicilio_; }, textStyle(8))
           .text(QRectF(100, 1050, 7300, 300), QStringLiteral("Harmonized Tariff of the United States"),
-                style(12, true, Qt::AlignHCenter | Qt::AlignTop));
+                textStyle(12, true, Qt::AlignHCenter | Qt::AlignTop));
   layout_.footer =
       ReportBand(250)
           .text(QRectF(5800, 0, 600, 200), QStringLiteral("Page"),
-                style(8, false, Qt::AlignRight | Qt::AlignTop))
-          .pageNumber(QRectF(6450, 0, 350, 200), style(8))
+                textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+          .pageNumber(QRectF(6450, 0, 350, 200), textStyle(8))
           .text(QRectF(6800, 0, 700, 200),
-                QStringLiteral("of ") + QString::fromUtf16(output::kPageOfPagesPlaceholder), style(8));
+                QStringLiteral("of ") + QString::fromUtf16(output::kPageOfPagesPlaceholder), textStyle(8));
   sectionBand_ =
       ReportBand(260)
           .field(
-              QRectF(0, 20, 1200, 220), [this](const PrintContext&) { return seccion_; }, style(9, true))
+              QRectF(0, 20, 1200, 220), [this](const PrintContext&) { return seccion_; }, textStyle(9, true))
           .wrappedField(
               QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreSeccion_; },
-              style(9, true));
-  chapterBand_ =
-      ReportBand(260)
-          .text(QRectF(0, 20, 900, 220), QStringLiteral("CHAPTER"), style(9, true))
-          .field(
-              QRectF(900, 20, 400, 220), [this](const PrintContext&) { return capitulo_; }, style(9, true))
-          .wrappedField(
-              QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreCapitulo_; }, style(9));
+              textStyle(9, true));
+  chapterBand_ = ReportBand(260)
+                     .text(QRectF(0, 20, 900, 220), QStringLiteral("CHAPTER"), textStyle(9, true))
+                     .field(
+                         QRectF(900, 20, 400, 220), [this](const PrintContext&) { return capitulo_; },
+                         textStyle(9, true))
+                     .wrappedField(
+                         QRectF(1300, 20, 6200, 220), [this](const PrintContext&) { return nombreCapitulo_; },
+                         textStyle(9));
   descriptionsBand_ = ReportBand(240).wrappedField(
       QRectF(0, 20, 7500, 200), [this](const PrintContext&) { return leyenda_; },
       [] {
-        TextStyle s = style(8);
+        TextStyle s = textStyle(8);
         s.family = QStringLiteral("Courier New");
         return s;
       }());
   lineBand_ =
       ReportBand(1300)
           .box(QRectF(0, 40, 7500, 1220), 10)
-          .text(QRectF(100, 80, 2000, 200), QStringLiteral("Rates of Duty:"), style(9, true))
-          .text(QRectF(100, 300, 1400, 200), QStringLiteral("General Rate:"), style(8, true))
+          .text(QRectF(100, 80, 2000, 200), QStringLiteral("Rates of Duty:"), textStyle(9, true))
+          .text(QRectF(100, 300, 1400, 200), QStringLiteral("General Rate:"), textStyle(8, true))
           .wrappedField(
-              QRectF(1500, 300, 5900, 200), [this](const PrintContext&) { return line_.tarifa1; }, style(8))
-          .text(QRectF(100, 520, 1400, 200), QStringLiteral("Especial Rate:"), style(8, true))
+              QRectF(1500, 300, 5900, 200), [this](const PrintContext&) { return line_.tarifa1; },
+              textStyle(8))
+          .text(QRectF(100, 520, 1400, 200), QStringLiteral("Especial Rate:"), textStyle(8, true))
           .wrappedField(
-              QRectF(1500, 520, 5900, 200), [this](const PrintContext&) { return line_.tlc; }, style(8))
-          .text(QRectF(100, 740, 1400, 200), QStringLiteral("Col Rate 2:"), style(8, true))
+              QRectF(1500, 520, 5900, 200), [this](const PrintContext&) { return line_.tlc; }, textStyle(8))
+          .text(QRectF(100, 740, 1400, 200), QStringLiteral("Col Rate 2:"), textStyle(8, true))
           .wrappedField(
-              QRectF(1500, 740, 5900, 200), [this](const PrintContext&) { return spais_; }, style(8))
-          .text(QRectF(100, 960, 1400, 200), QStringLiteral("Notes:"), style(8, true))
+              QRectF(1500, 740, 5900, 200), [this](const PrintContext&) { return spais_; }, textStyle(8))
+          .text(QRectF(100, 960, 1400, 200), QStringLiteral("Notes:"), textStyle(8, true))
           .wrappedField(
-              QRectF(1500, 960, 5900, 200), [this](const PrintContext&) { return line_.notas; }, style(8));
+              QRectF(1500, 960, 5900, 200), [this](const PrintContext&) { return line_.notas; },
+              textStyle(8));
   countriesHeading_ = ReportBand(300)
                           .box(QRectF(0, 40, 7500, 240), 10)
-                          .text(QRectF(100, 60, 1000, 200), QStringLiteral("Code"), style(8, true))
+                          .text(QRectF(100, 60, 1000, 200), QStringLiteral("Code"), textStyle(8, true))
                           .text(QRectF(1300, 60, 6000, 200), QStringLiteral("Countries With Free Agreements"),
-                                style(8, true));
+                                textStyle(8, true));
   countryBand_ =
       ReportBand(220)
           .field(
-              QRectF(100, 10, 1100, 200), [this](const PrintContext&) { return abreviatura_; }, style(8))
+              QRectF(100, 10, 1100, 200), [this](const PrintContext&) { return abreviatura_; }, textStyle(8))
           .wrappedField(
-              QRectF(1300, 10, 6100, 200), [this](const PrintContext&) { return texto_; }, style(8));
+              QRectF(1300, 10, 6100, 200), [this](const PrintContext&) { return texto_; }, textStyle(8));
   lastUpdateBand_ = ReportBand(400).field(
       QRectF(0, 150, 7500, 220),
-      [this](const PrintContext&) { return QStringLiteral("LAST UPDATE: ") + lastUpdate_; }, style(8, true));
+      [this](const PrintContext&) { return QStringLiteral("LAST UPDATE: ") + lastUpdate_; },
+      textStyle(8, true));
 }
 
 void RepFraccionesUSA::prepare(output::ReportRun& run) {

@@ -10,19 +10,7 @@ namespace orvek::tariff {
 
 using output::PrintContext;
 using output::ReportBand;
-using output::TextStyle;
-
-namespace {
-
-TextStyle style(double points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
-  TextStyle result;
-  result.pointSize = points;
-  result.bold = bold;
-  result.alignment = alignment;
-  return result;
-}
-
-}  // namespace
+using output::textStyle;
 
 RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(context), today_(today) {
   // Letter paper; the frame of the page form lies 250 in from every edge and the
@@ -33,40 +21,41 @@ RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(c
                      .box(QRectF(250, 250, 8000, 10500), 15);
   ReportBand& header = layout_.header;
   header = ReportBand(1900);
-  header.text(QRectF(1000, 0, 3200, 300), supplier.product, style(16, true))
-      .text(QRectF(1000, 300, 3200, 200), supplier.brand, style(10, true));
+  header.text(QRectF(1000, 0, 3200, 300), supplier.product, textStyle(16, true))
+      .text(QRectF(1000, 300, 3200, 200), supplier.brand, textStyle(10, true));
   double y = 520;
   for (const QString& line : supplier.contactLines()) {
-    header.text(QRectF(1000, y, 3200, 170), line, style(7));
+    header.text(QRectF(1000, y, 3200, 170), line, textStyle(7));
     y += 170;
   }
   header
       .text(QRectF(4200, 0, 3300, 350), QStringLiteral("Mis Fracciones"),
-            style(16, true, Qt::AlignRight | Qt::AlignTop))
+            textStyle(16, true, Qt::AlignRight | Qt::AlignTop))
       .field(
           QRectF(4200, 420, 3300, 200), [this](const PrintContext&) { return actualDate_; },
-          style(8, false, Qt::AlignRight | Qt::AlignTop))
+          textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
       .text(QRectF(4200, 700, 3300, 200), QStringLiteral("Fecha de última actualización:"),
-            style(8, true, Qt::AlignRight | Qt::AlignTop))
+            textStyle(8, true, Qt::AlignRight | Qt::AlignTop))
       .field(
           QRectF(4200, 900, 3300, 200), [this](const PrintContext&) { return lastActDate_; },
-          style(8, false, Qt::AlignRight | Qt::AlignTop))
+          textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
       .line(QLineF(0, 1400, 7500, 1400), 20)
-      .text(QRectF(0, 1500, 1200, 220), QStringLiteral("Fracción"), style(9, true))
-      .text(QRectF(1300, 1500, 4300, 220), QStringLiteral("Sinonimo"), style(9, true))
-      .text(QRectF(5700, 1500, 1800, 220), QStringLiteral("Parte"), style(9, true))
+      .text(QRectF(0, 1500, 1200, 220), QStringLiteral("Fracción"), textStyle(9, true))
+      .text(QRectF(1300, 1500, 4300, 220), QStringLiteral("Sinonimo"), textStyle(9, true))
+      .text(QRectF(5700, 1500, 1800, 220), QStringLiteral("Parte"), textStyle(9, true))
       .line(QLineF(0, 1760, 7500, 1760), 10);
   layout_.footer = ReportBand(250)
                        .text(QRectF(6000, 0, 800, 200), QStringLiteral("Página"),
-                             style(8, false, Qt::AlignRight | Qt::AlignTop))
-                       .pageNumber(QRectF(6850, 0, 650, 200), style(8));
-  detail_ = ReportBand(230)
-                .field(
-                    QRectF(0, 20, 1200, 200), [this](const PrintContext&) { return fraccion_; }, style(8))
-                .wrappedField(
-                    QRectF(1300, 20, 4300, 200), [this](const PrintContext&) { return sinonimo_; }, style(8))
-                .wrappedField(
-                    QRectF(5700, 20, 1800, 200), [this](const PrintContext&) { return parte_; }, style(8));
+                             textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+                       .pageNumber(QRectF(6850, 0, 650, 200), textStyle(8));
+  detail_ =
+      ReportBand(230)
+          .field(
+              QRectF(0, 20, 1200, 200), [this](const PrintContext&) { return fraccion_; }, textStyle(8))
+          .wrappedField(
+              QRectF(1300, 20, 4300, 200), [this](const PrintContext&) { return sinonimo_; }, textStyle(8))
+          .wrappedField(
+              QRectF(5700, 20, 1800, 200), [this](const PrintContext&) { return parte_; }, textStyle(8));
 }
 
 void RepSinonimos::prepare(output::ReportRun& run) {
