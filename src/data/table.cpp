@@ -913,6 +913,17 @@ bool Table::relationsDelete(bool ask) {
   }
 }
 
+bool holdsRow(DataContext& context, const QString& table, const QString& field, const QString& value,
+              const QString& keyLabel) {
+  Table& t = context.table(table);
+  if (!t.open()) return false;
+  t.clear();
+  t.setValue(field, value);
+  const bool found = t.tryFetch(keyLabel);
+  t.close();
+  return found;
+}
+
 QString errorNumber(const TableError& error) {
   switch (error.kind) {
     case TableErrorKind::NotFound:

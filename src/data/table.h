@@ -191,4 +191,11 @@ class Table : public TableObject {
 // code, or its text when it gave none.
 QString errorNumber(const TableError& error);
 
+// Whether table `table` of `context` holds a row whose `field` is `value`, read
+// by key `keyLabel`; false too when the table cannot be opened (the layer has
+// said why). Opens and closes the table around the read; its record buffer is
+// cleared and used for the read.
+bool holdsRow(DataContext& context, const QString& table, const QString& field, const QString& value,
+              const QString& keyLabel);
+
 }  // namespace orvek::data

@@ -13,7 +13,9 @@
 #include "output/worksheet_checks.h"
 #include "output/worksheet_store.h"
 #include "platform/clip.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/lookup_entry.h"
 
 namespace orvek::output {
 
@@ -101,15 +103,9 @@ UpdateHTDetalle::UpdateHTDetalle(const WorksheetWindowContext& context, Request 
     lineaLabel_->hide();
     linea_->hide();
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-  for (QPushButton* b : {accept_, cancel_}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  layout->addLayout(buttons);
+  layout->addLayout(platform::buttonRow({accept_, cancel_}));
 
   history_ = new platform::FieldHistory(this, context_.lineHistory);
   history_->addField(fraccion_, QStringLiteral("FRACCION"));
@@ -131,15 +127,17 @@ UpdateHTDetalle::~UpdateHTDetalle() {
 
 void UpdateHTDetalle::fraccionLeft() {
   if (!fraccion_->isModified()) return;
-  fraccion_->setModified(false);
-  const QString code = platform::clipped(fraccion_->text());
-  if (code.isEmpty() || worksheetLineFacts(*context_.data, {}, {}).fraccionExists(code)) return;
-  if (!context_.pickTariffLine) return;
-  const auto chosen = context_.pickTariffLine(this, code);
-  if (chosen)
-    fraccion_->setText(chosen->left(8));
-  else
-    fraccion_->setFocus();
+  // Without a tariff picker to offer, the code stays as typed.
+  platform::acceptTypedCode(
+      fraccion_,
+      [this](const QString& code) {
+        return worksheetLineFacts(*context_.data, {}, {}).fraccionExists(code) || !context_.pickTariffLine;
+      },
+      [this] {
+        const auto chosen = context_.pickTariffLine(this, platform::clipped(fraccion_->text()));
+        if (chosen) fraccion_->setText(chosen->left(8));
+        return chosen.has_value();
+      });
 }
 
 void UpdateHTDetalle::pickTariffLine() {

@@ -21,7 +21,9 @@
 #include "output/worksheet_store.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
+#include "platform/ui/button_row.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/lookup_entry.h"
 
 namespace orvek::output {
 
@@ -128,28 +130,16 @@ void UpdatesHojasTrabajo::build() {
   lines_->verticalHeader()->hide();
   lines_->horizontalHeader()->setStretchLastSection(true);
   dl->addWidget(lines_, 1);
-  auto* lineButtons = new QHBoxLayout;
   newLine_ = new QPushButton(QStringLiteral("&Nuevo"), detail);
   editLine_ = new QPushButton(QStringLiteral("&Editar"), detail);
   deleteLine_ = new QPushButton(QStringLiteral("&Borrar"), detail);
-  lineButtons->addStretch(1);
-  for (QPushButton* b : {newLine_, editLine_, deleteLine_}) {
-    b->setAutoDefault(false);
-    lineButtons->addWidget(b);
-  }
-  dl->addLayout(lineButtons);
+  dl->addLayout(platform::buttonRow({newLine_, editLine_, deleteLine_}));
   d->addWidget(detail);
   tabs_->addTab(detailTab, QStringLiteral("&2) sHTDetalles"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-  for (QPushButton* b : {accept_, cancel_}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  layout->addLayout(buttons);
+  layout->addLayout(platform::buttonRow({accept_, cancel_}));
 
   history_ = new platform::FieldHistory(this, context_.sheetHistory);
   history_->addField(empresa_, QStringLiteral("EMPRESA"));
@@ -186,14 +176,15 @@ void UpdatesHojasTrabajo::showCompanyName() {
 
 void UpdatesHojasTrabajo::empresaLeft() {
   if (!empresa_->isModified()) return;
-  empresa_->setModified(false);
-  const QString key = platform::clipped(empresa_->text());
-  if (key.isEmpty() || worksheetCompany(*context_.data, key) || !context_.pickCompany) return;
-  const auto chosen = context_.pickCompany(this, key);
-  if (chosen)
-    empresa_->setText(*chosen);
-  else
-    empresa_->setFocus();
+  // Without a company picker to offer, the key stays as typed.
+  platform::acceptTypedCode(
+      empresa_,
+      [this](const QString& key) { return worksheetCompany(*context_.data, key) || !context_.pickCompany; },
+      [this] {
+        const auto chosen = context_.pickCompany(this, platform::clipped(empresa_->text()));
+        if (chosen) empresa_->setText(*chosen);
+        return chosen.has_value();
+      });
 }
 
 void UpdatesHojasTrabajo::pickCompany() {

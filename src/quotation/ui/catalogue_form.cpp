@@ -14,6 +14,7 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "quotation/quotation_form_rules.h"
+#include "tariff/delete_request.h"
 #include "tariff/window_codes.h"
 
 namespace orvek::quotation {
@@ -35,13 +36,7 @@ QValidator* decimalValidator(int integerDigits, int places, QObject* parent) {
 int CatalogueForm::run(const QuotationWindowContext& context, Catalogue which, int request,
                        std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
   const CatalogueDef& def = catalogue(which);
-  if (request == tariff::RequestDelete) {
-    data::Table& t = context.data->table(def.table);
-    if (!t.open()) return tariff::ResponseCancelled;
-    const bool deleted = t.relationsDelete(true);
-    t.close();
-    return deleted ? tariff::ResponseCompleted : tariff::ResponseCancelled;
-  }
+  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(def.table), true);
   CatalogueForm form(context, which, request, std::move(history), parent);
   form.exec();
   return form.response();

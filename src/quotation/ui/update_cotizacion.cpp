@@ -28,6 +28,7 @@
 #include "quotation/quotation_store.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_cotizacion_partida.h"
+#include "tariff/delete_request.h"
 #include "tariff/window_codes.h"
 
 namespace orvek::quotation {
@@ -66,13 +67,7 @@ constexpr EntryField kEntries[] = {
 }  // namespace
 
 int UpdateCotizacion::run(const QuotationWindowContext& context, int request, QWidget* parent) {
-  if (request == tariff::RequestDelete) {
-    data::Table& head = context.data->table(kHeader);
-    if (!head.open()) return tariff::ResponseCancelled;
-    const bool deleted = head.relationsDelete(false);
-    head.close();
-    return deleted ? tariff::ResponseCompleted : tariff::ResponseCancelled;
-  }
+  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(kHeader), false);
   UpdateCotizacion form(context, request, parent);
   form.exec();
   return form.response();

@@ -22,6 +22,7 @@
 #include "data/table.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_num_parte_x_empresa.h"
@@ -131,12 +132,7 @@ void UpdateEmpresas::build() {
   note_->setMaxLength(20);
   noteButton_ = new QPushButton(QStringLiteral("..."), defaults);
   auto withButton = [defaults](QLineEdit* e, QPushButton* b) {
-    auto* row = new QWidget(defaults);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(e, 1);
-    h->addWidget(b);
-    return row;
+    return platform::entryWithButton(defaults, e, b);
   };
   defaultsForm->addRow(QStringLiteral("Moneda:"), moneda_);
   defaultsForm->addRow(QStringLiteral("Tipo Cambio:"), tipoCambio_);

@@ -11,9 +11,11 @@
 #include "data/table.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/company_store.h"
 #include "quotation/ui/catalogue_browse.h"
+#include "tariff/delete_request.h"
 #include "tariff/window_codes.h"
 
 namespace orvek::quotation {
@@ -25,29 +27,11 @@ const QString kProcedure = QStringLiteral("UpdateNumParteXEmpresa");
 
 QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
 
-// Whether a table holds a row whose `field` is `value`, by key `keyLabel`.
-bool holds(data::DataContext& data, const QString& table, const QString& field, const QString& value,
-           const QString& keyLabel) {
-  data::Table& t = data.table(table);
-  if (!t.open()) return false;
-  t.clear();
-  t.setValue(field, value);
-  const bool found = t.tryFetch(keyLabel);
-  t.close();
-  return found;
-}
-
 }  // namespace
 
 int UpdateNumParteXEmpresa::run(const QuotationWindowContext& context, int request,
                                 std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
-  if (request == tariff::RequestDelete) {
-    data::Table& t = context.data->table(kParts);
-    if (!t.open()) return tariff::ResponseCancelled;
-    const bool deleted = t.relationsDelete(true);
-    t.close();
-    return deleted ? tariff::ResponseCompleted : tariff::ResponseCancelled;
-  }
+  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(kParts), true);
   UpdateNumParteXEmpresa form(context, request, std::move(history), parent);
   form.exec();
   return form.response();
@@ -95,14 +79,7 @@ void UpdateNumParteXEmpresa::build() {
   cancel_ = new QPushButton(QStringLiteral("&Salir"), this);
   for (QPushButton* b : {partButton_, lineButton_, countryButton_, photoButton_, accept_, cancel_})
     b->setAutoDefault(false);
-  auto withButton = [this](QWidget* e, QPushButton* b) {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(e, 1);
-    h->addWidget(b);
-    return row;
-  };
+  auto withButton = [this](QWidget* e, QPushButton* b) { return platform::entryWithButton(this, e, b); };
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Empresa:"), empresa_);
   form->addRow(QStringLiteral("Num Parte:"), withButton(numParte_, partButton_));
@@ -242,27 +219,25 @@ int UpdateNumParteXEmpresa::pickCountry() {
 }
 
 bool UpdateNumParteXEmpresa::lineAccepted() {
-  fraccion_->setModified(false);
-  const QString typed = clip(fraccion_);
-  if (typed.isEmpty() || holds(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
-                               typed, QStringLiteral("SFRACC:AKFRACCION")))
-    return true;
-  if (pickLine() == tariff::ResponseCompleted) return true;
-  fraccion_->setFocus();
-  return false;
+  return platform::acceptTypedCode(
+      fraccion_,
+      [this](const QString& typed) {
+        return data::holdsRow(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
+                              typed, QStringLiteral("SFRACC:AKFRACCION"));
+      },
+      [this] { return pickLine() == tariff::ResponseCompleted; });
 }
 
 void UpdateNumParteXEmpresa::lineLookup() { pickLine(); }
 
 bool UpdateNumParteXEmpresa::countryAccepted() {
-  pais_->setModified(false);
-  const QString typed = clip(pais_);
-  if (typed.isEmpty() || holds(*context_.data, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
-                               QStringLiteral("PAIS:PKCLAVEM3")))
-    return true;
-  if (pickCountry() == tariff::ResponseCompleted) return true;
-  pais_->setFocus();
-  return false;
+  return platform::acceptTypedCode(
+      pais_,
+      [this](const QString& typed) {
+        return data::holdsRow(*context_.data, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
+                              QStringLiteral("PAIS:PKCLAVEM3"));
+      },
+      [this] { return pickCountry() == tariff::ResponseCompleted; });
 }
 
 void UpdateNumParteXEmpresa::countryLookup() { pickCountry(); }

@@ -16,7 +16,9 @@
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
+#include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
+#include "tariff/delete_request.h"
 #include "tariff/fraccion_record.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/select_fracciones_mex.h"
@@ -31,29 +33,11 @@ const QString kProcedure = QStringLiteral("UpdateImagenes");
 
 QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
 
-// Whether a table holds a row whose `field` is `value`, by key `keyLabel`.
-bool holds(data::DataContext& data, const QString& table, const QString& field, const QString& value,
-           const QString& keyLabel) {
-  data::Table& t = data.table(table);
-  if (!t.open()) return false;
-  t.clear();
-  t.setValue(field, value);
-  const bool found = t.tryFetch(keyLabel);
-  t.close();
-  return found;
-}
-
 }  // namespace
 
 int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& data, int request,
                         std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
-  if (request == RequestDelete) {
-    data::Table& t = data.table(kImages);
-    if (!t.open()) return ResponseCancelled;
-    const bool deleted = t.relationsDelete(true);
-    t.close();
-    return deleted ? ResponseCompleted : ResponseCancelled;
-  }
+  if (request == RequestDelete) return deleteRequested(data.table(kImages), true);
   UpdateImagenes form(context, data, request, std::move(history), parent);
   form.exec();
   return form.response();
@@ -115,13 +99,7 @@ void UpdateImagenes::build() {
   history_->addField(consecutivo_, QStringLiteral("CONSECUTIVO"));
 
   auto withButton = [this](QWidget* e, QPushButton* b, bool buttonFirst = false) {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    if (buttonFirst) h->addWidget(b);
-    h->addWidget(e, 1);
-    if (!buttonFirst) h->addWidget(b);
-    return row;
+    return platform::entryWithButton(this, e, b, buttonFirst);
   };
   auto* form = new QFormLayout;
   form->addRow(QString::fromUtf8("Fracción:"), withButton(fraccion_, lineButton_));
@@ -233,40 +211,37 @@ int UpdateImagenes::pickCountry() {
 }
 
 bool UpdateImagenes::lineAccepted() {
-  fraccion_->setModified(false);
-  const QString typed = clip(fraccion_);
-  if (typed.isEmpty() || holds(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
-                               QStringLiteral("SFRACC:AKFRACCION")))
-    return true;
-  if (pickLine() == ResponseCompleted) return true;
-  fraccion_->setFocus();
-  return false;
+  return platform::acceptTypedCode(
+      fraccion_,
+      [this](const QString& typed) {
+        return data::holdsRow(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
+                              QStringLiteral("SFRACC:AKFRACCION"));
+      },
+      [this] { return pickLine() == ResponseCompleted; });
 }
 
 void UpdateImagenes::lineLookup() { pickLine(); }
 
 bool UpdateImagenes::companyAccepted() {
-  empresa_->setModified(false);
-  const QString typed = clip(empresa_);
-  if (typed.isEmpty() || holds(data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"), typed,
-                               QStringLiteral("CATEMP:PK_CLAVEEMP")))
-    return true;
-  if (pickCompany() == ResponseCompleted) return true;
-  empresa_->setFocus();
-  return false;
+  return platform::acceptTypedCode(
+      empresa_,
+      [this](const QString& typed) {
+        return data::holdsRow(data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"), typed,
+                              QStringLiteral("CATEMP:PK_CLAVEEMP"));
+      },
+      [this] { return pickCompany() == ResponseCompleted; });
 }
 
 void UpdateImagenes::companyLookup() { pickCompany(); }
 
 bool UpdateImagenes::countryAccepted() {
-  pais_->setModified(false);
-  const QString typed = clip(pais_);
-  if (typed.isEmpty() || holds(data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
-                               QStringLiteral("PAIS:PKCLAVEM3")))
-    return true;
-  if (pickCountry() == ResponseCompleted) return true;
-  pais_->setFocus();
-  return false;
+  return platform::acceptTypedCode(
+      pais_,
+      [this](const QString& typed) {
+        return data::holdsRow(data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
+                              QStringLiteral("PAIS:PKCLAVEM3"));
+      },
+      [this] { return pickCountry() == ResponseCompleted; });
 }
 
 void UpdateImagenes::countryLookup() { pickCountry(); }
@@ -318,8 +293,8 @@ bool UpdateImagenes::saveRow() {
 }
 
 void UpdateImagenes::accept() {
-  if (!holds(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), clip(fraccion_),
-             QStringLiteral("SFRACC:AKFRACCION"))) {
+  if (!data::holdsRow(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), clip(fraccion_),
+                      QStringLiteral("SFRACC:AKFRACCION"))) {
     context_.notice(this, QStringLiteral("Sistema"),
                     QString::fromUtf8("En una oportunidad favor de capturar la fracción."));
     fraccion_->clear();
