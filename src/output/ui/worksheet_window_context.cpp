@@ -1,6 +1,6 @@
 #include "output/ui/worksheet_window_context.h"
 
-#include <QMessageBox>
+#include "platform/ui/message_box.h"
 
 namespace orvek::output {
 
@@ -9,16 +9,12 @@ void WorksheetWindowContext::message(QWidget* parent, const QString& text, const
     showMessage(parent, title, text);
     return;
   }
-  QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning, title, text, QMessageBox::Ok,
-                  parent);
-  box.exec();
+  platform::showMessageBox(parent, title, text, QMessageBox::Warning);
 }
 
 bool WorksheetWindowContext::ask(QWidget* parent, const QString& text) const {
   if (askQuestion) return askQuestion(parent, QStringLiteral("Sistema"), text);
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Sistema"), text, QMessageBox::Yes | QMessageBox::No,
-                  parent);
-  return box.exec() == QMessageBox::Yes;
+  return platform::askYesNo(parent, QStringLiteral("Sistema"), text);
 }
 
 }  // namespace orvek::output

@@ -1,10 +1,8 @@
 #include "quotation/ui/quotation_window_context.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
-
 #include "data/data_context.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
 #include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::quotation {
@@ -14,24 +12,18 @@ void QuotationWindowContext::message(QWidget* parent, const QString& title, cons
     showMessage(parent, title, text);
     return;
   }
-  QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning, title, text, QMessageBox::Ok,
-                  parent);
-  box.exec();
+  platform::showMessageBox(parent, title, text, QMessageBox::Warning);
 }
 
 bool QuotationWindowContext::ask(QWidget* parent, const QString& title, const QString& text) const {
   if (askQuestion) return askQuestion(parent, title, text);
-  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return platform::askYesNo(parent, title, text);
 }
 
 QString QuotationWindowContext::openFile(QWidget* parent, const QString& title, const QString& filter,
                                          const QString& start) const {
   if (chooseFile) return chooseFile(parent, title, filter, start);
-  // The dialog leaves the program's current folder as it found it.
-  const QString kept = QDir::currentPath();
-  const QString chosen = QFileDialog::getOpenFileName(parent, title, start, filter);
-  QDir::setCurrent(kept);
-  return chosen;
+  return platform::askFileName(parent, title, filter, start, false);
 }
 
 std::shared_ptr<tariff::StatementRunner> QuotationWindowContext::runner() const {

@@ -1,11 +1,11 @@
 #include "tariff/ui/tariff_window_context.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
 
 namespace orvek::tariff {
 
@@ -23,9 +23,7 @@ void TariffWindowContext::notice(QWidget* parent, const QString& title, const QS
     showNotice(parent, title, text);
     return;
   }
-  QMessageBox box(title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information, title, text,
-                  QMessageBox::Ok, parent);
-  box.exec();
+  platform::showMessageBox(parent, title, text, QMessageBox::Information);
 }
 
 bool TariffWindowContext::call(const QString& procedure, data::DataContext& data, QWidget* parent) const {
@@ -49,11 +47,7 @@ std::unique_ptr<data::DataContext> TariffWindowContext::makeDataContext() const 
 QString TariffWindowContext::fileDialog(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& start, bool save) const {
   if (chooseFile) return chooseFile(parent, title, filter, start, save);
-  const QString kept = QDir::currentPath();
-  const QString chosen = save ? QFileDialog::getSaveFileName(parent, title, start, filter)
-                              : QFileDialog::getOpenFileName(parent, title, start, filter);
-  QDir::setCurrent(kept);
-  return chosen;
+  return platform::askFileName(parent, title, filter, start, save);
 }
 
 }  // namespace orvek::tariff
