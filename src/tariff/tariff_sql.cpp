@@ -548,6 +548,11 @@ const ChildListDefinition& regulationsChildList() {
   return list;
 }
 
+const ChildListDefinition* browseChildList(Tab tab, BrowseVariant variant) {
+  return variant == BrowseVariant::Older && tab == Tab::Regulaciones ? &regulationsChildList()
+                                                                     : childList(tab);
+}
+
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const NicoCondition& nico) {
   QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") +

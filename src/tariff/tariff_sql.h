@@ -166,6 +166,9 @@ const ChildListDefinition* childList(Tab tab);
 // The older browse's regulations: a list of their own that follows the line
 // and opens the regulation form (number 10).
 const ChildListDefinition& regulationsChildList();
+// The list a browse shows on a measure tab: the older browse's own
+// regulations list, otherwise childList(tab) (null: the tab has no list).
+const ChildListDefinition* browseChildList(Tab tab, BrowseVariant variant);
 // The list's rows for the line; its NICO is compared only when the list has
 // one and `nico` holds one.
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,

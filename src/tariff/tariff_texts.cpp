@@ -37,6 +37,12 @@ QString rtrim(const QString& text) {
   return text.left(n);
 }
 
+QString withLfLineEnds(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
 void appendPiece(QString& target, const QString& piece) {
   target = rtrim(target);
   target += piece;

@@ -15,6 +15,10 @@ inline constexpr char kCrLf[] = "\r\n";
 // The text without its trailing blanks (spaces only).
 QString rtrim(const QString& text);
 
+// The text with each CR LF as a single LF, the way the windows' text views
+// show it.
+QString withLfLineEnds(const QString& text);
+
 // Appends a piece the way the browse builds its texts: the target loses its
 // trailing blanks first, then the piece is added as it stands.
 void appendPiece(QString& target, const QString& piece);

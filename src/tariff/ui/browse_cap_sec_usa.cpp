@@ -16,6 +16,7 @@
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/sql_file_statement_runner.h"
+#include "tariff/tariff_texts.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
@@ -39,12 +40,6 @@ class ChapterRowsModel : public TextRowsModel {
     return TextRowsModel::data(index, role);
   }
 };
-
-QString forDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
 
 }  // namespace
 
@@ -149,7 +144,7 @@ void BrowseCapSecUSA::showRow(int row) {
   }
   sectionNote_->setPlainText(model_->text(row, static_cast<int>(UsChapterColumn::NombreSeccion)));
   chapterNote_->setPlainText(
-      forDisplay(chapterNoteText(model_->text(row, static_cast<int>(UsChapterColumn::Nota)))));
+      withLfLineEnds(chapterNoteText(model_->text(row, static_cast<int>(UsChapterColumn::Nota)))));
 }
 
 }  // namespace orvek::tariff

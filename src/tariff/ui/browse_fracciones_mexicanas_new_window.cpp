@@ -9,30 +9,26 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/picture_file.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
-#include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/frozen_columns_view.h"
+#include "tariff/ui/line_pictures.h"
 #include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
+#include "tariff/ui/mexican_browse_steps.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
-#include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
 
@@ -41,18 +37,8 @@ namespace {
 QPointer<BrowseFraccionesMexicanasNewWindow> openBrowse;
 
 constexpr int kNicoWidth = 40;
-constexpr int kMainListColumnCharacters = 45;
 
-const QString kImageBrowse = QStringLiteral("BrowseImagenes");
-const QString kUnitConverter = QStringLiteral("VentConversiones");
-const QString kQuotations = QStringLiteral("VentCotizador");
 const QString kPrintedTariff = QStringLiteral("VentPrintTarifa");
-
-QString forDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
 
 }  // namespace
 
@@ -60,17 +46,7 @@ BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(
     const TariffWindowContext& context, QWidget* parent) {
   if (openBrowse) {
     BrowseFraccionesMexicanasNewWindow* w = openBrowse;
-    // Inside the frame the sub-window is what is minimised and activated.
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    QWidget* outer = sub ? static_cast<QWidget*>(sub) : w;
-    if (outer->isMinimized()) outer->showNormal();
-    outer->show();
-    outer->raise();
-    if (sub && sub->mdiArea()) {
-      sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-      w->activateWindow();
-    }
+    bringForward(w);
     // The second start takes the handed-over line itself and ends; the open
     // browse stays on its row. While its list is still being read, its own
     // opening takes the hand-over.
@@ -148,15 +124,16 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   synonymButton_ = new QPushButton(QStringLiteral("Favoritas"), this);
   mailButton_ = new QPushButton(QStringLiteral("Correo"), this);
   mailButton_->setEnabled(lineMailOffered(context_));
-  picture_ = new QLabel(this);
-  picture_->setObjectName(QStringLiteral("picture"));
-  picture_->setMinimumSize(160, 120);
-  picture_->setAlignment(Qt::AlignCenter);
-  nextButton_ = new QPushButton(QStringLiteral("Siguiente"), this);
-  previousButton_ = new QPushButton(QStringLiteral("Anterior"), this);
+  pictures_ = std::make_unique<LinePictures>(
+      context_, forms_, *reader_,
+      [this]() -> std::optional<LineRow> {
+        if (browse_->currentRow() < 0) return std::nullopt;
+        return browse_->currentLine();
+      },
+      this, this);
   auto* pictureButtons = new QHBoxLayout;
-  pictureButtons->addWidget(previousButton_);
-  pictureButtons->addWidget(nextButton_);
+  pictureButtons->addWidget(pictures_->previousButton());
+  pictureButtons->addWidget(pictures_->nextButton());
   info_ = new QPlainTextEdit(this);
   info_->setReadOnly(true);
   info_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -170,7 +147,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   actions->addWidget(synonymButton_, 2, 0);
   actions->addWidget(mailButton_, 2, 1);
   right->addLayout(actions);
-  right->addWidget(picture_);
+  right->addWidget(pictures_->picture());
   right->addLayout(pictureButtons);
   right->addWidget(new QLabel(QStringLiteral("INFORMACION GENERAL"), this));
   right->addWidget(info_, 1);
@@ -203,8 +180,6 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
   connect(list_, &QTableView::doubleClicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
   connect(consultButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::consult);
   connect(nicoButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::toggleNico);
-  connect(nextButton_, &QPushButton::clicked, this, [this] { stepPicture(1); });
-  connect(previousButton_, &QPushButton::clicked, this, [this] { stepPicture(-1); });
   connect(correlationButton_, &QPushButton::clicked, this,
           &BrowseFraccionesMexicanasNewWindow::openCorrelation);
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasNewWindow::openQuickSearch);
@@ -229,34 +204,17 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
       locator_, list_, [this](const QString& t) { return browse_->locate(t); }, this);
 }
 
-bool BrowseFraccionesMexicanasNewWindow::ownsKey(const QKeyEvent* key) const {
-  if (key->modifiers() != Qt::NoModifier) return false;
-  switch (key->key()) {
-    case Qt::Key_F5:
-      return true;
-    case Qt::Key_F10:
-      return context_.canOpen(kImageBrowse);
-    case Qt::Key_F12:
-      return context_.canOpen(kUnitConverter);
-    default:
-      return false;
-  }
-}
-
 bool BrowseFraccionesMexicanasNewWindow::event(QEvent* event) {
   // F5, F10 and F12 belong to the browse while it has the focus: the frame's
   // own (the synonym maintenance, the image browse and the unit converter on
   // the frame's context) must not fire, so the key is claimed before any
   // shortcut and arrives as a key press.
-  if (event->type() == QEvent::ShortcutOverride && ownsKey(static_cast<QKeyEvent*>(event))) {
-    event->accept();
-    return true;
-  }
+  if (claimBrowseKey(context_, event)) return true;
   return QWidget::event(event);
 }
 
 void BrowseFraccionesMexicanasNewWindow::keyPressEvent(QKeyEvent* event) {
-  if (ownsKey(event)) {
+  if (browseOwnsKey(context_, event)) {
     runKey(event->key());
     return;
   }
@@ -290,25 +248,20 @@ void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
   loaded_ = true;
   openToken_.emplace();
   locator_->setFocus();
-  nextButton_->setEnabled(false);
-  previousButton_->setEnabled(false);
+  pictures_->disableSteps();
   readList();
 }
 
 void BrowseFraccionesMexicanasNewWindow::readList(std::optional<int> keepSysId) {
   setCursor(Qt::BusyCursor);
-  reader_->ask(QStringLiteral("list"),
-               statementJob([this, keepSysId, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(mainListStatement(forms)));
-                 return [this, rows, keepSysId] { onListRead(*rows, keepSysId); };
-               }));
+  askMainList(*reader_, forms_,
+              [this, keepSysId](const Result<TextRows>& rows) { onListRead(rows, keepSysId); });
 }
 
 void BrowseFraccionesMexicanasNewWindow::onListRead(const Result<TextRows>& rows,
                                                     std::optional<int> keepSysId) {
   unsetCursor();
-  const QString error =
-      rows ? QString() : QStringLiteral("Error al listar fracciones: ") + rows.error().detail;
+  const QString error = rows ? QString() : mainListError(rows.error().detail);
   if (!keepSysId) {
     browse_->setList(rows ? rows.value() : TextRows{});
     if (!error.isEmpty()) context_.message(this, error);
@@ -399,7 +352,7 @@ void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
 
 void BrowseFraccionesMexicanasNewWindow::showRow() {
   showing_ = true;
-  selectRowInList(browse_->currentRow());
+  standOnRow(list_, browse_->currentRow());
   showing_ = false;
   locatorHelper_->follow(browse_->currentLine().fraccion);
   requestDetails();
@@ -408,112 +361,27 @@ void BrowseFraccionesMexicanasNewWindow::showRow() {
 void BrowseFraccionesMexicanasNewWindow::requestDetails() {
   if (browse_->currentRow() < 0) return;
   const LineRow line = browse_->currentLine();
-  const std::optional<Tab> onTop = sheet_->childListOnTop();
-  reader_->ask(QStringLiteral("details"),
-               statementJob([this, line, onTop, forms = forms_](StatementRunner& runner) {
-                 LineDetailsLoader loader(runner, forms);
-                 auto details = std::make_shared<LineDetails>(loader.load(line));
-                 auto child = std::make_shared<std::optional<ChildRead>>();
-                 if (onTop) {
-                   // The list on top comes with the details, unless its tab is switched off.
-                   const auto on = details->tabEnabled.find(*onTop);
-                   if (on != details->tabEnabled.end() && on->second) {
-                     ChildRead read;
-                     read.tab = *onTop;
-                     read.rows = loader.childRows(*childList(*onTop), line, read.errors);
-                     *child = std::move(read);
-                   }
-                 }
-                 return [this, line, details, child] {
-                   if (browse_->currentRow() < 0 || browse_->currentLine() != line) return;
-                   browse_->setDetails(*details);
-                   showDetails(*details, *child);
-                 };
-               }));
-}
-
-void BrowseFraccionesMexicanasNewWindow::selectRowInList(int row) {
-  const QModelIndex target = shownIndexOfRow(list_, row);
-  if (!target.isValid()) return;
-  if (list_->currentIndex() != target) list_->setCurrentIndex(target);
-  list_->scrollTo(target);
+  askDetails(*reader_, forms_, line, sheet_->childListOnTop(), [this, line](const DetailsRead& read) {
+    if (browse_->currentRow() < 0 || browse_->currentLine() != line) return;
+    browse_->setDetails(read.details);
+    showDetails(read.details, read.onTop);
+  });
 }
 
 void BrowseFraccionesMexicanasNewWindow::showDetails(const LineDetails& d,
                                                      const std::optional<ChildRead>& onTop) {
-  reader_->forget(QStringLiteral("pictures"));
-  info_->setPlainText(forDisplay(d.informacionGeneral));
+  pictures_->forgetPendingStep();
+  info_->setPlainText(withLfLineEnds(d.informacionGeneral));
   sheet_->apply(d, onTop);
-  pictureIndex_ = 1;
-  pictureCount_ = d.picturesApply ? d.pictureCount : 0;
-  if (d.picturesApply) {
-    updatePictureButtons(d.pictureCount);
-    showPicture(d.pictureCount >= 1 ? d.firstPicture : QString());
-  } else {
-    nextButton_->setEnabled(false);
-    previousButton_->setEnabled(false);
-    showPicture(QString());
-  }
+  pictures_->showFirst(d);
   for (const QString& e : d.errors) context_.message(this, e);
   emit detailsShown();
-}
-
-void BrowseFraccionesMexicanasNewWindow::showPicture(const QString& path) {
-  picturePath_ = path;
-  QPixmap pixmap;
-  if (platform::isPictureFile(path)) pixmap.load(path);
-  if (pixmap.isNull()) {
-    picture_->clear();
-    return;
-  }
-  picture_->setPixmap(pixmap.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void BrowseFraccionesMexicanasNewWindow::updatePictureButtons(long long count) {
-  nextButton_->setEnabled(count >= 2);
-  previousButton_->setEnabled(false);
-}
-
-void BrowseFraccionesMexicanasNewWindow::stepPicture(int step) {
-  if (browse_->currentRow() < 0) return;
-  const int index = pictureIndex_ + step;
-  // A second click before the first answer never steps past the pictures counted.
-  if (index < 1 || (step > 0 && index > pictureCount_)) return;
-  pictureIndex_ = index;
-  const LineRow line = browse_->currentLine();
-  reader_->ask(QStringLiteral("pictures"),
-               statementJob([this, line, index, step, forms = forms_](StatementRunner& runner) {
-                 LineDetailsLoader loader(runner, forms);
-                 auto errors = std::make_shared<QStringList>();
-                 auto path = std::make_shared<QString>(loader.picturePath(line.fraccion, index, *errors));
-                 const long long count = loader.pictureCount(line.fraccion, *errors);
-                 return [this, line, index, step, path, count, errors] {
-                   if (browse_->currentRow() < 0 || browse_->currentLine() != line || pictureIndex_ != index)
-                     return;
-                   showPicture(*path);
-                   if (step > 0) {
-                     pictureCount_ = count;
-                     nextButton_->setEnabled(count > index);
-                     previousButton_->setEnabled(true);
-                   } else {
-                     nextButton_->setEnabled(true);
-                     previousButton_->setEnabled(index > 1);
-                   }
-                   for (const QString& e : *errors) context_.message(this, e);
-                 };
-               }));
 }
 
 void BrowseFraccionesMexicanasNewWindow::consult() {
   if (browse_->currentRow() < 0) return;
   const LineRow line = browse_->currentLine();
-  context_.selected->set(line.fraccion);
-  if (line.nivel == 0) return;
-  if (line.nivel == 1 || line.nivel == 2) {
-    if (context_.dispatch.documentViewer)
-      context_.dispatch.documentViewer(this, QStringLiteral("Capitulo"), line.fraccionPunto);
-    return;
-  }
+  if (consultWithoutForm(context_, line, this)) return;
   if (!context_.dispatch.has(1)) return;
   context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, request_);
   // The form changed at most its own row: only that row is read again.
@@ -528,7 +396,7 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
 
 void BrowseFraccionesMexicanasNewWindow::onRowReread(int sysId, const Result<TextRows>& rows) {
   if (!rows) {
-    context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
+    context_.message(this, mainListError(rows.error().detail));
     return;
   }
   const bool wasCurrent = browse_->currentRow() >= 0 && browse_->currentLine().sysId == sysId;
@@ -592,13 +460,7 @@ void BrowseFraccionesMexicanasNewWindow::buildPopup() {
 
 std::optional<ReportLine> BrowseFraccionesMexicanasNewWindow::currentReportLine() const {
   if (browse_->currentRow() < 0) return std::nullopt;
-  const LineRow line = browse_->currentLine();
-  ReportLine r;
-  r.sysId = line.sysId;
-  r.fraccion = line.fraccion;
-  r.fraccionPunto = line.fraccionPunto;
-  r.picture = rtrim(picturePath_);
-  return r;
+  return reportLineOf(browse_->currentLine(), rtrim(pictures_->path()));
 }
 
 void BrowseFraccionesMexicanasNewWindow::printReport() {
@@ -628,15 +490,7 @@ void BrowseFraccionesMexicanasNewWindow::exportToExcel() { context_.start(kPrint
 
 void BrowseFraccionesMexicanasNewWindow::openUsTariff() {
   const QString code = browse_->currentRow() >= 0 ? browse_->currentLine().fraccion : QString();
-  // The lookup runs on the reader; the US browse opens when it answered.
-  reader_->ask(QStringLiteral("us line"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
-                 const std::optional<int> consecutivo =
-                     code.isEmpty() ? std::nullopt : usLineForMexicanCode(runner, forms, code);
-                 return [this, consecutivo] {
-                   BrowseFraccionesUSA::call(context_, consecutivo.value_or(0), this);
-                   showHandedOverLine();
-                 };
-               }));
+  openUsTariffFor(context_, *reader_, forms_, code, this, [this] { showHandedOverLine(); });
 }
 
 }  // namespace orvek::tariff

@@ -13,6 +13,7 @@
 #include "tariff/open_tariff_browses.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
+#include "tariff/ui/line_pictures.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLabel;
@@ -88,14 +89,14 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   // The entries of the main list's popup, in their order; a right click on
   // the list shows them in a menu.
   const QList<QAction*>& popupEntries() const { return popupEntries_; }
-  QPushButton* nextPictureButton() const { return nextButton_; }
-  QPushButton* previousPictureButton() const { return previousButton_; }
+  QPushButton* nextPictureButton() const { return pictures_->nextButton(); }
+  QPushButton* previousPictureButton() const { return pictures_->previousButton(); }
   QLabel* hint() const { return hint_; }
   QPlainTextEdit* informacionGeneral() const { return info_; }
   MeasureSheet* sheet() const { return sheet_; }
   // Path of the picture shown; empty when none.
-  QString picturePath() const { return picturePath_; }
-  int pictureIndex() const { return pictureIndex_; }
+  QString picturePath() const { return pictures_->path(); }
+  int pictureIndex() const { return pictures_->index(); }
 
  signals:
   // The details of the current row were shown.
@@ -122,10 +123,6 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   // Reads the details of the current row (and the measure list on top).
   void requestDetails();
   void showDetails(const LineDetails& details, const std::optional<ChildRead>& onTop);
-  void selectRowInList(int row);
-  void showPicture(const QString& path);
-  void stepPicture(int step);
-  void updatePictureButtons(long long count);
   void consult();
   void onRowReread(int sysId, const Result<TextRows>& rows);
   void openCorrelation();
@@ -141,9 +138,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void openViewer(const QString& word);
   void exportToExcel();
   void openUsTariff();
-  // F5, F10, F12 while the browse has the focus: true when the key is the
-  // browse's (its window is at hand).
-  bool ownsKey(const QKeyEvent* key) const;
+  // F5, F10 or F12, taken by the browse while it has the focus.
   void runKey(int key);
   // Calls the window of `procedure` on this browse's data context, then
   // repositions on the line it handed back.
@@ -155,6 +150,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   std::unique_ptr<SqlFileStatementRunner> runner_;
   SqlForms forms_;
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
+  // Declared before the reader: its steps' answers go with the reader.
+  std::unique_ptr<LinePictures> pictures_;
   // Declared after the data context and the browse: destroyed before them.
   std::unique_ptr<data::BackgroundReader> reader_;
   std::optional<OpenTariffBrowse> openToken_;
@@ -175,17 +172,11 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   QList<QAction*> popupEntries_;
   QPushButton* closeButton_ = nullptr;
   FrozenColumnsView* list_ = nullptr;
-  QLabel* picture_ = nullptr;
-  QPushButton* nextButton_ = nullptr;
-  QPushButton* previousButton_ = nullptr;
   QPlainTextEdit* info_ = nullptr;
   QLabel* hint_ = nullptr;
   MeasureSheet* sheet_ = nullptr;
   platform::IncrementalLocator* locatorHelper_ = nullptr;
   platform::EnterAsTab* enterAsTab_ = nullptr;
-  QString picturePath_;
-  int pictureIndex_ = 1;
-  long long pictureCount_ = 0;
 };
 
 }  // namespace orvek::tariff

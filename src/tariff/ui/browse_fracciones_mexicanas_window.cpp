@@ -8,28 +8,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/picture_file.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
-#include "tariff/ui/browse_fracciones_usa.h"
+#include "tariff/ui/line_pictures.h"
 #include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
+#include "tariff/ui/mexican_browse_steps.h"
 #include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
-#include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
 
@@ -37,48 +33,13 @@ namespace {
 
 QPointer<BrowseFraccionesMexicanasWindow> openOlderBrowse;
 
-const QString kImageBrowse = QStringLiteral("BrowseImagenes");
-const QString kUnitConverter = QStringLiteral("VentConversiones");
-const QString kQuotations = QStringLiteral("VentCotizador");
-
-constexpr int kMainListColumnCharacters = 45;
-
-QString forDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
 }  // namespace
-
-bool BrowseFraccionesMexicanasWindow::ownsKey(const QKeyEvent* key) const {
-  if (key->modifiers() != Qt::NoModifier) return false;
-  switch (key->key()) {
-    case Qt::Key_F5:
-      return true;
-    case Qt::Key_F10:
-      return context_.canOpen(kImageBrowse);
-    case Qt::Key_F12:
-      return context_.canOpen(kUnitConverter);
-    default:
-      return false;
-  }
-}
 
 BrowseFraccionesMexicanasWindow* BrowseFraccionesMexicanasWindow::open(
     const TariffWindowContext& context, std::shared_ptr<data::DataContext> data, QWidget* parent) {
   if (openOlderBrowse) {
     BrowseFraccionesMexicanasWindow* w = openOlderBrowse;
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    QWidget* outer = sub ? static_cast<QWidget*>(sub) : w;
-    if (outer->isMinimized()) outer->showNormal();
-    outer->show();
-    outer->raise();
-    if (sub && sub->mdiArea()) {
-      sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-      w->activateWindow();
-    }
+    bringForward(w);
     if (w->listReady_) w->browse_->takeHandOverOfSecondStart();
     return w;
   }
@@ -186,14 +147,10 @@ QWidget* BrowseFraccionesMexicanasWindow::buildSideColumn() {
   auto* side = new QWidget(this);
   quotationButton_ = new QPushButton(QStringLiteral("Cotizador"), side);
   quotationButton_->setToolTip(QStringLiteral("Cotizador de Impuestos"));
-  picture_ = new QLabel(side);
-  picture_->setObjectName(QStringLiteral("picture"));
-  picture_->setMinimumSize(160, 120);
-  picture_->setAlignment(Qt::AlignCenter);
-  nextButton_ = new QPushButton(QStringLiteral("Siguiente"), side);
-  nextButton_->setToolTip(QStringLiteral("Siguiente"));
-  previousButton_ = new QPushButton(QStringLiteral("Anterior"), side);
-  previousButton_->setToolTip(QStringLiteral("Anterior"));
+  pictures_ = std::make_unique<LinePictures>(
+      context_, forms_, *reader_, [this] { return browse_->shownLine(); }, side, this);
+  pictures_->nextButton()->setToolTip(QStringLiteral("Siguiente"));
+  pictures_->previousButton()->setToolTip(QStringLiteral("Anterior"));
   searchButton_ = new QPushButton(QStringLiteral("Buscar por Palabra"), side);
   printButton_ = new QPushButton(QStringLiteral("Imprimir"), side);
   printButton_->setToolTip(QStringLiteral("Impimir la Fracción"));
@@ -209,8 +166,8 @@ QWidget* BrowseFraccionesMexicanasWindow::buildSideColumn() {
   consultButton_->setEnabled(context_.dispatch.has(1) || bool(context_.dispatch.documentViewer));
 
   auto* pictureButtons = new QHBoxLayout;
-  pictureButtons->addWidget(previousButton_);
-  pictureButtons->addWidget(nextButton_);
+  pictureButtons->addWidget(pictures_->previousButton());
+  pictureButtons->addWidget(pictures_->nextButton());
   auto* actions = new QGridLayout;
   actions->addWidget(searchButton_, 0, 0);
   actions->addWidget(printButton_, 0, 1);
@@ -219,7 +176,7 @@ QWidget* BrowseFraccionesMexicanasWindow::buildSideColumn() {
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(quotationButton_);
-  layout->addWidget(picture_);
+  layout->addWidget(pictures_->picture());
   layout->addLayout(pictureButtons);
   layout->addLayout(actions);
   layout->addWidget(heading);
@@ -235,8 +192,6 @@ void BrowseFraccionesMexicanasWindow::connectActions() {
   connect(list_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
   connect(consultButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::consult);
-  connect(nextButton_, &QPushButton::clicked, this, [this] { stepPicture(1); });
-  connect(previousButton_, &QPushButton::clicked, this, [this] { stepPicture(-1); });
   connect(searchButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openQuickSearch);
   connect(synonymButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openSynonymSearch);
   connect(correlationButton_, &QPushButton::clicked, this, &BrowseFraccionesMexicanasWindow::openCorrelation);
@@ -257,15 +212,12 @@ QMenu* BrowseFraccionesMexicanasWindow::contextMenu() { return menu_; }
 bool BrowseFraccionesMexicanasWindow::event(QEvent* event) {
   // The browse's keys win over the frame's while it has the focus: they are
   // claimed before any shortcut and arrive as key presses.
-  if (event->type() == QEvent::ShortcutOverride && ownsKey(static_cast<QKeyEvent*>(event))) {
-    event->accept();
-    return true;
-  }
+  if (claimBrowseKey(context_, event)) return true;
   return QWidget::event(event);
 }
 
 void BrowseFraccionesMexicanasWindow::keyPressEvent(QKeyEvent* event) {
-  if (!ownsKey(event)) {
+  if (!browseOwnsKey(context_, event)) {
     QWidget::keyPressEvent(event);
     return;
   }
@@ -282,28 +234,14 @@ void BrowseFraccionesMexicanasWindow::keyPressEvent(QKeyEvent* event) {
 std::optional<ReportLine> BrowseFraccionesMexicanasWindow::reportLine() const {
   if (browse_->currentRow() < 0) return std::nullopt;
   const LineRow line = browse_->currentLine();
-  ReportLine r;
-  r.sysId = line.sysId;
-  r.fraccion = line.fraccion;
-  r.fraccionPunto = line.fraccionPunto;
   // The picture shown belongs to the line of the last refresh.
   const auto& shown = browse_->shownLine();
-  if (shown && shown->fraccion == line.fraccion) r.picture = rtrim(picturePath_);
-  return r;
+  return reportLineOf(line, shown && shown->fraccion == line.fraccion ? rtrim(pictures_->path()) : QString());
 }
 
 void BrowseFraccionesMexicanasWindow::openUsTariff() {
   const QString code = browse_->currentRow() >= 0 ? browse_->currentLine().fraccion : QString();
-  // The lookup runs on the reader; the US browse opens when it answered, on
-  // the line found or, without one, on its first line.
-  reader_->ask(QStringLiteral("us line"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
-                 const std::optional<int> consecutivo =
-                     code.isEmpty() ? std::nullopt : usLineForMexicanCode(runner, forms, code);
-                 return [this, consecutivo] {
-                   BrowseFraccionesUSA::call(context_, consecutivo.value_or(0), this);
-                   repositionOnSelectedLine();
-                 };
-               }));
+  openUsTariffFor(context_, *reader_, forms_, code, this, [this] { repositionOnSelectedLine(); });
 }
 
 void BrowseFraccionesMexicanasWindow::showEvent(QShowEvent* event) {
@@ -312,8 +250,7 @@ void BrowseFraccionesMexicanasWindow::showEvent(QShowEvent* event) {
   loaded_ = true;
   openToken_.emplace();
   locator_->setFocus();
-  nextButton_->setEnabled(false);
-  previousButton_->setEnabled(false);
+  pictures_->disableSteps();
   readList();
 }
 
@@ -326,10 +263,7 @@ void BrowseFraccionesMexicanasWindow::closeEvent(QCloseEvent* event) {
 
 void BrowseFraccionesMexicanasWindow::readList() {
   setCursor(Qt::BusyCursor);
-  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(mainListStatement(forms)));
-                 return [this, rows] { onListRead(*rows); };
-               }));
+  askMainList(*reader_, forms_, [this](const Result<TextRows>& rows) { onListRead(rows); });
 }
 
 void BrowseFraccionesMexicanasWindow::onListRead(const Result<TextRows>& rows) {
@@ -337,7 +271,7 @@ void BrowseFraccionesMexicanasWindow::onListRead(const Result<TextRows>& rows) {
   highlighting_ = true;
   browse_->setList(rows ? rows.value() : TextRows{});
   highlighting_ = false;
-  if (!rows) context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
+  if (!rows) context_.message(this, mainListError(rows.error().detail));
   listReady_ = true;
   fitColumnsToTexts(list_, kMainListColumnCharacters);
   if (browse_->currentRow() >= 0) highlight(browse_->currentRow());
@@ -354,11 +288,7 @@ void BrowseFraccionesMexicanasWindow::onCurrentRowChanged(int row) {
 void BrowseFraccionesMexicanasWindow::highlight(int row) {
   if (!browse_->selectRow(row)) return;
   highlighting_ = true;
-  const QModelIndex target = shownIndexOfRow(list_, row);
-  if (target.isValid()) {
-    if (list_->currentIndex() != target) list_->setCurrentIndex(target);
-    list_->scrollTo(target);
-  }
+  standOnRow(list_, row);
   highlighting_ = false;
   locatorHelper_->follow(browse_->currentLine().fraccion);
 }
@@ -381,84 +311,20 @@ void BrowseFraccionesMexicanasWindow::refreshRoutine() {
 }
 
 void BrowseFraccionesMexicanasWindow::requestDetails(const LineRow& line) {
-  const std::optional<Tab> onTop = sheet_->childListOnTop();
-  reader_->ask(QStringLiteral("details"),
-               statementJob([this, line, onTop, forms = forms_](StatementRunner& runner) {
-                 LineDetailsLoader loader(runner, forms);
-                 auto details = std::make_shared<LineDetails>(loader.load(line));
-                 auto child = std::make_shared<std::optional<ChildRead>>();
-                 if (onTop) {
-                   // The list on top comes with the details, unless its tab is switched off.
-                   const auto on = details->tabEnabled.find(*onTop);
-                   if (on != details->tabEnabled.end() && on->second) {
-                     ChildRead read;
-                     read.tab = *onTop;
-                     const ChildListDefinition& spec =
-                         *onTop == Tab::Regulaciones ? regulationsChildList() : *childList(*onTop);
-                     read.rows = loader.childRows(spec, line, read.errors);
-                     *child = std::move(read);
-                   }
-                 }
-                 return [this, line, details, child] {
-                   browse_->setDetails(line, *details);
-                   showDetails(*details, *child);
-                 };
-               }));
+  askDetails(*reader_, forms_, line, sheet_->childListOnTop(), [this, line](const DetailsRead& read) {
+    browse_->setDetails(line, read.details);
+    showDetails(read.details, read.onTop);
+  });
 }
 
 void BrowseFraccionesMexicanasWindow::showDetails(const LineDetails& d,
                                                   const std::optional<ChildRead>& onTop) {
-  reader_->forget(QStringLiteral("pictures"));
-  info_->setPlainText(forDisplay(d.informacionGeneral));
+  pictures_->forgetPendingStep();
+  info_->setPlainText(withLfLineEnds(d.informacionGeneral));
   sheet_->apply(d, onTop);
-  pictureIndex_ = 1;
-  pictureCount_ = d.picturesApply ? d.pictureCount : 0;
-  nextButton_->setEnabled(pictureCount_ >= 2);
-  previousButton_->setEnabled(false);
-  showPicture(pictureCount_ >= 1 ? d.firstPicture : QString());
+  pictures_->showFirst(d);
   for (const QString& e : d.errors) context_.message(this, e);
   emit detailsShown();
-}
-
-void BrowseFraccionesMexicanasWindow::showPicture(const QString& path) {
-  picturePath_ = path;
-  QPixmap pixmap;
-  if (platform::isPictureFile(path)) pixmap.load(path);
-  if (pixmap.isNull()) {
-    picture_->clear();
-    return;
-  }
-  picture_->setPixmap(pixmap.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void BrowseFraccionesMexicanasWindow::stepPicture(int step) {
-  const auto& shown = browse_->shownLine();
-  if (!shown) return;
-  const int index = pictureIndex_ + step;
-  // A second click before the first answer never steps past the pictures counted.
-  if (index < 1 || (step > 0 && index > pictureCount_)) return;
-  pictureIndex_ = index;
-  const LineRow line = *shown;
-  reader_->ask(QStringLiteral("pictures"),
-               statementJob([this, line, index, step, forms = forms_](StatementRunner& runner) {
-                 LineDetailsLoader loader(runner, forms);
-                 auto errors = std::make_shared<QStringList>();
-                 auto path = std::make_shared<QString>(loader.picturePath(line.fraccion, index, *errors));
-                 const long long count = loader.pictureCount(line.fraccion, *errors);
-                 return [this, line, index, step, path, count, errors] {
-                   if (browse_->shownLine() != line || pictureIndex_ != index) return;
-                   showPicture(*path);
-                   if (step > 0) {
-                     pictureCount_ = count;
-                     nextButton_->setEnabled(count > index);
-                     previousButton_->setEnabled(true);
-                   } else {
-                     nextButton_->setEnabled(true);
-                     previousButton_->setEnabled(index > 1);
-                   }
-                   for (const QString& e : *errors) context_.message(this, e);
-                 };
-               }));
 }
 
 void BrowseFraccionesMexicanasWindow::consult() {
@@ -466,13 +332,7 @@ void BrowseFraccionesMexicanasWindow::consult() {
   // The details follow the row acted on, before the hand-over takes its code.
   refreshRoutine();
   const LineRow line = browse_->currentLine();
-  context_.selected->set(line.fraccion);
-  if (line.nivel == 0) return;
-  if (line.nivel == 1 || line.nivel == 2) {
-    if (context_.dispatch.documentViewer)
-      context_.dispatch.documentViewer(this, QStringLiteral("Capitulo"), line.fraccionPunto);
-    return;
-  }
+  if (consultWithoutForm(context_, line, this)) return;
   context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, RequestNone);
 }
 

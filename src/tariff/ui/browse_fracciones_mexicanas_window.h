@@ -12,9 +12,9 @@
 #include "tariff/browse_fracciones_mexicanas.h"
 #include "tariff/line_report_actions.h"
 #include "tariff/open_tariff_browses.h"
+#include "tariff/ui/line_pictures.h"
 #include "tariff/ui/tariff_window_context.h"
 
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -85,13 +85,13 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   QPushButton* mailButton() const { return mailButton_; }
   QPushButton* quotationButton() const { return quotationButton_; }
   QPushButton* usTariffButton() const { return usTariffButton_; }
-  QPushButton* nextPictureButton() const { return nextButton_; }
-  QPushButton* previousPictureButton() const { return previousButton_; }
+  QPushButton* nextPictureButton() const { return pictures_->nextButton(); }
+  QPushButton* previousPictureButton() const { return pictures_->previousButton(); }
   // The main list's context menu (built anew for each opening).
   QMenu* contextMenu();
   // Path of the picture shown; empty when none.
-  QString picturePath() const { return picturePath_; }
-  int pictureIndex() const { return pictureIndex_; }
+  QString picturePath() const { return pictures_->path(); }
+  int pictureIndex() const { return pictures_->index(); }
 
  signals:
   // The details of a refresh were shown.
@@ -116,8 +116,6 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   void refreshRoutine();
   void requestDetails(const LineRow& line);
   void showDetails(const LineDetails& details, const std::optional<ChildRead>& onTop);
-  void showPicture(const QString& path);
-  void stepPicture(int step);
   void consult();
   void openDocument(const QString& word);
   void openQuickSearch();
@@ -127,13 +125,13 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   void openUsTariff();
   // The line "Imprimir" and "Correo" work on: the highlighted row, with the picture shown.
   std::optional<ReportLine> reportLine() const;
-  // F5, F10 and F12 (the last two once their windows are there).
-  bool ownsKey(const QKeyEvent* key) const;
 
   TariffWindowContext context_;
   std::shared_ptr<data::DataContext> data_;
   SqlForms forms_;
   std::unique_ptr<BrowseFraccionesMexicanas> browse_;
+  // Declared before the reader: its steps' answers go with the reader.
+  std::unique_ptr<LinePictures> pictures_;
   // Declared after the data context and the browse: destroyed before them.
   std::unique_ptr<data::BackgroundReader> reader_;
   std::optional<OpenTariffBrowse> openToken_;
@@ -146,9 +144,6 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   QTableView* list_ = nullptr;
   QMenu* menu_ = nullptr;
   QPushButton* quotationButton_ = nullptr;
-  QLabel* picture_ = nullptr;
-  QPushButton* nextButton_ = nullptr;
-  QPushButton* previousButton_ = nullptr;
   QPushButton* searchButton_ = nullptr;
   QPushButton* printButton_ = nullptr;
   QPushButton* synonymButton_ = nullptr;
@@ -161,9 +156,6 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   QPushButton* closeButton_ = nullptr;
   platform::IncrementalLocator* locatorHelper_ = nullptr;
   platform::EnterAsTab* enterAsTab_ = nullptr;
-  QString picturePath_;
-  int pictureIndex_ = 1;
-  long long pictureCount_ = 0;
 };
 
 }  // namespace orvek::tariff

@@ -31,12 +31,6 @@ namespace {
 
 constexpr int kColumnCharacters = 45;
 
-QString forDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
-
 // Runs the browse as a modal picker; returns its response and the line it
 // stood on when a line was chosen.
 std::optional<UsLine> runPicker(const TariffWindowContext& context, const QString& startCode,
@@ -285,7 +279,7 @@ void BrowseFraccionesUSA::onCurrentRowChanged(int row) {
   reader_->ask(QStringLiteral("details"), statementJob([this, line, forms = forms_](StatementRunner& runner) {
                  auto detail = std::make_shared<UsDetail>(buildUsDetail(line, runner, forms));
                  return [this, detail] {
-                   detail_->setPlainText(forDisplay(detail->text));
+                   detail_->setPlainText(withLfLineEnds(detail->text));
                    if (!detail->error.isEmpty()) context_.message(this, detail->error);
                  };
                }));

@@ -8,18 +8,13 @@
 #include <QTableView>
 
 #include "tariff/sql_file_statement_runner.h"
+#include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
 namespace {
-
-QString forDisplay(const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return t;
-}
 
 QString childLane(Tab tab) { return QStringLiteral("child %1").arg(static_cast<int>(tab)); }
 
@@ -149,8 +144,7 @@ QTableView* MeasureSheet::addStatementList(StatementList list) {
 
 QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
   ChildList c;
-  c.spec = source_.variant == BrowseVariant::Older && tab == Tab::Regulaciones ? &regulationsChildList()
-                                                                               : childList(tab);
+  c.spec = browseChildList(tab, source_.variant);
   c.model = new TextRowsModel(TextRowsModel::fromDefs(c.spec->columns), this);
   c.view = makeView(c.model);
   connect(c.view, &QTableView::doubleClicked, this,
@@ -197,7 +191,7 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
   filling_ = true;
   for (auto& [tab, c] : children_) c.due = true;
   if (onTop) showChild(*onTop);
-  legend_->setPlainText(forDisplay(d.leyenda));
+  legend_->setPlainText(withLfLineEnds(d.leyenda));
   for (const auto& [tab, on] : d.tabEnabled) {
     if (static_cast<int>(tab) < count()) setTabEnabled(static_cast<int>(tab), on);
   }

@@ -18,6 +18,13 @@ void setUpRowList(QTableView* view) {
   view->setItemDelegate(new CutTextTooltipDelegate(view));
 }
 
+void standOnRow(QTableView* list, int row) {
+  const QModelIndex target = shownIndexOfRow(list, row);
+  if (!target.isValid()) return;
+  if (list->currentIndex() != target) list->setCurrentIndex(target);
+  list->scrollTo(target);
+}
+
 void fitColumnsToTexts(QTableView* view, int maxCharacters) {
   const QAbstractItemModel* model = view->model();
   if (!model) return;

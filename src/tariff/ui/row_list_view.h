@@ -23,6 +23,10 @@ void fitColumnsToTexts(QTableView* view, int maxCharacters = 60);
 // The index by which a list stands on a row (see platform::shownIndexOfRow).
 using platform::shownIndexOfRow;
 
+// Makes `row` of the list's model its current row and scrolls it into view;
+// nothing when the list does not show that row.
+void standOnRow(QTableView* list, int row);
+
 // Draws cells as usual; the tooltip of a cell is the model's own tooltip when
 // it has one, else the cell's whole text when that text does not fit in the
 // cell (cut or on several lines). Belongs to the GUI thread.
