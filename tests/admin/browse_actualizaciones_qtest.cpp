@@ -17,11 +17,10 @@
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/panel_documento_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using test::Backend;
-
-Q_DECLARE_METATYPE(orvek::test::Backend)
 
 // The update history on SQLite and PostgreSQL: its order, the change note of the selected row
 // and the panel's keys. Message boxes, the save dialog and the opener are recorders.
@@ -53,11 +52,7 @@ class BrowseActualizacionesTest : public QObject {
   }
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     QVERIFY(dir_.isValid());

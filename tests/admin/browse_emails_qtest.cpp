@@ -13,23 +13,18 @@
 #include "data/table.h"
 #include "platform/ui/field_history.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::admin;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // The address book and its form on SQLite and PostgreSQL, offscreen.
 class BrowseEmailsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

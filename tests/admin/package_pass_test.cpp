@@ -38,8 +38,7 @@ class PackagePassTest : public test::BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     if (IsSkipped()) return;
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "ftp_proxy", "no_proxy"})
-      qunsetenv(name);
+    test::clearProxyEnvironment();
     ASSERT_TRUE(source_.isValid() && program_.isValid());
     QDir(program_.path()).mkpath("Manual");
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());

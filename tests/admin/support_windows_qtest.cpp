@@ -22,12 +22,11 @@
 #include "platform/secret_store.h"
 #include "support/smtp_sink.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::admin;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -43,11 +42,7 @@ class SupportWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

@@ -19,12 +19,11 @@
 #include "support/loopback_servers.h"
 #include "support/test_database.h"
 #include "support/update_packages.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::admin;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -62,17 +61,12 @@ class UpdateBulkRunTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     QVERIFY(keys_.isValid());
     qputenv("ORVEK_KEY_FILE", keys_.filePath(QStringLiteral("user.key")).toUtf8());
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"})
-      qunsetenv(name);
+    test::clearProxyEnvironment();
     const auto [publicKey, secretKey] = PackageVerifier::newKeyPair();
     publicKey_ = publicKey;
     secretKey_ = secretKey;
@@ -172,17 +166,9 @@ class UpdateBulkRunTest : public QObject {
     return window_.get();
   }
 
-  void exec(const QString& statement) {
-    QSqlQuery q(database_->db());
-    QVERIFY2(q.exec(statement), qPrintable(statement + QStringLiteral(": ") + q.lastError().text()));
-  }
-
+  void exec(const QString& statement) { test::execOrFail(database_->db(), statement); }
   QString column(const char* statement) {
-    QString out;
-    QSqlQuery q(database_->db());
-    if (!q.exec(QString::fromLatin1(statement))) return q.lastError().text();
-    while (q.next()) out += q.value(0).toString().trimmed() + QLatin1Char(' ');
-    return out.trimmed();
+    return test::joinedColumn(database_->db(), QString::fromLatin1(statement));
   }
 
   QTemporaryDir keys_;

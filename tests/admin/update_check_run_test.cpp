@@ -25,8 +25,7 @@ struct Shown {
 class UpdateCheckRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "ftp_proxy", "no_proxy"})
-      qunsetenv(name);
+    test::clearProxyEnvironment();
     ASSERT_TRUE(source.isValid() && program.isValid());
     write(source.filePath(QStringLiteral("Actualizaciones.log")),
           "<\\Actualizacion><Tipo><Orvek><Version><24.8.0.0><Texto><Mejoras><Actualizacion/>\r\n"

@@ -49,9 +49,7 @@ Outcome run(UpdateTransfer& transfer, Start start) {
 class UpdateTransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "ftp_proxy", "no_proxy", "NO_PROXY"})
-      qunsetenv(name);
+    test::clearProxyEnvironment();
     ASSERT_TRUE(source.isValid() && local.isValid());
     writeFile(source.filePath(QStringLiteral("indice.log")), "-24.7.0.0-orvek.ver|3\r\n");
     QByteArray big(300000, 'x');

@@ -21,12 +21,11 @@
 #include "support/loopback_servers.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::admin;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -93,17 +92,12 @@ class VentGActualizacionSistemaTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     QVERIFY(keys_.isValid());
     qputenv("ORVEK_KEY_FILE", keys_.filePath(QStringLiteral("user.key")).toUtf8());
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"})
-      qunsetenv(name);
+    test::clearProxyEnvironment();
   }
 
   void init() {
@@ -400,17 +394,9 @@ class VentGActualizacionSistemaTest : public QObject {
     queues_.packages = {p, q};
   }
 
-  void exec(const QString& statement) {
-    QSqlQuery q(database_->db());
-    QVERIFY2(q.exec(statement), qPrintable(statement + QStringLiteral(": ") + q.lastError().text()));
-  }
-
+  void exec(const QString& statement) { test::execOrFail(database_->db(), statement); }
   QString column(const char* statement) {
-    QString out;
-    QSqlQuery q(database_->db());
-    if (!q.exec(QString::fromLatin1(statement))) return q.lastError().text();
-    while (q.next()) out += q.value(0).toString().trimmed() + QLatin1Char(' ');
-    return out.trimmed();
+    return test::joinedColumn(database_->db(), QString::fromLatin1(statement));
   }
 
   QTemporaryDir keys_;

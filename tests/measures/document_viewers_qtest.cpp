@@ -35,6 +35,7 @@
 #include "output/report_fixtures.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/window_codes.h"
 
@@ -42,24 +43,9 @@ using namespace orvek;
 using namespace orvek::measures;
 using orvek::test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
+using orvek::test::whenShown;
 
 namespace {
-
-// Runs `step` on the modal dialog of type T once it is shown, then closes it if
-// the step left it open.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
 
 QString shown(const PanelDocumento* panel) { return panel->view()->toPlainText().trimmed(); }
 
@@ -101,11 +87,7 @@ class DocumentViewersTest : public QObject {
   }
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     PanelDocumentoHooks hooks;

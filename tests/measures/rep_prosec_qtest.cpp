@@ -17,12 +17,11 @@
 #include "output/report_fixtures.h"
 #include "output/ui/progress_window.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
 
 using namespace orvek;
 using orvek::test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -102,11 +101,7 @@ class RepProsecTest : public QObject {
   }
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

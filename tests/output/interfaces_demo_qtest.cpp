@@ -22,17 +22,14 @@
 #include "support/demo_database.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using orvek::test::Backend;
 using output::VentGenerarArchivoVastera;
 using output::interfaces::InterfaceLayout;
 
-Q_DECLARE_METATYPE(Backend)
-
 namespace {
-
-const char* kSqliteConnection = "interfaces_demo";
 
 // The lines of a written file (each ends in CR LF).
 QList<QByteArray> linesOf(const QString& path) {
@@ -49,41 +46,20 @@ class InterfacesDemoTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
-    QVERIFY(sqliteFolder_.isValid());
-    QString error = test::buildDemoDatabase(sqliteFolder_.path());
+    demos_ = std::make_unique<test::DemoDatabases>(QStringLiteral("interfaces_demo"));
+    const QString error = demos_->build();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kSqliteConnection));
-    db.setDatabaseName(QDir(sqliteFolder_.path()).filePath(QStringLiteral("orvek.db")));
-    QVERIFY(db.open());
-    postgres_ = std::make_unique<test::TestDatabase>(Backend::Postgres);
-    if (postgres_->available()) {
-      QVERIFY(postgresFolder_.isValid());
-      error = test::buildDemoDatabase(postgresFolder_.path(), postgres_.get());
-      QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
   }
 
-  void cleanupTestCase() {
-    QSqlDatabase::database(QLatin1String(kSqliteConnection)).close();
-    QSqlDatabase::removeDatabase(QLatin1String(kSqliteConnection));
-    postgres_.reset();
-  }
+  void cleanupTestCase() { demos_.reset(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);
-    if (backend == Backend::Postgres && !postgres_->available())
-      QSKIP(qPrintable(postgres_->unavailableReason()));
-    context_ = std::make_shared<data::DataContext>(
-        data::orvekDictionary(), backend == Backend::Sqlite
-                                     ? QSqlDatabase::database(QLatin1String(kSqliteConnection))
-                                     : postgres_->db());
+    if (!demos_->available(backend)) QSKIP(qPrintable(demos_->unavailableReason(backend)));
+    context_ = std::make_shared<data::DataContext>(data::orvekDictionary(), demos_->db(backend));
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     messages_.clear();
@@ -197,9 +173,7 @@ class InterfacesDemoTest : public QObject {
     QVERIFY(!window_->running());
   }
 
-  QTemporaryDir sqliteFolder_;
-  QTemporaryDir postgresFolder_;
-  std::unique_ptr<test::TestDatabase> postgres_;
+  std::unique_ptr<test::DemoDatabases> demos_;
   std::shared_ptr<data::DataContext> context_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<VentGenerarArchivoVastera> window_;

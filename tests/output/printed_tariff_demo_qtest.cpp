@@ -29,18 +29,16 @@
 #include "platform/clip.h"
 #include "support/demo_database.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "support/xlsx_reader.h"
 
 using namespace orvek;
 using namespace orvek::output;
 using orvek::test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
 Q_DECLARE_METATYPE(orvek::output::TarifaExportOutcome)
 
 namespace {
-
-const char* kSqliteConnection = "printed_tariff_demo";
 
 class QuietDisplay : public ProgressDisplay {
  public:
@@ -54,42 +52,21 @@ class PrintedTariffDemoTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     qRegisterMetaType<TarifaExportOutcome>();
-    QVERIFY(sqliteFolder_.isValid());
-    QString error = orvek::test::buildDemoDatabase(sqliteFolder_.path());
+    demos_ = std::make_unique<orvek::test::DemoDatabases>(QStringLiteral("printed_tariff_demo"));
+    const QString error = demos_->build();
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kSqliteConnection));
-    db.setDatabaseName(QDir(sqliteFolder_.path()).filePath(QStringLiteral("orvek.db")));
-    QVERIFY(db.open());
-    postgres_ = std::make_unique<orvek::test::TestDatabase>(Backend::Postgres);
-    if (postgres_->available()) {
-      QVERIFY(postgresFolder_.isValid());
-      error = orvek::test::buildDemoDatabase(postgresFolder_.path(), postgres_.get());
-      QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
   }
 
-  void cleanupTestCase() {
-    QSqlDatabase::database(QLatin1String(kSqliteConnection)).close();
-    QSqlDatabase::removeDatabase(QLatin1String(kSqliteConnection));
-    postgres_.reset();
-  }
+  void cleanupTestCase() { demos_.reset(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);
-    if (backend == Backend::Postgres && !postgres_->available())
-      QSKIP(qPrintable(postgres_->unavailableReason()));
-    context_ = std::make_shared<data::DataContext>(
-        data::orvekDictionary(), backend == Backend::Sqlite
-                                     ? QSqlDatabase::database(QLatin1String(kSqliteConnection))
-                                     : postgres_->db());
+    if (!demos_->available(backend)) QSKIP(qPrintable(demos_->unavailableReason(backend)));
+    context_ = std::make_shared<data::DataContext>(data::orvekDictionary(), demos_->db(backend));
     messages_.clear();
   }
 
@@ -269,9 +246,7 @@ class PrintedTariffDemoTest : public QObject {
     return c;
   }
 
-  QTemporaryDir sqliteFolder_;
-  QTemporaryDir postgresFolder_;
-  std::unique_ptr<orvek::test::TestDatabase> postgres_;
+  std::unique_ptr<orvek::test::DemoDatabases> demos_;
   std::shared_ptr<data::DataContext> context_;
   QStringList messages_;
 };

@@ -22,13 +22,12 @@
 #include "output/ui/report_runner.h"
 #include "platform/day_numbers.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
 
 using namespace orvek;
 using test::Backend;
 namespace fixture = tariff::fixture;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -97,11 +96,7 @@ class RepFraccionTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

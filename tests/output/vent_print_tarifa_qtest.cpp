@@ -18,12 +18,11 @@
 #include "output/ui/select_capitulos.h"
 #include "output/ui/vent_print_tarifa.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::output;
 using orvek::test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -54,11 +53,7 @@ class VentPrintTarifaTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

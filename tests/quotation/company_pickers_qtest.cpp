@@ -11,24 +11,19 @@
 #include "quotation/quotation_fixture.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
-
 // The company and country pickers on SQLite and PostgreSQL, offscreen.
 class CompanyPickersTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

@@ -21,24 +21,19 @@
 #include "quotation/ui/catalogue_form.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
-
 // The fee, note and follow-up catalogues on SQLite and PostgreSQL, offscreen.
 class QuotationCataloguesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

@@ -13,12 +13,11 @@
 #include "quotation/rep_g_cotizador_impuestos.h"
 #include "quotation/report_fixture.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // RepGCotizadorImpuestos written to PDF files and read back with pdftotext, on
 // SQLite and PostgreSQL.
@@ -26,11 +25,7 @@ class RepGCotizadorImpuestosTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

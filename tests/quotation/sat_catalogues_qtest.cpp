@@ -16,13 +16,12 @@
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_productos_items.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/sql_file_statement_runner.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -74,11 +73,7 @@ class SatCataloguesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

@@ -22,13 +22,12 @@
 #include "quotation/ui/update_num_parte_x_empresa.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // The company form, its part-number form and the CSV import of part numbers,
 // on SQLite and PostgreSQL, offscreen.
@@ -36,11 +35,7 @@ class UpdateEmpresasTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

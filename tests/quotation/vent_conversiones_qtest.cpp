@@ -12,12 +12,11 @@
 #include "quotation/catalogue_fixture.h"
 #include "quotation/ui/vent_conversiones.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -42,11 +41,7 @@ class VentConversionesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

@@ -20,12 +20,11 @@
 #include "support/smtp_sink.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // "Correo" of the quotation window end to end: the report's PDF goes through
 // the mail window to the loopback SMTP sink, on SQLite and PostgreSQL.
@@ -33,11 +32,7 @@ class VentCotizadorMailTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);
@@ -46,14 +41,13 @@ class VentCotizadorMailTest : public QObject {
     QCOMPARE(fixture::build(database_->db()), QString());
     QCOMPARE(fixture::addLegends(database_->db()), QString());
     data_ = std::make_shared<data::DataContext>(data::orvekDictionary(), database_->db());
-    program_ = std::make_unique<QTemporaryDir>();
-    qputenv("ORVEK_PROGRAM_DIR", program_->path().toLocal8Bit());
+    program_ = std::make_unique<test::ProgramFolder>();
   }
 
   void cleanup() {
     data_.reset();
     database_.reset();
-    qunsetenv("ORVEK_PROGRAM_DIR");
+    program_.reset();
   }
 
   void theMessageCarriesThePdfAndTheSubject() {
@@ -125,7 +119,7 @@ class VentCotizadorMailTest : public QObject {
 
   std::unique_ptr<test::TestDatabase> database_;
   std::shared_ptr<data::DataContext> data_;
-  std::unique_ptr<QTemporaryDir> program_;
+  std::unique_ptr<test::ProgramFolder> program_;
   output::test::ScriptedDialogs dialogs_;
 };
 

@@ -24,12 +24,12 @@
 #include "quotation/ui/vent_cotizador.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
+#include "support/window_test.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -58,11 +58,7 @@ class VentCotizadorTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);
@@ -74,9 +70,8 @@ class VentCotizadorTest : public QObject {
     QCOMPARE(tariff::fixture::createTable(maker, QStringLiteral("sNumPartesXEmpresa")), QString());
     data_ = std::make_shared<data::DataContext>(data::orvekDictionary(), database_->db());
     data_->setReporter(std::make_shared<data::RecordingErrorReporter>());
-    program_ = std::make_unique<QTemporaryDir>();
+    program_ = std::make_unique<test::ProgramFolder>();
     QVERIFY(program_->isValid());
-    qputenv("ORVEK_PROGRAM_DIR", program_->path().toLocal8Bit());
     messages_.clear();
     questions_.clear();
     answers_.clear();
@@ -87,7 +82,7 @@ class VentCotizadorTest : public QObject {
     window_.reset();
     data_.reset();
     database_.reset();
-    qunsetenv("ORVEK_PROGRAM_DIR");
+    program_.reset();
   }
 
   void newestFirstAndTheLocatorLandsOnTheNewestOfADate() {
@@ -406,7 +401,7 @@ class VentCotizadorTest : public QObject {
   std::shared_ptr<data::DataContext> data_;
   std::unique_ptr<VentCotizador> window_;
   output::test::ScriptedDialogs dialogs_;
-  std::unique_ptr<QTemporaryDir> program_;
+  std::unique_ptr<test::ProgramFolder> program_;
   QStringList messages_;
   QStringList questions_;
   std::deque<bool> answers_;

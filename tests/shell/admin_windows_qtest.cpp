@@ -25,13 +25,13 @@
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
+#include "support/frame_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 
 using namespace orvek;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // The configuration, support, contact and about windows opened the way the
 // user opens them, and what the frame does with what the configuration wrote.
@@ -39,11 +39,7 @@ class AdminWindowsFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     QVERIFY(folder_.isValid());
@@ -61,13 +57,7 @@ class AdminWindowsFrameTest : public QObject {
     session_ = std::make_unique<shell::FrameSession>(*frameContext_, folder_.path(), hooks());
     QVERIFY(session_->openTables());
     QVERIFY(session_->ensureConfigurationRow().ok());
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
     frame_->show();
     messages_.clear();
   }

@@ -22,6 +22,7 @@
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/tariff_sql.h"
@@ -30,8 +31,6 @@
 using namespace orvek;
 using namespace orvek::shell;
 using orvek::test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -78,11 +77,7 @@ class DocumentViewerWindowsTest : public QObject {
   }
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     registerProgramWindows(selected_, nullptr);

@@ -20,7 +20,9 @@
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
 #include "shell/ui/window_registry.h"
+#include "support/frame_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_imagenes.h"
@@ -29,8 +31,6 @@
 using namespace orvek;
 using test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
-
 // The image browse opened the way the user opens it (the frame's menu, its
 // F10, the launcher's image button) and its "Ver " handing the line to the
 // older tariff browse, here a stand-in registered under its name.
@@ -38,11 +38,7 @@ class ImageWindowsFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     shell::registerProgramWindows(selected_, nullptr);
@@ -65,16 +61,8 @@ class ImageWindowsFrameTest : public QObject {
     QCOMPARE(tariff::fixture::insert(database_->db(), "sImagenes",
                                      {{"CONSECUTIVO", 3}, {"FRACCION", QString("01012101")}}),
              QString());
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
+    QVERIFY(test::showActive(frame_.get()));
     messages_.clear();
     olderStarted_.clear();
   }

@@ -15,24 +15,20 @@
 #include "shell/ui/main_frame.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
+#include "support/frame_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 
 using namespace orvek;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // The address book opened the way the user opens it: "Archivo" › "Lista de Correos".
 class MailWindowsFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     shell::registerProgramWindows(selected_, nullptr, shell::MailSetup{&draft_, QString()});
@@ -59,13 +55,7 @@ class MailWindowsFrameTest : public QObject {
       QVERIFY(emails.add().ok());
     }
     emails.close();
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
     frame_->show();
     messages_.clear();
   }

@@ -26,6 +26,7 @@
 #include "support/loopback_servers.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "support/window_test.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_sinonimos.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
@@ -98,11 +99,7 @@ class FrameMainTest : public QObject {
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
   }
 
-  void firstStartsRecordEveryRunAndClose_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void firstStartsRecordEveryRunAndClose_data() { orvek::test::addBackendRows(); }
 
   void firstStartsRecordEveryRunAndClose() {
     QFETCH(Backend, backend);
@@ -186,7 +183,7 @@ class FrameMainTest : public QObject {
     QVERIFY(test::writeAll(source.filePath("Actualizaciones.log"), ""));
     test::LoopbackServer http;
     if (!http.startHttp(source.path())) QSKIP(qPrintable(http.reason()));
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
+    test::clearProxyEnvironment();
 
     auto first = session();
     shell::MainFrame* frame = start(*first);

@@ -37,6 +37,7 @@
 #include "measures/ui/vent_mostrar_fundamento.h"
 #include "shell/ui/window_catalogue.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/measure_sheet.h"
@@ -48,8 +49,6 @@ using orvek::test::TestDatabase;
 using tariff::StatementList;
 using tariff::Tab;
 namespace fixture = orvek::tariff::fixture;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -156,11 +155,7 @@ class MeasureFormsTest : public QObject {
   tariff::BrowseFraccionesMexicanasNewWindow* browse_ = nullptr;
 };
 
-void MeasureFormsTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void MeasureFormsTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void MeasureFormsTest::initTestCase() {
   QVERIFY(dir_.isValid());

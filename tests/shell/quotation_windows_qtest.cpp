@@ -27,15 +27,15 @@
 #include "shell/ui/side_launcher.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
+#include "support/frame_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/select_imagenes.h"
 
 using namespace orvek;
 using test::Backend;
-
-Q_DECLARE_METATYPE(Backend)
 
 // The unit converter, the SAT catalogues and the quotation window opened the
 // way the user opens them: the frame's menu and F12, the launcher's buttons
@@ -44,11 +44,7 @@ class QuotationWindowsFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     shell::registerProgramWindows(selected_, nullptr);
@@ -62,16 +58,8 @@ class QuotationWindowsFrameTest : public QObject {
     QCOMPARE(quotation::fixture::buildConversions(database_->db()), QString());
     QCOMPARE(quotation::fixture::buildSatCatalogues(database_->db()), QString());
     frameContext_ = std::make_shared<data::DataContext>(data::orvekDictionary(), database_->db());
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
+    QVERIFY(test::showActive(frame_.get()));
     messages_.clear();
   }
 

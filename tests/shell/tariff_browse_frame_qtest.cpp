@@ -25,8 +25,11 @@
 #include "shell/ui/main_frame.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
+#include "support/frame_hooks.h"
 #include "support/smtp_sink.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
@@ -35,27 +38,15 @@
 using namespace orvek;
 using test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
+using orvek::test::eventually;
+using orvek::test::whenShown;
 
 namespace {
 
-// Runs `step` on the modal dialog of type T once it is the active modal
-// window (a report's progress window may come first); a dialog the step
-// leaves open is closed.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 500) {
-  QTimer::singleShot(20, [step, tries] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
-  });
-}
-
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+// A report's progress window may be the active modal window before the dialog
+// a test waits for: whenShown looks every 20 ms, for up to 10 s.
+constexpr int kTries = 500;
+constexpr int kIntervalMs = 20;
 
 }  // namespace
 
@@ -68,15 +59,10 @@ class TariffBrowseFrameTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     QVERIFY(folder_.isValid());
-    qputenv("ORVEK_PROGRAM_DIR", folder_.path().toLocal8Bit());
     shell::registerProgramWindows(selected_, nullptr, shell::MailSetup{&draft_, folder_.path()});
     shell::setUserMessageSink([this](const QString& t, const QString& x) { messages_ << t + '|' + x; });
   }
@@ -93,21 +79,11 @@ class TariffBrowseFrameTest : public QObject {
     QCOMPARE(tariff::fixture::insert(database_->db(), "sImagenes",
                                      {{"CONSECUTIVO", 90}, {"FRACCION", QString("0102")}}),
              QString());
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
+    QVERIFY(test::showActive(frame_.get()));
     selected_.clear();
     messages_.clear();
   }
-
-  void cleanupTestCase() { qunsetenv("ORVEK_PROGRAM_DIR"); }
 
   void cleanup() {
     frame_.reset();
@@ -123,20 +99,22 @@ class TariffBrowseFrameTest : public QObject {
     QVERIFY(browse);
 
     bool called = false;
-    whenShown<QDialog>([&called](QDialog* dialog) {
-      auto* images = dialog->findChild<tariff::BrowseImagenes*>();
-      QVERIFY(images);
-      called = true;
-      int row = -1;
-      QVERIFY(eventually([images, &row] {
-        for (int r = 0; r < images->list()->rowCount(); ++r)
-          if (images->numberAt(r) == 90) row = r;
-        return row >= 0;
-      }));
-      images->list()->setCurrentCell(row, 0);
-      images->viewButton()->click();
-      QVERIFY(eventually([dialog] { return !dialog->isVisible(); }));
-    });
+    whenShown<QDialog>(
+        [&called](QDialog* dialog) {
+          auto* images = dialog->findChild<tariff::BrowseImagenes*>();
+          QVERIFY(images);
+          called = true;
+          int row = -1;
+          QVERIFY(eventually([images, &row] {
+            for (int r = 0; r < images->list()->rowCount(); ++r)
+              if (images->numberAt(r) == 90) row = r;
+            return row >= 0;
+          }));
+          images->list()->setCurrentCell(row, 0);
+          images->viewButton()->click();
+          QVERIFY(eventually([dialog] { return !dialog->isVisible(); }));
+        },
+        kTries, kIntervalMs);
     browse->mainList()->setFocus();
     QTest::keyClick(browse->mainList(), Qt::Key_F10);
     QVERIFY(called);
@@ -164,16 +142,18 @@ class TariffBrowseFrameTest : public QObject {
     QFile::remove(file);
 
     bool mailed = false;
-    whenShown<admin::VentEmail>([this, &mailed, file](admin::VentEmail* mail) {
-      QCOMPARE(mail->attachmentsEdit()->text(), file);
-      QCOMPARE(mail->subjectEdit()->text(), QStringLiteral("Fraccion: 0101.21.01"));
-      mail->toEdit()->setText(QStringLiteral("cliente@x.mx"));
-      QVERIFY(mail->send());
-      QVERIFY(eventually([this] { return !messages_.isEmpty(); }));
-      QCOMPARE(messages_, QStringList{"Envio de Correos.|Correo(s) Enviados correctamente."});
-      messages_.clear();
-      mailed = true;
-    });
+    whenShown<admin::VentEmail>(
+        [this, &mailed, file](admin::VentEmail* mail) {
+          QCOMPARE(mail->attachmentsEdit()->text(), file);
+          QCOMPARE(mail->subjectEdit()->text(), QStringLiteral("Fraccion: 0101.21.01"));
+          mail->toEdit()->setText(QStringLiteral("cliente@x.mx"));
+          QVERIFY(mail->send());
+          QVERIFY(eventually([this] { return !messages_.isEmpty(); }));
+          QCOMPARE(messages_, QStringList{"Envio de Correos.|Correo(s) Enviados correctamente."});
+          messages_.clear();
+          mailed = true;
+        },
+        kTries, kIntervalMs);
     browse->mailButton()->click();
     QVERIFY(mailed);
     QVERIFY(sink_->waitForMessages(1));
@@ -205,7 +185,7 @@ class TariffBrowseFrameTest : public QObject {
     return browse;
   }
 
-  QTemporaryDir folder_;
+  test::ProgramFolder folder_;
   admin::MailDraft draft_;
   std::unique_ptr<test::SmtpSink> sink_;
   tariff::FraccionSeleccionada selected_;

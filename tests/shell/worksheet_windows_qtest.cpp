@@ -29,7 +29,9 @@
 #include "shell/ui/main_frame.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
+#include "support/frame_hooks.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
 
@@ -39,8 +41,6 @@ using output::UpdateHTDetalle;
 using output::UpdatesHojasTrabajo;
 using test::Backend;
 namespace fixture = orvek::tariff::fixture;
-
-Q_DECLARE_METATYPE(Backend)
 
 namespace {
 
@@ -93,11 +93,7 @@ class WorksheetWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void initTestCase() {
     shell::registerProgramWindows(selected_, nullptr);
@@ -137,16 +133,8 @@ class WorksheetWindowsTest : public QObject {
                    database_->db(), QStringLiteral("sEmpresas"),
                    {{"CLAVE_EMPRESA", QString::fromLatin1(c[0])}, {"NOMBRE", QString::fromLatin1(c[1])}}),
                QString());
-    shell::MainFrame::Hooks hooks;
-    hooks.contextFor = [this](bool started) -> std::shared_ptr<data::DataContext> {
-      if (!started) return frameContext_;
-      started_ << database_->open(QStringLiteral("window"));
-      return std::make_shared<data::DataContext>(data::orvekDictionary(), started_.last());
-    };
-    frame_ = std::make_unique<shell::MainFrame>(hooks);
-    frame_->show();
-    frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    frame_ = std::make_unique<shell::MainFrame>(test::frameHooks(frameContext_, *database_, started_));
+    QVERIFY(test::showActive(frame_.get()));
     messages_.clear();
     questions_.clear();
     answers_.clear();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QStringList>
 
 #include "support/test_database.h"
@@ -59,6 +60,42 @@ QString buildDemoDatabase(const QString& folder, const TestDatabase* postgres) {
   QStringList files{QStringLiteral("--pending-only")};
   for (int n = 1; n <= 5; ++n) files << QStringLiteral("Actualizaciones/20141231-00%1kavel_log.log").arg(n);
   return runTool("orvek_apply_updates", files, folder);
+}
+
+DemoDatabases::DemoDatabases(const QString& connection) : connection_(connection) {}
+
+DemoDatabases::~DemoDatabases() {
+  if (QSqlDatabase::contains(connection_)) {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+  }
+}
+
+QString DemoDatabases::build() {
+  if (!sqliteFolder_.isValid()) return sqliteFolder_.errorString();
+  QString error = buildDemoDatabase(sqliteFolder_.path());
+  if (!error.isEmpty()) return error;
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+  db.setDatabaseName(QDir(sqliteFolder_.path()).filePath(QStringLiteral("orvek.db")));
+  if (!db.open()) return db.lastError().text();
+  postgres_ = std::make_unique<TestDatabase>(Backend::Postgres);
+  if (!postgres_->available()) return {};
+  if (!postgresFolder_.isValid()) return postgresFolder_.errorString();
+  return buildDemoDatabase(postgresFolder_.path(), postgres_.get());
+}
+
+bool DemoDatabases::available(Backend backend) const {
+  return backend == Backend::Sqlite ? QSqlDatabase::database(connection_, false).isOpen()
+                                    : postgres_ && postgres_->available();
+}
+
+QString DemoDatabases::unavailableReason(Backend backend) const {
+  if (backend == Backend::Sqlite) return QStringLiteral("the SQLite demo database is not open");
+  return postgres_ ? postgres_->unavailableReason() : QStringLiteral("the demo databases were not built");
+}
+
+QSqlDatabase DemoDatabases::db(Backend backend) const {
+  return backend == Backend::Sqlite ? QSqlDatabase::database(connection_) : postgres_->db();
 }
 
 }  // namespace orvek::test

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
+#include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryDir>
+
+#include "support/test_database.h"
 
 namespace orvek::test {
-
-class TestDatabase;
 
 // Builds the demo database from the public tariff data with the two update
 // tools, as tools/tariff_updates/demo_database.sh does: the update files are
@@ -13,5 +17,32 @@ class TestDatabase;
 // Returns the tools' words on failure, empty on success. The tools must have
 // been built (bin/ of the build folder); the test's target depends on them.
 QString buildDemoDatabase(const QString& folder, const TestDatabase* postgres = nullptr);
+
+// The demo database built once on each backend, for the tests that read it
+// on SQLite and PostgreSQL: SQLite in a folder of its own, opened as the
+// connection `connection`; PostgreSQL on a new test database when a test
+// server is configured (otherwise unavailable, and its cases are skipped).
+// The connection is closed and the test database dropped when the object
+// goes. Belongs to the thread that made it.
+class DemoDatabases {
+ public:
+  explicit DemoDatabases(const QString& connection);
+  ~DemoDatabases();
+  DemoDatabases(const DemoDatabases&) = delete;
+  DemoDatabases& operator=(const DemoDatabases&) = delete;
+
+  // Builds both and opens the SQLite connection; the failure's words, empty on success.
+  QString build();
+  bool available(Backend backend) const;
+  QString unavailableReason(Backend backend) const;
+  // The open connection to the demo database on `backend`.
+  QSqlDatabase db(Backend backend) const;
+
+ private:
+  QString connection_;
+  QTemporaryDir sqliteFolder_;
+  QTemporaryDir postgresFolder_;
+  std::unique_ptr<TestDatabase> postgres_;
+};
 
 }  // namespace orvek::test

@@ -11,6 +11,12 @@
 
 namespace orvek::test {
 
+void clearProxyEnvironment() {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                           "ftp_proxy", "no_proxy", "NO_PROXY"})
+    qunsetenv(name);
+}
+
 LoopbackServer::~LoopbackServer() { stop(); }
 
 int LoopbackServer::closedPort() {

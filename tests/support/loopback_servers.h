@@ -7,6 +7,11 @@
 
 namespace orvek::test {
 
+// Removes the proxy settings of the environment (http_proxy, https_proxy,
+// ftp_proxy, all_proxy, no_proxy, in both cases), so that the transfers of
+// the test reach the loopback servers directly.
+void clearProxyEnvironment();
+
 // A throwaway server of the update tests on a free loopback port: Python's
 // http.server over a folder, pyftpdlib over a folder with one user, or
 // tinyproxy with Basic sign-in. Started by a start function, stopped by its

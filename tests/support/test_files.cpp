@@ -21,4 +21,13 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 
 QString sourceDir() { return qEnvironmentVariable("ORVEK_SOURCE_DIR", QStringLiteral(".")); }
 
+ProgramFolder::ProgramFolder() {
+  if (dir_.isValid()) qputenv("ORVEK_PROGRAM_DIR", dir_.path().toLocal8Bit());
+}
+
+ProgramFolder::~ProgramFolder() {
+  if (dir_.isValid() && qgetenv("ORVEK_PROGRAM_DIR") == dir_.path().toLocal8Bit())
+    qunsetenv("ORVEK_PROGRAM_DIR");
+}
+
 }  // namespace orvek::test

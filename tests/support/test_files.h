@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace orvek::test {
 
@@ -11,5 +12,24 @@ QByteArray readAll(const QString& path);
 bool writeAll(const QString& path, const QByteArray& bytes);
 // Folder of the source tree (ORVEK_SOURCE_DIR), for fixtures checked in beside the tests.
 QString sourceDir();
+
+// A fresh, empty program folder for a window test: a temporary folder that
+// ORVEK_PROGRAM_DIR names while the object lives (when it could be made).
+// The variable is unset when the object goes, unless another folder has
+// taken it over meanwhile. Belongs to the test's thread.
+class ProgramFolder {
+ public:
+  ProgramFolder();
+  ~ProgramFolder();
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  bool isValid() const { return dir_.isValid(); }
+  QString path() const { return dir_.path(); }
+  QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+};
 
 }  // namespace orvek::test

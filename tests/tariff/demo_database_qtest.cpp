@@ -23,7 +23,10 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "support/demo_database.h"
+#include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
@@ -35,48 +38,11 @@
 
 using namespace orvek::tariff;
 
+using orvek::test::whenShown;
+
 namespace {
 
 const char* kConnection = "demo_database_qtest";
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open (a failed check returns early) is closed, so that the test
-// goes on to report the failure.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
-
-QString tool(const char* name) {
-  return QDir(QCoreApplication::applicationDirPath())
-      .absoluteFilePath(QStringLiteral("../../bin/") + QLatin1String(name));
-}
-
-// Runs a tool in `folder`; returns its output on failure, empty on success.
-QString runTool(const char* name, const QStringList& arguments, const QString& folder) {
-  QProcess p;
-  p.setWorkingDirectory(folder);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(tool(name), arguments);
-  if (!p.waitForStarted(30000)) return tool(name) + QStringLiteral(": ") + p.errorString();
-  if (!p.waitForFinished(300000)) {
-    p.kill();
-    p.waitForFinished();
-    return QLatin1String(name) + QStringLiteral(" did not finish");
-  }
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return QLatin1String(name) + QStringLiteral(" failed (%1):\n").arg(p.exitCode()) +
-           QString::fromLocal8Bit(p.readAll());
-  return {};
-}
 
 }  // namespace
 
@@ -120,18 +86,8 @@ class DemoDatabaseTest : public QObject {
 void DemoDatabaseTest::initTestCase() {
   QVERIFY(folder_.isValid());
   const QString path = folder_.path();
-  {
-    QFile ini(QDir(path).filePath(QStringLiteral("Orvek.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[FM3MSS]\r\nDriver=sqlite\r\nDatabaseName=orvek.db\r\n");
-  }
   // The update files, from the public data folder the tool was built with.
-  QString error =
-      runTool("orvek_tariff_updates", {QStringLiteral("--out"), QStringLiteral("Actualizaciones")}, path);
-  QVERIFY2(error.isEmpty(), qPrintable(error));
-  QStringList files;
-  for (int n = 1; n <= 5; ++n) files << QStringLiteral("Actualizaciones/20141231-00%1kavel_log.log").arg(n);
-  error = runTool("orvek_apply_updates", QStringList{QStringLiteral("--pending-only")} + files, path);
+  const QString error = orvek::test::buildDemoDatabase(path);
   QVERIFY2(error.isEmpty(), qPrintable(error));
 
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnection));
@@ -144,14 +100,7 @@ void DemoDatabaseTest::cleanupTestCase() {
   QSqlDatabase::removeDatabase(QLatin1String(kConnection));
 }
 
-void DemoDatabaseTest::init() {
-  selected_.clear();
-  messages_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
-}
+void DemoDatabaseTest::init() { context_ = fixture::recordingWindowContext(db(), selected_, messages_); }
 
 void DemoDatabaseTest::cleanup() {
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -20,6 +20,7 @@
 #include "platform/ui/shell_open.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/parts_export.h"
@@ -33,19 +34,13 @@ using namespace orvek;
 using namespace orvek::tariff;
 using test::Backend;
 
-Q_DECLARE_METATYPE(Backend)
-
 // The image browse, its form, the image picker and the parts report, on
 // SQLite and PostgreSQL, offscreen.
 class ImageWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase_data() {
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::Sqlite;
-    QTest::newRow("PostgreSQL") << Backend::Postgres;
-  }
+  void initTestCase_data() { orvek::test::addBackendRows(); }
 
   void init() {
     QFETCH_GLOBAL(Backend, backend);

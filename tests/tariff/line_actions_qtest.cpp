@@ -30,6 +30,9 @@
 #include "platform/program_paths.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
+#include "support/window_test.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
@@ -41,26 +44,10 @@ using namespace orvek::tariff;
 using orvek::test::Backend;
 using orvek::test::TestDatabase;
 
-Q_DECLARE_METATYPE(Backend)
+using orvek::test::eventually;
+using orvek::test::whenShown;
 
 namespace {
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open (a failed check returns early) is closed.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
-
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
 // One call of the line report as the browse made it.
 struct ReportCall {
@@ -106,7 +93,7 @@ class LineActionsTest : public QObject {
 
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<data::ScopedRecordingReporter> reporter_;
-  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<test::ProgramFolder> folder_;
   FraccionSeleccionada selected_;
   TariffWindowContext context_;
   QStringList messages_;
@@ -122,11 +109,7 @@ class LineActionsTest : public QObject {
   data::DataContext* browseContext_ = nullptr;
 };
 
-void LineActionsTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void LineActionsTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void LineActionsTest::init() {
   QFETCH_GLOBAL(Backend, backend);
@@ -136,11 +119,8 @@ void LineActionsTest::init() {
   if (error.isEmpty()) error = fixture::populateUsTariff(database_->db());
   QVERIFY2(error.isEmpty(), qPrintable(error));
   reporter_ = std::make_unique<data::ScopedRecordingReporter>();
-  folder_ = std::make_unique<QTemporaryDir>();
+  folder_ = std::make_unique<test::ProgramFolder>();
   QVERIFY(folder_->isValid());
-  qputenv("ORVEK_PROGRAM_DIR", folder_->path().toLocal8Bit());
-  selected_.clear();
-  messages_.clear();
   notices_.clear();
   reports_.clear();
   mails_.clear();
@@ -149,10 +129,7 @@ void LineActionsTest::init() {
   handBack_.clear();
   browseContext_ = nullptr;
   reportOutcome_ = output::ReportOutcome{};
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
   context_.showNotice = [this](QWidget*, const QString& title, const QString& text) {
     notices_ << title + QStringLiteral(": ") + text;
   };
@@ -168,7 +145,7 @@ void LineActionsTest::cleanup() {
       delete w.data();
     }
   }
-  qunsetenv("ORVEK_PROGRAM_DIR");
+  folder_.reset();
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
 }
 

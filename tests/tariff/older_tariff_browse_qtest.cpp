@@ -15,7 +15,9 @@
 #include <QtTest>
 
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_mexicanas_window.h"
@@ -26,28 +28,8 @@ using namespace orvek::tariff;
 using orvek::test::Backend;
 using orvek::test::TestDatabase;
 
-Q_DECLARE_METATYPE(Backend)
-
-namespace {
-
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open is closed.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
-
-}  // namespace
+using orvek::test::eventually;
+using orvek::test::whenShown;
 
 class OlderTariffBrowseTest : public QObject {
   Q_OBJECT
@@ -79,11 +61,7 @@ class OlderTariffBrowseTest : public QObject {
   QStringList messages_;
 };
 
-void OlderTariffBrowseTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void OlderTariffBrowseTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void OlderTariffBrowseTest::init() {
   QFETCH_GLOBAL(Backend, backend);
@@ -92,12 +70,7 @@ void OlderTariffBrowseTest::init() {
   QString error = fixture::build(database_->db());
   if (error.isEmpty()) error = fixture::populateUsTariff(database_->db());
   QVERIFY2(error.isEmpty(), qPrintable(error));
-  selected_.clear();
-  messages_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
 }
 
 void OlderTariffBrowseTest::cleanup() {

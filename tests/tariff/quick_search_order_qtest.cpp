@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "support/test_database.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 
@@ -112,12 +113,7 @@ void QuickSearchOrderTest::init() {
                               {"DESCRIPCIONLARGA", QStringLiteral("Larga")}}),
              QString());
   }
-  selected_.clear();
-  messages_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
 }
 
 void QuickSearchOrderTest::cleanup() {

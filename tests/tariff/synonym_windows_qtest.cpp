@@ -18,6 +18,8 @@
 
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_sinonimos.h"
@@ -30,47 +32,10 @@ using namespace orvek::tariff;
 using orvek::test::Backend;
 using orvek::test::TestDatabase;
 
-Q_DECLARE_METATYPE(Backend)
-
-namespace {
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open (a failed check returns early) is closed.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-  });
-}
-
-int rowWith(const QAbstractItemModel* model, int column, const QString& text) {
-  for (int r = 0; r < model->rowCount(); ++r)
-    if (model->index(r, column).data().toString() == text) return r;
-  return -1;
-}
-
-void doubleClickRow(QTableView* list, int row, int column) {
-  const QModelIndex index = list->model()->index(row, column);
-  list->setCurrentIndex(index);
-  const QPoint at = list->visualRect(index).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-void typeAndEnter(QLineEdit* entry, const QString& text) {
-  entry->setFocus();
-  entry->clear();
-  QTest::keyClicks(entry, text);
-  QTest::keyClick(entry, Qt::Key_Return);
-}
-
-}  // namespace
+using orvek::test::doubleClickRow;
+using orvek::test::rowWith;
+using orvek::test::typeAndEnter;
+using orvek::test::whenShownThenDone;
 
 class SynonymWindowsTest : public QObject {
   Q_OBJECT
@@ -99,11 +64,7 @@ class SynonymWindowsTest : public QObject {
   QStringList notices_;
 };
 
-void SynonymWindowsTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void SynonymWindowsTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void SynonymWindowsTest::init() {
   QFETCH_GLOBAL(Backend, backend);
@@ -119,13 +80,8 @@ void SynonymWindowsTest::init() {
     }
   }
   reporter_ = std::make_unique<orvek::data::ScopedRecordingReporter>();
-  selected_.clear();
-  messages_.clear();
   notices_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
   context_.showNotice = [this](QWidget*, const QString& title, const QString& text) {
     notices_ << title + QLatin1Char('|') + text;
   };
@@ -179,7 +135,7 @@ void SynonymWindowsTest::favoritasAndF5ShowTheLineAndTheBrowseFollowsTheChoice()
 
   // "Favoritas": the window shows the browse's line; "Salir" keeps the row.
   QString shown;
-  whenShown<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
+  whenShownThenDone<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
     shown = d->fraccionEntry()->text();
     d->closeButton()->click();
   });
@@ -189,7 +145,7 @@ void SynonymWindowsTest::favoritasAndF5ShowTheLineAndTheBrowseFollowsTheChoice()
 
   // F5 on the list: a double click hands the line back and the browse moves to it.
   shown.clear();
-  whenShown<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
+  whenShownThenDone<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
     shown = d->fraccionEntry()->text();
     doubleClickRow(d->list(), rowWith(d->model(), 2, QStringLiteral("Asno")), 2);
   });
@@ -199,14 +155,14 @@ void SynonymWindowsTest::favoritasAndF5ShowTheLineAndTheBrowseFollowsTheChoice()
   QCOMPARE(browse->browse().currentLine().fraccion, QStringLiteral("01012999"));
 
   // A line the tariff does not hold hands back its heading.
-  whenShown<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
+  whenShownThenDone<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
     doubleClickRow(d->list(), rowWith(d->model(), 2, QStringLiteral("Mula")), 2);
   });
   QTest::keyClick(browse->locatorEntry(), Qt::Key_F5);
   QCOMPARE(browse->browse().currentLine().fraccion, QStringLiteral("0101"));
 
   // "Seleccionar" hands the line back unchecked.
-  whenShown<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
+  whenShownThenDone<VentBuscarSinonimo>([&](VentBuscarSinonimo* d) {
     d->list()->setCurrentIndex(d->model()->index(rowWith(d->model(), 2, QStringLiteral("Asno")), 2));
     d->selectButton()->click();
   });
@@ -250,7 +206,7 @@ void SynonymWindowsTest::searchWindowAddsDeletesEditsAndReports() {
            QStringLiteral("O'Brien's bolt"));
 
   // The edit dialog warns about an empty synonym and saves it; an empty line stays.
-  whenShown<UpdateSinonimoFrac>([&](UpdateSinonimoFrac* d) {
+  whenShownThenDone<UpdateSinonimoFrac>([&](UpdateSinonimoFrac* d) {
     QCOMPARE(d->fraccionEntry()->text(), QStringLiteral("73181501"));
     QCOMPARE(d->parteEntry()->text(), QStringLiteral("A'1"));
     d->fraccionEntry()->clear();
@@ -298,7 +254,7 @@ void SynonymWindowsTest::maintenanceBrowseLocatesAndAsksBeforeDeleting() {
 
   // Delete asks first and opens no form: No keeps the row, Yes deletes it.
   bool formOpened = false;
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion*) { formOpened = true; }, 20);
+  whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion*) { formOpened = true; }, 20);
   window->list()->setFocus();
   reporter_->reporter().scriptAnswers({false});
   QTest::keyClick(window->list(), Qt::Key_Delete);
@@ -319,7 +275,7 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
   QVERIFY(!window->deleteButton()->isEnabled());
 
   // The first synonym of an empty table gets SysID 1; an unknown line is emptied.
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
+  whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
     QCOMPARE(f->windowTitle(), QString::fromUtf8("Agregar Sinónimo"));
     QVERIFY(QTest::qWaitForWindowActive(f));
     f->fraccionEntry()->setFocus();
@@ -338,7 +294,7 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
   QVERIFY(window->deleteButton()->isEnabled());
 
   // A line typed and accepted with a click on "&Aceptar" is checked first.
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
+  whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
     QTest::keyClicks(f->fraccionEntry(), QStringLiteral("01019998"));
     f->acceptButton()->click();
     QVERIFY(f->isVisible());
@@ -358,7 +314,7 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
   // "SALIR" after typing asks; No keeps the form, Yes drops the change.
   window->list()->setCurrentIndex(window->model()->index(0, 0));
   int asked = 0;
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
+  whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
     QCOMPARE(f->windowTitle(), QString::fromUtf8("Editar Sinónimo"));
     QCOMPARE(f->sinonimoEntry()->text(), QStringLiteral("Yegua"));
     f->sinonimoEntry()->setText(QStringLiteral("Yegua fina"));
@@ -379,10 +335,11 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
 
   // Without changes "SALIR" closes at once; a change saved is shown.
   reporter_->reporter().clear();
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) { f->closeButton()->click(); });
+  whenShownThenDone<UpdatesSinonimosFraccion>(
+      [&](UpdatesSinonimosFraccion* f) { f->closeButton()->click(); });
   window->changeButton()->click();
   QCOMPARE(reporter_->reporter().messages().size(), 0);
-  whenShown<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
+  whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
     f->sinonimoEntry()->setText(QStringLiteral("Potranca"));
     f->acceptButton()->click();
   });

@@ -24,7 +24,9 @@
 #include "data/background_reader.h"
 #include "data/table.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
@@ -38,38 +40,9 @@ using orvek::test::Backend;
 using orvek::test::ReadBlocker;
 using orvek::test::TestDatabase;
 
-Q_DECLARE_METATYPE(Backend)
-
-namespace {
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open (a failed check returns early) is closed, so that the test
-// goes on to report the failure.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
-
-// Waits (up to 10 s) until `condition` holds; the windows' reads answer
-// through the event loop.
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-int rowWith(const QAbstractItemModel* model, int column, const QString& text) {
-  for (int r = 0; r < model->rowCount(); ++r) {
-    if (model->index(r, column).data().toString() == text) return r;
-  }
-  return -1;
-}
-
-}  // namespace
+using orvek::test::eventually;
+using orvek::test::rowWith;
+using orvek::test::whenShown;
 
 class TariffWindowsTest : public QObject {
   Q_OBJECT
@@ -110,11 +83,7 @@ class TariffWindowsTest : public QObject {
   QStringList messages_;
 };
 
-void TariffWindowsTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void TariffWindowsTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void TariffWindowsTest::init() {
   QFETCH_GLOBAL(Backend, backend);
@@ -122,12 +91,7 @@ void TariffWindowsTest::init() {
   if (!database_->available()) QSKIP(qPrintable(database_->unavailableReason()));
   const QString error = fixture::build(database_->db());
   QVERIFY2(error.isEmpty(), qPrintable(error));
-  selected_.clear();
-  messages_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
 }
 
 void TariffWindowsTest::cleanup() {

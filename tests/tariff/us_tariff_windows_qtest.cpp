@@ -22,6 +22,8 @@
 #include "data/table.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
+#include "support/window_test.h"
+#include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/ui/browse_cap_sec_usa.h"
 #include "tariff/ui/browse_fracciones_usa.h"
@@ -33,47 +35,10 @@ using namespace orvek::tariff;
 using orvek::test::Backend;
 using orvek::test::TestDatabase;
 
-Q_DECLARE_METATYPE(Backend)
-
-namespace {
-
-// Runs `step` on the modal dialog of type T once it is shown; a dialog the
-// step leaves open (a failed check returns early) is closed.
-template <typename T>
-void whenShown(std::function<void(T*)> step, int tries = 200) {
-  QTimer::singleShot(0, [step, tries] {
-    T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (tries > 0) whenShown<T>(step, tries - 1);
-      return;
-    }
-    step(dialog);
-    if (dialog->isVisible()) dialog->done(QDialog::Rejected);
-  });
-}
-
-void doubleClickRow(QTableView* list, int row) {
-  const QModelIndex index = list->model()->index(row, static_cast<int>(UsColumn::FraccionMostrar));
-  list->setCurrentIndex(index);
-  const QPoint at = list->visualRect(index).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-void typeAndEnter(QLineEdit* entry, const QString& text) {
-  entry->setFocus();
-  entry->clear();
-  QTest::keyClicks(entry, text);
-  QTest::keyClick(entry, Qt::Key_Return);
-}
-
-QStringList column(const QAbstractItemModel* model, int c) {
-  QStringList out;
-  for (int r = 0; r < model->rowCount(); ++r) out << model->index(r, c).data().toString();
-  return out;
-}
-
-}  // namespace
+using orvek::test::columnTexts;
+using orvek::test::doubleClickRow;
+using orvek::test::typeAndEnter;
+using orvek::test::whenShownThenDone;
 
 class UsTariffWindowsTest : public QObject {
   Q_OBJECT
@@ -103,11 +68,7 @@ class UsTariffWindowsTest : public QObject {
   QStringList notices_;
 };
 
-void UsTariffWindowsTest::initTestCase_data() {
-  QTest::addColumn<Backend>("backend");
-  QTest::newRow("SQLite") << Backend::Sqlite;
-  QTest::newRow("PostgreSQL") << Backend::Postgres;
-}
+void UsTariffWindowsTest::initTestCase_data() { orvek::test::addBackendRows(); }
 
 void UsTariffWindowsTest::init() {
   QFETCH_GLOBAL(Backend, backend);
@@ -117,13 +78,8 @@ void UsTariffWindowsTest::init() {
   if (error.isEmpty()) error = fixture::populateUsTariff(database_->db());
   QVERIFY2(error.isEmpty(), qPrintable(error));
   reporter_ = std::make_unique<orvek::data::ScopedRecordingReporter>();
-  selected_.clear();
-  messages_.clear();
   notices_.clear();
-  context_ = TariffWindowContext{};
-  context_.db = database_->db();
-  context_.selected = &selected_;
-  context_.showMessage = [this](QWidget*, const QString& m) { messages_ << m; };
+  context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
   context_.showNotice = [this](QWidget*, const QString& title, const QString& text) {
     notices_ << title + QLatin1Char('|') + text;
   };
@@ -160,9 +116,9 @@ void UsTariffWindowsTest::opensOnTheNextLineAtOrAfterTheHandedOverOne() {
   BrowseFraccionesUSA* first = openBrowse(0);
   QCOMPARE(first->mainList()->currentIndex().row(), 0);
   // The abbreviation lists, each of its own kind in key order.
-  QCOMPARE(column(w->abbreviationList(0)->model(), 1), (QStringList{"CA", "MX"}));
-  QCOMPARE(column(w->abbreviationList(1)->model(), 1), QStringList{"A"});
-  QCOMPARE(column(w->abbreviationList(2)->model(), 1), QStringList{"K"});
+  QCOMPARE(columnTexts(w->abbreviationList(0)->model(), 1), (QStringList{"CA", "MX"}));
+  QCOMPARE(columnTexts(w->abbreviationList(1)->model(), 1), QStringList{"A"});
+  QCOMPARE(columnTexts(w->abbreviationList(2)->model(), 1), QStringList{"K"});
 }
 
 void UsTariffWindowsTest::locatorAndDetailText() {
@@ -218,7 +174,7 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
   BrowseFraccionesUSA* w = openBrowse(60);
   const int row = w->mainList()->currentIndex().row();
   bool shown = false;
-  whenShown<UpdateFracciones_USA>([&shown](UpdateFracciones_USA* form) {
+  whenShownThenDone<UpdateFracciones_USA>([&shown](UpdateFracciones_USA* form) {
     shown = true;
     QCOMPARE(form->windowTitle(), QString::fromUtf8("Fracción USA"));
     QCOMPARE(form->fraccionEntry()->text(), QStringLiteral("8401.10.00"));
@@ -227,7 +183,7 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
     form->notasBox()->setPlainText(QStringLiteral("Revisado"));
     form->acceptButton()->click();
   });
-  doubleClickRow(w->mainList(), row);
+  doubleClickRow(w->mainList(), row, static_cast<int>(UsColumn::FraccionMostrar));
   QVERIFY(shown);
   QSqlQuery q(database_->db());
   QVERIFY(q.exec(QStringLiteral("SELECT TARIFA1, NOTAS FROM ") +
@@ -238,7 +194,7 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
   QCOMPARE(q.value(1).toString().trimmed(), QStringLiteral("Revisado"));
   QCOMPARE(w->currentLine()->tarifa1, QStringLiteral("4%"));
   // Ctrl+H in the next opening brings back what was saved; "Salir" discards.
-  whenShown<UpdateFracciones_USA>([](UpdateFracciones_USA* form) {
+  whenShownThenDone<UpdateFracciones_USA>([](UpdateFracciones_USA* form) {
     form->tarifa1Entry()->setFocus();
     form->tarifa1Entry()->setText(QStringLiteral("9%"));
     QTest::keyClick(form->tarifa1Entry(), Qt::Key_H, Qt::ControlModifier);
@@ -246,7 +202,7 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
     form->tarifa1Entry()->setText(QStringLiteral("9%"));
     form->closeButton()->click();
   });
-  doubleClickRow(w->mainList(), row);
+  doubleClickRow(w->mainList(), row, static_cast<int>(UsColumn::FraccionMostrar));
   QCOMPARE(w->currentLine()->tarifa1, QStringLiteral("4%"));
 }
 
@@ -257,7 +213,7 @@ void UsTariffWindowsTest::pickerHandsTheRowBackInTheCallersBuffer() {
   lines.clear();
   lines.setValue(QStringLiteral("FRACCION_SIN_PUNTO"), QStringLiteral("010129"));
   bool shown = false;
-  whenShown<QDialog>([&shown](QDialog* dialog) {
+  whenShownThenDone<QDialog>([&shown](QDialog* dialog) {
     auto* browse = dialog->findChild<BrowseFraccionesUSA*>();
     QVERIFY(browse);
     QVERIFY(QTest::qWaitFor([browse] { return browse->listReady(); }, 30000));
@@ -265,14 +221,15 @@ void UsTariffWindowsTest::pickerHandsTheRowBackInTheCallersBuffer() {
     QVERIFY(browse->chooseButton()->isVisible());
     // The picker opens on the first line at or after the primed code.
     QCOMPARE(browse->currentLine()->consecutivo, 40);
-    doubleClickRow(browse->mainList(), browse->mainList()->currentIndex().row());
+    doubleClickRow(browse->mainList(), browse->mainList()->currentIndex().row(),
+                   static_cast<int>(UsColumn::FraccionMostrar));
   });
   QCOMPARE(BrowseFraccionesUSA::select(context_, caller), ResponseCompleted);
   QVERIFY(shown);
   QCOMPARE(lines.value(QStringLiteral("CONSECUTIVO")).toInt(), 40);
   QCOMPARE(lines.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Other horses"));
   // "SALIR" leaves the buffer alone.
-  whenShown<QDialog>([](QDialog* dialog) {
+  whenShownThenDone<QDialog>([](QDialog* dialog) {
     auto* browse = dialog->findChild<BrowseFraccionesUSA*>();
     QVERIFY(QTest::qWaitFor([browse] { return browse->listReady(); }, 30000));
     browse->closeButton()->click();
@@ -291,7 +248,7 @@ void UsTariffWindowsTest::wordSearchFindsSortsAndHandsBack() {
     QVERIFY(QTest::qWaitFor([&search] { return !search.searching(); }, 30000));
   };
   runWord(QStringLiteral("horses"));
-  const QStringList lower = column(search.model(), VentBuscarPalabraFraccUSA::SysId);
+  const QStringList lower = columnTexts(search.model(), VentBuscarPalabraFraccUSA::SysId);
   // Database order (CONSECUTIVO) until the order is changed.
   QCOMPARE(lower, (QStringList{"10", "20", "40"}));
   QCOMPARE(search.countLabel()->text(), QStringLiteral("3"));
@@ -299,9 +256,9 @@ void UsTariffWindowsTest::wordSearchFindsSortsAndHandsBack() {
   QCOMPARE(search.descriptionBox()->toPlainText(), QStringLiteral("Live horses, asses, mules and hinnies:"));
   QVERIFY(!search.progressBar()->isVisible());
   runWord(QStringLiteral("HORSES"));
-  QCOMPARE(column(search.model(), VentBuscarPalabraFraccUSA::SysId), lower);
+  QCOMPARE(columnTexts(search.model(), VentBuscarPalabraFraccUSA::SysId), lower);
   search.byDescripcion()->click();
-  QCOMPARE(column(search.model(), VentBuscarPalabraFraccUSA::Descripcion),
+  QCOMPARE(columnTexts(search.model(), VentBuscarPalabraFraccUSA::Descripcion),
            (QStringList{"Horses:", "Live horses, asses, mules and hinnies:", "Other horses"}));
 
   runWord(QStringLiteral("zebra"));
@@ -317,12 +274,12 @@ void UsTariffWindowsTest::wordSearchFindsSortsAndHandsBack() {
   search.allButton()->click();
   QVERIFY(QTest::qWaitFor([&search] { return !search.searching(); }, 30000));
   QCOMPARE(search.model()->rowCount(), 8);
-  QStringList descriptions = column(search.model(), VentBuscarPalabraFraccUSA::Descripcion);
+  QStringList descriptions = columnTexts(search.model(), VentBuscarPalabraFraccUSA::Descripcion);
   QStringList sorted = descriptions;
   std::sort(sorted.begin(), sorted.end());
   QCOMPARE(descriptions, sorted);
   search.byFraccion()->click();
-  QStringList codes = column(search.model(), VentBuscarPalabraFraccUSA::FraccionSinPunto);
+  QStringList codes = columnTexts(search.model(), VentBuscarPalabraFraccUSA::FraccionSinPunto);
   QCOMPARE(codes.first(), QString());
   QCOMPARE(codes.last(), QStringLiteral("84011000"));
 
