@@ -233,4 +233,20 @@ QString SqlFile::column(int n) const {
   return record_.at(n - 1).toString();
 }
 
+Result<std::vector<QStringList>> sqlFileRows(DataContext& context, const QString& statement,
+                                             const std::vector<std::pair<QString, QVariant>>& binds,
+                                             const QString& message) {
+  SqlFile& file = context.sqlFile();
+  if (!file.isOpen() && !file.open()) return Error{message, QStringLiteral("gSQLFile")};
+  file.clear();
+  if (!file.exec(statement, binds)) return Error{message, file.errorText()};
+  std::vector<QStringList> rows;
+  while (file.tryNext()) {
+    QStringList row;
+    for (int i = 1; i <= file.columnCount(); ++i) row << file.column(i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace orvek::data

@@ -7,9 +7,11 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "data/table_object.h"
+#include "platform/result.h"
 
 // A pass-through table (gSQLFile, gSQLFile2, gSQLFile3): a statement with
 // bound values runs on the context's connection and each result row is read
@@ -82,5 +84,13 @@ class SqlFile : public TableObject {
   QString errorCode_;
   int rowsAffected_ = -1;
 };
+
+// Runs `statement` with `binds` on the context's gSQLFile (opened when it is
+// not) and reads every result row, its columns as text in select-list order.
+// A failure carries `message` and, as its detail, the server's words, or
+// "gSQLFile" when the table cannot be opened.
+Result<std::vector<QStringList>> sqlFileRows(DataContext& context, const QString& statement,
+                                             const std::vector<std::pair<QString, QVariant>>& binds,
+                                             const QString& message = {});
 
 }  // namespace orvek::data

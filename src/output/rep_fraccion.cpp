@@ -37,18 +37,7 @@ const TextStyle kColumnTitle = textStyle(7, true);
 // Runs a statement on the context's gSQLFile; each row's columns as text.
 Result<std::vector<QStringList>> query(data::DataContext& context, const QString& pattern,
                                        const Binds& binds) {
-  data::SqlFile& file = context.sqlFile();
-  if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("gSQLFile")};
-  file.clear();
-  const QString text = data::SqlForms::forContext(context).render(pattern);
-  if (!file.exec(text, binds)) return Error{QString(), file.errorText()};
-  std::vector<QStringList> rows;
-  while (file.tryNext()) {
-    QStringList row;
-    for (int i = 1; i <= file.columnCount(); ++i) row << file.column(i);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return data::sqlFileRows(context, data::SqlForms::forContext(context).render(pattern), binds);
 }
 
 QString dof(const data::Record& r, const char* field = "DOF") {

@@ -22,21 +22,11 @@ const QString kLines = QStringLiteral("sHTDetalles");
 // {legends} = sInformacionGeneral; the rows come back with their columns as text.
 Result<std::vector<QStringList>> query(DataContext& context, const QString& pattern, const Binds& binds,
                                        const QString& message) {
-  data::SqlFile& file = context.sqlFile();
-  if (!file.isOpen() && !file.open()) return Error{message, QStringLiteral("gSQLFile")};
-  file.clear();
   QString text = pattern;
   text.replace(QStringLiteral("{header}"), context.sqlTableName(kHeader))
       .replace(QStringLiteral("{lines}"), context.sqlTableName(kLines))
       .replace(QStringLiteral("{legends}"), context.sqlTableName(QStringLiteral("sInformacionGeneral")));
-  if (!file.exec(text, binds)) return Error{message, file.errorText()};
-  std::vector<QStringList> rows;
-  while (file.tryNext()) {
-    QStringList row;
-    for (int i = 1; i <= file.columnCount(); ++i) row << file.column(i);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return data::sqlFileRows(context, text, binds, message);
 }
 
 Status run(DataContext& context, const QString& pattern, const Binds& binds, const QString& message) {

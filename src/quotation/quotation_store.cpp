@@ -25,18 +25,7 @@ using Binds = std::vector<std::pair<QString, QVariant>>;
 // Runs `pattern` ({label} = a table of the dictionary) on the context's
 // gSQLFile; the rows come back in C1, C2, ...
 Result<std::vector<QStringList>> query(DataContext& context, const QString& pattern, const Binds& binds) {
-  SqlFile& file = context.sqlFile();
-  if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("gSQLFile")};
-  file.clear();
-  const QString text = tariff::SqlForms::forContext(context).render(pattern);
-  if (!file.exec(text, binds)) return Error{QString(), file.errorText()};
-  std::vector<QStringList> rows;
-  while (file.tryNext()) {
-    QStringList row;
-    for (int i = 1; i <= file.columnCount(); ++i) row << file.column(i);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return data::sqlFileRows(context, tariff::SqlForms::forContext(context).render(pattern), binds);
 }
 
 Status run(DataContext& context, const QString& pattern, const Binds& binds) {
