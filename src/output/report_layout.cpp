@@ -30,6 +30,7 @@ void ReportWriter::beginPage() {
   picture_ = QPicture(-1);
   painter_ = std::make_unique<QPainter>(&picture_);
   painter_->setRenderHint(QPainter::Antialiasing, false);
+  startRecordedPage(*painter_);
   PageCanvas canvas(*painter_, current_.texts, current_.deferred, current_.behind);
   PrintContext context{pageNumber_};
   layout_.form.draw(canvas, QPointF(0, 0), context);

@@ -6,6 +6,30 @@
 
 namespace orvek::output {
 
+namespace {
+
+// The state every page starts from: black pen, no brush, the default font.
+void setPageStartState(QPainter& painter) {
+  painter.setPen(QPen(Qt::black));
+  painter.setBrush(Qt::NoBrush);
+  painter.setFont(QFont());
+}
+
+}  // namespace
+
+void startRecordedPage(QPainter& painter) {
+  // A picture records a state only when it changes: each one is first changed
+  // away from the page's start state so that the start state itself is recorded,
+  // and texts drawn before the page's first line replay in black whatever pen
+  // the replaying painter holds.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::SolidPattern);
+  QFont other;
+  other.setPointSize(other.pointSize() > 0 ? other.pointSize() + 1 : 10);
+  painter.setFont(other);
+  setPageStartState(painter);
+}
+
 void PageList::assignPageOfPages() {
   if (total_ >= 0) return;
   total_ = count();
@@ -47,6 +71,7 @@ void PageList::render(int index, QPainter& painter, const QRectF& target) const 
   double dpiX = painter.device() ? painter.device()->logicalDpiX() : picture.logicalDpiX();
   double dpiY = painter.device() ? painter.device()->logicalDpiY() : picture.logicalDpiY();
   painter.save();
+  setPageStartState(painter);
   painter.translate(target.topLeft());
   painter.scale(target.width() / paperSize_.width() * picture.logicalDpiX() / dpiX,
                 target.height() / paperSize_.height() * picture.logicalDpiY() / dpiY);
@@ -56,7 +81,7 @@ void PageList::render(int index, QPainter& painter, const QRectF& target) const 
   painter.save();
   painter.translate(target.topLeft());
   painter.scale(target.width() / paperSize_.width(), target.height() / paperSize_.height());
-  painter.setPen(Qt::black);
+  setPageStartState(painter);
   for (const DeferredText& text : shown.deferred) {
     painter.setFont(text.font);
     painter.drawText(text.rect, text.flags, text.text);

@@ -45,6 +45,11 @@ struct ReportPage {
   std::vector<PlacedImage> behind;  // drawn before the picture
 };
 
+// Records the start state of a page (black pen, no brush, the default font) into
+// the picture `painter` has just begun, so that the page does not take the state
+// of whatever painter replays it.
+void startRecordedPage(QPainter& painter);
+
 // Inclusive 1-based page range; {0, 0} means every page.
 struct PageRange {
   int from = 0;
@@ -76,7 +81,8 @@ class PageList {
   // lies partly outside the list is clipped; an empty result means nothing to send.
   std::vector<int> printSequence(PageRange range, int copies) const;
 
-  // Draws the page scaled into `target` (device coordinates of the painter).
+  // Draws the page scaled into `target` (device coordinates of the painter),
+  // from the page's start state whatever pen, brush and font the painter holds.
   void render(int index, QPainter& painter, const QRectF& target) const;
 
  private:

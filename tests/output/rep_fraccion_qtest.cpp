@@ -267,6 +267,7 @@ class RepFraccionTest : public QObject {
     output::test::ScriptedDialogs preview;
     const output::ReportOutcome shown = run(kLineSysId, output::ReportRequest::preview(), preview, {});
     QVERIFY(preview.notices.empty());
+    QCOMPARE(preview.firstPageInkFault, QString());
     QCOMPARE(static_cast<int>(preview.previewedPages.size()), outcome.pageCount);
     QCOMPARE(shown.pageCount, outcome.pageCount);
     QString previewText;

@@ -134,6 +134,7 @@ TEST_P(RepHojaTrabajoTest, PrintsTheSheetLineByLineWithTheTickedLegends) {
   EXPECT_TRUE(dialogs.notices[0].text.startsWith(QStringLiteral("Error en fraccion ")))
       << dialogs.notices[0].text.toStdString();
   ASSERT_EQ(dialogs.previewedPages.size(), 1u);
+  EXPECT_EQ(dialogs.firstPageInkFault, QString());
   const QStringList& texts = dialogs.previewedPages[0];
   const QStringList header = {kProductTitleLine,
                               QStringLiteral("HOJA DE TRABAJO:"),

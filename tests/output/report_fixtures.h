@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,38 @@ inline std::vector<DrivingRow> drivingRows(int count) {
   return rows;
 }
 
+// Why page `index` does not show as the previewer must show it, or an empty
+// text. The page is rendered twice: by a painter in its start state and by one
+// that starts with a white pen, a white brush and a large font, as a previewer
+// under a dark desktop theme starts. Both images must be the same, and the top
+// `headerShare` of the page (its header) must hold dark ink.
+inline QString pageInkFault(const PageList& pages, int index, double headerShare = 0.15) {
+  const QSize size(850, 1100);
+  auto rendered = [&](bool lightPainter) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (lightPainter) {
+      painter.setPen(QPen(Qt::white));
+      painter.setBrush(Qt::white);
+      QFont large;
+      large.setPixelSize(60);
+      painter.setFont(large);
+    }
+    pages.render(index, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+  };
+  const QImage plain = rendered(false);
+  const QImage light = rendered(true);
+  int dark = 0;
+  for (int y = 0; y < size.height() * headerShare; ++y) {
+    for (int x = 0; x < size.width(); ++x) dark += qGray(light.pixel(x, y)) < 96 ? 1 : 0;
+  }
+  if (dark < 20) return QStringLiteral("the header holds %1 dark pixels").arg(dark);
+  if (plain != light) return QStringLiteral("the page changes with the painter's pen, brush or font");
+  return {};
+}
+
 // Dialogs that answer from a script and record what was asked and shown.
 class ScriptedDialogs : public ReportDialogs {
  public:
@@ -84,6 +118,7 @@ class ScriptedDialogs : public ReportDialogs {
   std::vector<MessageBoxText> questions;
   std::vector<MessageBoxText> notices;
   std::vector<QStringList> previewedPages;  // texts of each previewed page
+  QString firstPageInkFault;                // pageInkFault() of the first previewed page
   std::optional<PrintJob> printRequest;     // what the previewer answers
   std::vector<std::vector<int>> printed;    // page sequences sent to the printer
   std::function<void()> duringPreview;
@@ -99,6 +134,7 @@ class ScriptedDialogs : public ReportDialogs {
   std::optional<PrintJob> preview(const PageList& pages, const QString&) override {
     previewedPages.clear();
     for (int i = 0; i < pages.count(); ++i) previewedPages.push_back(pages.page(i).texts);
+    firstPageInkFault = pages.isEmpty() ? QStringLiteral("no page") : pageInkFault(pages, 0);
     if (duringPreview) duringPreview();
     return printRequest;
   }

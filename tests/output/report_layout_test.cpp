@@ -242,6 +242,20 @@ TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
   EXPECT_TRUE(inked) << "the cut text is drawn inside its control";
 }
 
+TEST(PageList, APageCarriesItsOwnPenBrushAndFont) {
+  // Header texts come before the page's first line, and the page draws no line at all.
+  ReportLayout layout;
+  layout.header = ReportBand(1000)
+                      .text(QRectF(0, 0, 5000, 300), QStringLiteral("COTIZACION: 20240305-001"),
+                            TextStyle{QStringLiteral("Arial"), 12, true})
+                      .text(QRectF(0, 400, 5000, 300), QStringLiteral("EMPRESA: Acme SA"));
+  ReportWriter writer(layout);
+  writer.print(ReportBand(300).text(QRectF(0, 0, 3000, 250), QStringLiteral("Detalle")));
+  const PageList pages = writer.takePages();
+  ASSERT_EQ(pages.count(), 1);
+  EXPECT_EQ(test::pageInkFault(pages, 0), QString());
+}
+
 class PdfOutputTest : public ::testing::Test {
  protected:
   PageList threePages() {

@@ -69,6 +69,10 @@ class RepGCotizadorImpuestosTest : public QObject {
     const QString text = pdfOf(number, dialogs);
     QVERIFY2(dialogs.notices.empty(),
              qPrintable(dialogs.notices.empty() ? QString() : dialogs.notices[0].text));
+    // The previewer shows the page header (number, company, date, currency) as the PDF does.
+    output::test::ScriptedDialogs preview;
+    QVERIFY(previewOf(number, preview));
+    QCOMPARE(preview.firstPageInkFault, QString());
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("COTIZACION:\\s+20240305-001-ACME"))));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("EMPRESA:\\s+Acme SA"))));
     QVERIFY(text.contains(QStringLiteral("ORVEK    - Orvek-")) || text.contains(QStringLiteral("ORVEK")));
@@ -157,6 +161,19 @@ class RepGCotizadorImpuestosTest : public QObject {
 
  private:
   // The report of the quotation written to a PDF file, as pdftotext reads it.
+  // Runs the report of quotation `number` into the previewer; false when it cannot start.
+  bool previewOf(const QString& number, output::test::ScriptedDialogs& dialogs) {
+    data::Table& head = context_->table(QStringLiteral("sCotizaciones"));
+    head.clear();
+    head.setValue(QStringLiteral("NUMCOTIZACION"), number);
+    if (!head.open() || !head.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION"))) return false;
+    head.close();
+    RepGCotizadorImpuestos report(*context_, head.record(), dir_.path(), QDate(2024, 3, 6));
+    output::ConfigurationRows rows(*context_);
+    output::runReport(report, rows, output::ReportRequest::preview(), &dialogs);
+    return dialogs.previewed();
+  }
+
   QString pdfOf(const QString& number, output::test::ScriptedDialogs& dialogs) {
     data::Table& head = context_->table(QStringLiteral("sCotizaciones"));
     head.clear();
