@@ -63,6 +63,7 @@ class TariffWindowsTest : public QObject {
   void picturesStepForwardAndBack();
   void dispatchOpensFormsOnlyWhenItHasTargets();
   void statementListsOpenTheirViewers();
+  void regulationsAndNomsOpenOnlyOnTheUsersChoice();
   void opensOnAHandedOverLine();
   void secondOpenActivatesTheFramesSubWindow();
   void showsPictureFilesOnly();
@@ -614,6 +615,50 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   QTest::mouseClick(w->consultButton(), Qt::LeftButton);
   QCOMPARE(opened.size(), 6);
   QCOMPARE(selected_.value(), QStringLiteral("9999"));
+}
+
+// Focus and tab switches set a current row without selecting it: no form
+// opens by itself; a click on a row opens its form once.
+void TariffWindowsTest::regulationsAndNomsOpenOnlyOnTheUsersChoice() {
+  QStringList opened;
+  context_.dispatch.regulationForm = [&opened](const FormCall& call) {
+    opened << QStringLiteral("regulacion %1").arg(call.sysId);
+  };
+  context_.dispatch.nomForm = [&opened](const FormCall& call) {
+    opened << QStringLiteral("nom %1").arg(call.sysId);
+  };
+  auto* w = openBrowse();
+  selectSysId(w, 7);
+  MeasureSheet* sheet = w->sheet();
+  const struct {
+    Tab tab;
+    StatementList list;
+    QString form;
+  } cases[] = {{Tab::Regulaciones, StatementList::Regulations, QStringLiteral("regulacion 1")},
+               {Tab::Noms, StatementList::Noms, QStringLiteral("nom 1")}};
+  for (const auto& c : cases) {
+    opened.clear();
+    // An ALADI row first, then the list's tab, then focus into the list.
+    sheet->setCurrentIndex(static_cast<int>(Tab::Aladi));
+    auto* agreements = sheet->statementView(StatementList::AladiAgreements);
+    agreements->setCurrentIndex(agreements->model()->index(0, 0));
+    sheet->setCurrentIndex(static_cast<int>(c.tab));
+    QTableView* list = sheet->statementView(c.list);
+    QVERIFY(list->isVisible());
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+      QFocusEvent out(QEvent::FocusOut, reason);
+      QApplication::sendEvent(list, &out);
+      QFocusEvent in(QEvent::FocusIn, reason);
+      QApplication::sendEvent(list, &in);
+    }
+    QCOMPARE(opened, QStringList());
+    QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    QCOMPARE(opened, QStringList{c.form});
+  }
+  w->close();
+  delete w;
 }
 
 void TariffWindowsTest::opensOnAHandedOverLine() {

@@ -109,14 +109,17 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource sourc
     if (context_.dispatch.documentViewer)
       context_.dispatch.documentViewer(this, QStringLiteral("Nota"), line().fraccionPunto);
   });
+  // A regulation or NOM opens when the user selects its row (a click, the
+  // arrow keys). The list getting focus or its tab coming to the top only sets
+  // a current row without selecting it, and opens nothing.
   for (StatementList l : {StatementList::Regulations, StatementList::Noms}) {
     if (lists_.count(l) == 0) continue;
-    connect(statementView(l)->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, l](const QModelIndex& i) {
-              if (filling_ || !i.isValid()) return;
+    connect(statementView(l)->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, l](const QItemSelection& selected) {
+              if (filling_ || selected.indexes().isEmpty()) return;
               const auto& viewer = l == StatementList::Regulations ? context_.dispatch.regulationForm
                                                                    : context_.dispatch.nomForm;
-              if (viewer) viewer(formCall(RequestNone, sysIdAt(l, i)));
+              if (viewer) viewer(formCall(RequestNone, sysIdAt(l, selected.indexes().first())));
             });
   }
 }
