@@ -369,6 +369,36 @@ class FrameMainTest : public QObject {
     QCOMPARE(session()->positions->restore(QStringLiteral("VentMenuVertical"))->geometry,
              QRect(60, 20, 210, 320));
   }
+
+  // Closing a maximised window activates the launcher, which the area would
+  // maximise over the whole frame: it keeps its own place and size.
+  void closingAMaximisedWindowLeavesTheLauncherInItsPlace() {
+    QVERIFY(prepare(Backend::Sqlite));
+    auto s = session();
+    shell::MainFrame* frame = start(*s);
+    QVERIFY(frame);
+    QMdiSubWindow* launcher = frame->mdiArea()->subWindowList().first();
+    QCOMPARE(launcher->objectName(), QStringLiteral("VentMenuVertical"));
+    launcher->setGeometry(QRect(0, 0, 230, 400));
+    const QRect placed = launcher->geometry();
+    for (int round = 0; round < 2; ++round) {
+      QWidget* window = frame->openWindow(QStringLiteral("BrowseSinonimos"));
+      QVERIFY(window);
+      auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+      QVERIFY(sub);
+      frame->mdiArea()->setActiveSubWindow(sub);
+      sub->showMaximized();
+      QVERIFY(sub->isMaximized());
+      QPointer<QMdiSubWindow> closing(sub);
+      sub->close();
+      QVERIFY(QTest::qWaitFor([&] { return closing.isNull(); }));
+      QVERIFY(!launcher->isMaximized());
+      QCOMPARE(launcher->geometry(), placed);
+    }
+    frame->close();
+    QTRY_VERIFY(!frame->isVisible());
+    delete frame;
+  }
 };
 
 QTEST_MAIN(FrameMainTest)

@@ -283,6 +283,17 @@ void placeFrame(MainFrame* frame, StartupSession& session) {
   });
 }
 
+// The launcher is a frame window of the MDI area like the others, so the area
+// maximises it when it becomes active after a maximised window closed. It
+// goes back at once to its own place and size.
+void keepLauncherInItsPlace(QMdiSubWindow* sub) {
+  sub->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                   [sub](Qt::WindowStates, Qt::WindowStates now) {
+                     if (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) sub->showNormal();
+                   });
+}
+
 // The side launcher, in the frame under its procedure name, where it was left.
 SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const FrameSession& frameSession) {
   const QString working = session.workingFolder;
@@ -316,6 +327,7 @@ SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const Frame
   QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(launcher, Qt::FramelessWindowHint);
   sub->setObjectName(QStringLiteral("VentMenuVertical"));
   sub->resize(230, 720);
+  keepLauncherInItsPlace(sub);
   if (WindowPositions* positions = session.positions.get()) {
     if (auto placed = positions->restore(QStringLiteral("VentMenuVertical")))
       sub->setGeometry(placed->geometry);
