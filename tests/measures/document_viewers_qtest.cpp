@@ -330,17 +330,35 @@ class DocumentViewersTest : public QObject {
     QTest::mouseClick(extras->searchButton(), Qt::LeftButton);
     QVERIFY2(!extras->panel()->searchBar()->isVisible(), "no quick search over a text file");
 
-    extras->chooseRow(3);  // PDF, named Tabla.PDF
+    // The heading, the view and the document "Guardar" copies always name the chosen row.
+    const auto names = [&](int row, const QString& file) -> QString {
+      if (extras->documentName()->text() != extras->model()->item(row, 1)->text())
+        return QStringLiteral("heading: ") + extras->documentName()->text();
+      const QString path = folder_ + QStringLiteral("/Documentos/Varios/") + file;
+      if (extras->panel()->documentPath() != path) return QStringLiteral("path: ") + extras->panel()->documentPath();
+      if (extras->panel()->saveTarget() != path) return QStringLiteral("save: ") + extras->panel()->saveTarget();
+      return {};
+    };
+    QCOMPARE(names(1, QStringLiteral("guia.txt")), QString());
+
+    extras->chooseRow(3);  // PDF, named Tabla.PDF: read in the desktop's reader
     const QString pdf = folder_ + QStringLiteral("/Documentos/Varios/Tabla.PDF");
     QCOMPARE(opened_, QStringList{pdf});
-    QVERIFY2(extras->showsTextControl(), "the viewing area keeps what it showed");
+    QCOMPARE(names(3, QStringLiteral("Tabla.PDF")), QString());
+    QVERIFY2(!extras->showsTextControl(), "the text of the previous document is not shown");
+    QCOMPARE(shown(extras->panel()), QString());
+    QCOMPARE(extras->textControl()->toPlainText(), QString());
     saveAnswer_ = dir_.filePath(QStringLiteral("copia.pdf"));
     QTest::mouseClick(extras->saveButton(), Qt::LeftButton);
     QCOMPARE(test::readAll(*saveAnswer_), test::readAll(pdf));
     QCOMPARE(panelMessages_, QStringList{QStringLiteral("Archivo Guardado con Exito")});
 
-    extras->chooseRow(2);  // DOC: nothing is shown
-    QVERIFY(extras->showsTextControl());
+    extras->chooseRow(0);  // RTF, then DOC: nothing is shown, not the RTF under the DOC's name
+    QVERIFY(shown(extras->panel()).startsWith(QStringLiteral("CIRCULAR ADUANERA")));
+    extras->chooseRow(2);
+    QCOMPARE(names(2, QStringLiteral("manual.doc")), QString());
+    QCOMPARE(shown(extras->panel()), QString());
+    QVERIFY(!extras->showsTextControl());
     QCOMPARE(opened_.size(), 1);
     extras->chooseRow(0);
     QVERIFY(!extras->showsTextControl());

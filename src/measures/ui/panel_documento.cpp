@@ -193,6 +193,13 @@ void PanelDocumento::clearDocument() {
   updateButtons();
 }
 
+void PanelDocumento::keepPathOnly(const QString& path) {
+  clearDocument();
+  documentPath_ = path;
+  saveTarget_ = path;
+  updateButtons();
+}
+
 ShowOutcome PanelDocumento::showNothing(const QString& path, ShowOutcome::Kind kind, const QString& reason) {
   clearDocument();
   documentPath_ = path;

@@ -68,6 +68,10 @@ class PanelDocumento : public QWidget {
 
   // Leaves the panel empty: no document path, an empty control.
   void clearDocument();
+  // Leaves the control empty with `path` as document path and save target: a
+  // file the window located itself and does not show ("Abrir Documento" and
+  // "Guardar" still act on it).
+  void keepPathOnly(const QString& path);
 
   // Opens the quick-search bar over the document and puts the focus in it.
   void BusquedaRapida();

@@ -115,11 +115,16 @@ void VentMostrarDocumentosExtras::MostrarDocumentoExtra(int row) {
   if (!path) {
     // A missing or refused file: nothing is shown, without a message (the panel's rule).
     kind_ = DocumentKind::Other;
+    text_->clear();
     panel_->MostrarDocumento(kExtraDocumentsArea, model_->item(row, Ruta)->text());
     viewing_->setCurrentWidget(panel_);
     return;
   }
   kind_ = documentKind(*path);
+  // The heading, the view and the document that "Guardar" and "Abrir Documento"
+  // act on always name the chosen row: a document not shown here (a PDF handed
+  // to the desktop's reader, a kind the window does not show) leaves the view
+  // empty rather than showing the previous one under the new name.
   switch (extraDocumentView(kind_)) {
     case ExtraDocumentView::TextControl:
       panel_->MostrarArchivo(*path);
@@ -127,14 +132,20 @@ void VentMostrarDocumentosExtras::MostrarDocumentoExtra(int row) {
       viewing_->setCurrentWidget(text_);
       break;
     case ExtraDocumentView::Panel:
+      text_->clear();
       panel_->MostrarArchivo(*path);
       viewing_->setCurrentWidget(panel_);
       break;
     case ExtraDocumentView::Opener:
-      // The panel hands the file to the desktop's PDF reader and keeps what it showed.
+      text_->clear();
+      panel_->clearDocument();
       panel_->MostrarArchivo(*path);
+      viewing_->setCurrentWidget(panel_);
       break;
     case ExtraDocumentView::Nothing:
+      text_->clear();
+      panel_->keepPathOnly(*path);
+      viewing_->setCurrentWidget(panel_);
       break;
   }
 }
