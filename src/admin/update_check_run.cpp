@@ -25,6 +25,19 @@ QByteArray readAndDelete(const QString& path) {
 
 }  // namespace
 
+bool updateMethodChosen(const UpdateSourceSettings& source) {
+  const QString tipo = source.tipoActualizacion.trimmed().toUpper();
+  return tipo == QLatin1String("HTTP") || tipo == QLatin1String("FTP") || tipo == QLatin1String("MANUAL");
+}
+
+bool updateSourceConfigured(const UpdateSourceSettings& source) {
+  const QString tipo = source.tipoActualizacion.trimmed().toUpper();
+  if (tipo == QLatin1String("HTTP")) return !source.paginaHttp.trimmed().isEmpty();
+  if (tipo == QLatin1String("FTP")) return !source.ftp.server.trimmed().isEmpty();
+  if (tipo == QLatin1String("MANUAL")) return !source.pathManual.trimmed().isEmpty();
+  return false;
+}
+
 UpdateCheckRun::UpdateCheckRun(UpdateQueues& queues, QString programFolder, QObject* parent)
     : QObject(parent), queues_(queues), programFolder_(std::move(programFolder)) {
   connect(&transfer_, &UpdateTransfer::commandDone, this, &UpdateCheckRun::onDone);
@@ -46,6 +59,11 @@ void UpdateCheckRun::start(const UpdateSourceSettings& source, const InstalledSt
   fetching_.clear();
   queues_.versionSeen = false;
   const QString tipo = source.tipoActualizacion.trimmed().toUpper();
+  if (updateMethodChosen(source) && !updateSourceConfigured(source)) {
+    emit message(kSistema, QString::fromUtf16(kConfigureUpdateSourceText));
+    emit finished();
+    return;
+  }
   if (tipo == QLatin1String("HTTP")) {
     running_ = true;
     QDir().mkpath(workFolder(programFolder_));

@@ -19,6 +19,17 @@ struct UpdateSourceSettings {
   QString pathManual;         // folder listed for "MANUAL"
 };
 
+// What the user is told, title "Sistema", where the chosen method has no place
+// to read from; nothing is fetched then.
+inline constexpr char16_t kConfigureUpdateSourceText[] =
+    u"Favor de configurar el origen de las actualizaciones en Configuración del Sistema.";
+
+// True when the source names a method ("HTTP", "FTP", "MANUAL", in any case)
+// together with its place: the page, the server or the folder.
+bool updateSourceConfigured(const UpdateSourceSettings& source);
+// True when the source names one of those methods, configured or not.
+bool updateMethodChosen(const UpdateSourceSettings& source);
+
 // RevisarActualizaciones: what the source offers against what is installed,
 // into the frame's UpdateQueues. A state machine on the GUI thread: over HTTP
 // and FTP each step starts a request of UpdateTransfer and the next step runs
@@ -38,7 +49,8 @@ class UpdateCheckRun : public QObject {
   void setProcessedFilesPending(std::function<bool()> pending) {
     processedFilesPending_ = std::move(pending);
   }
-  // Starts the check; a second start while one runs is ignored.
+  // Starts the check; a second start while one runs is ignored. A method
+  // without its place fetches nothing and says kConfigureUpdateSourceText alone.
   void start(const UpdateSourceSettings& source, const InstalledState& installed);
   bool running() const { return running_; }
   UpdateTransfer& transfer() { return transfer_; }

@@ -166,5 +166,45 @@ TEST_F(UpdateCheckRunTest, ManualSourceListsTheFolder) {
   EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("Manual/Actualizaciones.log"))));
 }
 
+// A method without its place fetches nothing and says only where to set it;
+// without a method there is no check and nothing is said.
+TEST_F(UpdateCheckRunTest, AMethodWithoutItsPlaceAsksForItBeforeAnyFetch) {
+  const QString ask =
+      QString::fromUtf8("Favor de configurar el origen de las actualizaciones en Configuración del Sistema.");
+  const struct {
+    const char* tipo;
+    const char* place;
+    bool asked;
+  } cases[] = {{"HTTP", "", true}, {"http ", "   ", true}, {"MANUAL", "", true}, {"manual", "  ", true},
+               {"FTP", "", true},  {"", "", false},       {"OTRO", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tipo);
+    UpdateSourceSettings s;
+    s.tipoActualizacion = QString::fromLatin1(c.tipo);
+    s.paginaHttp = s.pathManual = s.ftp.server = QString::fromLatin1(c.place);
+    EXPECT_FALSE(updateSourceConfigured(s));
+    queues = {};
+    std::vector<Shown> shown;
+    UpdateCheckRun run(queues, program.path());
+    bool finished = false;
+    QObject::connect(&run, &UpdateCheckRun::message,
+                     [&](const QString& t, const QString& x) { shown.push_back({t, x}); });
+    QObject::connect(&run, &UpdateCheckRun::finished, [&] { finished = true; });
+    run.start(s, installed);
+    // Ended inside start(): nothing was asked of any server.
+    EXPECT_FALSE(run.running());
+    EXPECT_TRUE(finished);
+    if (c.asked) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].title, QStringLiteral("Sistema"));
+      EXPECT_EQ(shown[0].text, ask);
+    } else {
+      EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_TRUE(queues.notes.empty());
+    EXPECT_TRUE(queues.packages.empty());
+  }
+}
+
 }  // namespace
 }  // namespace orvek::admin

@@ -118,7 +118,7 @@ class VentGActualizacionSistemaTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     server_ = std::make_unique<QTemporaryDir>();
     exec(QStringLiteral("UPDATE sConfiguracion SET rutaservidor = '%1', tipoactualizacion = 'MANUAL', "
-                        "fechaultimaact = %2, consecutivoact = 5")
+                        "pathmanual = '%1', fechaultimaact = %2, consecutivoact = 5")
              .arg(server_->path())
              .arg(kDay));
     queues_ = UpdateQueues{};
@@ -157,6 +157,29 @@ class VentGActualizacionSistemaTest : public QObject {
              QStringList{QString::fromUtf8(
                  "Sistema|Favor de configurar la ruta del servidor en Configuración del Sistema.")});
     QCOMPARE(w->page(), 1);
+  }
+
+  // A method without its place is not "the last update": the window says where
+  // to set it, and "Verificar" says so again and fetches nothing.
+  void aMethodWithoutItsPlaceAsksForIt() {
+    const QString ask =
+        QString::fromUtf8("Favor de configurar el origen de las actualizaciones en Configuración del Sistema.");
+    for (const char* setting : {"tipoactualizacion = 'MANUAL', pathmanual = ''",
+                                "tipoactualizacion = 'HTTP', paginahttp = ''",
+                                "tipoactualizacion = 'FTP', servidorftp = ''"}) {
+      exec(QStringLiteral("UPDATE sConfiguracion SET ") + QString::fromLatin1(setting));
+      messages_.clear();
+      VentGActualizacionSistema* w = open();
+      QCOMPARE(w->page(), 1);
+      QCOMPARE(w->statusLabel()->text(), ask);
+      QVERIFY(w->continuarButton()->isHidden());
+      QVERIFY(!w->client().busy());
+      QCOMPARE(messages_, QStringList());
+      w->verificar();
+      QVERIFY(!w->client().busy());
+      QCOMPARE(messages_, QStringList{QStringLiteral("Sistema|") + ask});
+      window_.reset();
+    }
   }
 
   // Page 2 lists the other computers' open sessions, unless the row says to go on.

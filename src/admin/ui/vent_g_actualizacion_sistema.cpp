@@ -106,7 +106,7 @@ VentGActualizacionSistema::VentGActualizacionSistema(UpdateWindowContext context
   if (!openTables() || !readConfiguration()) return;
   fechaAtOpen_ = fechaUltimaAct_;
   consecutivoAtOpen_ = consecutivoAct_;
-  if (tipo_ == QLatin1String("FTP")) {
+  if (tipo_ == QLatin1String("FTP") && updateSourceConfigured(source_)) {
     probing_ = QStringLiteral("abrir");
     transfer_.getDirListing(source_.ftp);
   }
@@ -441,7 +441,11 @@ void VentGActualizacionSistema::showPendingPackages() {
     item->setText(6, QString::number(p.nivel));
     item->setText(7, p.versionCompleta);
   }
-  if (queues_.packages.empty()) {
+  if (!updateSourceConfigured(source_)) {
+    // Nothing was asked of a source that is not there: the system is not known to be current.
+    status_->setText(QString::fromUtf16(kConfigureUpdateSourceText));
+    continuar1_->hide();
+  } else if (queues_.packages.empty()) {
     status_->setText(QStringLiteral("USTED TIENE LA ULTIMA ACTUALIZACION DEL SISTEMA"));
     continuar1_->hide();
   } else {
@@ -511,6 +515,10 @@ void VentGActualizacionSistema::continuar() {
 
 void VentGActualizacionSistema::verificar() {
   if (!readConfiguration() || transfer_.busy()) return;
+  if (!updateSourceConfigured(source_)) {
+    message(QString::fromUtf16(kConfigureUpdateSourceText));
+    return;
+  }
   if (tipo_ == QLatin1String("FTP")) {
     probing_ = QStringLiteral("verificar");
     transfer_.getDirListing(source_.ftp);
