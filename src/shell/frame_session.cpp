@@ -101,6 +101,19 @@ Status FrameSession::ensureConfigurationRow() {
   return {};
 }
 
+Status FrameSession::setLastUpdate(int dayNumber, int consecutive) {
+  const bool moved = dayNumber != lastUpdateDay_;
+  lastUpdateDay_ = dayNumber;
+  lastConsecutive_ = consecutive;
+  if (!moved) return {};
+  const std::vector<admin::IniWrite> writes = {{QString::fromLatin1(admin::kOrvekIni),
+                                                QStringLiteral("ACTUALIZACION"),
+                                                QStringLiteral("fecha_actualizacion"),
+                                                QString::number(dayNumber),
+                                                {}}};
+  return admin::applyIniWrites(folder_, writes);
+}
+
 Status FrameSession::writeVersionIni(const QString& fileVersion) {
   return admin::applyIniWrites(folder_, admin::versionWrites(fileVersion));
 }

@@ -42,11 +42,11 @@ class FrameSession {
   Status ensureConfigurationRow();
   int lastUpdateDay() const { return lastUpdateDay_; }
   int lastConsecutive() const { return lastConsecutive_; }
-  // The update window closed: the configuration row's last update as it now stands.
-  void setLastUpdate(int dayNumber, int consecutive) {
-    lastUpdateDay_ = dayNumber;
-    lastConsecutive_ = consecutive;
-  }
+  // The update window closed: the configuration row's last update as it now
+  // stands. A moved date is written to "Orvek.ini" [ACTUALIZACION]
+  // fecha_actualizacion at once, where "Acerca de" reads it; an error says why
+  // that write failed (the date is kept in any case).
+  Status setLastUpdate(int dayNumber, int consecutive);
   // "Orvek.ini" [VERSION] and "Actualizar.ini" [Orvek].
   Status writeVersionIni(const QString& fileVersion);
   // "VivuZaz.ini" [Orvek] and "Orvek.ini" [ACTUALIZACION], from the configuration row.

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "admin/support_mail.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
@@ -124,6 +125,31 @@ TEST_P(FrameSessionTest, IniFilesHoldExactlyTheMirroredKeys) {
       vivu,
       QByteArray("[Orvek]\r\nLocalPath=") + folder_.path().toUtf8() +
           QByteArray("\r\nNetPath=\\\\srv\\docs\\Ultima Version\r\nRuta=\r\nRutaFile=\\\\srv\\docs\r\n"));
+}
+
+// "Acerca de" reads the last update from "Orvek.ini": a successful update
+// moves it there at once, without a restart, and leaves the other keys.
+TEST_P(FrameSessionTest, AMovedLastUpdateReachesTheAboutBoxAtOnce) {
+  FrameSession session(*context_, folder_.path(), hooks());
+  session.prepareWorkFolders();
+  ASSERT_TRUE(session.openTables());
+  data::Table& conf = context_->table("sConfiguracion");
+  ASSERT_TRUE(session.ensureConfigurationRow().ok());
+  conf.setValue("FECHAULTIMAACT", platform::dayNumberFromDate(QDate(2024, 6, 1)));
+  ASSERT_TRUE(conf.put().ok());
+  ASSERT_TRUE(session.ensureConfigurationRow().ok());
+  ASSERT_TRUE(session.writeUpdateIni().ok());
+  const QString ini = folder_.filePath("Orvek.ini");
+  EXPECT_EQ(admin::aboutLinesFromIni(ini).value(1),
+            QString::fromUtf8("Ultima actualizacion de información : 01 Jun 24"));
+
+  const int moved = platform::dayNumberFromDate(QDate(2024, 6, 17));
+  ASSERT_TRUE(session.setLastUpdate(moved, 7).ok());
+  EXPECT_EQ(session.lastUpdateDay(), moved);
+  EXPECT_EQ(session.lastConsecutive(), 7);
+  EXPECT_EQ(admin::aboutLinesFromIni(ini).value(1),
+            QString::fromUtf8("Ultima actualizacion de información : 17 Jun 24"));
+  EXPECT_TRUE(test::readAll(ini).contains("tipo_conexion="));
 }
 
 TEST_P(FrameSessionTest, UpdateWorkTablesAreEmptiedAndTheCheckBecomesDue) {

@@ -117,7 +117,10 @@ void offerUpdateWindow(FrameRuntime& runtime, FrameSession& fs, MainFrame* frame
   QPointer<FrameRuntime> guarded(&runtime);
   setup.updated = [guarded](int fecha, int consecutivo) {
     if (!guarded) return;
-    if (guarded->frameSession) guarded->frameSession->setLastUpdate(fecha, consecutivo);
+    if (guarded->frameSession) {
+      if (Status written = guarded->frameSession->setLastUpdate(fecha, consecutivo); !written)
+        showUserMessage(nullptr, QString(), written.error().text(), QMessageBox::Warning);
+    }
     if (guarded->launcher) guarded->launcher->setLastUpdate(fecha, consecutivo);
   };
   QObject::connect(frame, &QObject::destroyed, [] {
