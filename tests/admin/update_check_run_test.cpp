@@ -176,7 +176,7 @@ TEST_F(UpdateCheckRunTest, AMethodWithoutItsPlaceAsksForItBeforeAnyFetch) {
     const char* place;
     bool asked;
   } cases[] = {{"HTTP", "", true}, {"http ", "   ", true}, {"MANUAL", "", true}, {"manual", "  ", true},
-               {"FTP", "", true},  {"", "", false},       {"OTRO", "", false}};
+               {"FTP", "", true},  {"", "", false},        {"OTRO", "", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tipo);
     UpdateSourceSettings s;
@@ -187,8 +187,9 @@ TEST_F(UpdateCheckRunTest, AMethodWithoutItsPlaceAsksForItBeforeAnyFetch) {
     std::vector<Shown> shown;
     UpdateCheckRun run(queues, program.path());
     bool finished = false;
-    QObject::connect(&run, &UpdateCheckRun::message,
-                     [&](const QString& t, const QString& x) { shown.push_back({t, x}); });
+    QObject::connect(&run, &UpdateCheckRun::message, [&](const QString& t, const QString& x) {
+      shown.push_back({t, x});
+    });
     QObject::connect(&run, &UpdateCheckRun::finished, [&] { finished = true; });
     run.start(s, installed);
     // Ended inside start(): nothing was asked of any server.

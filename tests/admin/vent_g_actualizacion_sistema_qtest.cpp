@@ -162,11 +162,11 @@ class VentGActualizacionSistemaTest : public QObject {
   // A method without its place is not "the last update": the window says where
   // to set it, and "Verificar" says so again and fetches nothing.
   void aMethodWithoutItsPlaceAsksForIt() {
-    const QString ask =
-        QString::fromUtf8("Favor de configurar el origen de las actualizaciones en Configuración del Sistema.");
-    for (const char* setting : {"tipoactualizacion = 'MANUAL', pathmanual = ''",
-                                "tipoactualizacion = 'HTTP', paginahttp = ''",
-                                "tipoactualizacion = 'FTP', servidorftp = ''"}) {
+    const QString ask = QString::fromUtf8(
+        "Favor de configurar el origen de las actualizaciones en Configuración del Sistema.");
+    for (const char* setting :
+         {"tipoactualizacion = 'MANUAL', pathmanual = ''", "tipoactualizacion = 'HTTP', paginahttp = ''",
+          "tipoactualizacion = 'FTP', servidorftp = ''"}) {
       exec(QStringLiteral("UPDATE sConfiguracion SET ") + QString::fromLatin1(setting));
       messages_.clear();
       VentGActualizacionSistema* w = open();

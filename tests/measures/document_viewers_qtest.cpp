@@ -335,8 +335,10 @@ class DocumentViewersTest : public QObject {
       if (extras->documentName()->text() != extras->model()->item(row, 1)->text())
         return QStringLiteral("heading: ") + extras->documentName()->text();
       const QString path = folder_ + QStringLiteral("/Documentos/Varios/") + file;
-      if (extras->panel()->documentPath() != path) return QStringLiteral("path: ") + extras->panel()->documentPath();
-      if (extras->panel()->saveTarget() != path) return QStringLiteral("save: ") + extras->panel()->saveTarget();
+      if (extras->panel()->documentPath() != path)
+        return QStringLiteral("path: ") + extras->panel()->documentPath();
+      if (extras->panel()->saveTarget() != path)
+        return QStringLiteral("save: ") + extras->panel()->saveTarget();
       return {};
     };
     QCOMPARE(names(1, QStringLiteral("guia.txt")), QString());
