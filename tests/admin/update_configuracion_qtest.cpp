@@ -305,6 +305,8 @@ class UpdateConfiguracionTest : public QObject {
     UpdateConfiguracion* f = open();
     QCOMPARE(f->computerList()->rowCount(), 2);
     QCOMPARE(f->computerList()->item(0, 0)->text(), QStringLiteral("CAJA-01"));
+    QVERIFY2(orvek::test::cutColumns(f->computerList()).isEmpty(),
+             qPrintable(orvek::test::cutColumns(f->computerList())));
     QVERIFY(f->computerList()->isColumnHidden(2));
   }
 

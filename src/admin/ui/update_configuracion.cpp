@@ -728,6 +728,7 @@ void UpdateConfiguracion::refreshComputers() {
     const QString cells[] = {c.nombre, c.ip, QString::number(c.derechoAct), c.carpeta};
     for (int col = 0; col < 4; ++col) computers_->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
+  computers_->resizeColumnsToContents();
   if (!computerRows_.empty()) computers_->selectRow(qBound(0, keep, computers_->rowCount() - 1));
 }
 

@@ -441,6 +441,7 @@ void VentGActualizacionSistema::showPendingPackages() {
     item->setText(6, QString::number(p.nivel));
     item->setText(7, p.versionCompleta);
   }
+  for (int column = 0; column < packages_->columnCount(); ++column) packages_->resizeColumnToContents(column);
   if (queues_.packages.empty()) {
     status_->setText(QStringLiteral("USTED TIENE LA ULTIMA ACTUALIZACION DEL SISTEMA"));
     continuar1_->hide();
