@@ -466,7 +466,8 @@ void UpdateConfiguracion::applyProxy() {
                                         checks_.value(QStringLiteral("USEPROXYAUTH"))->isChecked() ? 1 : 0);
   setEntryColour(entries_.value(QStringLiteral("PROXYSERVER")), e.serverPortAuth);
   setEntryColour(numbers_.value(QStringLiteral("PROXYPORT")), e.serverPortAuth);
-  setEntryColour(checks_.value(QStringLiteral("USEPROXYAUTH")), e.serverPortAuth);
+  // The check box is only enabled or disabled: the entries' colour would hide its caption.
+  checks_.value(QStringLiteral("USEPROXYAUTH"))->setEnabled(e.serverPortAuth);
   setEntryColour(entries_.value(QStringLiteral("PROXYUSER")), e.userPassword);
   setEntryColour(entries_.value(QStringLiteral("PROXYUSERPASS")), e.userPassword);
 }
