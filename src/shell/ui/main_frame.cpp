@@ -180,7 +180,9 @@ void MainFrame::placeNewWindow(QMdiArea* area, QMdiSubWindow* sub, const QSize& 
   const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
   const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
   const QRect room(QPoint(0, 0), area->viewport()->size());
-  sub->setGeometry(firstPlacement(own.expandedTo(least) + extra, least + extra, room, launcher));
+  // A window without a size of its own (no layout) gets half the area.
+  const QSize wanted = own.isEmpty() ? room.size() / 2 : own;
+  sub->setGeometry(firstPlacement(wanted.expandedTo(least) + extra, least + extra, room, launcher));
 }
 
 bool MainFrame::keepsOwnPlacement(const QString& procedure) {
