@@ -134,11 +134,27 @@ double ReportBand::wrappedHeight(const Control& control, const QString& text) {
   return std::max(control.rect.height(), std::ceil(height));
 }
 
+double ReportBand::boxHeight(const Control& box, const PrintContext& context) const {
+  double height = box.rect.height();
+  for (const Control& inside : controls_) {
+    if (inside.kind != Kind::Wrapped || !box.rect.contains(inside.rect.topLeft()) ||
+        inside.rect.bottom() > box.rect.bottom())
+      continue;
+    const double grows = wrappedHeight(inside, valueOf(inside, context)) - inside.rect.height();
+    height = std::max(height, box.rect.height() + grows);
+  }
+  return height;
+}
+
 double ReportBand::measure(const PrintContext& context) const {
   double height = height_;
   for (const Control& control : controls_) {
     if (control.kind == Kind::Wrapped) {
       height = std::max(height, control.rect.top() + wrappedHeight(control, valueOf(control, context)));
+    } else if (control.kind == Kind::Box) {
+      // A box keeps the room the band gave below it.
+      const double below = std::max(0.0, height_ - control.rect.bottom());
+      height = std::max(height, control.rect.top() + boxHeight(control, context) + below);
     }
   }
   return height;
@@ -167,6 +183,7 @@ void ReportBand::draw(PageCanvas& canvas, const QPointF& origin, const PrintCont
         canvas.drawLine(control.lineGeometry.translated(origin), control.penWidth);
         break;
       case Kind::Box:
+        rect.setHeight(boxHeight(control, context));
         canvas.drawRect(rect, control.penWidth);
         break;
       case Kind::Image:

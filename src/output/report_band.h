@@ -79,6 +79,7 @@ class ReportBand {
   // The number of the page being printed, as digits.
   ReportBand& pageNumber(const QRectF& rect, const TextStyle& style = {});
   ReportBand& line(const QLineF& line, double width = 10);
+  // A frame; it grows downwards with a wrapping control that lies inside it.
   ReportBand& box(const QRectF& rect, double width = 10);
   ReportBand& image(const QRectF& rect, const QImage& image);
   // A picture behind everything else on the page (for the page form): every
@@ -109,6 +110,9 @@ class ReportBand {
   ReportBand& add(Control control);
   QString valueOf(const Control& control, const PrintContext& context) const;
   static double wrappedHeight(const Control& control, const QString& text);
+  // Height of a box with the current values: a wrapped control that starts and
+  // ends inside it makes it grow by as much as that control grows.
+  double boxHeight(const Control& box, const PrintContext& context) const;
 
   double height_;
   double width_ = 0;

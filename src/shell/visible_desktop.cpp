@@ -48,4 +48,30 @@ QRect clampToVisibleDesktop(const QRect& window, const QList<QRect>& screens) {
   return QRect(x, y, width, height);
 }
 
+QRect firstPlacement(const QSize& wanted, const QSize& minimum, const QRect& area, const QRect& launcher) {
+  if (area.isEmpty()) return QRect(area.topLeft(), wanted);
+  QRect band = area;
+  const QRect beside = launcher.intersected(area);
+  if (!beside.isEmpty()) {
+    const int leftRoom = beside.left() - area.left();
+    const int rightRoom = area.right() - beside.right();
+    if (rightRoom >= leftRoom) {
+      band.setLeft(beside.right() + 1);
+    } else {
+      band.setRight(beside.left() - 1);
+    }
+    // Too narrow beside the launcher: the window reaches over it only as far as it must.
+    const int shortOf = std::min(minimum.width(), area.width()) - band.width();
+    if (shortOf > 0) {
+      if (rightRoom >= leftRoom) {
+        band.setLeft(band.left() - shortOf);
+      } else {
+        band.setRight(band.right() + shortOf);
+      }
+    }
+  }
+  const QSize size = wanted.expandedTo(minimum).boundedTo(band.size());
+  return QRect(band.topLeft(), size);
+}
+
 }  // namespace orvek::shell

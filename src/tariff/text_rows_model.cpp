@@ -56,7 +56,18 @@ QVariant TextRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const Column& c = columns_[index.column()];
   if (role == Qt::DisplayRole || role == Qt::EditRole) return text(index.row(), c.source);
+  if (role == Qt::TextAlignmentRole && index.column() < static_cast<int>(alignments_.size()) &&
+      alignments_[index.column()] != Qt::Alignment())
+    return QVariant::fromValue(alignments_[index.column()]);
   return {};
+}
+
+void TextRowsModel::setColumnAlignment(int column, Qt::Alignment alignment) {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  if (alignments_.size() < columns_.size()) alignments_.resize(columns_.size());
+  alignments_[column] = alignment;
+  if (!rows_.empty())
+    emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
 QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

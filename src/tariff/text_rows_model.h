@@ -41,6 +41,8 @@ class TextRowsModel : public QAbstractTableModel {
   // The text at a row's source position; empty when out of range.
   QString text(int row, int source) const;
   const std::vector<Column>& columns() const { return columns_; }
+  // How the texts of a column are aligned in their cells (default: the view's).
+  void setColumnAlignment(int column, Qt::Alignment alignment);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +51,7 @@ class TextRowsModel : public QAbstractTableModel {
 
  private:
   std::vector<Column> columns_;
+  std::vector<Qt::Alignment> alignments_;  // per column; empty entries: the view's
   TextRows rows_;
 };
 

@@ -50,6 +50,9 @@ class BrowseEmailsTest : public QObject {
   void theFormNumbersPastTheLargestAndCtrlHRecallsTheLastSaved() {
     BrowseEmails book(context_);
     QCOMPARE(book.list()->rowCount(), 3);
+    book.show();
+    QVERIFY2(orvek::test::cutColumns(book.list()).isEmpty(),
+             qPrintable(orvek::test::cutColumns(book.list())));
     {
       UpdateEmails form(context_, UpdateEmails::Insert, &book);
       QCOMPARE(form.windowTitle(), QStringLiteral("Agregar Correo"));

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,6 +111,29 @@ class SupportWindowsTest : public QObject {
                                "Descripción de Soporte:\r\nNo abre la tarifa."));
     checkEnvelope(m);
     QVERIFY(w->isVisible());
+  }
+
+  // Placed in a frame window taller than it (a saved place), the window's
+  // frame takes the folded height, and follows it when unfolded.
+  void theContactWindowsFrameFollowsItsHeight() {
+    if (!startSink()) return;
+    QMdiArea area;
+    area.resize(1000, 900);
+    area.show();
+    auto* w = new VentContactanos(context());
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->setGeometry(10, 10, 640, 800);
+    sub->show();
+    const auto inner = [sub] {
+      const QMargins m = sub->contentsMargins();
+      return sub->height() - m.top() - m.bottom();
+    };
+    QCOMPARE(inner(), w->height());
+    QCOMPARE(sub->width(), 640);
+    QTest::mouseClick(w->detailsButton(), Qt::LeftButton);
+    QCOMPARE(inner(), w->height());
+    QVERIFY(sub->height() < 800);
+    area.closeAllSubWindows();
   }
 
   void theContactWindowFoldsAndEmptiesAfterTheLastMessage() {

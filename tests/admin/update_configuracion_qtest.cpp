@@ -108,6 +108,11 @@ class UpdateConfiguracionTest : public QObject {
     f->check(QStringLiteral("USEPROXY"))->setChecked(false);
     QVERIFY(!f->entry(QStringLiteral("PROXYSERVER"))->isEnabled());
     QVERIFY(!f->entry(QStringLiteral("PROXYUSER"))->isEnabled());
+    // The disabled check box keeps its caption: no colour is put on it.
+    QVERIFY(!f->check(QStringLiteral("USEPROXYAUTH"))->isEnabled());
+    QCOMPARE(f->check(QStringLiteral("USEPROXYAUTH"))->styleSheet(), QString());
+    QCOMPARE(f->check(QStringLiteral("USEPROXYAUTH"))->text(),
+             QString::fromUtf8("Utilizar Autenticación para el Proxy"));
 
     // "PROXY" stands before "COTIZADOR" and shows the proxy page.
     QCOMPARE(f->page(), 1);
@@ -305,6 +310,8 @@ class UpdateConfiguracionTest : public QObject {
     UpdateConfiguracion* f = open();
     QCOMPARE(f->computerList()->rowCount(), 2);
     QCOMPARE(f->computerList()->item(0, 0)->text(), QStringLiteral("CAJA-01"));
+    QVERIFY2(orvek::test::cutColumns(f->computerList()).isEmpty(),
+             qPrintable(orvek::test::cutColumns(f->computerList())));
     QVERIFY(f->computerList()->isColumnHidden(2));
   }
 

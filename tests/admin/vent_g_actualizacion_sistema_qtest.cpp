@@ -151,6 +151,8 @@ class VentGActualizacionSistemaTest : public QObject {
     QCOMPARE(w->statusLabel()->text(), QStringLiteral("TIENE ACTUALIZACIONES PENDIENTES"));
     QVERIFY(!w->continuarButton()->isHidden());
     QCOMPARE(w->packageList()->topLevelItemCount(), 2);
+    QVERIFY2(orvek::test::cutColumns(w->packageList()).isEmpty(),
+             qPrintable(orvek::test::cutColumns(w->packageList())));
     QCOMPARE(w->packageList()->topLevelItem(0)->text(1), QStringLiteral("20240616-001kavel_log.zip"));
     w->continuar();
     QCOMPARE(messages_,

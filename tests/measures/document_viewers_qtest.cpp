@@ -175,9 +175,17 @@ class DocumentViewersTest : public QObject {
     QCOMPARE(browse->chapterList()->count(), 3);
     QCOMPARE(browse->chapterList()->itemText(1).trimmed(), QStringLiteral("84"));
 
+    QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
     browse->chapterEntry()->setText(QStringLiteral("84"));
     QTest::mouseClick(browse->takeButton(), Qt::LeftButton);
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("CAPITULO 84.")));
+    QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
+    // 84 typed and Enter: the drop list follows as well.
+    orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("1"));
+    QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
+    orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("84"));
+    QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
+    QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("84"));
     QTest::mouseClick(browse->sectionChoice(), Qt::LeftButton);
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("SECCION XVI.")));
     QTest::mouseClick(browse->chapterChoice(), Qt::LeftButton);

@@ -126,6 +126,43 @@ TEST(ReportWriter, AWordWiderThanItsColumnWrapsInsideIt) {
   EXPECT_GT(inkedRows, 30);
 }
 
+// A description in a frame, as a quotation line prints it: a text of several
+// lines makes the frame grow with it, so that no line falls below the frame.
+// Drawn at 10 units a pixel.
+TEST(ReportWriter, AFrameGrowsWithTheWrappedTextInsideIt) {
+  QString value = QString(QStringLiteral("Tornillos de acero inoxidable para madera ")).repeated(6);
+  const ReportBand line =
+      ReportBand(480)
+          .box(QRectF(0, 240, 5000, 230), 8)
+          .wrappedField(QRectF(40, 260, 4920, 190), [&](const PrintContext&) { return value; });
+  EXPECT_GT(line.measure({}), 480 + 190) << "two lines or more make the band taller";
+  ReportLayout layout;
+  ReportWriter writer(layout);
+  writer.print(line);
+  PageList pages = writer.takePages();
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  pages.render(0, painter, QRectF(0, 0, 850, 1100));
+  painter.end();
+  // Inside the frame (x = 50 .. 550 pixels): rows inked across are its edges, others text.
+  int lowestEdge = -1;
+  int lowestText = -1;
+  int textRows = 0;
+  for (int y = 0; y < 1100; ++y) {
+    int inked = 0;
+    for (int x = 60; x < 540; ++x) inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    if (inked >= 470) {
+      lowestEdge = y;
+    } else if (inked > 0) {
+      lowestText = y;
+      ++textRows;
+    }
+  }
+  ASSERT_GT(textRows, 25) << "two lines of text at least";
+  EXPECT_LT(lowestText, lowestEdge) << "the last line of text lies inside the frame";
+}
+
 TEST(ReportWriter, AcrossPlacesBandsSideBySideInTheLayoutsOwnArea) {
   ReportLayout layout;
   layout.page.margins = QMarginsF(125, 240, 0, 0);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -205,6 +206,57 @@ class VentPrintTarifaTest : public QObject {
     QCOMPARE(
         context.table(QStringLiteral("sCapituloSeccion")).text(QStringLiteral("CAPITULONOMBRE")).trimmed(),
         QString::fromUtf8("Capítulo 1"));
+  }
+
+  // A name typed without ".xlsx" that names an existing workbook once the
+  // ending is added: the user is asked before it is replaced; a name the
+  // dialog itself confirmed is not asked about again.
+  void anExistingWorkbookIsReplacedOnlyWhenTheUserSaysSo() {
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("libro.xlsx"));
+    {
+      QFile f(existing);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("anterior");
+    }
+    struct Case {
+      const char* typed;
+      bool answer;
+      bool asked;
+      bool exported;
+    } cases[] = {
+        {"libro", false, true, false}, {"libro", true, true, true}, {"libro.xlsx", false, false, true}};
+    for (const Case& c : cases) {
+      QStringList questions;
+      PrintTarifaContext context;
+      context.data = std::make_shared<data::DataContext>(data::orvekDictionary(), database_->db());
+      context.chooseWorkbook = [&](QWidget*, const QString&) {
+        return folder.filePath(QString::fromUtf8(c.typed));
+      };
+      context.askQuestion = [&](QWidget*, const QString& title, const QString& text) {
+        questions << title + '|' + text;
+        return c.answer;
+      };
+      context.showMessage = [](QWidget*, const QString&, const QString&, bool) {};
+      VentPrintTarifa window(context);
+      window.show();
+      QTest::mouseClick(window.choiceButton(TarifaChoice::Completa), Qt::LeftButton);
+      QSignalSpy ended(&window, &VentPrintTarifa::exportFinished);
+      QTest::mouseClick(window.excelButton(), Qt::LeftButton);
+      QCOMPARE(questions.size(), c.asked ? 1 : 0);
+      if (c.asked) {
+        QVERIFY2(questions[0].startsWith(QStringLiteral("GUARDAR ARCHIVO|")), qPrintable(questions[0]));
+        QVERIFY2(questions[0].contains(QStringLiteral("libro.xlsx")), qPrintable(questions[0]));
+      }
+      QCOMPARE(window.exportProgress() != nullptr, c.exported);
+      if (c.exported) {
+        QVERIFY(ended.wait(60000));
+      } else {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("anterior"));
+      }
+    }
   }
 
  private:

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -14,6 +15,7 @@ class ShellOpenTest : public QObject {
  private slots:
   void reportsOrOpens_data();
   void reportsOrOpens();
+  void theDesktopFindingNoProgramIsReported();
 };
 
 void ShellOpenTest::reportsOrOpens_data() {
@@ -85,6 +87,39 @@ void ShellOpenTest::reportsOrOpens() {
   // The hooks are put back when the scope ends.
   QVERIFY(shellOpenHooks().open);
   QVERIFY(shellOpenHooks().report);
+}
+
+// The desktop says it has a program for CSV files, but its opener (xdg-open,
+// here a script on the PATH) ends finding none: the user is told so.
+void ShellOpenTest::theDesktopFindingNoProgramIsReported() {
+  QTemporaryDir dir;
+  const QString base = QDir(dir.path()).canonicalPath();
+  const QString csv = base + QStringLiteral("/Archivos CSV/hoja.csv");
+  QVERIFY(orvek::test::writeAll(csv, "a,b\r\n"));
+  QVERIFY(orvek::test::writeAll(base + QStringLiteral("/bin/xdg-mime"), "#!/bin/sh\necho hoja.desktop\n"));
+  QVERIFY(orvek::test::writeAll(base + QStringLiteral("/bin/xdg-open"), "#!/bin/sh\nexit 3\n"));
+  for (const char* tool : {"xdg-mime", "xdg-open"})
+    QVERIFY(QFile::setPermissions(base + QStringLiteral("/bin/") + QLatin1String(tool),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(base + QStringLiteral("/bin:")) + path);
+
+  QWidget owner;
+  QStringList messages;
+  QWidget* reportedOwner = nullptr;
+  ShellOpenHooks hooks;
+  hooks.report = [&](QWidget* o, const QString& text) {
+    reportedOwner = o;
+    messages << text;
+  };
+  {
+    ScopedShellOpenHooks scoped(hooks);
+    OpenWithShell(&owner, csv);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+  }
+  qputenv("PATH", path);
+  QCOMPARE(messages.first(), QStringLiteral("No program associated with this file\r\n") + csv);
+  QCOMPARE(reportedOwner, &owner);
 }
 
 QTEST_MAIN(ShellOpenTest)

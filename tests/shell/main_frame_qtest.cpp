@@ -1,4 +1,8 @@
 #include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
@@ -192,6 +196,51 @@ class MainFrameTest : public QObject {
       QWidget* w = frame.openWindow(QStringLiteral("VentLeyes"));
       QVERIFY(area.contains(w->parentWidget()->geometry()));
     }
+  }
+
+  // A window opened for the first time takes its own size, inside the area
+  // and clear of the side launcher; one given a size keeps it.
+  void firstPlacementIsTheOwnSizeBesideTheLauncher() {
+    WindowRegistry::instance().add(QStringLiteral("VentConversionUnidades"), [](const WindowRequest&) {
+      auto* w = new QWidget;
+      auto* row = new QHBoxLayout(w);
+      row->addWidget(new QLabel(QStringLiteral("Cantidad:"), w));
+      row->addWidget(new QLineEdit(w));
+      return w;
+    });
+    WindowRegistry::instance().add(QStringLiteral("VentLeyes"), [](const WindowRequest&) {
+      auto* w = new QWidget;
+      w->resize(640, 420);
+      return w;
+    });
+    MainFrame frame(MainFrame::Hooks{});
+    frame.resize(1200, 800);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto* launcher = frame.mdiArea()->addSubWindow(new QWidget, Qt::FramelessWindowHint);
+    launcher->setObjectName(QStringLiteral("VentMenuVertical"));
+    launcher->setGeometry(0, 0, 230, 600);
+    launcher->show();
+
+    const QRect area(QPoint(0, 0), frame.mdiArea()->viewport()->size());
+    QWidget* form = frame.openWindow(QStringLiteral("VentConversionUnidades"));
+    const QRect placed = form->parentWidget()->geometry();
+    QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                   .arg(placed.x())
+                                                   .arg(placed.y())
+                                                   .arg(placed.width())
+                                                   .arg(placed.height())));
+    QVERIFY(!placed.intersects(launcher->geometry()));
+    QVERIFY(form->width() >= form->sizeHint().width());
+    QVERIFY(form->height() >= form->sizeHint().height());
+    // a one-line form, not most of the area
+    QVERIFY(placed.width() < area.width() / 2);
+    QVERIFY(placed.height() < area.height() / 2);
+
+    QWidget* sized = frame.openWindow(QStringLiteral("VentLeyes"));
+    QCOMPARE(sized->size(), QSize(640, 420));
+    QVERIFY(area.contains(sized->parentWidget()->geometry()));
+    QVERIFY(!sized->parentWidget()->geometry().intersects(launcher->geometry()));
   }
 
   void launcherButtonsWorkFromTheKeyboard() {

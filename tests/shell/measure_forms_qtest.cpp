@@ -101,6 +101,17 @@ QRegularExpression readsFrom(const QString& label) {
 
 QString shownText(PanelDocumento* panel) { return panel->view()->toPlainText(); }
 
+// Empty when the legal document of a form is taller than each of its text
+// fields; else the names and heights that break it.
+QString documentTakesTheSpareHeight(QWidget* form, QWidget* document) {
+  QString wrong;
+  const QList<QPlainTextEdit*> fields = form->findChildren<QPlainTextEdit*>();
+  for (const QPlainTextEdit* e : fields)
+    if (e->property("singleLine").toBool() && e->height() >= document->height())
+      wrong += QStringLiteral("%1 %2 >= %3; ").arg(e->objectName()).arg(e->height()).arg(document->height());
+  return fields.isEmpty() ? QStringLiteral("no text field") : wrong;
+}
+
 QStringList column(QTableView* view, int c) {
   QStringList out;
   for (int r = 0; r < view->model()->rowCount(); ++r) out << view->model()->index(r, c).data().toString();
@@ -528,6 +539,8 @@ void MeasureFormsTest::immexAndTradingCompany() {
         QCOMPARE(f->windowTitle(), QStringLiteral("IMMEX"));
         QCOMPARE(text(f, "TEMPORALIDAD"), QStringLiteral("18"));
         QCOMPARE(text(f, "TEMPORALIDADCERTIFICADA"), QStringLiteral("36"));
+        const QString heights = documentTakesTheSpareHeight(f, f->document());
+        QVERIFY2(heights.isEmpty(), qPrintable(heights));
         QVERIFY(shownText(f->document()).contains(QStringLiteral("ANEXO II DEL DECRETO IMMEX")));
       },
       &ran);
@@ -582,6 +595,8 @@ void MeasureFormsTest::regulationSelectionOpensAnUntitledForm() {
         QCOMPARE(f->windowTitle(), QString());
         QCOMPARE(f->objectName(), QStringLiteral("UpdateRegulaciones"));
         QCOMPARE(text(f, "ACUERDO"), QStringLiteral("ACUERDO NOMS"));
+        const QString heights = documentTakesTheSpareHeight(f, f->document());
+        QVERIFY2(heights.isEmpty(), qPrintable(heights));
         QTabBar* docs = f->documentTabs();
         QCOMPARE(docs->tabText(1), QStringLiteral("NOM"));
         QCOMPARE((QList<bool>{docs->isTabEnabled(0), docs->isTabEnabled(1), docs->isTabEnabled(2),

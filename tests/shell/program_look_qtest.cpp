@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "platform/ui/message_box.h"
 #include "shell/ui/program_icon.h"
 
 using namespace orvek::shell;
@@ -30,6 +31,24 @@ class ProgramLookTest : public QObject {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Sistema"), QStringLiteral("texto"),
                     QMessageBox::Ok);
     QCOMPARE(box.windowIcon().cacheKey(), programIcon().cacheKey());
+  }
+
+  // A box left without title gets the program's name from the window
+  // system, in capitals; a titled box is wide enough to show its title whole.
+  void boxesAreNamedOrvekAndWideEnoughForTheirTitle() {
+    installProgramLook();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ORVEK"));
+    const QString title = QStringLiteral("Cambios no seran Realizados!");
+    QMessageBox box(QMessageBox::Question, title, QString::fromUtf8("¿Desea Ud.cancelar?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    orvek::platform::fitTitle(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.windowTitle(), title);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY2(box.width() >= QFontMetrics(bold).horizontalAdvance(title) + 100,
+             qPrintable(QStringLiteral("%1").arg(box.width())));
   }
 
   void messageBoxesAndQtsDialogsSpeakSpanish() {

@@ -35,6 +35,39 @@ TEST(VisibleDesktop, MovesRestoredWindowsOntoAScreen) {
   for (const Case& c : cases) EXPECT_EQ(clampToVisibleDesktop(c.window, c.screens), c.expected) << c.name;
 }
 
+TEST(VisibleDesktop, FirstPlacementIsTheWindowsOwnSizeBesideTheLauncher) {
+  const QRect area(0, 0, 1200, 800);
+  const QRect launcherLeft(0, 0, 230, 720);
+  const QRect launcherRight(970, 0, 230, 720);
+  struct Case {
+    const char* name;
+    QSize wanted;
+    QSize minimum;
+    QRect launcher;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"one-line form right of the launcher", QSize(420, 120), QSize(300, 100), launcherLeft,
+       QRect(230, 0, 420, 120)},
+      {"launcher on the right: the form goes left of it", QSize(420, 120), QSize(300, 100), launcherRight,
+       QRect(0, 0, 420, 120)},
+      {"too large: cut to the band beside the launcher", QSize(1500, 900), QSize(300, 100), launcherLeft,
+       QRect(230, 0, 970, 800)},
+      {"wider at least than the band: over the launcher only as far as needed", QSize(1100, 600),
+       QSize(1050, 500), launcherLeft, QRect(150, 0, 1050, 600)},
+      {"no launcher", QSize(420, 120), QSize(300, 100), QRect(), QRect(0, 0, 420, 120)},
+      {"launcher outside the area", QSize(420, 120), QSize(300, 100), QRect(2000, 0, 230, 720),
+       QRect(0, 0, 420, 120)},
+      {"smaller than its minimum: the minimum", QSize(100, 50), QSize(300, 100), launcherLeft,
+       QRect(230, 0, 300, 100)},
+  };
+  for (const Case& c : cases) {
+    const QRect placed = firstPlacement(c.wanted, c.minimum, area, c.launcher);
+    EXPECT_EQ(placed, c.expected) << c.name;
+    EXPECT_TRUE(area.contains(placed)) << c.name;
+  }
+}
+
 TEST(ConectarLayout, FollowsTheOptionsAndConnectingFlags) {
   struct Case {
     bool options;

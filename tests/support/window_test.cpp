@@ -1,11 +1,13 @@
 #include "support/window_test.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 
 namespace orvek::test {
@@ -49,6 +51,30 @@ QStringList columnTexts(const QAbstractItemModel* model, int column) {
   QStringList out;
   for (int r = 0; r < model->rowCount(); ++r) out << model->index(r, column).data().toString();
   return out;
+}
+
+QString cutColumns(const QAbstractItemView* list) {
+  const QAbstractItemModel* model = list->model();
+  const auto* table = qobject_cast<const QTableView*>(list);
+  const auto* tree = qobject_cast<const QTreeView*>(list);
+  const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+  if (!model || !header) return QStringLiteral("not a table or tree");
+  int last = -1;
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (!header->isSectionHidden(c)) last = c;
+  const QFontMetrics texts = list->fontMetrics();
+  const QFontMetrics headings = header->fontMetrics();
+  QString cut;
+  for (int c = 0; c < last; ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const QString heading = model->headerData(c, Qt::Horizontal).toString();
+    int needed = headings.horizontalAdvance(heading);
+    for (int r = 0; r < model->rowCount(); ++r)
+      needed = qMax(needed, texts.horizontalAdvance(model->index(r, c).data().toString()));
+    if (header->sectionSize(c) < needed)
+      cut += QStringLiteral("%1: %2 < %3; ").arg(heading).arg(header->sectionSize(c)).arg(needed);
+  }
+  return cut;
 }
 
 void execOrFail(const QSqlDatabase& db, const QString& statement) {

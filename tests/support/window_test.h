@@ -12,6 +12,7 @@
 #include "support/test_database.h"
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QSqlDatabase;
 class QLineEdit;
 class QTableView;
@@ -41,6 +42,11 @@ void doubleClickRow(QTableView* list, int row, int column);
 int rowWith(const QAbstractItemModel* model, int column, const QString& text);
 // The texts of `column`, top to bottom.
 QStringList columnTexts(const QAbstractItemModel* model, int column);
+
+// The shown columns of a table or tree list, but the last one (it takes the
+// room left), that are narrower than their heading or one of their texts:
+// "heading: width < needed" each; empty when every text can be read whole.
+QString cutColumns(const QAbstractItemView* list);
 
 // Runs `statement` on `db`; a failure fails the running test with the
 // statement and the driver's words (and returns from this function only).

@@ -60,6 +60,7 @@ class TariffWindowsTest : public QObject {
   void quickSearchHandsBackALineOrItsHeading();
   void pickerReturnsTheChosenRecord();
   void tabsFollowTheCurrentRow();
+  void noCurrentRowNoTab();
   void picturesStepForwardAndBack();
   void dispatchOpensFormsOnlyWhenItHasTargets();
   void statementListsOpenTheirViewers();
@@ -399,6 +400,22 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
   QCOMPARE(SelectFraccionesMex::run(context_, RequestNone, record), static_cast<int>(ResponseCompleted));
+}
+
+// An empty tariff: the browse opens with no current row and every measure
+// tab disabled.
+void TariffWindowsTest::noCurrentRowNoTab() {
+  QSqlQuery empty(database_->db());
+  QVERIFY(
+      empty.exec(QStringLiteral("DELETE FROM ") + orvek::data::makeDialect(database_->db().driverName())
+                                                      ->tableName(QString(), QStringLiteral("sFracciones"))));
+  auto* w = openBrowse();
+  QCOMPARE(w->browse().model().rowCount(), 0);
+  MeasureSheet* sheet = w->sheet();
+  QCOMPARE(sheet->count(), kTabCount);
+  for (Tab t : allTabs()) QVERIFY2(!sheet->isTabEnabled(static_cast<int>(t)), qPrintable(tabTitle(t)));
+  w->close();
+  delete w;
 }
 
 void TariffWindowsTest::tabsFollowTheCurrentRow() {

@@ -56,6 +56,7 @@ class UsTariffWindowsTest : public QObject {
   void pickerHandsTheRowBackInTheCallersBuffer();
   void wordSearchFindsSortsAndHandsBack();
   void chaptersLocateAndShowTheirNotes();
+  void keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTyping();
 
  private:
   BrowseFraccionesUSA* openBrowse(int consecutivo = 0);
@@ -309,3 +310,39 @@ void UsTariffWindowsTest::chaptersLocateAndShowTheirNotes() {
 
 QTEST_MAIN(UsTariffWindowsTest)
 #include "us_tariff_windows_qtest.moc"
+
+// Many lines without code sort first, so the rows in view at load have none:
+// the code columns are still as wide as the widest code of the list, the
+// suffix is centred, and the locator moves the list as the user types.
+void UsTariffWindowsTest::keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTyping() {
+  for (int i = 0; i < 60; ++i) {
+    const QString e = fixture::insert(database_->db(), QStringLiteral("sFracciones_USA"),
+                                      fixture::usLine(100 + i, "", "", "", "", 2, "Other:"));
+    QVERIFY2(e.isEmpty(), qPrintable(e));
+  }
+  BrowseFraccionesUSA* w = openBrowse();
+  QTableView* list = w->mainList();
+  QCOMPARE(list->model()->index(list->rowAt(list->viewport()->height() - 1), 0).isValid(), true);
+  QVERIFY(w->model()
+              ->text(list->rowAt(list->viewport()->height() - 1), static_cast<int>(UsColumn::FraccionMostrar))
+              .isEmpty());
+  struct Case {
+    UsColumn column;
+    QString widest;
+  } cases[] = {{UsColumn::FraccionMostrar, QStringLiteral("0101.21.00.10")}, {UsColumn::Especifico, "00"}};
+  for (const Case& c : cases) {
+    const int column = static_cast<int>(c.column);
+    QVERIFY2(list->columnWidth(column) >= list->fontMetrics().horizontalAdvance(c.widest) + 4,
+             qPrintable(QStringLiteral("%1: %2").arg(c.widest).arg(list->columnWidth(column))));
+  }
+  const QModelIndex suffix = w->model()->index(0, static_cast<int>(UsColumn::Especifico));
+  QCOMPARE(suffix.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+
+  // The entry moves the list at each key, before Enter.
+  w->locatorEntry()->setFocus();
+  QTest::keyClicks(w->locatorEntry(), QStringLiteral("8401"));
+  QCOMPARE(w->currentLine()->consecutivo, 50);
+  QTest::keyClicks(w->locatorEntry(), QStringLiteral("1"));
+  QCOMPARE(w->currentLine()->consecutivo, 60);
+  QCOMPARE(w->locatorEntry()->text(), QStringLiteral("84011"));
+}

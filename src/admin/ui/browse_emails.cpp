@@ -92,6 +92,8 @@ void BrowseEmails::refresh() {
       list_->setItem(row, col, item);
     }
   }
+  // The addresses and names are read whole; "Categoria" takes the room left.
+  list_->resizeColumnsToContents();
   selectSysId(keep);
 }
 

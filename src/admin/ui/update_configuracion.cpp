@@ -466,7 +466,8 @@ void UpdateConfiguracion::applyProxy() {
                                         checks_.value(QStringLiteral("USEPROXYAUTH"))->isChecked() ? 1 : 0);
   setEntryColour(entries_.value(QStringLiteral("PROXYSERVER")), e.serverPortAuth);
   setEntryColour(numbers_.value(QStringLiteral("PROXYPORT")), e.serverPortAuth);
-  setEntryColour(checks_.value(QStringLiteral("USEPROXYAUTH")), e.serverPortAuth);
+  // The check box is only enabled or disabled: the entries' colour would hide its caption.
+  checks_.value(QStringLiteral("USEPROXYAUTH"))->setEnabled(e.serverPortAuth);
   setEntryColour(entries_.value(QStringLiteral("PROXYUSER")), e.userPassword);
   setEntryColour(entries_.value(QStringLiteral("PROXYUSERPASS")), e.userPassword);
 }
@@ -728,6 +729,7 @@ void UpdateConfiguracion::refreshComputers() {
     const QString cells[] = {c.nombre, c.ip, QString::number(c.derechoAct), c.carpeta};
     for (int col = 0; col < 4; ++col) computers_->setItem(row, col, new QTableWidgetItem(cells[col]));
   }
+  computers_->resizeColumnsToContents();
   if (!computerRows_.empty()) computers_->selectRow(qBound(0, keep, computers_->rowCount() - 1));
 }
 

@@ -118,7 +118,18 @@ void VentContactanos::applyHeight() {
   // A dialog unit is an eighth of the font's height.
   const int pixels = heightUnits_ * fontMetrics().height() / 8;
   setFixedHeight(pixels);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->adjustSize();
+  // In the frame the window's frame follows it, at the width it was given.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    const QMargins frame = sub->contentsMargins();
+    sub->resize(sub->width(), pixels + frame.top() + frame.bottom());
+  }
+}
+
+void VentContactanos::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Placed in its frame window (at a saved or a first place) only after it was
+  // built: the height is applied to that window now.
+  applyHeight();
 }
 
 bool VentContactanos::send() {

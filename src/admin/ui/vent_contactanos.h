@@ -46,6 +46,9 @@ class VentContactanos : public QWidget {
   QPushButton* closeButton() const { return close_; }
   QPushButton* detailsButton() const { return details_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void applyHeight();
 

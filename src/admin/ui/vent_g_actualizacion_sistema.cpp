@@ -441,6 +441,7 @@ void VentGActualizacionSistema::showPendingPackages() {
     item->setText(6, QString::number(p.nivel));
     item->setText(7, p.versionCompleta);
   }
+  for (int column = 0; column < packages_->columnCount(); ++column) packages_->resizeColumnToContents(column);
   if (!updateSourceConfigured(source_)) {
     // Nothing was asked of a source that is not there: the system is not known to be current.
     status_->setText(QString::fromUtf16(kConfigureUpdateSourceText));

@@ -113,6 +113,16 @@ void BrowseCapituloSeccion::fillChapters() {
   }
 }
 
+void BrowseCapituloSeccion::showChapterInControls() {
+  // A text being typed is left alone; the entry shows the chapter once it is taken.
+  if (!entry_->hasFocus() || !entry_->isModified())
+    entry_->setText(QStringLiteral("%1").arg(chapter_, 2, 10, QLatin1Char('0')));
+  int row = -1;
+  for (int r = 0; r < chapterModel_->rowCount() && row < 0; ++r)
+    if (chapterModel_->item(r, 0)->data(Qt::UserRole).toInt() == chapter_) row = r;
+  chapters_->setCurrentIndex(row);
+}
+
 void BrowseCapituloSeccion::takeEntry() {
   chapter_ = entry_->text().toInt();
   MostrarCapituloSeccion();
@@ -131,6 +141,7 @@ void BrowseCapituloSeccion::MostrarCapituloSeccion() {
     }
   }
   name_->setText(chapterNameShown(nombre));
+  showChapterInControls();
   showDocument(panel_, chapterOrSectionDocument(menu_, chapter_, seccion));
   entry_->setFocus();
 }

@@ -35,6 +35,8 @@ class BrowseCapituloSeccion : public QWidget {
   QPushButton* exitButton() const { return exit_; }
 
  private:
+  // The entry and the drop list both show the current chapter (none listed: the list shows none).
+  void showChapterInControls();
   void fillChapters();
   void takeEntry();
   void MostrarCapituloSeccion();

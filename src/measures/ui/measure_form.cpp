@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QtMath>
 
 #include "measures/measure_form_texts.h"
 #include "measures/ui/panel_documento.h"
@@ -18,6 +19,11 @@
 #include "tariff/window_codes.h"
 
 namespace orvek::measures {
+
+namespace {
+// Lines a text field shows in a form that holds a legal document.
+constexpr int kLinesBesideDocument = 4;
+}  // namespace
 
 void MeasureFormContext::message(QWidget* parent, const QString& text) const {
   if (showMessage) {
@@ -163,6 +169,15 @@ int MeasureForm::responseOnClose() const { return tariff::ResponseCancelled; }
 int MeasureForm::responseOnCancel() const { return tariff::ResponseCancelled; }
 
 void MeasureForm::finishSetup(const QList<QWidget*>& ownEnter) {
+  // Beside a legal document the text fields keep a few lines (longer texts
+  // scroll): the document takes the spare height.
+  if (findChild<PanelDocumento*>()) {
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) {
+      if (!e->property("singleLine").toBool()) continue;
+      const int margins = 2 * (e->frameWidth() + qCeil(e->document()->documentMargin()));
+      e->setMaximumHeight(e->fontMetrics().lineSpacing() * kLinesBesideDocument + margins);
+    }
+  }
   enterAsTab_ = new platform::EnterAsTab(this);
   for (QWidget* w : ownEnter) enterAsTab_->AddExcluded(w);
   enterAsTab_->Setup();

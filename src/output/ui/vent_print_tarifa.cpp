@@ -26,6 +26,7 @@
 #include "output/ui/select_capitulos.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/message_box.h"
 
 namespace orvek::output {
 
@@ -257,6 +258,17 @@ void VentPrintTarifa::exportWorkbook() {
   }
   if (chosen.isEmpty()) return;
   const QString file = tarifaWorkbookName(QFileInfo(chosen).absoluteFilePath());
+  // The dialog asked about the name the user chose; the ending added to it
+  // may name another workbook that exists: ask as the dialog does.
+  if (file != QFileInfo(chosen).absoluteFilePath() && QFileInfo::exists(file)) {
+    const QString title = QStringLiteral("GUARDAR ARCHIVO");
+    const QString text =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(file).fileName());
+    const bool replace = context_.askQuestion ? context_.askQuestion(this, title, text)
+                                              : platform::askYesNo(this, title, text);
+    if (!replace) return;
+  }
   lastWorkbook_ = file;
 
   job_ = std::make_unique<TarifaExportJob>(*context_.data, exported, file);

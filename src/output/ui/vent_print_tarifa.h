@@ -38,6 +38,8 @@ struct PrintTarifaContext {
   // The save dialog "GUARDAR ARCHIVO" on `proposed`: the chosen file, empty when
   // cancelled. Default: the platform's file dialog filtered to "*.xlsx".
   std::function<QString(QWidget* parent, const QString& proposed)> chooseWorkbook;
+  // A Yes/No question; true for Yes. Default: a question box.
+  std::function<bool(QWidget* parent, const QString& title, const QString& text)> askQuestion;
   // Message boxes and previewer of the report (tests); null: the windows.
   ReportDialogs* reportDialogs = nullptr;
 };

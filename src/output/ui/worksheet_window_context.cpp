@@ -9,7 +9,7 @@ void WorksheetWindowContext::message(QWidget* parent, const QString& text, const
     showMessage(parent, title, text);
     return;
   }
-  platform::showMessageBox(parent, title, text, QMessageBox::Warning);
+  platform::showMessageBox(parent, title, text, QMessageBox::Information);
 }
 
 bool WorksheetWindowContext::ask(QWidget* parent, const QString& text) const {

@@ -31,6 +31,9 @@ IncrementalLocator::IncrementalLocator(QLineEdit* entry, QAbstractItemView* list
   list_->installEventFilter(this);
   entry_->installEventFilter(this);
   connect(entry_, &QLineEdit::editingFinished, this, &IncrementalLocator::positionOnEntry);
+  connect(entry_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (movesWhileTyping_ && !text.isEmpty()) moveTo(text);
+  });
 }
 
 void IncrementalLocator::positionOnEntry() {

@@ -40,6 +40,9 @@ class IncrementalLocator : public QObject {
   IncrementalLocator(QLineEdit* entry, QAbstractItemView* list, std::function<int(const QString&)> locate,
                      QObject* parent, Kind kind = Kind::Incremental);
 
+  // With `on`, a text typed into the entry also moves the list as each key is
+  // typed, not only on Enter, Tab or leaving the entry.
+  void setMovesWhileTyping(bool on) { movesWhileTyping_ = on; }
   // Positions the list on the entry's text when it was typed into since the
   // list was last positioned on it or the entry last followed the list.
   void positionOnEntry();
@@ -69,6 +72,7 @@ class IncrementalLocator : public QObject {
   Kind kind_;
   QString search_;
   bool moving_ = false;
+  bool movesWhileTyping_ = false;
 };
 
 }  // namespace orvek::platform

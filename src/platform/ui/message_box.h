@@ -15,6 +15,10 @@ namespace orvek::platform {
 // when it has none.
 void showMessageBox(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon);
 
+// Widens a message box so that its title can be read whole in the title bar
+// (the window system does not widen a box for its title). Call before exec().
+void fitTitle(QMessageBox& box);
+
 // A Yes/No question with the question icon; true for Yes.
 bool askYesNo(QWidget* parent, const QString& title, const QString& text);
 

@@ -26,7 +26,9 @@ void OpenWithShell(QWidget* owner, const QString& target);
 // or block on message boxes.
 struct ShellOpenHooks {
   // Starts the desktop opener for the URL; true when it started.
-  // Default: QDesktopServices::openUrl.
+  // Default: xdg-open for a file, watched until it ends (a failure then, such
+  // as no program for the file's type, is reported later); else
+  // QDesktopServices::openUrl.
   std::function<bool(const QUrl&)> open;
   // Shows the failure message. Default: a QMessageBox without title, with the
   // warning icon and an OK button, modal to the owner.

@@ -12,7 +12,7 @@ void QuotationWindowContext::message(QWidget* parent, const QString& title, cons
     showMessage(parent, title, text);
     return;
   }
-  platform::showMessageBox(parent, title, text, QMessageBox::Warning);
+  platform::showMessageBox(parent, title, text, QMessageBox::Information);
 }
 
 bool QuotationWindowContext::ask(QWidget* parent, const QString& title, const QString& text) const {

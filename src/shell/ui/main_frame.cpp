@@ -15,6 +15,7 @@
 
 #include "platform/day_numbers.h"
 #include "platform/orvek_version.h"
+#include "shell/visible_desktop.h"
 
 namespace orvek::shell {
 
@@ -129,6 +130,7 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
   if (w->parentWidget()) return w;  // the window placed itself (a single window brought forward)
   w->setProperty("orvekProcedure", procedure);
   w->setAttribute(Qt::WA_DeleteOnClose);
+  const QSize own = ownSize(w);
   QMdiSubWindow* sub = mdi_->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   bool placed = false;
@@ -137,13 +139,6 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
       sub->setGeometry(*saved);
       placed = true;
     }
-  }
-  if (!placed) {
-    // A first opening gets most of the free area, as far as the window wants it.
-    const QSize room = mdi_->viewport()->size();
-    sub->resize(QSize(qMax(w->sizeHint().width(), room.width() * 4 / 5),
-                      qMax(w->sizeHint().height(), room.height() * 9 / 10))
-                    .boundedTo(room));
   }
   if (!keepsOwnPlacement(procedure) && hooks_.savePlacement) {
     const auto save = hooks_.savePlacement;
@@ -154,6 +149,7 @@ QWidget* MainFrame::openWindow(const QString& procedure, bool started) {
   // A window that closes itself (its own "SALIR") takes its frame window along.
   connect(w, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   sub->show();
+  if (!placed) placeNewWindow(mdi_, sub, own);
   keepInsideArea(sub);
   return w;
 }
@@ -166,6 +162,27 @@ void MainFrame::keepInsideArea(QMdiSubWindow* sub) const {
   g.moveLeft(qBound(0, g.left(), room.width() - g.width()));
   g.moveTop(qBound(0, g.top(), room.height() - g.height()));
   if (g != sub->geometry()) sub->setGeometry(g);
+}
+
+QSize MainFrame::ownSize(const QWidget* window) {
+  return window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+}
+
+void MainFrame::placeNewWindow(QMdiArea* area, QMdiSubWindow* sub, const QSize& own) {
+  QWidget* w = sub->widget();
+  if (!w) return;
+  QRect launcher;
+  for (QMdiSubWindow* other : area->subWindowList())
+    if (other != sub && other->objectName() == QLatin1String("VentMenuVertical") && other->isVisible())
+      launcher = other->geometry();
+  // The frame around the window: its title bar and borders.
+  const QMargins frame = sub->contentsMargins();
+  const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).expandedTo(QSize(0, 0));
+  const QRect room(QPoint(0, 0), area->viewport()->size());
+  // A window without a size of its own (no layout) gets half the area.
+  const QSize wanted = own.isEmpty() ? room.size() / 2 : own;
+  sub->setGeometry(firstPlacement(wanted.expandedTo(least) + extra, least + extra, room, launcher));
 }
 
 bool MainFrame::keepsOwnPlacement(const QString& procedure) {

@@ -48,6 +48,13 @@ class MainFrame : public QMainWindow {
 
   // Windows that open where they place themselves, never at a saved position.
   static bool keepsOwnPlacement(const QString& procedure);
+  // The size a window asks for: the size it was given, else its size hint;
+  // taken before the window is put in a sub-window, whose layout resizes it.
+  static QSize ownSize(const QWidget* window);
+  // Places a shown sub-window of `area` that has no saved place: its window
+  // at `own` (ownSize), inside the area and beside the side launcher (the
+  // sub-window named "VentMenuVertical"), not over it.
+  static void placeNewWindow(QMdiArea* area, QMdiSubWindow* sub, const QSize& own);
 
   explicit MainFrame(Hooks hooks, QWidget* parent = nullptr);
   ~MainFrame() override;

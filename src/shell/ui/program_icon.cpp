@@ -41,6 +41,8 @@ QIcon programIcon() {
 }
 
 void installProgramLook() {
+  // A box left without title is given the program's name by the window system.
+  QCoreApplication::setApplicationName(QStringLiteral("ORVEK"));
   installSpanishLocale();
   QApplication::setWindowIcon(programIcon());
 }

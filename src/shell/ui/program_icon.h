@@ -9,7 +9,8 @@ namespace orvek::shell {
 QIcon programIcon();
 
 // Sets up what every window of the program shares, before the first one opens:
-// the program's icon and the Spanish (Mexico) locale with the Spanish texts of
+// the program's name "ORVEK" (the caption the window system shows for a box
+// left without title), the program's icon and the Spanish (Mexico) locale with the Spanish texts of
 // Qt's own dialogs and of the standard buttons. Safe to call again.
 void installProgramLook();
 

@@ -4,6 +4,8 @@
 
 #include <QTextStream>
 
+#include "platform/ui/message_box.h"
+
 namespace orvek::shell {
 
 namespace {
@@ -28,6 +30,7 @@ void showUserMessage(QWidget* parent, const QString& title, const QString& text,
     return;
   }
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  platform::fitTitle(box);
   box.exec();
 }
 
@@ -37,8 +40,10 @@ bool askUser(QWidget* parent, const QString& title, const QString& text) {
     showUserMessage(parent, title, text);
     return false;
   }
-  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-         QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  platform::fitTitle(box);
+  return box.exec() == QMessageBox::Yes;
 }
 
 UserMessageSink setUserMessageSink(UserMessageSink s) { return std::exchange(sink(), std::move(s)); }

@@ -167,10 +167,12 @@ void openOlderTariffBrowse(const std::shared_ptr<data::DataContext>& context, QW
     window->show();
     return;
   }
+  const QSize own = MainFrame::ownSize(window);
   QMdiSubWindow* sub = area->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   sub->show();
+  MainFrame::placeNewWindow(area, sub, own);
 }
 
 // Calls the registered window of `procedure` on the caller's data context,
@@ -344,7 +346,7 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
     return tariff::SelectImagenes::run(picker, *data, tariff::RequestSelect, parent);
   };
   c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-    showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+    showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information);
   };
   c.askQuestion = [](QWidget* parent, const QString& title, const QString& text) {
     return askUser(parent, title, text);
@@ -566,6 +568,9 @@ void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionad
         c.showMessage = [](QWidget* parent, const QString& title, const QString& text, bool information) {
           showUserMessage(parent, title, text, information ? QMessageBox::Information : QMessageBox::Warning);
         };
+        c.askQuestion = [](QWidget* parent, const QString& title, const QString& text) {
+          return askUser(parent, title, text);
+        };
         return new output::VentPrintTarifa(std::move(c));
       });
 }
@@ -643,7 +648,8 @@ void registerWorksheetWindows(WindowRegistry& registry, tariff::FraccionSeleccio
         };
         c.pickTariffLine = viewerContext(request, selected, positions).pickLine;
         c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-          showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+          showUserMessage(parent, title, text,
+                          title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information);
         };
         c.askQuestion = [](QWidget* parent, const QString& title, const QString& text) {
           return askUser(parent, title, text);

@@ -284,6 +284,8 @@ void BrowseFraccionesMexicanasNewWindow::finishOpening() {
   // The rates beside the fixed columns stay in view; the description's whole
   // text is in its tooltip.
   fitColumnsToTexts(list_, kMainListColumnCharacters);
+  for (MainColumn key : {MainColumn::FraccionPunto, MainColumn::Nico})
+    fitColumnToWidestText(list_, static_cast<int>(key));
   repositionOnSelectedLine();
   browse_->setNicoShown(true);
   applyNico();
@@ -318,6 +320,7 @@ void BrowseFraccionesMexicanasNewWindow::applyNico() {
   if (browse_->nicoShown()) {
     list_->setColumnWidth(column, kNicoWidth);
     list_->setColumnShown(column, true);
+    fitColumnToWidestText(list_, column);
     nicoButton_->setText(QStringLiteral("Desactivar NICO"));
     nicoButton_->setToolTip(QStringLiteral("Desactivar NICO en Tarifa General. "));
   } else {

@@ -274,6 +274,8 @@ void BrowseFraccionesMexicanasWindow::onListRead(const Result<TextRows>& rows) {
   if (!rows) context_.message(this, mainListError(rows.error().detail));
   listReady_ = true;
   fitColumnsToTexts(list_, kMainListColumnCharacters);
+  for (MainColumn key : {MainColumn::FraccionPunto, MainColumn::Nico})
+    fitColumnToWidestText(list_, static_cast<int>(key));
   if (browse_->currentRow() >= 0) highlight(browse_->currentRow());
   repositionOnSelectedLine();
   timer_.start();

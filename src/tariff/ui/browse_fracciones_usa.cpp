@@ -121,6 +121,7 @@ void BrowseFraccionesUSA::buildLayout() {
   const auto& columns = usMainListColumns();
   for (size_t i = 0; i < columns.size(); ++i) list_->setColumnHidden(static_cast<int>(i), columns[i].hidden);
   list_->setColumnWidth(static_cast<int>(UsColumn::Descripcion), 320);
+  model_->setColumnAlignment(static_cast<int>(UsColumn::Especifico), Qt::AlignCenter);
 
   detail_ = new QPlainTextEdit(this);
   detail_->setReadOnly(true);
@@ -177,6 +178,7 @@ void BrowseFraccionesUSA::buildLayout() {
   enterAsTab->Setup();
   locatorHelper_ = new platform::IncrementalLocator(
       locator_, list_, [this](const QString& t) { return locate(t); }, this);
+  locatorHelper_->setMovesWhileTyping(true);
 }
 
 QTableView* BrowseFraccionesUSA::abbreviationList(int tab) const {
@@ -218,6 +220,9 @@ void BrowseFraccionesUSA::onListLoaded(const Result<TextRows>& rows) {
   model_->setRows(rows ? rows.value() : TextRows{});
   if (!rows) context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
   fitColumnsToTexts(list_, kColumnCharacters);
+  // The rows in view at load may have no code: the codes are measured over all rows.
+  for (UsColumn key : {UsColumn::FraccionMostrar, UsColumn::Especifico})
+    fitColumnToWidestText(list_, static_cast<int>(key));
   listReady_ = true;
   if (firstConsecutivo_ != 0) {
     repositionOnConsecutivo(firstConsecutivo_);

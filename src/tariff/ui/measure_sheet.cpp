@@ -80,6 +80,8 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource sourc
   }
   if (!older) addTab(addStatementList(StatementList::Noms), tabTitle(Tab::Noms));
 
+  // No line is current yet: no tab can be used.
+  for (int i = 0; i < count(); ++i) setTabEnabled(i, false);
   connect(this, &QTabWidget::currentChanged, this, &MeasureSheet::onTabShown);
 
   auto* prosecLines = statementView(StatementList::ProsecLines);
@@ -195,6 +197,10 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
   for (auto& [tab, c] : children_) c.due = true;
   if (onTop) showChild(*onTop);
   legend_->setPlainText(withLfLineEnds(d.leyenda));
+  if (!lineShown_) {
+    lineShown_ = true;
+    for (int i = 0; i < count(); ++i) setTabEnabled(i, true);
+  }
   for (const auto& [tab, on] : d.tabEnabled) {
     if (static_cast<int>(tab) < count()) setTabEnabled(static_cast<int>(tab), on);
   }

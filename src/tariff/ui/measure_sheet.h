@@ -115,6 +115,7 @@ class MeasureSheet : public QTabWidget {
   std::map<Tab, ChildList> children_;
   std::map<StatementList, StatementListView> lists_;
   bool filling_ = false;
+  bool lineShown_ = false;  // a line's details were applied: until then every tab is disabled
 };
 
 }  // namespace orvek::tariff

@@ -38,6 +38,26 @@ void fitColumnsToTexts(QTableView* view, int maxCharacters) {
   }
 }
 
+void fitColumnToWidestText(QTableView* view, int column) {
+  const QAbstractItemModel* model = view->model();
+  if (!model || column < 0 || column >= model->columnCount() || view->isColumnHidden(column)) return;
+  const QFontMetrics metrics = view->fontMetrics();
+  int widestRow = -1;
+  int widest = -1;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const int advance = metrics.horizontalAdvance(model->index(row, column).data().toString());
+    if (advance > widest) {
+      widest = advance;
+      widestRow = row;
+    }
+  }
+  int wanted = view->horizontalHeader()->sectionSizeHint(column);
+  if (widestRow >= 0)
+    wanted = qMax(
+        wanted, view->sizeHintForIndex(model->index(widestRow, column)).width() + (view->showGrid() ? 1 : 0));
+  if (wanted > view->columnWidth(column)) view->setColumnWidth(column, wanted);
+}
+
 bool CutTextTooltipDelegate::isCut(const QStyleOptionViewItem& option, const QString& text) {
   if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) return true;
   const QStyle* style = option.widget ? option.widget->style() : QApplication::style();

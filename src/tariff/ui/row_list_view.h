@@ -20,6 +20,11 @@ void setUpRowList(QTableView* view);
 // its tooltip); the last column takes the room left.
 void fitColumnsToTexts(QTableView* view, int maxCharacters = 60);
 
+// Widens the shown `column` of a list, when need be, to its widest text over
+// every row of the model, not only the rows in view, and to its heading: key
+// columns (codes) are never cut.
+void fitColumnToWidestText(QTableView* view, int column);
+
 // The index by which a list stands on a row (see platform::shownIndexOfRow).
 using platform::shownIndexOfRow;
 
