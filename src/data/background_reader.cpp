@@ -145,19 +145,33 @@ void keepUntilEnd(std::shared_ptr<ReaderShared> shared) {
 }  // namespace
 
 void ReaderShared::work(DataContext* source, QString connectionName) {
-  auto own = source->forThread(connectionName);
-  if (own) {
-    own.value()->setReporter(std::make_shared<WorkerReporter>(source->reporter(), *this));
-    // Without its reader settings the connection still reads, at the server's defaults.
-    (void)applyReaderSetup(own.value()->database());
-  }
+  // The worker's connection: its own context once it could be opened. One
+  // that could not be opened (the server did not answer) is tried again at the
+  // next job, from a closed copy of the source's connection settings, since
+  // the source context may only be used until `ready`; one that was lost
+  // later is opened again by its own context.
+  const Dictionary& dictionary = source->dictionary();
+  const QString schema = source->schema();
+  const QString procedure = source->procedureName();
+  const auto target = std::make_shared<WorkerReporter>(source->reporter(), *this);
+  const QString settings = connectionName + QStringLiteral("_settings");
+  QSqlDatabase::cloneDatabase(source->connectionName(), settings);
+  auto open = [&]() -> Result<std::unique_ptr<DataContext>> {
+    auto own = DataContext::openClone(dictionary, settings, connectionName, schema);
+    if (own) {
+      own.value()->setProcedureName(procedure);
+      own.value()->setReporter(target);
+      // Without its reader settings the connection still reads, at the server's defaults.
+      own.value()->useReaderSetup();
+    }
+    return own;
+  };
+  auto own = open();
   {
     const std::lock_guard lock(mutex);
     ready = true;
   }
   wake.notify_all();
-  const Result<DataContext*> context =
-      own ? Result<DataContext*>(own.value().get()) : Result<DataContext*>(own.error());
   std::unique_lock lock(mutex);
   while (true) {
     wake.wait(lock, [this] { return stop || !queue.empty(); });
@@ -166,6 +180,9 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
     queue.pop_front();
     running = true;
     lock.unlock();
+    if (!own) own = open();
+    const Result<DataContext*> context =
+        own ? Result<DataContext*>(own.value().get()) : Result<DataContext*>(own.error());
     Step step = request.job(context, RequestParts(*this, request.lane, request.ticket));
     lock.lock();
     running = false;
@@ -180,6 +197,7 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
   }
   lock.unlock();
   if (own) own.value().reset();
+  QSqlDatabase::removeDatabase(settings);
   finished = true;
 }
 

@@ -50,14 +50,23 @@ Result<std::unique_ptr<DataContext>> DataContext::open(const Dictionary& diction
 }
 
 Result<std::unique_ptr<DataContext>> DataContext::forThread(const QString& connectionName) const {
+  auto context = openClone(*dictionary_, connectionName_, connectionName, schema_);
+  if (context) {
+    context.value()->procedure_ = procedure_;
+    context.value()->reporter_ = reporter_;
+  }
+  return context;
+}
+
+Result<std::unique_ptr<DataContext>> DataContext::openClone(const Dictionary& dictionary, const QString& from,
+                                                            const QString& connectionName,
+                                                            const QString& schema) {
   Error failure;
   {
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, connectionName);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(from, connectionName);
     if (db.open()) {
-      auto context = std::make_unique<DataContext>(*dictionary_, db, schema_);
+      auto context = std::make_unique<DataContext>(dictionary, db, schema);
       context->ownsConnection_ = true;
-      context->procedure_ = procedure_;
-      context->reporter_ = reporter_;
       return context;
     }
     failure = Error{QStringLiteral("No se pudo conectar a la base de datos: "), db.lastError().text()};
@@ -66,7 +75,40 @@ Result<std::unique_ptr<DataContext>> DataContext::forThread(const QString& conne
   return failure;
 }
 
-QSqlDatabase DataContext::database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase DataContext::database() const {
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (depth_ == 0 && db.isValid() && dialect_->connectionLost(db)) reopen(db);
+  return db;
+}
+
+void DataContext::reopen(QSqlDatabase& db) const {
+  db.close();
+  if (!db.open()) {
+    reopenError_ = driverErrorText(db.lastError());
+    if (reopenError_.isEmpty()) reopenError_ = db.lastError().text();
+    return;
+  }
+  reopenError_.clear();
+  // A failure leaves the connection as it is: its statements then report it.
+  (void)applySessionSetup(db, schema_);
+  if (readerSetup_) (void)applyReaderSetup(db);
+}
+
+bool DataContext::connectionLost() const {
+  const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  return db.isValid() && dialect_->connectionLost(db);
+}
+
+QString DataContext::failureText(const QSqlError& error) const {
+  const QString text = driverErrorText(error);
+  if (!text.isEmpty() || !connectionLost()) return text;
+  return reopenError_;
+}
+
+void DataContext::useReaderSetup() {
+  readerSetup_ = true;
+  (void)applyReaderSetup(database());
+}
 
 QString DataContext::sqlTableName(const QString& label) const {
   const TableDef* def = dictionary_->table(label);
@@ -115,8 +157,8 @@ TextFile& DataContext::textFile(const QString& label) {
   return *t;
 }
 
-bool DataContext::report(int number, const MessageArgs& args) const {
-  return reportDataMessage(number, args, procedure_, reporter_.get());
+bool DataContext::report(int number, const MessageArgs& args, std::optional<MessageLevel> level) const {
+  return reportDataMessage(number, args, procedure_, reporter_.get(), level);
 }
 
 void DataContext::rememberTable(const QString& upperLabel) {
@@ -153,7 +195,7 @@ Result<bool> DataContext::tableExists(const QString& label) {
   q.bindValue(QStringLiteral(":schema"), schema);
   q.bindValue(QStringLiteral(":name"), dialect_->catalogName(name));
   if (!q.exec())
-    return Error{QStringLiteral("Error al revisar la tabla %1: ").arg(name), driverErrorText(q.lastError())};
+    return Error{QStringLiteral("Error al revisar la tabla %1: ").arg(name), failureText(q.lastError())};
   const bool found = q.next();
   q.finish();
   if (found) rememberTable(name.toUpper());
@@ -212,7 +254,12 @@ bool DataContext::openRelated(TableObject& start) {
           p->removeOpen();
           if (p->openCount_ == 0) p->closeStorage();
         }
-        report(message, MessageArgs{o.messageName(), {}, {}, error});
+        // A table that cannot be opened because the server was lost is not a
+        // fault of the installation: the message informs, and the next action
+        // after the server answers again opens the connection anew.
+        const bool lost = message == MsgOpenError && connectionLost();
+        report(message, MessageArgs{o.messageName(), {}, {}, error},
+               lost ? std::optional(MessageLevel::Informs) : std::nullopt);
         return false;
       }
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -50,9 +52,29 @@ class DataContext {
   // connection with this context's settings (a clone of its connection) under
   // `connectionName`, owned by the new context.
   Result<std::unique_ptr<DataContext>> forThread(const QString& connectionName) const;
+  // A context over a new connection `connectionName` made like the connection
+  // `from` (open or not), which the new context owns. Call it on the thread
+  // that will use the connection.
+  static Result<std::unique_ptr<DataContext>> openClone(const Dictionary& dictionary, const QString& from,
+                                                        const QString& connectionName, const QString& schema);
 
   const Dictionary& dictionary() const { return *dictionary_; }
+  // The context's connection. A connection whose server was lost (a statement
+  // found it gone) is opened again here, with the context's session set-up,
+  // so that the next action after the server answers again works without a
+  // restart; never inside a transaction, whose work went with the connection.
+  // Statements prepared on the old connection are prepared again when they
+  // fail (SqlFile, Table).
   QSqlDatabase database() const;
+  // True while the connection cannot reach its server (see database()).
+  bool connectionLost() const;
+  // The driver's text of a failed statement (driverErrorText); when the driver
+  // gave none because the connection is gone, the reason it could not be
+  // opened again.
+  QString failureText(const QSqlError& error) const;
+  // Marks the connection as a background reader's: its reader settings are
+  // applied now and again whenever it is opened again.
+  void useReaderSetup();
   const QString& connectionName() const { return connectionName_; }
   const SqlDialect& dialect() const { return *dialect_; }
   const QString& schema() const { return schema_; }
@@ -81,8 +103,9 @@ class DataContext {
   // A reporter for this context only; nullptr = the process-wide one.
   void setReporter(std::shared_ptr<ErrorReporter> reporter) { reporter_ = std::move(reporter); }
   const std::shared_ptr<ErrorReporter>& reporter() const { return reporter_; }
-  // Shows message `number`; returns the answer of an Asks message.
-  bool report(int number, const MessageArgs& args) const;
+  // Shows message `number`; returns the answer of an Asks message. `level`,
+  // when given, replaces the message's own level.
+  bool report(int number, const MessageArgs& args, std::optional<MessageLevel> level = std::nullopt) const;
 
   // ---- SQL trace (DriverTraceLog); nullptr = no trace
   void setTrace(std::shared_ptr<SqlTrace> trace) { trace_ = std::move(trace); }
@@ -117,9 +140,15 @@ class DataContext {
   void closeRelated(TableObject& start);
   std::unique_ptr<TableObject> makeObject(const TableDef& def);
 
+  void reopen(QSqlDatabase& db) const;
+
   const Dictionary* dictionary_;
   QString connectionName_;
   bool ownsConnection_ = false;
+  bool readerSetup_ = false;
+  // The server's words when the connection could not be opened again; empty
+  // while it is open.
+  mutable QString reopenError_;
   std::unique_ptr<SqlDialect> dialect_;
   QString schema_;
   QHash<QString, std::shared_ptr<TableObject>> objects_;  // by upper-case label

@@ -134,7 +134,8 @@ const DataMessage* findDataMessage(int number) {
   return nullptr;
 }
 
-ShownMessage formatDataMessage(int number, const MessageArgs& args, const QString& procedure) {
+ShownMessage formatDataMessage(int number, const MessageArgs& args, const QString& procedure,
+                               std::optional<MessageLevel> level) {
   ShownMessage out;
   out.number = number;
   out.procedure = procedure;
@@ -144,7 +145,7 @@ ShownMessage formatDataMessage(int number, const MessageArgs& args, const QStrin
     out.text = args.errorText;
     return out;
   }
-  out.level = m->level;
+  out.level = level.value_or(m->level);
   out.title = m->title;
   // One pass so that a value holding a placeholder's name is not replaced again.
   const QString& t = m->text;
@@ -173,7 +174,7 @@ ShownMessage formatDataMessage(int number, const MessageArgs& args, const QStrin
     text += t.at(i);
     ++i;
   }
-  if (m->level == MessageLevel::Ends) text += QString::fromUtf16(kEndsSuffix);
+  if (out.level == MessageLevel::Ends) text += QString::fromUtf16(kEndsSuffix);
   out.text = text;
   return out;
 }
@@ -206,9 +207,9 @@ void endProgram(const ShownMessage& cause) {
   hook(cause);
 }
 
-bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure,
-                       ErrorReporter* reporter) {
-  const ShownMessage shown = formatDataMessage(number, args, procedure);
+bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure, ErrorReporter* reporter,
+                       std::optional<MessageLevel> level) {
+  const ShownMessage shown = formatDataMessage(number, args, procedure, level);
   std::shared_ptr<ErrorReporter> keep;
   if (!reporter) {
     keep = errorReporter();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -81,6 +82,10 @@ struct MessageArgs {
   QString errorText;  // %ErrorText: "server message (code)" or "runtime text (number)"
 };
 
+// Shown in place of details whose read failed (the server did not answer),
+// so that a failed read is never taken for a statement about the goods.
+inline constexpr char16_t kUnreadDetails[] = u"No se pudo leer esta información de la base de datos.";
+
 // The text appended to a message of level Ends.
 inline constexpr char16_t kEndsSuffix[] = u"  Press OK to end this application";
 
@@ -94,8 +99,10 @@ struct ShownMessage {
   QString procedure;  // the window procedure the table belongs to; may be empty
 };
 
-// Replaces the placeholders of message `number` and, for Ends, appends the suffix.
-ShownMessage formatDataMessage(int number, const MessageArgs& args, const QString& procedure = {});
+// Replaces the placeholders of message `number` and, for Ends, appends the
+// suffix. `level`, when given, replaces the message's own level.
+ShownMessage formatDataMessage(int number, const MessageArgs& args, const QString& procedure = {},
+                               std::optional<MessageLevel> level = std::nullopt);
 
 class ErrorReporter {
  public:
@@ -122,6 +129,6 @@ void endProgram(const ShownMessage& cause);
 // when nullptr); for Ends runs the program-end hook afterwards. Returns the
 // answer to an Asks message, false otherwise.
 bool reportDataMessage(int number, const MessageArgs& args, const QString& procedure = {},
-                       ErrorReporter* reporter = nullptr);
+                       ErrorReporter* reporter = nullptr, std::optional<MessageLevel> level = std::nullopt);
 
 }  // namespace orvek::data

@@ -1,8 +1,24 @@
 #include "data/postgres_dialect.h"
 
+#include <libpq-fe.h>
 #include <limits>
 
+#include <QSqlDriver>
+#include <QVariant>
+
 namespace orvek::data {
+
+bool PostgresDialect::connectionLost(const QSqlDatabase& db) const {
+  if (!db.isOpen()) return true;
+  // libpq marks its connection bad once a statement found the server gone.
+  const QVariant handle = db.driver()->handle();
+  // The driver's handle is its PGconn* (named after the struct behind the typedef).
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return false;
+  auto* conn = *static_cast<PGconn* const*>(handle.constData());
+  return conn && PQstatus(conn) == CONNECTION_BAD;
+}
 
 QString PostgresDialect::quoteIdentifier(const QString& name) const {
   QString n = name.toLower();

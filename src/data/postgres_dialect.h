@@ -37,6 +37,7 @@ class PostgresDialect : public SqlDialect {
     return QStringLiteral("SELECT CAST(EXTRACT(YEAR FROM CURRENT_DATE) AS INTEGER) AS AnoActual");
   }
   bool failedStatementAbortsTransaction() const override { return true; }
+  bool connectionLost(const QSqlDatabase& db) const override;
   bool transactionOpenAfterFailedCommit() const override { return false; }
   QString serverPrepare(const QString& name, const QString& statement) const override;
   QString serverExecute(const QString& name, const QStringList& literals) const override;

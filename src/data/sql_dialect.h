@@ -145,6 +145,10 @@ class SqlDialect {
   // Set-up of every connection the program opens, before sessionSetup: the
   // backend's own settings and functions. Thread of the connection.
   virtual void prepareConnection(QSqlDatabase& db) const { Q_UNUSED(db); }
+  // True when the connection can no longer reach its server (never opened, or
+  // lost after a failed statement), so that the next use must open it again.
+  // Asks the client library only; sends nothing to the server.
+  virtual bool connectionLost(const QSqlDatabase& db) const { return !db.isOpen(); }
 
   // ---- the outermost transaction of a connection (run by DataContext, which
   // keeps nested units as savepoints); an invalid error when done.

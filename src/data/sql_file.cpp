@@ -91,6 +91,12 @@ void SqlFile::bindValue(const QString& placeholder, const QVariant& value, bool 
   bound_.push_back({name, value, secret});
 }
 
+QString SqlFile::failureMessage(const QSqlError& error) const {
+  const QString text = driverMessage(error);
+  // A connection that could not be opened again gives no driver text.
+  return text.isEmpty() ? context_->failureText(error) : text;
+}
+
 void SqlFile::fail(const QString& text, const QString& code) {
   errorText_ = text.isEmpty() ? QStringLiteral("Error") : text;
   errorCode_ = code;
@@ -166,6 +172,17 @@ bool SqlFile::exec() {
 }
 
 bool SqlFile::run() {
+  const bool wasKept =
+      std::any_of(kept_.begin(), kept_.end(), [this](const auto& k) { return k.first == statement_; });
+  if (runOnce()) return true;
+  // A statement kept from an earlier run may be gone from the server (its
+  // connection was opened again); it is prepared once more. Inside a
+  // transaction the failure stands.
+  if (!wasKept || context_->transactionDepth() > 0) return false;
+  return runOnce();
+}
+
+bool SqlFile::runOnce() {
   auto kept =
       std::find_if(kept_.begin(), kept_.end(), [this](const auto& k) { return k.first == statement_; });
   if (kept != kept_.end()) {
@@ -175,7 +192,7 @@ bool SqlFile::run() {
     if (!query->prepare(statement_)) {
       // A statement that failed to prepare is never kept.
       const QSqlError e = query->lastError();
-      fail(driverMessage(e), e.nativeErrorCode());
+      fail(failureMessage(e), e.nativeErrorCode());
       return false;
     }
     kept_.emplace_front(statement_, std::move(query));
@@ -185,7 +202,7 @@ bool SqlFile::run() {
   for (const Bound& b : bound_) query_->bindValue(b.name, b.value);
   if (!query_->exec()) {
     const QSqlError e = query_->lastError();
-    fail(driverMessage(e), e.nativeErrorCode());
+    fail(failureMessage(e), e.nativeErrorCode());
     // A statement that failed is prepared again the next time it runs.
     query_ = nullptr;
     kept_.pop_front();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ class SqlFile : public TableObject {
  private:
   bool runTransactionVerb(const QString& statement, bool& handled);
   bool run();
+  bool runOnce();
+  QString failureMessage(const QSqlError& error) const;
   void fail(const QString& text, const QString& code);
 
   // Statements prepared by text, most recently used first: a table that runs

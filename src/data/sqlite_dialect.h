@@ -16,6 +16,9 @@ class SqliteDialect : public SqlDialect {
   QString driverKey() const override { return QStringLiteral("sqlite"); }
   QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
   QString defaultSchema() const override { return {}; }
+  // A database file is never lost; a closed connection (a database in memory
+  // would come back empty) is not opened again.
+  bool connectionLost(const QSqlDatabase&) const override { return false; }
   QString quoteIdentifier(const QString& name) const override;
   QString tableName(const QString& schema, const QString& label) const override;
   QString columnType(const FieldDef& field) const override;

@@ -74,7 +74,8 @@ Table::Table(DataContext& context, const TableDef& def)
 
 Table::~Table() {
   const SqlDialect& d = context_->dialect();
-  QSqlDatabase db = context_->database();
+  // As it stands: a lost connection is not opened again only to free statements it no longer has.
+  QSqlDatabase db = QSqlDatabase::database(context_->connectionName(), false);
   for (auto& [id, s] : statements_) {
     if (s->serverName.isEmpty() || !db.isOpen()) continue;
     QSqlQuery q(db);
