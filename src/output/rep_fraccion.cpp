@@ -378,7 +378,7 @@ void RepFraccion::readPlace(ReportRun& run) {
   leyenda_ = fraccionPlaceText(place);
 }
 
-std::vector<InformationRow> RepFraccion::readInformation(ReportRun& run, int operation) {
+std::optional<std::vector<InformationRow>> RepFraccion::readInformation(ReportRun& run, int operation) {
   std::vector<InformationRow> rows;
   const bool observations = operation == kObservationsOperation;
   const QString columns =
@@ -390,7 +390,7 @@ std::vector<InformationRow> RepFraccion::readInformation(ReportRun& run, int ope
                           {{QStringLiteral(":fraccion"), code_}, {QStringLiteral(":tipo"), operation}});
   if (!read) {
     run.showMessage(read.error().detail, kSistema);
-    return rows;
+    return std::nullopt;
   }
   for (const QStringList& r : *read) rows.push_back({r.value(0), r.value(1)});
   return rows;
@@ -593,13 +593,16 @@ void RepFraccion::body(ReportRun& run, const DrivingRow&) {
   if (!run.step()) return;  // heading
   if (!run.step()) return;  // place and rates printed
 
-  for (int operation : {kImportOperation, kExportOperation})
-    information_[operation - 1] = generalInformationText(readInformation(run, operation), operation);
+  for (int operation : {kImportOperation, kExportOperation}) {
+    const auto rows = readInformation(run, operation);
+    information_[operation - 1] = rows ? generalInformationText(*rows, operation) : unreadInformationText();
+  }
   if (!run.step()) return;
 
   FraccionShape shape;
   if (!readSections(run, shape)) return;
-  observations_ = observationsText(readInformation(run, kObservationsOperation));
+  const auto observations = readInformation(run, kObservationsOperation);
+  observations_ = observations ? observationsText(*observations) : unreadInformationText();
   shape.observations = !observations_.isEmpty();
 
   for (const FraccionBand& band : fraccionBands(shape)) printBand(run, band);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -63,7 +64,8 @@ class RepFraccion : public Report {
   void readPlace(ReportRun& run);
   QString readHeading(ReportRun& run, const QString& headingCode);
   std::vector<FraccionPlace::Subheading> readSubheadings(ReportRun& run, const QString& subheadingCode);
-  std::vector<InformationRow> readInformation(ReportRun& run, int operation);
+  // The rows of one kind of operation; nothing when the read failed (shown).
+  std::optional<std::vector<InformationRow>> readInformation(ReportRun& run, int operation);
   // The rows of the line in the order of `key` (its first component is the
   // line field `field`), read forward from the line's first row.
   std::vector<data::Record> lineRows(const QString& table, const QString& key, const QString& field);

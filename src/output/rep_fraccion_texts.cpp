@@ -1,5 +1,6 @@
 #include "output/rep_fraccion_texts.h"
 
+#include "data/messages.h"
 #include "platform/clip.h"
 
 namespace orvek::output {
@@ -68,6 +69,8 @@ QString generalInformationText(const std::vector<InformationRow>& rows, int oper
   }
   return text.left(kInformationCapacity);
 }
+
+QString unreadInformationText() { return QString::fromUtf16(data::kUnreadDetails) + kBreak; }
 
 QString generalInformationTitle(int operation) {
   return operation == kExportOperation ? QStringLiteral("INFORMACION DE EXPORTACION")

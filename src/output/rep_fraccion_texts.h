@@ -59,6 +59,10 @@ QString noteLines(const QString& note);
 // "No requiere ningún tipo de Regulación o Permiso para su Importación." (or
 // "... Exportación."). Kept to 99,999 characters.
 QString generalInformationText(const std::vector<InformationRow>& rows, int operation);
+// What the information of a kind of operation, or the observations, read
+// when their rows could not be read: data::kUnreadDetails, never the "No
+// requiere" sentence of a line without rows.
+QString unreadInformationText();
 // The information heading's title of a kind of operation.
 QString generalInformationTitle(int operation);
 

@@ -1,10 +1,15 @@
 #include "tariff/line_details.h"
 
+#include "data/messages.h"
 #include "tariff/refresh_statements.h"
 
 namespace orvek::tariff {
 
 namespace {
+
+// The message of a refresh that found the connection lost before any piece
+// had its own message.
+const QString kUnreadPrefix = QStringLiteral("Error al leer la fracción: ");
 
 QString column(const TextRows& rows, int c) {
   if (rows.empty() || rows.front().size() <= c) return {};
@@ -48,10 +53,12 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
     legend.line = {row.fraccionPunto, row.descripcion};
     legend.lineGap = QStringLiteral("  ");
   }
-  d.leyenda = buildLegend(legend);
+  d.leyenda = r.unread ? QString::fromUtf16(data::kUnreadDetails) : buildLegend(legend);
   d.informacionGeneral = headLine(row.fraccionPunto, legend.nico, row.descripcion);
   if (plan.generalInformation) {
-    d.informacionGeneral = buildGeneralInformation(d.informacionGeneral, r.generalInfo);
+    GeneralInfoData info = r.generalInfo;
+    if (r.unread) info.importsUnread = info.exportsUnread = info.observationsUnread = true;
+    d.informacionGeneral = buildGeneralInformation(d.informacionGeneral, info);
     d.picturesApply = true;
     d.pictureCount = r.pictureCount;
     if (d.pictureCount >= 1) d.firstPicture = r.firstPicture;
@@ -86,21 +93,35 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
 LineDetailsLoader::LineDetailsLoader(StatementRunner& runner, SqlForms forms)
     : runner_(runner), forms_(std::move(forms)) {}
 
-TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QString& prefix,
-                                        QStringList& errors) {
+std::optional<TextRows> LineDetailsLoader::read(const Statement& statement, const QString& prefix,
+                                                QStringList& errors) {
+  if (lost_) return std::nullopt;
   auto result = runner_.run(statement);
   if (!result) {
     errors << prefix + result.error().detail;
-    return {};
+    lost_ = runner_.connectionLost();
+    return std::nullopt;
   }
   return std::move(result.value());
 }
 
+TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QString& prefix,
+                                        QStringList& errors) {
+  return read(statement, prefix, errors).value_or(TextRows{});
+}
+
 LineDetails LineDetailsLoader::load(const LineRow& row) {
+  lost_ = false;
   const RefreshStatements statement(forms_, row);
   TextRows rows;
   if (statement.statement()) {
     auto result = runner_.run(*statement.statement());
+    if (!result && runner_.connectionLost()) {
+      LineReadings r;
+      r.unread = true;
+      r.errors << kUnreadPrefix + result.error().detail;
+      return assembleDetails(row, r);
+    }
     if (!result) return loadStepByStep(row);
     rows = std::move(result.value());
   }
@@ -108,10 +129,14 @@ LineDetails LineDetailsLoader::load(const LineRow& row) {
 }
 
 LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {
+  lost_ = false;
   LineReadings r;
   const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   if (plan.details) {
     readLegend(row, r);
+    // A legend left short by a lost connection says it was not read; the
+    // pieces after it say so each (the general information) or stay empty.
+    r.unread = lost_;
     if (plan.generalInformation) {
       readGeneralInformation(row, r);
       r.pictureCount = pictureCount(row.fraccion, r.errors);
@@ -125,8 +150,14 @@ LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {
 void LineDetailsLoader::readLegend(const LineRow& row, LineReadings& r) {
   const QString& code = row.fraccion;
   LegendData& data = r.legend;
-  {
+  if (!lost_) {
     auto chapter = runner_.run(chapterStatement(forms_, chapterOf(code)));
+    // A chapter that cannot be read leaves its names empty without a message,
+    // unless the connection is lost: that is said once.
+    if (!chapter && runner_.connectionLost()) {
+      lost_ = true;
+      r.errors << kUnreadPrefix + chapter.error().detail;
+    }
     if (chapter && !chapter->empty()) {
       data.seccion = column(*chapter, 0);
       data.seccionNombre = column(*chapter, 1);
@@ -163,12 +194,18 @@ void LineDetailsLoader::readLegend(const LineRow& row, LineReadings& r) {
 }
 
 void LineDetailsLoader::readGeneralInformation(const LineRow& row, LineReadings& r) {
-  std::vector<InfoEntry>* targets[] = {&r.generalInfo.imports, &r.generalInfo.exports,
-                                       &r.generalInfo.observations};
+  GeneralInfoData& info = r.generalInfo;
+  const std::pair<std::vector<InfoEntry>*, bool*> targets[] = {
+      {&info.imports, &info.importsUnread},
+      {&info.exports, &info.exportsUnread},
+      {&info.observations, &info.observationsUnread}};
   for (int tipo = 1; tipo <= 3; ++tipo) {
-    const auto rows = runOrReport(generalInfoStatement(forms_, row.fraccion, nicoCondition(row), tipo),
-                                  QString(), r.errors);
-    for (const QStringList& e : rows) targets[tipo - 1]->push_back({e.value(0), e.value(1)});
+    const auto [entries, unread] = targets[tipo - 1];
+    const auto rows =
+        read(generalInfoStatement(forms_, row.fraccion, nicoCondition(row), tipo), QString(), r.errors);
+    *unread = !rows;
+    if (!rows) continue;
+    for (const QStringList& e : *rows) entries->push_back({e.value(0), e.value(1)});
   }
 }
 
@@ -239,12 +276,7 @@ TextRows LineDetailsLoader::aladiCountries(const QString& code, const QString& a
 }
 
 long long LineDetailsLoader::pictureCount(const QString& code, QStringList& errors) {
-  auto result = runner_.run(imageCountStatement(forms_, code));
-  if (!result) {
-    errors << QStringLiteral("sImagenes");
-    return 0;
-  }
-  return firstNumber(*result);
+  return firstNumber(runOrReport(imageCountStatement(forms_, code), QStringLiteral("sImagenes: "), errors));
 }
 
 QString LineDetailsLoader::picturePath(const QString& code, int index, QStringList& errors) {

@@ -71,6 +71,9 @@ struct LineReadings {
   std::map<Tab, long long> counts;
   std::map<StatementList, TextRows> lists;
   QStringList errors;
+  // Nothing could be read (the server was lost): the legend and the general
+  // information say so instead of showing empty values.
+  bool unread = false;
 };
 
 // Puts the readings of a row together the way the refresh shows them.
@@ -85,10 +88,13 @@ class LineDetailsLoader {
   // The refresh in one statement: every row list and the single values
   // (RefreshStatements). When it fails, the refresh runs again one statement
   // per piece, so that each failure is reported with its own message and the
-  // other pieces still show.
+  // other pieces still show; when it failed because the connection is lost,
+  // the details are left unread with that one message.
   LineDetails load(const LineRow& row);
   // The refresh one statement per piece (about 35 for a line with rows in
-  // every measure table), each failure reported with its own prefix.
+  // every measure table), each failure reported with its own prefix. Once a
+  // statement finds the connection lost, the pieces after it are left unread
+  // without a statement or a message of their own.
   LineDetails loadStepByStep(const LineRow& row);
 
   // The pieces the window runs on its own.
@@ -103,7 +109,10 @@ class LineDetailsLoader {
   const SqlForms& forms() const { return forms_; }
 
  private:
-  // Runs a statement; on failure records prefix + driver text and returns no rows.
+  // Runs a statement; on failure records prefix + driver text and returns
+  // nothing. Nothing runs once the connection was found lost.
+  std::optional<TextRows> read(const Statement& statement, const QString& prefix, QStringList& errors);
+  // read(), with no rows on failure.
   TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
   void readLegend(const LineRow& row, LineReadings& r);
   void readGeneralInformation(const LineRow& row, LineReadings& r);
@@ -111,6 +120,7 @@ class LineDetailsLoader {
 
   StatementRunner& runner_;
   SqlForms forms_;
+  bool lost_ = false;  // a statement of this load found the connection lost
 };
 
 }  // namespace orvek::tariff

@@ -16,6 +16,7 @@ class FailingRunner : public StatementRunner {
  public:
   explicit FailingRunner(Error error) : error_(std::move(error)) {}
   Result<TextRows> run(const Statement&) override { return Error{QString(), error_.text()}; }
+  bool connectionLost() const override { return true; }
 
  private:
   Error error_;
@@ -42,6 +43,8 @@ QStringList SqlFileStatementRunner::currentRow(int columns) const {
   for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
   return row;
 }
+
+bool SqlFileStatementRunner::connectionLost() const { return file_.context().connectionLost(); }
 
 Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
   if (auto started = start(statement); !started) return started.error();

@@ -20,6 +20,7 @@ class SqlFileStatementRunner : public StatementRunner {
   explicit SqlFileStatementRunner(data::DataContext& context,
                                   const QString& label = QStringLiteral("gSQLFile"));
   Result<TextRows> run(const Statement& statement) override;
+  bool connectionLost() const override;
   // Runs a statement and hands its rows to `take` `batch` at a time (the last
   // batch may be shorter), in the order they come; reading stops when `take`
   // returns false. The number of rows handed over, or the failure.

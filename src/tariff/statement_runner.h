@@ -20,6 +20,9 @@ class StatementRunner {
  public:
   virtual ~StatementRunner() = default;
   virtual Result<TextRows> run(const Statement& statement) = 0;
+  // True while the runner's connection cannot reach its server: a statement
+  // failed for that, and the next ones would fail the same way.
+  virtual bool connectionLost() const { return false; }
 };
 
 // The first column of the first row read as a whole number; 0 when there is

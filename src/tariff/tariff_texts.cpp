@@ -1,5 +1,7 @@
 #include "tariff/tariff_texts.h"
 
+#include "data/messages.h"
+
 namespace orvek::tariff {
 
 namespace {
@@ -124,13 +126,26 @@ QString buildLegend(const LegendData& data) {
 }
 
 QString buildGeneralInformation(const QString& headLineText, const GeneralInfoData& data) {
+  const QString unread = QString::fromUtf16(data::kUnreadDetails) + kBreak;
   QString t = headLineText;
   appendPiece(t, QStringLiteral("        INFORMACION DE IMPORTACION ") + kBreak + kBreak);
-  appendEntries(t, data.imports,
-                QStringLiteral("No requiere ningún tipo de Regulación o Permiso para su Importación."));
+  if (data.importsUnread) {
+    appendPiece(t, unread);
+  } else {
+    appendEntries(t, data.imports,
+                  QStringLiteral("No requiere ningún tipo de Regulación o Permiso para su Importación."));
+  }
   appendPiece(t, kBreak + QStringLiteral("        INFORMACION DE EXPORTACION ") + kBreak + kBreak);
-  appendEntries(t, data.exports,
-                QStringLiteral("No requiere ningún tipo de Regulación o Permiso para su Exportación."));
+  if (data.exportsUnread) {
+    appendPiece(t, unread);
+  } else {
+    appendEntries(t, data.exports,
+                  QStringLiteral("No requiere ningún tipo de Regulación o Permiso para su Exportación."));
+  }
+  if (data.observationsUnread) {
+    appendPiece(t, kBreak + QStringLiteral("        OBSERVACIONES ") + kBreak + kBreak + unread);
+    return t;
+  }
   int count = 0;
   for (const InfoEntry& e : data.observations) {
     if (count == 0) {

@@ -78,9 +78,16 @@ struct GeneralInfoData {
   std::vector<InfoEntry> imports;
   std::vector<InfoEntry> exports;
   std::vector<InfoEntry> observations;
+  // Kinds whose read failed: their entries are unknown, not absent.
+  bool importsUnread = false;
+  bool exportsUnread = false;
+  bool observationsUnread = false;
 };
 
-// The general information appended to the head line.
+// The general information appended to the head line. A kind whose read
+// failed shows data::kUnreadDetails under its heading instead of the "No
+// requiere" sentence.
+
 QString buildGeneralInformation(const QString& headLineText, const GeneralInfoData& data);
 
 // A number read from a text column (plain or in exponent form) shown with a fixed number of places,

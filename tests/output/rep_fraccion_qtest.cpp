@@ -7,11 +7,13 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/messages.h"
 #include "data/sql_file.h"
 #include "data/statement.h"
 #include "data/table.h"
@@ -308,6 +310,23 @@ class RepFraccionTest : public QObject {
         QString::fromUtf8("No requiere ningún tipo de Regulación o Permiso para su Exportación.")));
     QVERIFY(text.contains(QRegularExpression(QStringLiteral("0101\\.29\\.99\\s+Los demás\\."))));
     QVERIFY(text.contains(QStringLiteral("FECHA DE ACTUALIZACION DEL SISTEMA:")));
+  }
+
+  // Information that could not be read is printed as unread, never as "no permit required";
+  // the failure is shown once per kind of operation, in the server's words.
+  void unreadInformationIsNotAStatementAboutTheGoods() {
+    QSqlQuery drop(context_->database());
+    QVERIFY(drop.exec(
+        data::SqlForms::forContext(*context_).render(QStringLiteral("DROP TABLE {sInformacionGeneral}"))));
+    const QString pdf = folder_.filePath(QStringLiteral("unread.pdf"));
+    output::test::ScriptedDialogs dialogs;
+    const output::ReportOutcome outcome = run(kBareLineSysId, output::ReportRequest::pdf(pdf), dialogs, {});
+    QVERIFY(outcome.pdfWritten);
+    QCOMPARE(dialogs.notices.size(), size_t(3));
+    for (const auto& notice : dialogs.notices) QVERIFY(!notice.text.trimmed().isEmpty());
+    const QString text = output::test::pdfText(pdf).simplified();
+    QVERIFY2(!text.contains(QStringLiteral("No requiere")), qPrintable(text));
+    QCOMPARE(text.count(QString::fromUtf16(data::kUnreadDetails)), 3);
   }
 
   // The entry point the browses call: a line that is no longer there shows why and writes no file.

@@ -95,6 +95,9 @@ TEST(RepFraccionTexts, GeneralInformation) {
   EXPECT_EQ(generalInformationText(rows, kImportOperation),
             QStringLiteral("Permiso previo de SE.\r\n\r\nCertificado zoosanitario.\r\n   - ") +
                 repeated('n', 49) + QStringLiteral(" \r\n     fin\r\n\r\n  Aviso\r\n   - Breve\r\n"));
+  // Rows that could not be read are not the absence of rows.
+  EXPECT_EQ(unreadInformationText(),
+            QString::fromUtf8("No se pudo leer esta información de la base de datos.\r\n"));
   // Kept to 99,999 characters.
   const std::vector<InformationRow> huge(3, {repeated('z', 40000), QString()});
   EXPECT_EQ(generalInformationText(huge, kExportOperation).size(), 99999);

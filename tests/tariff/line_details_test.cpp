@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/messages.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/sql_file_statement_runner.h"
@@ -275,6 +276,51 @@ TEST_P(LineDetailsTest, AFailingStatementIsReportedByItsOwnPiece) {
   expected.noms = TextRows{};
   expected.errors = after.errors;
   EXPECT_EQ(after, expected);
+}
+
+// Passes statements on until `kept` have run; then the server is gone: every
+// statement fails as a lost connection does.
+class LosingRunner : public StatementRunner {
+ public:
+  LosingRunner(StatementRunner& inner, int kept) : inner_(inner), kept_(kept) {}
+  Result<TextRows> run(const Statement& s) override {
+    if (ran_++ < kept_) return inner_.run(s);
+    ++failed;
+    return Error{QString(), QStringLiteral("server closed the connection unexpectedly")};
+  }
+  bool connectionLost() const override { return ran_ > kept_; }
+  int failed = 0;
+
+ private:
+  StatementRunner& inner_;
+  int kept_;
+  int ran_ = 0;
+};
+
+TEST_P(LineDetailsTest, ALostConnectionIsOneMessageAndNeverAStatementAboutTheGoods) {
+  // Line 7 needs a permit to be imported; line 6 needs none.
+  const QString noImportPermit =
+      QString::fromUtf8("No requiere ningún tipo de Regulación o Permiso para su Importación.");
+  const QString unread = QString::fromUtf16(data::kUnreadDetails);
+  for (int sysId : {7, 6}) {
+    const LineRow line = browse_->model().lineRow(rowOf(sysId));
+    for (int kept = 0; kept <= 40; ++kept) {
+      SCOPED_TRACE(testing::Message() << "line " << sysId << ", lost after " << kept << " statements");
+      LosingRunner losing(*runner_, kept);
+      const LineDetails d = kept == 0 ? LineDetailsLoader(losing, forms_).load(line)
+                                      : LineDetailsLoader(losing, forms_).loadStepByStep(line);
+      if (losing.failed == 0) break;  // every piece was read
+      EXPECT_EQ(losing.failed, 1);    // nothing runs after the loss
+      ASSERT_EQ(d.errors.size(), 1);
+      EXPECT_TRUE(d.errors.front().endsWith(QStringLiteral("server closed the connection unexpectedly")));
+      const QString& info = d.informacionGeneral;
+      const bool importsRead = info.contains(QStringLiteral("Permiso previo de SE.")) ||
+                               (sysId == 6 && info.contains(noImportPermit));
+      EXPECT_TRUE(importsRead || info.contains(unread)) << info.toStdString();
+      if (sysId == 7) EXPECT_FALSE(info.contains(noImportPermit)) << info.toStdString();
+      if (!importsRead) EXPECT_FALSE(info.contains(QStringLiteral("No requiere"))) << info.toStdString();
+    }
+  }
 }
 
 TEST_P(LineDetailsTest, RunsNoStatementForTabsItDecidesByLevelOrLength) {

@@ -142,6 +142,13 @@ TEST(BuildGeneralInformation, ListsImportExportAndObservations) {
   full.exports = {{QStringLiteral("Aviso automático."), QString()}};
   full.observations = {{QStringLiteral("Cupo anual."), QStringLiteral("Nota de cupo.")},
                        {QStringLiteral("Segunda."), QString()}};
+  // Reads that failed: their kinds are unknown, never "no permit required".
+  GeneralInfoData importsUnread;
+  importsUnread.importsUnread = true;
+  importsUnread.exports = full.exports;
+  GeneralInfoData allUnread;
+  allUnread.importsUnread = allUnread.exportsUnread = allUnread.observationsUnread = true;
+  const QString unread = QString::fromUtf8("No se pudo leer esta información de la base de datos.\r\n");
   const std::vector<Case> cases = {
       {"no rows",
        {},
@@ -155,6 +162,13 @@ TEST(BuildGeneralInformation, ListsImportExportAndObservations) {
                   "zoosanitario.\r\n   - Ver acuerdo.\r\n\r\n        INFORMACION DE EXPORTACION "
                   "\r\n\r\nAviso automático.\r\n\r\n        OBSERVACIONES \r\n\r\nCupo anual.\r\n   - "
                   "Nota de cupo.\r\n\r\nSegunda.\r\n   - \r\n")},
+      {"imports unread", importsUnread,
+       head + QStringLiteral("        INFORMACION DE IMPORTACION \r\n\r\n") + unread +
+           QStringLiteral("\r\n        INFORMACION DE EXPORTACION \r\n\r\nAviso automático.\r\n")},
+      {"nothing read", allUnread,
+       head + QStringLiteral("        INFORMACION DE IMPORTACION \r\n\r\n") + unread +
+           QStringLiteral("\r\n        INFORMACION DE EXPORTACION \r\n\r\n") + unread +
+           QStringLiteral("\r\n        OBSERVACIONES \r\n\r\n") + unread},
   };
   for (const Case& c : cases) EXPECT_EQ(buildGeneralInformation(head, c.data), c.expected) << c.name;
 }

@@ -754,7 +754,11 @@ void TariffWindowsTest::aFailedStatementIsNotRepeatedWhenTheWindowComesBack() {
                                                         ->tableName(QString(), QStringLiteral("sImagenes"))));
 
   selectSysId(w, 7);
-  QCOMPARE(messages_, QStringList{QStringLiteral("sImagenes")});
+  // The failing table's name with the driver's words.
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY2(messages_.front().startsWith(QStringLiteral("sImagenes: ")) &&
+               messages_.front().size() > QStringLiteral("sImagenes: ").size(),
+           qPrintable(messages_.front()));
   // the user moving into the list refreshes the row again
   QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
   QApplication::sendEvent(w->mainList(), &click);

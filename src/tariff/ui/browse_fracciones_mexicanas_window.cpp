@@ -325,7 +325,7 @@ void BrowseFraccionesMexicanasWindow::showDetails(const LineDetails& d,
   info_->setPlainText(withLfLineEnds(d.informacionGeneral));
   sheet_->apply(d, onTop);
   pictures_->showFirst(d);
-  for (const QString& e : d.errors) context_.message(this, e);
+  context_.messages(this, d.errors);
   emit detailsShown();
 }
 

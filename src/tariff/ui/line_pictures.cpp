@@ -84,7 +84,7 @@ void LinePictures::step(int step) {
                     nextButton_->setEnabled(true);
                     previousButton_->setEnabled(index > 1);
                   }
-                  for (const QString& e : *errors) context_.message(window_, e);
+                  context_.messages(window_, *errors);
                 };
               }));
 }

@@ -284,9 +284,7 @@ int MeasureSheet::sysIdAt(StatementList list, const QModelIndex& index) const {
   return source < 0 ? 0 : statementModel(list)->text(index.row(), source).toInt();
 }
 
-void MeasureSheet::showErrors(const QStringList& errors) {
-  for (const QString& e : errors) context_.message(window(), e);
-}
+void MeasureSheet::showErrors(const QStringList& errors) { context_.messages(window(), errors); }
 
 void MeasureSheet::fillProsecSectors() {
   const QModelIndex i = statementView(StatementList::ProsecLines)->currentIndex();

@@ -27,6 +27,9 @@ DetailsRead readDetails(StatementRunner& runner, const SqlForms& forms, const Li
       ChildRead child;
       child.tab = *onTop;
       child.rows = loader.childRows(*browseChildList(*onTop, line.variant), line, child.errors);
+      // One message for the row: the list's failures go with the details'.
+      read.details.errors << child.errors;
+      child.errors.clear();
       read.onTop = std::move(child);
     }
   }

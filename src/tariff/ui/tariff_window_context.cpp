@@ -9,6 +9,10 @@
 
 namespace orvek::tariff {
 
+void TariffWindowContext::messages(QWidget* parent, const QStringList& texts) const {
+  if (!texts.isEmpty()) message(parent, texts.join(QLatin1Char('\n')));
+}
+
 void TariffWindowContext::message(QWidget* parent, const QString& text) const {
   if (showMessage) {
     showMessage(parent, text);

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include "output/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
@@ -86,6 +87,8 @@ struct TariffWindowContext {
   }
 
   void message(QWidget* parent, const QString& text) const;
+  // The failures of one action in one message, a line each; nothing when there is none.
+  void messages(QWidget* parent, const QStringList& texts) const;
   void notice(QWidget* parent, const QString& title, const QString& text) const;
   // chooseFile, or the platform's dialog, which leaves the program's current
   // folder as it found it.
