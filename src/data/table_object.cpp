@@ -13,7 +13,10 @@ void TableObject::close() { context_->closeRelated(*this); }
 
 bool TableObject::requireOpen() const {
   if (openCount_ > 0) return true;
-  context_->report(MsgUsedBeforeOpen, MessageArgs{messageName(), {}, {}, {}});
+  // A table left closed because the server was lost (its opening informed)
+  // informs again instead of ending the program.
+  context_->report(MsgUsedBeforeOpen, MessageArgs{messageName(), {}, {}, {}},
+                   context_->connectionLost() ? std::optional(MessageLevel::Informs) : std::nullopt);
   return false;
 }
 

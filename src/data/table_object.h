@@ -60,7 +60,8 @@ class TableObject {
   void removeOpen() {
     if (openCount_ > 0) --openCount_;
   }
-  // Reports message 42 and returns false when the table is not open.
+  // Reports message 42 and returns false when the table is not open (it
+  // informs instead of ending the program while the connection is lost).
   bool requireOpen() const;
 
   DataContext* context_;

@@ -83,11 +83,15 @@ TEST_F(LostConnectionTest, AConnectionLostInsideATransactionIsNotOpenedAgainUnti
 TEST_F(LostConnectionTest, ATableThatCannotBeOpenedWhileTheServerIsLostInformsWithoutEndingTheProgram) {
   ScopedRecordingReporter recording;
   ASSERT_TRUE(server_->stop()) << server_->reason().toStdString();
-  EXPECT_FALSE(context_->table(QStringLiteral("sConversiones")).open());
-  ASSERT_EQ(recording.reporter().numbers(), QList<int>{MsgOpenError});
-  const ShownMessage shown = recording.reporter().messages().front();
-  EXPECT_EQ(shown.level, MessageLevel::Informs);
-  EXPECT_FALSE(shown.text.contains(QString::fromUtf16(kEndsSuffix))) << shown.text.toStdString();
+  Table& table = context_->table(QStringLiteral("sConversiones"));
+  EXPECT_FALSE(table.open());
+  // A window that goes on with the table closed is told so again, still without an end.
+  EXPECT_EQ(table.records(), -1);
+  ASSERT_EQ(recording.reporter().numbers(), (QList<int>{MsgOpenError, MsgUsedBeforeOpen}));
+  for (const ShownMessage& shown : recording.reporter().messages()) {
+    EXPECT_EQ(shown.level, MessageLevel::Informs) << shown.number;
+    EXPECT_FALSE(shown.text.contains(QString::fromUtf16(kEndsSuffix))) << shown.text.toStdString();
+  }
   EXPECT_EQ(recording.programEnds(), 0);
   ASSERT_TRUE(server_->start()) << server_->reason().toStdString();
   EXPECT_TRUE(context_->table(QStringLiteral("sConversiones")).open());
