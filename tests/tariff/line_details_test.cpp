@@ -317,8 +317,12 @@ TEST_P(LineDetailsTest, ALostConnectionIsOneMessageAndNeverAStatementAboutTheGoo
       const bool importsRead = info.contains(QStringLiteral("Permiso previo de SE.")) ||
                                (sysId == 6 && info.contains(noImportPermit));
       EXPECT_TRUE(importsRead || info.contains(unread)) << info.toStdString();
-      if (sysId == 7) EXPECT_FALSE(info.contains(noImportPermit)) << info.toStdString();
-      if (!importsRead) EXPECT_FALSE(info.contains(QStringLiteral("No requiere"))) << info.toStdString();
+      if (sysId == 7) {
+        EXPECT_FALSE(info.contains(noImportPermit)) << info.toStdString();
+      }
+      if (!importsRead) {
+        EXPECT_FALSE(info.contains(QStringLiteral("No requiere"))) << info.toStdString();
+      }
     }
   }
 }
