@@ -55,6 +55,8 @@ class SqliteDialect : public SqlDialect {
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
   QStringList sessionControlStatements() const override;
+  StatementQuoting statementQuoting() const override { return {.bracketNames = true, .backtickNames = true}; }
+  std::optional<bool> transactionOpen(QSqlDatabase& db) const override;
 };
 
 }  // namespace orvek::data

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QSqlQuery>
+
 namespace orvek::data {
 
 QString SqlServerDialect::quoteIdentifier(const QString& name) const {
@@ -125,6 +127,12 @@ QStringList SqlServerDialect::sessionControlStatements() const {
           QStringLiteral("SET TRANSACTION"),
           QStringLiteral("SET IMPLICIT_TRANSACTIONS"),
           QStringLiteral("SET XACT_ABORT")};
+}
+
+std::optional<bool> SqlServerDialect::transactionOpen(QSqlDatabase& db) const {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")) || !q.next()) return std::nullopt;
+  return q.value(0).toInt() > 0;
 }
 
 }  // namespace orvek::data

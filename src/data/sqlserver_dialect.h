@@ -38,6 +38,10 @@ class SqlServerDialect : public SqlDialect {
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
   QStringList sessionControlStatements() const override;
+  StatementQuoting statementQuoting() const override {
+    return {.bracketNames = true, .nestedComments = true};
+  }
+  std::optional<bool> transactionOpen(QSqlDatabase& db) const override;
 };
 
 }  // namespace orvek::data
