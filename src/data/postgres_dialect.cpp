@@ -68,6 +68,20 @@ QString PostgresDialect::dropConstraint(const QString& schema, const QString& la
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
+QString PostgresDialect::indexExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM pg_indexes WHERE schemaname = COALESCE(NULLIF(CAST(:schema AS text), ''), "
+      "current_schema()) AND indexname = CAST(:name AS text)");
+}
+
+QString PostgresDialect::dropIndex(const QString& schema, const QString&, const QString& index) const {
+  // An index lives in its table's schema.
+  const QString s = schema.trimmed();
+  return QStringLiteral("DROP INDEX %1")
+      .arg(s.isEmpty() ? quoteIdentifier(index)
+                       : quoteIdentifier(s) + QLatin1Char('.') + quoteIdentifier(index));
+}
+
 QString PostgresDialect::tableExistsStatement() const {
   return QStringLiteral(
       "SELECT 1 FROM information_schema.tables WHERE table_schema = COALESCE(NULLIF(CAST(:schema AS text), "

@@ -30,6 +30,8 @@ class PostgresDialect : public SqlDialect {
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;
+  QString indexExistsStatement() const override;
+  QString dropIndex(const QString& schema, const QString& label, const QString& index) const override;
   QStringList createSchema(const QString& schema) const override;
   QStringList sessionSetup(const QString& schema) const override;
   QStringList readerSessionSetup() const override;

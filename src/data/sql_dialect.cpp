@@ -101,6 +101,10 @@ QString SqlDialect::dropConstraint(const QString& schema, const QString& label,
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
+QString SqlDialect::dropIndex(const QString&, const QString&, const QString& index) const {
+  return QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(index));
+}
+
 QSqlError SqlDialect::beginOn(QSqlDatabase& db) const {
   return db.transaction() ? QSqlError() : db.lastError();
 }

@@ -88,6 +88,11 @@ class SqlDialect {
   // A statement with the bound values :schema and :name that returns a row when
   // the table exists. Bind catalogName(label) and catalogSchema(schema).
   virtual QString tableExistsStatement() const = 0;
+  // The same for an index: binds :schema and :name (catalogName(index)); SQLite has no schemas
+  // and binds only :name.
+  virtual QString indexExistsStatement() const = 0;
+  // DROP INDEX of the index `index` of the table `label`.
+  virtual QString dropIndex(const QString& schema, const QString& label, const QString& index) const;
   virtual QString catalogSchema(const QString& schema) const;
   // Statements that make `schema` exist (empty when the backend cannot or need not).
   virtual QStringList createSchema(const QString& schema) const;

@@ -94,6 +94,10 @@ QString SqliteDialect::columnCheck(const FieldDef& f) const {
 
 QString SqliteDialect::dropConstraint(const QString&, const QString&, const QString&) const { return {}; }
 
+QString SqliteDialect::indexExistsStatement() const {
+  return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(:name)");
+}
+
 QString SqliteDialect::tableExistsStatement() const {
   return QStringLiteral(
       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name) AND coalesce(:schema, "

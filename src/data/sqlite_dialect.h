@@ -30,6 +30,7 @@ class SqliteDialect : public SqlDialect {
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;
+  QString indexExistsStatement() const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;

@@ -60,6 +60,17 @@ QString SqlServerDialect::columnCheck(const FieldDef& f) const {
   }
 }
 
+QString SqlServerDialect::indexExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM sys.indexes AS i JOIN sys.tables AS t ON t.object_id = i.object_id "
+      "JOIN sys.schemas AS s ON s.schema_id = t.schema_id "
+      "WHERE i.name = :name AND s.name = COALESCE(NULLIF(:schema, ''), SCHEMA_NAME())");
+}
+
+QString SqlServerDialect::dropIndex(const QString& schema, const QString& label, const QString& index) const {
+  return QStringLiteral("DROP INDEX %1 ON %2").arg(quoteIdentifier(index), tableName(schema, label));
+}
+
 QString SqlServerDialect::tableExistsStatement() const {
   return QStringLiteral(
       "SELECT 1 FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = :schema AND TABLE_NAME = :name");
