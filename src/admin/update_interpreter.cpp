@@ -295,6 +295,7 @@ UpdateInterpreter::TableState* UpdateInterpreter::targetState(const UpdateRecord
   const UpdateTarget* target = findUpdateTarget(record.table);
   if (!target) {
     if (callbacks_.message) callbacks_.message(QStringLiteral("TABLA NO DEFINIDA ") + record.table);
+    ++skipped_[record.table];
     return nullptr;
   }
   if (fileFailed_) return nullptr;  // the file rolls back: nothing more of it is written
@@ -720,7 +721,9 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
       outcomes.push_back(outcome);
       continue;
     }
+    skipped_.clear();
     outcome.records = InterpretarArchivo(file);
+    outcome.skippedTables = skipped_;
     ++interpreted;
     if (callbacks_.counts) callbacks_.counts(interpreted, total);
     if (callbacks_.status)
@@ -761,6 +764,16 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     outcomes.push_back(outcome);
   }
   return outcomes;
+}
+
+QMap<QString, int> skippedTablesOf(const std::vector<UpdateFileOutcome>& outcomes) {
+  QMap<QString, int> out;
+  for (const UpdateFileOutcome& o : outcomes) {
+    if (!o.committed) continue;
+    for (auto it = o.skippedTables.constBegin(); it != o.skippedTables.constEnd(); ++it)
+      out[it.key()] += it.value();
+  }
+  return out;
 }
 
 Status clearProcessedFiles(data::DataContext& context) {

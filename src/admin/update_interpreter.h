@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -88,7 +89,14 @@ struct UpdateFileOutcome {
   QString archivo;
   bool committed = false;
   qint64 records = 0;  // records read (of any operation)
+  // Records skipped because their table is not one the interpreter knows ("TABLA NO DEFINIDA"):
+  // the table item as the records wrote it, and how many. A notice, not an error: the file
+  // still commits (a newer file may name tables this program lacks).
+  QMap<QString, int> skippedTables;
 };
+
+// The skipped records of the committed files of a run, summed by table.
+QMap<QString, int> skippedTablesOf(const std::vector<UpdateFileOutcome>& outcomes);
 
 class UpdateInterpreter {
  public:
@@ -170,6 +178,7 @@ class UpdateInterpreter {
   // back, so its remaining records are read but not applied.
   bool fileFailed_ = false;
   QString currentFile_;
+  QMap<QString, int> skipped_;  // of the current file
 };
 
 // Converts the text of a record's value to the value bound for a field:

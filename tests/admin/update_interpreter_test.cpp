@@ -242,6 +242,30 @@ TEST_P(UpdateInterpreterTest, ReadsRecordLayoutsAndNamesAsGiven) {
   EXPECT_EQ(permis[0][2].toString().trimmed(), "SE");
 }
 
+// A record for a table the interpreter does not know is skipped and its file still commits; the
+// skip is kept as a notice with its table and count, apart from QE, for the files that committed.
+TEST_P(UpdateInterpreterTest, SkippedRecordsOfUnknownTablesAreCountedApartFromTheErrors) {
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><ssinonimosfraccion><1><FRACCION><01012101><insert/>",
+         "<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\edit><ssinonimosfraccion><2><SINONIMO><caballo><edit/>", "<\\delete><tabla_nueva><7><delete/>"},
+        kDay + 1, 1);
+  queue("20240617-001kavel_log.log",
+        {"<\\insert><otra_tabla><1><X><1><insert/>",
+         "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>"},
+        kDay + 2, 1);
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0].committed);
+  EXPECT_EQ(outcomes[0].skippedTables, (QMap<QString, int>{{"ssinonimosfraccion", 2}, {"tabla_nueva", 1}}));
+  EXPECT_FALSE(outcomes[1].committed);
+  EXPECT_EQ(outcomes[1].skippedTables, (QMap<QString, int>{{"otra_tabla", 1}}));
+  EXPECT_EQ(skippedTablesOf(outcomes), (QMap<QString, int>{{"ssinonimosfraccion", 2}, {"tabla_nueva", 1}}));
+  ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+  EXPECT_EQ(count("sFracciones"), 1);
+  EXPECT_EQ(counters(), (std::pair{kDay + 1, 1}));
+}
+
 TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
   const QString hostile = "x'); DROP TABLE sTLCS;--";
   queue("20240616-001kavel_log.log",
