@@ -36,12 +36,12 @@ bool readDemoTariffs(const QString& dataFolder, tools::MexicanTariff* mx, tools:
 std::vector<QVariant> insertedRow(const data::TableDef& def, const admin::UpdateTarget& target,
                                   const admin::UpdateRecord& record) {
   std::vector<QVariant> row;
-  for (const data::FieldDef& field : def.fields) row.push_back(*admin::updateFieldValue(field, QString()));
+  for (const data::FieldDef& field : def.fields) row.push_back(*admin::updateFieldValue(field, QString(), 0));
   const int k = def.fieldIndex(target.keyColumn);
-  row[size_t(k)] = *admin::updateFieldValue(def.fields[size_t(k)], record.key);
+  row[size_t(k)] = *admin::updateFieldValue(def.fields[size_t(k)], record.key, 0);
   for (const auto& [name, value] : record.pairs) {
     const int i = def.fieldIndex(name);
-    if (i >= 0) row[size_t(i)] = *admin::updateFieldValue(def.fields[size_t(i)], value);
+    if (i >= 0) row[size_t(i)] = *admin::updateFieldValue(def.fields[size_t(i)], value, 0);
   }
   return row;
 }

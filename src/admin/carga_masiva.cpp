@@ -12,6 +12,7 @@
 #include "admin/bulk_data_file.h"
 #include "admin/update_check.h"
 #include "data/data_context.h"
+#include "data/postgres_dialect.h"
 #include "data/record.h"
 #include "data/sql_exec.h"
 #include "platform/program_paths.h"
@@ -77,14 +78,10 @@ class InsertSink : public RowSink {
 class CopySink : public RowSink {
  public:
   CopySink(data::DataContext& context, const data::TableDef& table) {
-    const QVariant handle = context.database().driver()->handle();
-    // The PostgreSQL driver's handle is its PGconn* (named after the struct behind the typedef).
-    if (handle.isValid() &&
-        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
-      conn_ = *static_cast<PGconn* const*>(handle.constData());
+    conn_ = data::postgresConnection(context.database());
     if (!conn_) {
-      startError_ =
-          QStringLiteral("la conexión no es de PostgreSQL (%1)").arg(QString::fromLatin1(handle.typeName()));
+      startError_ = QStringLiteral("la conexión no es de PostgreSQL (%1)")
+                        .arg(QString::fromLatin1(context.database().driver()->handle().typeName()));
       return;
     }
     QStringList cols;
@@ -335,6 +332,7 @@ bool CargaMasiva::load(const data::TableDef& table, const QString& statement, co
     sink = std::make_unique<InsertSink>(context_, table);
 
   BulkDataReader reader(data, check.fields);
+  const int digits = context_.dialect().exactDecimalDigits();
   std::vector<BulkValue> values;
   std::vector<QVariant> row(columns);
   while (reader.next(values)) {
@@ -345,7 +343,7 @@ bool CargaMasiva::load(const data::TableDef& table, const QString& statement, co
         continue;
       }
       const data::FieldDef& field = table.fields[c];
-      const auto v = updateFieldValue(field, bulkValueText(values[size_t(fi)], field.type));
+      const auto v = updateFieldValue(field, bulkValueText(values[size_t(fi)], field.type), digits);
       if (!v) {
         sink->abandon();
         return failed(QStringLiteral("fila %1, campo %2 (%3): valor no válido para %4")

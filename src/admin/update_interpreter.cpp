@@ -73,7 +73,8 @@ void UpdateErrorQueue::add(const QString& error) {
   entries_.push_back({static_cast<int>(entries_.size()) + 1, error.left(kUpdateErrorWidth)});
 }
 
-std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text) {
+std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text,
+                                         int exactDecimalDigits) {
   using data::FieldType;
   switch (field.type) {
     case FieldType::Char: {
@@ -130,13 +131,10 @@ std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QStr
       const auto d =
           t.isEmpty() ? std::optional<data::Decimal>(data::Decimal()) : data::Decimal::fromString(t);
       if (!d) return std::nullopt;
-      const QString s = d->rounded(field.places).toString(field.places);
-      QStringView digits(s);
-      if (digits.startsWith(QLatin1Char('-'))) digits = digits.mid(1);
-      const qsizetype point = digits.indexOf(QLatin1Char('.'));
-      const qsizetype integerDigits = point < 0 ? digits.size() : point;
-      if (field.size > 0 && integerDigits > qMax(1, field.size - field.places)) return std::nullopt;
-      return QVariant(s);
+      // The table layer's rule: the field's integer digits, and what the backend keeps exactly.
+      const data::Decimal value = d->rounded(field.places);
+      if (!data::Record::fits(field, QVariant::fromValue(value), exactDecimalDigits)) return std::nullopt;
+      return QVariant(value.toString(field.places));
     }
     case FieldType::Date: {
       const auto n = wholeNumber(text);
@@ -297,6 +295,7 @@ UpdateInterpreter::TableState* UpdateInterpreter::targetState(const UpdateRecord
   const UpdateTarget* target = findUpdateTarget(record.table);
   if (!target) {
     if (callbacks_.message) callbacks_.message(QStringLiteral("TABLA NO DEFINIDA ") + record.table);
+    ++skipped_[record.table];
     return nullptr;
   }
   if (fileFailed_) return nullptr;  // the file rolls back: nothing more of it is written
@@ -313,7 +312,7 @@ UpdateInterpreter::TableState* UpdateInterpreter::targetState(const UpdateRecord
 bool UpdateInterpreter::readKey(TableState& s, const UpdateRecord& record, RowKey& key) {
   const data::TableDef* def = s.def;
   const data::FieldDef& keyField = def->fields[size_t(s.keyIndex)];
-  const auto kv = updateFieldValue(keyField, key.text);
+  const auto kv = updateFieldValue(keyField, key.text, exactDecimalDigits());
   if (!kv) {
     writeFailed(def->label, key.text, QStringLiteral("valor no válido para %1").arg(keyField.label));
     return false;
@@ -329,7 +328,7 @@ bool UpdateInterpreter::readKey(TableState& s, const UpdateRecord& record, RowKe
     for (const auto& [n, v] : record.pairs)
       if (n == name) otherText = v;
   }
-  const auto ov = updateFieldValue(otherField, otherText);
+  const auto ov = updateFieldValue(otherField, otherText, exactDecimalDigits());
   if (!ov) {
     writeFailed(def->label, key.text, QStringLiteral("valor no válido para %1").arg(otherField.label));
     return false;
@@ -382,7 +381,7 @@ bool UpdateInterpreter::assignPairs(TableState& s, const UpdateRecord& record, c
   for (const auto& [name, text] : record.pairs) {
     const int i = s.byName.value(name, -1);
     if (i < 0 || (configuration && i == s.keyIndex)) continue;
-    const auto v = updateFieldValue(def->fields[size_t(i)], text);
+    const auto v = updateFieldValue(def->fields[size_t(i)], text, exactDecimalDigits());
     if (!v) {
       writeFailed(def->label, key.text,
                   QStringLiteral("valor no válido para %1: \"%2\"")
@@ -494,34 +493,49 @@ void UpdateInterpreter::AplicarRegistro(const UpdateRecord& record) {
 
 bool UpdateInterpreter::EjecutarSentencia(const QString& statement) {
   if (fileFailed_) return false;
-  const QStringList pieces = splitStatementBatch(statement);
+  const data::SqlDialect& dialect = context_.dialect();
+  const QStringList pieces = data::splitStatementBatch(dialect, statement);
   // The file's transaction belongs to the interpreter: a statement that would end it, open another
   // or change the connection is refused before any of the record runs.
   for (const QString& piece : pieces) {
-    if (data::controlsSession(context_.dialect(), piece)) {
+    if (data::controlsSession(dialect, piece)) {
       errors_.add(QStringLiteral("Sentencia no permitida (controla la transacción o la conexión): ") +
                   statement);
       fileFailed_ = true;
       return false;
     }
   }
+  // The pieces run one by one, each refused by the server should it still hold more than one
+  // statement; the table statements go first, as nothing else may be pending on the connection.
+  tables_.clear();
+  QSqlDatabase db = context_.database();
   bool ok = true;
+  bool transactionLeft = false;
   for (const QString& piece : pieces) {
-    QSqlQuery q(context_.database());
-    ok = q.exec(piece);
-    q.finish();
+    ok = !dialect.runSingleStatement(db, piece).isValid();
     if (!ok) break;
+    // Whatever the statement did, the file's transaction must still be open.
+    if (dialect.transactionOpen(db) != std::optional<bool>(true)) {
+      transactionLeft = true;
+      ok = false;
+      break;
+    }
   }
   // The statement may have changed, dropped or created tables: prepare them
   // again and ask the catalogue again.
   tables_.clear();
   context_.forgetTables();
-  if (!ok) {
+  if (transactionLeft) {
+    errors_.add(QStringLiteral("La sentencia dejó la transacción del archivo: ") + statement);
+    fileFailed_ = true;
+  } else if (!ok) {
     errors_.add(QStringLiteral("Error al interpretar ") + statement);
     fileFailed_ = true;
   }
   return ok;
 }
+
+int UpdateInterpreter::exactDecimalDigits() const { return context_.dialect().exactDecimalDigits(); }
 
 void UpdateInterpreter::applyRecordText(const QString& text) {
   const UpdateRecord r = parseUpdateRecord(text);
@@ -707,7 +721,9 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
       outcomes.push_back(outcome);
       continue;
     }
+    skipped_.clear();
     outcome.records = InterpretarArchivo(file);
+    outcome.skippedTables = skipped_;
     ++interpreted;
     if (callbacks_.counts) callbacks_.counts(interpreted, total);
     if (callbacks_.status)
@@ -748,6 +764,16 @@ std::vector<UpdateFileOutcome> UpdateInterpreter::InterpretarActualizaciones() {
     outcomes.push_back(outcome);
   }
   return outcomes;
+}
+
+QMap<QString, int> skippedTablesOf(const std::vector<UpdateFileOutcome>& outcomes) {
+  QMap<QString, int> out;
+  for (const UpdateFileOutcome& o : outcomes) {
+    if (!o.committed) continue;
+    for (auto it = o.skippedTables.constBegin(); it != o.skippedTables.constEnd(); ++it)
+      out[it.key()] += it.value();
+  }
+  return out;
 }
 
 Status clearProcessedFiles(data::DataContext& context) {
@@ -817,52 +843,6 @@ Status ensureConfigurationRow(data::DataContext& context) {
   }
   if (!q.exec()) return Error{QStringLiteral("Error al crear la configuración: "), driverText(q)};
   return {};
-}
-
-QStringList splitStatementBatch(const QString& text) {
-  QStringList out;
-  QString current;
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c == u'\'' || c == u'"' || c == u'[') {
-      // A quoted name or literal runs to its closing mark; '' and "" are
-      // doubled marks inside it.
-      const QChar close = c == u'[' ? QChar(u']') : c;
-      current += c;
-      for (++i; i < n; ++i) {
-        current += text.at(i);
-        if (text.at(i) == close) {
-          if (close != u']' && i + 1 < n && text.at(i + 1) == close) {
-            current += text.at(++i);
-            continue;
-          }
-          break;
-        }
-      }
-      continue;
-    }
-    if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
-      while (i < n && text.at(i) != u'\n') current += text.at(i++);
-      if (i < n) current += text.at(i);
-      continue;
-    }
-    if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
-      const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-      const qsizetype stop = end < 0 ? n : end + 2;
-      current += text.mid(i, stop - i);
-      i = stop - 1;
-      continue;
-    }
-    if (c == u';') {
-      if (!current.trimmed().isEmpty()) out << current.trimmed();
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (!current.trimmed().isEmpty()) out << current.trimmed();
-  return out;
 }
 
 }  // namespace orvek::admin

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -88,7 +89,14 @@ struct UpdateFileOutcome {
   QString archivo;
   bool committed = false;
   qint64 records = 0;  // records read (of any operation)
+  // Records skipped because their table is not one the interpreter knows ("TABLA NO DEFINIDA"):
+  // the table item as the records wrote it, and how many. A notice, not an error: the file
+  // still commits (a newer file may name tables this program lacks).
+  QMap<QString, int> skippedTables;
 };
+
+// The skipped records of the committed files of a run, summed by table.
+QMap<QString, int> skippedTablesOf(const std::vector<UpdateFileOutcome>& outcomes);
 
 class UpdateInterpreter {
  public:
@@ -124,10 +132,11 @@ class UpdateInterpreter {
   // Applies one insert, edit or delete record.
   void AplicarRegistro(const UpdateRecord& record);
 
-  // Runs one statement record (one or more statements) as given; on failure adds
-  // "Error al interpretar " & the statement to QE and returns false. A record
-  // holding a statement that controls the transaction or the connection
-  // (data::controlsSession) is refused whole: nothing of it runs, QE says so.
+  // Runs one statement record (one or more statements, data::splitStatementBatch) as given,
+  // each statement on its own; on failure adds "Error al interpretar " & the statement to QE
+  // and returns false. A record holding a statement that controls the transaction or the
+  // connection (data::controlsSession) is refused whole: nothing of it runs, QE says so. After
+  // each statement the file's transaction must still be open, else the file fails.
   bool EjecutarSentencia(const QString& statement);
 
   // The folder of data files for an update source: "Manual" when the source is
@@ -151,6 +160,7 @@ class UpdateInterpreter {
   void insertRow(TableState& s, const RowKey& key);
   void editRow(TableState& s, const RowKey& key);
   void applyRecordText(const QString& text);
+  int exactDecimalDigits() const;
   void cargaMasiva(const UpdateRecord& record);
   bool advanceCounters(const ProcessedFile& file);
   QString resolve(const QString& archivo);
@@ -168,19 +178,18 @@ class UpdateInterpreter {
   // back, so its remaining records are read but not applied.
   bool fileFailed_ = false;
   QString currentFile_;
+  QMap<QString, int> skipped_;  // of the current file
 };
 
 // Converts the text of a record's value to the value bound for a field:
 // text cut to its width, decimals with "." rounded to the field's places,
 // integers range-checked, dates from day numbers (0 or empty = no date),
-// times from clock values. nullopt when the text does not fit the type.
-std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text);
-
-// The statements of a statement record in order: the text split at the
-// semicolons that stand outside quotes ('...', "...", [...]) and comments
-// (-- to the end of the line, /* ... */); empty pieces are dropped. SQLite runs
-// only the first statement of a text, so each piece runs on its own.
-QStringList splitStatementBatch(const QString& text);
+// times from clock values. nullopt when the text does not fit the type, or
+// when a decimal does not fit its field as the table layer holds it
+// (data::Record::fits with `exactDecimalDigits`, the backend's
+// SqlDialect::exactDecimalDigits(): 15 significant digits on SQLite).
+std::optional<QVariant> updateFieldValue(const data::FieldDef& field, const QString& text,
+                                         int exactDecimalDigits);
 
 // Removes every row of sArchivosProcesados (done at start, before queueing).
 Status clearProcessedFiles(data::DataContext& context);

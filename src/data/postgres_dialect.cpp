@@ -80,6 +80,20 @@ QString PostgresDialect::dropConstraint(const QString& schema, const QString& la
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
+QString PostgresDialect::indexExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM pg_indexes WHERE schemaname = COALESCE(NULLIF(CAST(:schema AS text), ''), "
+      "current_schema()) AND indexname = CAST(:name AS text)");
+}
+
+QString PostgresDialect::dropIndex(const QString& schema, const QString&, const QString& index) const {
+  // An index lives in its table's schema.
+  const QString s = schema.trimmed();
+  return QStringLiteral("DROP INDEX %1")
+      .arg(s.isEmpty() ? quoteIdentifier(index)
+                       : quoteIdentifier(s) + QLatin1Char('.') + quoteIdentifier(index));
+}
+
 QString PostgresDialect::tableExistsStatement() const {
   return QStringLiteral(
       "SELECT 1 FROM information_schema.tables WHERE table_schema = COALESCE(NULLIF(CAST(:schema AS text), "
@@ -182,6 +196,49 @@ QStringList PostgresDialect::sessionControlStatements() const {
           QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),  QStringLiteral("PREPARE"),
           QStringLiteral("VACUUM"),    QStringLiteral("SET"),      QStringLiteral("RESET"),
           QStringLiteral("DISCARD"),   QStringLiteral("LOAD")};
+}
+
+pg_conn* postgresConnection(const QSqlDatabase& db) {
+  if (!db.isOpen() || !db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  // The driver's handle is its PGconn* (named after the struct behind the typedef).
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+QSqlError PostgresDialect::runSingleStatement(QSqlDatabase& db, const QString& statement) const {
+  PGconn* conn = postgresConnection(db);
+  if (!conn)
+    return QSqlError(QStringLiteral("La conexión no es de PostgreSQL"), {}, QSqlError::ConnectionError);
+  // Parameters of none: PQexecParams sends the text as one prepared statement, which the server
+  // refuses when it holds more than one.
+  PGresult* r = PQexecParams(conn, statement.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  QSqlError error;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    error = QSqlError(QStringLiteral("No se pudo ejecutar la sentencia"),
+                      QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
+                      QSqlError::StatementError, state ? QString::fromLatin1(state) : QString());
+  }
+  PQclear(r);
+  return error;
+}
+
+std::optional<bool> PostgresDialect::transactionOpen(QSqlDatabase& db) const {
+  PGconn* conn = postgresConnection(db);
+  if (!conn) return std::nullopt;
+  switch (PQtransactionStatus(conn)) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR:
+      return true;
+    case PQTRANS_IDLE:
+      return false;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace orvek::data

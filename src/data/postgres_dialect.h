@@ -2,7 +2,13 @@
 
 #include "data/sql_dialect.h"
 
+struct pg_conn;
+
 namespace orvek::data {
+
+// libpq's connection behind a PostgreSQL connection of Qt's driver; nullptr for another driver
+// or a closed connection. Owned by the driver; thread of the connection.
+pg_conn* postgresConnection(const QSqlDatabase& db);
 
 // PostgreSQL. Identifiers are folded to lower case when quoted, so that the
 // program's unquoted names in any letter case reach the same objects. Text
@@ -24,6 +30,8 @@ class PostgresDialect : public SqlDialect {
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;
+  QString indexExistsStatement() const override;
+  QString dropIndex(const QString& schema, const QString& label, const QString& index) const override;
   QStringList createSchema(const QString& schema) const override;
   QStringList sessionSetup(const QString& schema) const override;
   QStringList readerSessionSetup() const override;
@@ -53,6 +61,12 @@ class PostgresDialect : public SqlDialect {
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
   QStringList sessionControlStatements() const override;
+  StatementQuoting statementQuoting() const override {
+    return {.escapeStrings = true, .dollarStrings = true, .nestedComments = true};
+  }
+  QStringList sessionControlFunctions() const override { return {QStringLiteral("SET_CONFIG")}; }
+  QSqlError runSingleStatement(QSqlDatabase& db, const QString& statement) const override;
+  std::optional<bool> transactionOpen(QSqlDatabase& db) const override;
 };
 
 }  // namespace orvek::data

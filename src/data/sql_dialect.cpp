@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QSqlQuery>
+
 #include "data/postgres_dialect.h"
 #include "data/sqlite_dialect.h"
 #include "data/sqlserver_dialect.h"
@@ -99,6 +101,10 @@ QString SqlDialect::dropConstraint(const QString& schema, const QString& label,
       .arg(tableName(schema, label), quoteIdentifier(constraint));
 }
 
+QString SqlDialect::dropIndex(const QString&, const QString&, const QString& index) const {
+  return QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(index));
+}
+
 QSqlError SqlDialect::beginOn(QSqlDatabase& db) const {
   return db.transaction() ? QSqlError() : db.lastError();
 }
@@ -121,46 +127,175 @@ QString SqlDialect::selectPage(int offset, int count, const QString& rest) const
   return QStringLiteral("SELECT %1 LIMIT %2 OFFSET %3").arg(rest).arg(count).arg(offset);
 }
 
+QSqlError SqlDialect::runSingleStatement(QSqlDatabase& db, const QString& statement) const {
+  QSqlQuery q(db);
+  const bool ok = q.exec(statement);
+  const QSqlError error = q.lastError();
+  q.finish();
+  return ok ? QSqlError() : error;
+}
+
 namespace {
 
-// The first `count` words of a statement, upper case, skipping blanks and comments before and
-// between them; a word is a run of letters, digits and "_". Stops at anything else.
-QStringList leadingWords(const QString& statement, int count) {
-  QStringList words;
-  const qsizetype n = statement.size();
-  qsizetype i = 0;
-  while (i < n && words.size() < count) {
-    const QChar c = statement.at(i);
-    if (c.isSpace()) {
-      ++i;
-    } else if (c == u'-' && i + 1 < n && statement.at(i + 1) == u'-') {
-      while (i < n && statement.at(i) != u'\n') ++i;
-    } else if (c == u'/' && i + 1 < n && statement.at(i + 1) == u'*') {
-      const qsizetype end = statement.indexOf(QStringLiteral("*/"), i + 2);
-      i = end < 0 ? n : end + 2;
-    } else if (c.isLetterOrNumber() || c == u'_') {
-      const qsizetype start = i;
-      while (i < n && (statement.at(i).isLetterOrNumber() || statement.at(i) == u'_')) ++i;
-      words << statement.mid(start, i - start).toUpper();
+// One piece of statement text, [begin, end) of it.
+struct StatementToken {
+  enum Kind { Space, Comment, Word, Name, Literal, Semicolon, Other };
+  Kind kind = Other;
+  qsizetype begin = 0;
+  qsizetype end = 0;
+  bool unicodeEscaped = false;  // a U&"..." name
+};
+
+bool startsWord(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool continuesWord(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The end (exclusive) of a quoted piece opened at `open`: the quote doubled stands for itself;
+// with `backslash`, a backslash escapes the character after it.
+qsizetype quotedEnd(const QString& text, qsizetype open, QChar close, bool backslash) {
+  const qsizetype n = text.size();
+  qsizetype k = open + 1;
+  while (k < n) {
+    const QChar c = text.at(k);
+    if (backslash && c == u'\\') {
+      k += 2;
+    } else if (c == close) {
+      if (close != u']' && k + 1 < n && text.at(k + 1) == close)
+        k += 2;
+      else
+        return k + 1;
     } else {
-      break;
+      ++k;
     }
   }
-  return words;
+  return n;
+}
+
+// The tokens of statement text as the backend's lexer sees them.
+std::vector<StatementToken> scanStatementText(const QString& text, const StatementQuoting& q) {
+  std::vector<StatementToken> tokens;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  auto next = [&](qsizetype at) { return at + 1 < n ? text.at(at + 1) : QChar(); };
+  while (i < n) {
+    const qsizetype start = i;
+    const QChar c = text.at(i);
+    StatementToken t;
+    if (c.isSpace()) {
+      while (i < n && text.at(i).isSpace()) ++i;
+      t.kind = StatementToken::Space;
+    } else if (c == u'-' && next(i) == u'-') {
+      while (i < n && text.at(i) != u'\n') ++i;
+      t.kind = StatementToken::Comment;
+    } else if (c == u'/' && next(i) == u'*') {
+      int depth = 1;
+      i += 2;
+      while (i < n && depth > 0) {
+        if (q.nestedComments && text.at(i) == u'/' && next(i) == u'*') {
+          ++depth;
+          i += 2;
+        } else if (text.at(i) == u'*' && next(i) == u'/') {
+          --depth;
+          i += 2;
+        } else {
+          ++i;
+        }
+      }
+      i = qMin(i, n);
+      t.kind = StatementToken::Comment;
+    } else if (c == u'\'') {
+      i = quotedEnd(text, i, u'\'', false);
+      t.kind = StatementToken::Literal;
+    } else if (q.escapeStrings && (c == u'E' || c == u'e') && next(i) == u'\'') {
+      i = quotedEnd(text, i + 1, u'\'', true);
+      t.kind = StatementToken::Literal;
+    } else if (c == u'"') {
+      i = quotedEnd(text, i, u'"', false);
+      t.kind = StatementToken::Name;
+      t.unicodeEscaped = q.escapeStrings && start >= 2 && text.at(start - 1) == u'&' &&
+                         (text.at(start - 2) == u'U' || text.at(start - 2) == u'u');
+    } else if (q.bracketNames && c == u'[') {
+      i = quotedEnd(text, i, u']', false);
+      t.kind = StatementToken::Name;
+    } else if (q.backtickNames && c == u'`') {
+      i = quotedEnd(text, i, u'`', false);
+      t.kind = StatementToken::Name;
+    } else if (c == u';') {
+      ++i;
+      t.kind = StatementToken::Semicolon;
+    } else if (startsWord(c)) {
+      while (i < n && continuesWord(text.at(i))) ++i;
+      t.kind = StatementToken::Word;
+    } else {
+      ++i;
+      t.kind = StatementToken::Other;
+      if (q.dollarStrings && c == u'$') {
+        // $tag$ opens a string that only the same $tag$ closes; $1 is a parameter.
+        qsizetype k = i;
+        if (k < n && (text.at(k).isLetter() || text.at(k) == u'_'))
+          while (k < n && (text.at(k).isLetterOrNumber() || text.at(k) == u'_')) ++k;
+        if (k < n && text.at(k) == u'$') {
+          const QString tag = text.mid(start, k + 1 - start);
+          const qsizetype close = text.indexOf(tag, k + 1);
+          i = close < 0 ? n : close + tag.size();
+          t.kind = StatementToken::Literal;
+        }
+      }
+    }
+    t.begin = start;
+    t.end = i;
+    tokens.push_back(t);
+  }
+  return tokens;
+}
+
+// The text of a word or quoted name, upper case, without its quotes.
+QString tokenName(const QString& text, const StatementToken& t) {
+  if (t.kind == StatementToken::Word) return text.mid(t.begin, t.end - t.begin).toUpper();
+  const QChar close = text.at(t.begin) == u'[' ? QChar(u']') : text.at(t.begin);
+  QString inner = text.mid(t.begin + 1, t.end - t.begin - 1);
+  if (inner.endsWith(close)) inner.chop(1);
+  if (close != u']') inner.replace(QString(2, close), QString(close));
+  return inner.toUpper();
 }
 
 }  // namespace
 
 bool controlsSession(const SqlDialect& dialect, const QString& statement) {
-  const QStringList refused = dialect.sessionControlStatements();
-  int longest = 1;
-  for (const QString& r : refused) longest = std::max(longest, int(r.count(QLatin1Char(' '))) + 1);
-  const QStringList words = leadingWords(statement, longest);
-  for (const QString& r : refused) {
+  const std::vector<StatementToken> tokens = scanStatementText(statement, dialect.statementQuoting());
+  // The leading words, skipping blanks and comments before and between them.
+  QStringList words;
+  for (const StatementToken& t : tokens) {
+    if (t.kind == StatementToken::Space || t.kind == StatementToken::Comment) continue;
+    if (t.kind != StatementToken::Word) break;
+    words << tokenName(statement, t);
+  }
+  for (const QString& r : dialect.sessionControlStatements()) {
     const QStringList want = r.split(QLatin1Char(' '));
     if (want.size() <= words.size() && words.mid(0, want.size()) == want) return true;
   }
+  const QStringList functions = dialect.sessionControlFunctions();
+  if (functions.isEmpty()) return false;
+  for (const StatementToken& t : tokens) {
+    if (t.kind != StatementToken::Word && t.kind != StatementToken::Name) continue;
+    if (t.unicodeEscaped || functions.contains(tokenName(statement, t))) return true;
+  }
   return false;
+}
+
+QStringList splitStatementBatch(const SqlDialect& dialect, const QString& text) {
+  QStringList out;
+  qsizetype pieceStart = 0;
+  auto take = [&](qsizetype end) {
+    const QString piece = text.mid(pieceStart, end - pieceStart).trimmed();
+    if (!piece.isEmpty()) out << piece;
+  };
+  for (const StatementToken& t : scanStatementText(text, dialect.statementQuoting())) {
+    if (t.kind != StatementToken::Semicolon) continue;
+    take(t.begin);
+    pieceStart = t.end;
+  }
+  take(text.size());
+  return out;
 }
 
 std::unique_ptr<SqlDialect> makeDialect(const QString& driver) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,6 +21,17 @@
 namespace orvek::data {
 
 enum class SqlBackend { Sqlite, Postgres, SqlServer };
+
+// How a backend's statement text quotes, beyond '...' literals, "..." names and -- and /* */
+// comments: what must be known to tell code from literals, names and comments in a statement
+// that comes from outside.
+struct StatementQuoting {
+  bool bracketNames = false;    // [name]
+  bool backtickNames = false;   // `name`
+  bool escapeStrings = false;   // E'...\'...' (backslash escapes) and U&"..." names
+  bool dollarStrings = false;   // $$...$$ and $tag$...$tag$
+  bool nestedComments = false;  // /* /* */ */ is one comment
+};
 
 class SqlDialect {
  public:
@@ -76,6 +88,11 @@ class SqlDialect {
   // A statement with the bound values :schema and :name that returns a row when
   // the table exists. Bind catalogName(label) and catalogSchema(schema).
   virtual QString tableExistsStatement() const = 0;
+  // The same for an index: binds :schema and :name (catalogName(index)); SQLite has no schemas
+  // and binds only :name.
+  virtual QString indexExistsStatement() const = 0;
+  // DROP INDEX of the index `index` of the table `label`.
+  virtual QString dropIndex(const QString& schema, const QString& label, const QString& index) const;
   virtual QString catalogSchema(const QString& schema) const;
   // Statements that make `schema` exist (empty when the backend cannot or need not).
   virtual QStringList createSchema(const QString& schema) const;
@@ -171,6 +188,18 @@ class SqlDialect {
   // The leading words, upper case and one blank apart, of the statements that end, open or change
   // the transaction or the connection on this backend ("COMMIT", "SET TRANSACTION", "ATTACH").
   virtual QStringList sessionControlStatements() const = 0;
+  // Functions, upper case, that change the connection when called from any statement
+  // (PostgreSQL's set_config, which sets what SET sets).
+  virtual QStringList sessionControlFunctions() const { return {}; }
+  virtual StatementQuoting statementQuoting() const = 0;
+  // Runs one statement as given, never more than one: a text holding several is refused by the
+  // server or the driver (SQLite's driver refuses a tail; PostgreSQL is sent the text through
+  // the extended protocol, which refuses a batch). An invalid error when done. Every query of
+  // the connection must be finished first.
+  virtual QSqlError runSingleStatement(QSqlDatabase& db, const QString& statement) const;
+  // Whether the connection is inside a transaction (also one a failed statement spoiled);
+  // nullopt when the connection cannot tell.
+  virtual std::optional<bool> transactionOpen(QSqlDatabase& db) const = 0;
 
  protected:
   // "CHECK (col BETWEEN low AND high)" when `held` (what the column type holds)
@@ -179,9 +208,16 @@ class SqlDialect {
 };
 
 // True when one statement (not a batch) begins, after blanks and comments, with one of the
-// dialect's sessionControlStatements (words compared without regard to case): run as given it would
-// take the caller's transaction or connection out of its hands.
+// dialect's sessionControlStatements (words compared without regard to case), or names one of its
+// sessionControlFunctions anywhere outside literals and comments (or holds a name written with
+// Unicode escapes, which could spell one): run as given it would take the caller's transaction or
+// connection out of its hands.
 bool controlsSession(const SqlDialect& dialect, const QString& statement);
+
+// The statements of a batch in order: the text split at the semicolons that stand outside the
+// dialect's literals, quoted names and comments; each piece trimmed, empty pieces dropped.
+// Quotes and comments left open run to the end of the text.
+QStringList splitStatementBatch(const SqlDialect& dialect, const QString& text);
 
 // The dialect of a driver word ("sqlite", "postgresql", "odbc") or Qt driver
 // name ("QSQLITE", "QPSQL", "QODBC"); nullptr for an unknown one.

@@ -2,7 +2,13 @@
 
 #include <limits>
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QVariant>
+
+#ifdef ORVEK_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
 
 #include "data/sqlite_functions.h"
 
@@ -88,6 +94,10 @@ QString SqliteDialect::columnCheck(const FieldDef& f) const {
 
 QString SqliteDialect::dropConstraint(const QString&, const QString&, const QString&) const { return {}; }
 
+QString SqliteDialect::indexExistsStatement() const {
+  return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(:name)");
+}
+
 QString SqliteDialect::tableExistsStatement() const {
   return QStringLiteral(
       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(:name) AND coalesce(:schema, "
@@ -137,6 +147,20 @@ QStringList SqliteDialect::sessionControlStatements() const {
           QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
           QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),    QStringLiteral("VACUUM"),
           QStringLiteral("PRAGMA")};
+}
+
+std::optional<bool> SqliteDialect::transactionOpen(QSqlDatabase& db) const {
+#ifdef ORVEK_HAVE_SQLITE3
+  if (!db.isOpen() || !db.driver()) return std::nullopt;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return std::nullopt;
+  sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+  if (!h) return std::nullopt;
+  return sqlite3_get_autocommit(h) == 0;
+#else
+  Q_UNUSED(db);
+  return std::nullopt;
+#endif
 }
 
 }  // namespace orvek::data

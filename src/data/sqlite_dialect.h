@@ -33,6 +33,7 @@ class SqliteDialect : public SqlDialect {
   QString dropConstraint(const QString& schema, const QString& label,
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;
+  QString indexExistsStatement() const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;
@@ -58,6 +59,8 @@ class SqliteDialect : public SqlDialect {
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
   QStringList sessionControlStatements() const override;
+  StatementQuoting statementQuoting() const override { return {.bracketNames = true, .backtickNames = true}; }
+  std::optional<bool> transactionOpen(QSqlDatabase& db) const override;
 };
 
 }  // namespace orvek::data

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QSqlQuery>
+
 namespace orvek::data {
 
 QString SqlServerDialect::quoteIdentifier(const QString& name) const {
@@ -56,6 +58,17 @@ QString SqlServerDialect::columnCheck(const FieldDef& f) const {
     default:
       return {};
   }
+}
+
+QString SqlServerDialect::indexExistsStatement() const {
+  return QStringLiteral(
+      "SELECT 1 FROM sys.indexes AS i JOIN sys.tables AS t ON t.object_id = i.object_id "
+      "JOIN sys.schemas AS s ON s.schema_id = t.schema_id "
+      "WHERE i.name = :name AND s.name = COALESCE(NULLIF(:schema, ''), SCHEMA_NAME())");
+}
+
+QString SqlServerDialect::dropIndex(const QString& schema, const QString& label, const QString& index) const {
+  return QStringLiteral("DROP INDEX %1 ON %2").arg(quoteIdentifier(index), tableName(schema, label));
 }
 
 QString SqlServerDialect::tableExistsStatement() const {
@@ -125,6 +138,12 @@ QStringList SqlServerDialect::sessionControlStatements() const {
           QStringLiteral("SET TRANSACTION"),
           QStringLiteral("SET IMPLICIT_TRANSACTIONS"),
           QStringLiteral("SET XACT_ABORT")};
+}
+
+std::optional<bool> SqlServerDialect::transactionOpen(QSqlDatabase& db) const {
+  QSqlQuery q(db);
+  if (!q.exec(QStringLiteral("SELECT @@TRANCOUNT")) || !q.next()) return std::nullopt;
+  return q.value(0).toInt() > 0;
 }
 
 }  // namespace orvek::data

@@ -19,6 +19,8 @@ class SqlServerDialect : public SqlDialect {
   // Unsigned fields stored in a wider signed type keep their range.
   QString columnCheck(const FieldDef& field) const override;
   QString tableExistsStatement() const override;
+  QString indexExistsStatement() const override;
+  QString dropIndex(const QString& schema, const QString& label, const QString& index) const override;
   QString catalogSchema(const QString& schema) const override;
   QStringList createSchema(const QString& schema) const override;
   QString length(const QString& expr) const override;
@@ -38,6 +40,10 @@ class SqlServerDialect : public SqlDialect {
   QString releaseSavepoint(const QString& name) const override;
   QString rollbackToSavepoint(const QString& name) const override;
   QStringList sessionControlStatements() const override;
+  StatementQuoting statementQuoting() const override {
+    return {.bracketNames = true, .nestedComments = true};
+  }
+  std::optional<bool> transactionOpen(QSqlDatabase& db) const override;
 };
 
 }  // namespace orvek::data

@@ -2,13 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTime>
 
 #include "admin/settings_mirror.h"
 #include "admin/update_interpreter.h"
 #include "admin/update_row_secrets.h"
 #include "data/data_context.h"
-#include "data/sql_file.h"
+#include "data/sql_exec.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
 #include "platform/day_numbers.h"
@@ -179,14 +181,34 @@ void FrameSession::emptyUpdateWorkTables() {
 }
 
 void FrameSession::dropOldSynonymConstraint() {
-  data::SqlFile& sql = ctx_.sqlFile();
-  sql.clear();
-  const QString statement = ctx_.dialect().dropConstraint(ctx_.schema(), QStringLiteral("sSinonimosFraccion"),
-                                                          QStringLiteral("sSinFracc_AKFraccion"));
-  // The constraint of older installations is gone after the first start: a
-  // statement that finds nothing to drop is no fault.
-  if (!statement.isEmpty() && !sql.exec(statement))
-    qDebug("old synonym constraint not dropped: %s", qPrintable(sql.errorText()));
+  // Databases made before synonyms could repeat a line hold the key that allowed one synonym per
+  // line as a unique index. Dropped once: later starts find nothing to drop and say nothing.
+  const QString label = QStringLiteral("sSinonimosFraccion");
+  const QString index = QStringLiteral("sSinFracc_AKFraccion");
+  const data::SqlDialect& d = ctx_.dialect();
+  QSqlDatabase db = ctx_.database();
+  bool exists = false;
+  {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString statement = d.indexExistsStatement();
+    q.prepare(statement);
+    if (statement.contains(QLatin1String(":schema")))
+      q.bindValue(QStringLiteral(":schema"), d.catalogSchema(ctx_.schema()));
+    q.bindValue(QStringLiteral(":name"), d.catalogName(index));
+    if (!q.exec()) {
+      say(QString(), QStringLiteral("Error al buscar la llave anterior de sinónimos: ") +
+                         data::driverErrorText(q.lastError()));
+      return;
+    }
+    exists = q.next();
+  }
+  if (!exists) return;
+  // DDL runs as given, never prepared (PostgreSQL prepares only queries and writes).
+  const QSqlError dropped = d.runSingleStatement(db, d.dropIndex(ctx_.schema(), label, index));
+  if (dropped.isValid())
+    say(QString(),
+        QStringLiteral("Error al quitar la llave anterior de sinónimos: ") + data::driverErrorText(dropped));
 }
 
 QString FrameSession::settleConnectionType() {

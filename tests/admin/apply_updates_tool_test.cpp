@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/secret_store.h"
+#include "support/test_database.h"
 #include "support/test_files.h"
 
 namespace {
@@ -152,5 +154,59 @@ TEST(ApplyUpdatesTool, SaysWhyThePasswordOfTheConnectionIsMissing) {
     EXPECT_FALSE(run.output.contains(*sealed)) << c.name;
   }
 }
+
+using ApplyUpdatesToolOnBackends = orvek::test::BackendTest;
+
+// Records of tables the program does not know are skipped and the file is applied; the tool
+// lists every such table with its count and ends with a status of its own.
+TEST_P(ApplyUpdatesToolOnBackends, SkippedTablesAreListedWithTheirOwnExitStatus) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (GetParam() == orvek::test::Backend::Postgres) {
+    const auto server = orvek::test::postgresServer();
+    ASSERT_TRUE(server);
+    const QString keyFile = dir.filePath(QStringLiteral("user.key"));
+    const auto sealed = orvek::platform::SecretStore(keyFile).protect(server->password);
+    ASSERT_TRUE(sealed.ok()) << sealed.error().text().toStdString();
+    env.insert(QStringLiteral("ORVEK_KEY_FILE"), keyFile);
+    writeFile(dir.filePath(QStringLiteral("Orvek.ini")),
+              QStringLiteral("[FM3MSS]\r\nDriver=postgresql\r\nServer=%1\r\nPort=%2\r\nDatabaseName=%3\r\n"
+                             "UserName=%4\r\nRememberPassword=1\r\nPassword=%5\r\n")
+                  .arg(server->host)
+                  .arg(server->port)
+                  .arg(database().databaseName(), server->user, *sealed)
+                  .toUtf8());
+  }
+  const QString tool = QDir(QCoreApplication::applicationDirPath())
+                           .absoluteFilePath(QStringLiteral("../../bin/orvek_apply_updates"));
+  const QString file = dir.filePath(QStringLiteral("20240616-001kavel_log.log"));
+  writeFile(file,
+            "<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>\r\n"
+            "<\\insert><ssinonimosfraccion><1><FRACCION><01012101><insert/>\r\n"
+            "<\\delete><tabla_nueva><1><delete/>\r\n"
+            "<\\edit><ssinonimosfraccion><2><SINONIMO><caballo><edit/>\r\n");
+  const ProcessRun skipped = orvek::test::runProcess(tool, {file}, folder.path(), env);
+  EXPECT_EQ(skipped.exitCode, 3) << skipped.output.toStdString();
+  for (const char* said : {"Applied 20240616-001kavel_log.log (4 records)",
+                           "Skipped 2 records of unknown table ssinonimosfraccion",
+                           "Skipped 1 records of unknown table tabla_nueva"})
+    EXPECT_TRUE(skipped.output.contains(QString::fromUtf8(said))) << said << "\n"
+                                                                  << skipped.output.toStdString();
+
+  const QString next = dir.filePath(QStringLiteral("20240616-002kavel_log.log"));
+  writeFile(next, "<\\insert><gpaises><USA><DESC_E><Estados Unidos><insert/>\r\n");
+  const ProcessRun clean = orvek::test::runProcess(tool, {next}, folder.path(), env);
+  EXPECT_EQ(clean.exitCode, 0) << clean.output.toStdString();
+  EXPECT_FALSE(clean.output.contains(QStringLiteral("Skipped"))) << clean.output.toStdString();
+
+  const ProcessRun usage = orvek::test::runProcess(tool, {}, folder.path(), env);
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_TRUE(usage.output.contains(QStringLiteral("3 applied with records of unknown tables skipped")))
+      << usage.output.toStdString();
+}
+
+ORVEK_INSTANTIATE_BACKENDS(ApplyUpdatesToolOnBackends);
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "admin/bulk_data_file.h"
 #include "data/data_context.h"
+#include "data/decimal.h"
 #include "data/dictionary.h"
+#include "data/table.h"
 #include "platform/windows1252.h"
 #include "support/test_database.h"
 
@@ -60,7 +62,8 @@ class CargaMasivaTest : public test::BackendTest {
     QDir(root_.path()).mkpath("Actualizaciones");
     QDir(root_.path()).mkpath("Manual");
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
-    for (const char* t : {"sConfiguracion", "sArchivosProcesados", "sFracciones", "sActualizacionesKavel"}) {
+    for (const char* t :
+         {"sConfiguracion", "sArchivosProcesados", "sFracciones", "sActualizacionesKavel", "sTasasDTA"}) {
       const auto s = context_->ensureTable(*data::orvekDictionary().table(QString::fromLatin1(t)));
       ASSERT_TRUE(s.ok()) << s.error().text().toStdString();
     }
@@ -274,6 +277,65 @@ TEST_P(CargaMasivaTest, AFaultRollsTheFileBackWithItsMessage) {
             "Error al interpretar " + bulkInsertStatement(context_->sqlTableName("sFracciones"),
                                                           QDir(dir).filePath("f.dat"),
                                                           QDir(dir).filePath("formatoreal.fmt")));
+}
+
+// A decimal goes in through a record and through a bulk load as the table layer takes it: what
+// fits the field and what the backend keeps exactly is stored as given, anything else refuses
+// the file with the field named (SQLite keeps 15 significant digits of a fraction).
+TEST_P(CargaMasivaTest, DecimalsAreHeldToTheTableLayersRuleByRecordAndByLoad) {
+  const bool sqlite = GetParam() == test::Backend::Sqlite;
+  struct Case {
+    const char* value;
+    bool kept;  // on this backend
+  } const cases[] = {
+      {"123456789.123456", true},
+      {"123456789012345", true},
+      {"0.000001", true},
+      {"1234567890.123456", !sqlite},
+      {"99999999999999.999999", !sqlite},
+      {"-12345678901.2345678", !sqlite},  // rounded to 6 places: 17 digits
+      {"1234567890123456", false},        // 16 integer digits in a decimal(21,6)
+  };
+  const QString dir = folder("Actualizaciones");
+  const QByteArray format = shippedFormat("sTasasDTA");
+  write(QDir(dir).filePath("t.fmt"), format);
+  for (const Case& c : cases) {
+    const QString load = bulkRecord("sTasasDTA", "t.dat", "t.fmt");
+    const QString record =
+        QStringLiteral("<\\insert><stasasdta><PRUEBA-E><VALORDTA><%1><insert/>").arg(c.value);
+    write(QDir(dir).filePath("t.dat"), dataOf(format, {{{"TASADTA", BulkValue::ofText("PRUEBA-E")},
+                                                        {"VALORDTA", BulkValue::ofNumber(c.value)}}}));
+    for (const QString& way : {record, load}) {
+      const std::string name = std::string(c.value) + (way == load ? " by load" : " by record");
+      errors_.clear();
+      QSqlQuery(db()).exec("DELETE FROM sArchivosProcesados");
+      queue(dir, {way});
+      const auto outcomes = run(dir);
+      ASSERT_EQ(outcomes.size(), 1u) << name;
+      EXPECT_EQ(outcomes[0].committed, c.kept) << name << "\n" << errorsText().toStdString();
+      // Read back through the table layer, which holds a decimal exactly on every backend.
+      data::Table& tasas = context_->table("sTasasDTA");
+      ASSERT_TRUE(tasas.isOpen() || tasas.open()) << name;
+      tasas.clear();
+      tasas.setValue("TASADTA", "PRUEBA-E");
+      const bool found = tasas.tryFetch("STA:PKSTASASDTA");
+      if (c.kept) {
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(tasas.value("VALORDTA").value<data::Decimal>(),
+                  data::Decimal::fromString(c.value)->rounded(6))
+            << name << ": " << tasas.value("VALORDTA").value<data::Decimal>().toString(6).toStdString();
+        EXPECT_EQ(counters(), (std::pair{kDay + 1, 1})) << name;
+      } else {
+        EXPECT_FALSE(found) << name;
+        EXPECT_TRUE(errorsText().contains("VALORDTA")) << name << "\n" << errorsText().toStdString();
+        EXPECT_EQ(counters(), (std::pair{kDay, 5})) << name;
+      }
+      QSqlQuery q(db());
+      ASSERT_TRUE(q.exec("DELETE FROM sTasasDTA"));
+      ASSERT_TRUE(
+          q.exec("UPDATE sConfiguracion SET FECHAULTIMAACT = 81619, CONSECUTIVOACT = 5 WHERE SYSID = 1"));
+    }
+  }
 }
 
 TEST_P(CargaMasivaTest, ManualSourceFindsItsFilesInManual) {

@@ -39,6 +39,7 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
     FieldDef field;
     QString text;
     std::optional<QVariant> expected;
+    int exactDigits = 0;
   } const cases[] = {
       {"text cut to its width", f(FieldType::Text, 5), "abcdefgh", QVariant(QStringLiteral("abcde"))},
       {"char cut, trailing blanks dropped", f(FieldType::Char, 4), "ab  cd", QVariant(QStringLiteral("ab"))},
@@ -52,6 +53,12 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
        QVariant(QStringLiteral("12.35"))},
       {"decimal comma refused", f(FieldType::Decimal, 7, 2), "12,5", std::nullopt},
       {"decimal too many integer digits", f(FieldType::Decimal, 7, 2), "123456", std::nullopt},
+      {"16 significant digits where 15 are exact", f(FieldType::Decimal, 21, 6), "1234567890.123456",
+       std::nullopt, 15},
+      {"16 significant digits kept where all are exact", f(FieldType::Decimal, 21, 6), "1234567890.123456",
+       QVariant(QStringLiteral("1234567890.123456"))},
+      {"15 significant digits", f(FieldType::Decimal, 21, 6), "123456789.123456",
+       QVariant(QStringLiteral("123456789.123456")), 15},
       {"date from day number", f(FieldType::Date), "81619", QVariant(QDate(2024, 6, 15))},
       {"day 4 is 1 January 1801", f(FieldType::Date), "4", QVariant(QDate(1801, 1, 1))},
       {"date 0 is no date", f(FieldType::Date), "0", QVariant(QMetaType::fromType<QDate>())},
@@ -59,7 +66,7 @@ TEST(UpdateFieldValue, ConvertsTextByFieldType) {
       {"time beyond the day", f(FieldType::Time), "8640001", std::nullopt},
   };
   for (const Case& c : cases) {
-    const auto got = updateFieldValue(c.field, c.text);
+    const auto got = updateFieldValue(c.field, c.text, c.exactDigits);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (got) {
       EXPECT_EQ(*got, *c.expected) << c.name;
@@ -235,6 +242,30 @@ TEST_P(UpdateInterpreterTest, ReadsRecordLayoutsAndNamesAsGiven) {
   EXPECT_EQ(permis[0][2].toString().trimmed(), "SE");
 }
 
+// A record for a table the interpreter does not know is skipped and its file still commits; the
+// skip is kept as a notice with its table and count, apart from QE, for the files that committed.
+TEST_P(UpdateInterpreterTest, SkippedRecordsOfUnknownTablesAreCountedApartFromTheErrors) {
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><ssinonimosfraccion><1><FRACCION><01012101><insert/>",
+         "<\\insert><sfracciones><1><NIVEL><5><insert/>",
+         "<\\edit><ssinonimosfraccion><2><SINONIMO><caballo><edit/>", "<\\delete><tabla_nueva><7><delete/>"},
+        kDay + 1, 1);
+  queue("20240617-001kavel_log.log",
+        {"<\\insert><otra_tabla><1><X><1><insert/>",
+         "<\\sentenciasql>UPDATE NoSuchTable SET a = 1<sentenciasql/>"},
+        kDay + 2, 1);
+  const auto outcomes = run();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0].committed);
+  EXPECT_EQ(outcomes[0].skippedTables, (QMap<QString, int>{{"ssinonimosfraccion", 2}, {"tabla_nueva", 1}}));
+  EXPECT_FALSE(outcomes[1].committed);
+  EXPECT_EQ(outcomes[1].skippedTables, (QMap<QString, int>{{"otra_tabla", 1}}));
+  EXPECT_EQ(skippedTablesOf(outcomes), (QMap<QString, int>{{"ssinonimosfraccion", 2}, {"tabla_nueva", 1}}));
+  ASSERT_EQ(errors_.size(), 1) << errorsText().toStdString();
+  EXPECT_EQ(count("sFracciones"), 1);
+  EXPECT_EQ(counters(), (std::pair{kDay + 1, 1}));
+}
+
 TEST_P(UpdateInterpreterTest, ConvertsValuesAndStoresTextLiterally) {
   const QString hostile = "x'); DROP TABLE sTLCS;--";
   queue("20240616-001kavel_log.log",
@@ -338,6 +369,51 @@ TEST_P(UpdateInterpreterTest, StatementsThatControlTheTransactionAreRefused) {
   EXPECT_EQ(rows("SELECT NIVEL, DESCRIPCION FROM sFracciones"), (QList<QVariantList>{{6, "COMMIT"}}));
 }
 
+// Whatever a statement record holds, on every backend, the file's transaction stays open until
+// the interpreter ends it: nothing the record hides in a literal, a quoted name or a comment of
+// the backend's own quoting runs, and no row of the file survives its roll-back.
+TEST_P(UpdateInterpreterTest, NoStatementRecordLeavesTheFilesTransaction) {
+  ASSERT_TRUE(context_->createTable(*data::orvekDictionary().table("sFracciones")).ok());
+  const char* const records[] = {
+      "COMMIT",
+      "/* fin */ COMMIT",
+      "/* fin */ /* del archivo */ commit transaction",
+      "SELECT E'\\''; COMMIT; SELECT ''",
+      "SELECT $$\"$$; COMMIT; SELECT '\"'",
+      "SELECT $x$'$x$; COMMIT; SELECT $x$'$x$",
+      "/* /* */ ' */ ; COMMIT; SELECT ' '",
+      "SELECT set_config('search_path', 'pg_catalog', false)",
+      "SELECT 1, pg_catalog.set_config('search_path', 'pg_catalog', false)",
+      "UPDATE sFracciones SET NIVEL = 9; COMMIT",
+  };
+  for (const char* record : records) {
+    errors_.clear();
+    queue("20240616-001kavel_log.log", {"<\\insert><sfracciones><1><NIVEL><5><insert/>",
+                                        QStringLiteral("<\\sentenciasql>%1<sentenciasql/>").arg(record),
+                                        "<\\insert><sfracciones><2><NIVEL><5><insert/>"});
+    const auto outcomes = run();
+    ASSERT_EQ(outcomes.size(), 1u) << record;
+    EXPECT_FALSE(outcomes[0].committed) << record;
+    EXPECT_FALSE(errors_.isEmpty()) << record;
+    EXPECT_EQ(count("sFracciones"), 0) << record;
+    EXPECT_EQ(count("sArchivosProcesados"), 1) << record;
+    EXPECT_EQ(counters(), (std::pair{kDay, 5})) << record;
+    ASSERT_TRUE(clearProcessedFiles(*context_).ok());
+  }
+  // The backend's quoting, read rightly, lets a record through with what it quotes.
+  errors_.clear();
+  const QString quoted = GetParam() == test::Backend::Postgres
+                             ? "UPDATE sFracciones SET DESCRIPCION = $t$uno; 'dos'$t$ WHERE NIVEL > 4; "
+                               "UPDATE sFracciones SET NOTAS = E'tres\\'; COMMIT' WHERE NIVEL > 4"
+                             : "UPDATE sFracciones SET DESCRIPCION = 'uno; ''dos''' WHERE NIVEL > 4; "
+                               "UPDATE sFracciones SET NOTAS = 'tres''; COMMIT' WHERE NIVEL > 4";
+  queue("20240616-001kavel_log.log",
+        {"<\\insert><sfracciones><1><NIVEL><5><insert/>", "<\\sentenciasql>" + quoted + "<sentenciasql/>"});
+  ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
+  EXPECT_EQ(rows("SELECT DESCRIPCION, NOTAS FROM sFracciones"),
+            (QList<QVariantList>{{"uno; 'dos'", "tres'; COMMIT"}}));
+}
+
 long peakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -379,24 +455,6 @@ TEST_P(UpdateInterpreterTest, EveryStatementOfABatchRuns) {
   ASSERT_TRUE(outcomes.at(0).committed) << errorsText().toStdString();
   EXPECT_EQ(rows("SELECT DESCRIPCION, NOTAS FROM sFracciones"),
             (QList<QVariantList>{{"uno; dos", "segunda"}}));
-}
-
-TEST(SplitStatementBatch, SplitsAtSemicolonsOutsideQuotesAndComments) {
-  struct Case {
-    const char* text;
-    QStringList pieces;
-  };
-  const Case cases[] = {
-      {"UPDATE a SET b = 1", {"UPDATE a SET b = 1"}},
-      {"UPDATE a SET b = 1;", {"UPDATE a SET b = 1"}},
-      {"DELETE FROM a; DELETE FROM b", {"DELETE FROM a", "DELETE FROM b"}},
-      {"UPDATE a SET t = 'x;y''z;' ; SELECT 1", {"UPDATE a SET t = 'x;y''z;'", "SELECT 1"}},
-      {"SELECT [a;b] FROM \"c;d\"", {"SELECT [a;b] FROM \"c;d\""}},
-      {"SELECT 1 -- uno; dos\n; SELECT 2", {"SELECT 1 -- uno; dos", "SELECT 2"}},
-      {"SELECT /* a;b */ 1", {"SELECT /* a;b */ 1"}},
-      {" ; ;", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(splitStatementBatch(QString::fromUtf8(c.text)), c.pieces) << c.text;
 }
 
 TEST_P(UpdateInterpreterTest, CountersNeverMoveBack) {

@@ -140,6 +140,7 @@ class VentGActualizacionSistemaTest : public QObject {
     VentGActualizacionSistema* w = open();
     QCOMPARE(w->page(), 1);
     QCOMPARE(w->statusLabel()->text(), QStringLiteral("USTED TIENE LA ULTIMA ACTUALIZACION DEL SISTEMA"));
+    QVERIFY(w->skippedTablesLabel()->isHidden());
     QVERIFY(w->continuarButton()->isHidden());
     QVERIFY(QDir(folder_->filePath(QStringLiteral("Actualizaciones"))).exists());
     QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("temp.txt"))));
@@ -279,6 +280,29 @@ class VentGActualizacionSistemaTest : public QObject {
     QVERIFY(QDir(folder_->filePath(QStringLiteral("Manual"))).isEmpty());
     QVERIFY(QDir(folder_->filePath(QStringLiteral("Actualizaciones"))).isEmpty());
     QCOMPARE(updated_, (QList<int>{kDay + 2, 2}));
+  }
+
+  // Records of tables the program does not know are skipped and the run succeeds; the success page
+  // lists every such table with its count.
+  void theSuccessPageListsSkippedTables() {
+    pending();
+    files_.insert(QStringLiteral("20240616-001kavel_log.log"),
+                  dataFile(QStringLiteral("<\\insert><sfracciones><1><FRACCION><01012101><insert/>"
+                                          "<\\insert><ssinonimosfraccion><1><FRACCION><01012101><insert/>"
+                                          "<\\insert><ssinonimosfraccion><2><FRACCION><01012101><insert/>"
+                                          "<\\delete><tabla_nueva><7><delete/>")));
+    files_.insert(QStringLiteral("20240617-002kavel_log.log"),
+                  dataFile(QStringLiteral("<\\insert><sfracciones><2><FRACCION><01012901><insert/>")));
+    VentGActualizacionSistema* w = open();
+    w->continuar();
+    w->actualizar();
+    QTRY_COMPARE(w->page(), 6);
+    QCOMPARE(column("SELECT count(*) FROM sFracciones"), QStringLiteral("2"));
+    QVERIFY(!w->skippedTablesLabel()->isHidden());
+    QCOMPARE(
+        w->skippedTablesLabel()->text(),
+        QStringLiteral("Registros omitidos (TABLA NO DEFINIDA):\nssinonimosfraccion: 2\ntabla_nueva: 1"));
+    QCOMPARE(messages_.size(), 3);
   }
 
   // A failing data file: page 8 lists it, the server's INI says so, nothing of

@@ -1,9 +1,12 @@
 #include "data/sql_dialect.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include "data/connection.h"
 #include "data_test_dictionary.h"
+#include "support/test_database.h"
 
 namespace orvek::data::testing {
 namespace {
@@ -121,6 +124,14 @@ TEST(Dialects, StatementsThatControlTheSessionAreKnownByTheirFirstWords) {
       {"INSERT INTO t VALUES ('COMMIT')", false, false, false},
       {"DELETE FROM t -- COMMIT", false, false, false},
       {"BEGINNING", false, false, false},
+      // set_config sets what SET sets, wherever the statement calls it.
+      {"SELECT set_config('search_path', 'otro', false)", false, true, false},
+      {"select 1, PG_CATALOG.Set_Config('role', 'x', false)", false, true, false},
+      {"SELECT \"set_config\"('search_path', 'otro', false)", false, true, false},
+      {"SELECT U&\"set\\005fconfig\"('search_path', 'otro', false)", false, true, false},
+      {"SELECT 'set_config' -- set_config\n/* set_config */", false, false, false},
+      {"SELECT $$set_config$$, E'\\'set_config'", false, false, false},
+      {"SELECT my_set_config(1)", false, false, false},
       {"", false, false, false},
   };
   const auto sqlite = makeDialect("sqlite");
@@ -132,6 +143,85 @@ TEST(Dialects, StatementsThatControlTheSessionAreKnownByTheirFirstWords) {
     EXPECT_EQ(controlsSession(*sqlServer, c.statement), c.sqlServer) << c.statement;
   }
 }
+
+// Each backend's own quoting decides where a batch splits: a semicolon inside what the server
+// reads as a literal, a name or a comment never splits, one outside always does.
+TEST(Dialects, BatchesSplitWhereTheBackendSeesSemicolons) {
+  struct Case {
+    const char* text;
+    QStringList sqlite, postgres;
+  };
+  const Case cases[] = {
+      {"UPDATE a SET b = 1", {"UPDATE a SET b = 1"}, {"UPDATE a SET b = 1"}},
+      {"UPDATE a SET b = 1;", {"UPDATE a SET b = 1"}, {"UPDATE a SET b = 1"}},
+      {"DELETE FROM a; DELETE FROM b",
+       {"DELETE FROM a", "DELETE FROM b"},
+       {"DELETE FROM a", "DELETE FROM b"}},
+      {"UPDATE a SET t = 'x;y''z;' ; SELECT 1",
+       {"UPDATE a SET t = 'x;y''z;'", "SELECT 1"},
+       {"UPDATE a SET t = 'x;y''z;'", "SELECT 1"}},
+      {"SELECT \"c;d\"\"e;\" FROM t", {"SELECT \"c;d\"\"e;\" FROM t"}, {"SELECT \"c;d\"\"e;\" FROM t"}},
+      {"SELECT [a;b] FROM `c;d`", {"SELECT [a;b] FROM `c;d`"}, {"SELECT [a", "b] FROM `c", "d`"}},
+      {"SELECT 1 -- uno; dos\n; SELECT 2",
+       {"SELECT 1 -- uno; dos", "SELECT 2"},
+       {"SELECT 1 -- uno; dos", "SELECT 2"}},
+      {"SELECT /* a;b */ 1", {"SELECT /* a;b */ 1"}, {"SELECT /* a;b */ 1"}},
+      {" ; ;", {}, {}},
+      // Backslash escapes in E'...' on PostgreSQL; plain text elsewhere.
+      {"SELECT E'\\''; COMMIT; SELECT ''",
+       {"SELECT E'\\''; COMMIT; SELECT ''"},
+       {"SELECT E'\\''", "COMMIT", "SELECT ''"}},
+      {"SELECT e'a\\\\'; COMMIT", {"SELECT e'a\\\\'", "COMMIT"}, {"SELECT e'a\\\\'", "COMMIT"}},
+      {"SELECT name'x\\'; COMMIT; '",
+       {"SELECT name'x\\'", "COMMIT", "'"},
+       {"SELECT name'x\\'", "COMMIT", "'"}},
+      // Dollar quoting on PostgreSQL: $$ and $tag$, closed only by the same tag; $1 is no quote.
+      {"SELECT $$\"$$; COMMIT; SELECT '\"'",
+       {"SELECT $$\"$$; COMMIT; SELECT '\"'"},
+       {"SELECT $$\"$$", "COMMIT", "SELECT '\"'"}},
+      {"SELECT $x$'$y$;$x$; COMMIT; SELECT $x$'$x$",
+       {"SELECT $x$'$y$;$x$; COMMIT; SELECT $x$'$x$"},
+       {"SELECT $x$'$y$;$x$", "COMMIT", "SELECT $x$'$x$"}},
+      {"SELECT a$b, $1; SELECT 2", {"SELECT a$b, $1", "SELECT 2"}, {"SELECT a$b, $1", "SELECT 2"}},
+      // Comments nest on PostgreSQL.
+      {"/* /* */ ' */ ; COMMIT; SELECT ' '",
+       {"/* /* */ ' */ ; COMMIT; SELECT ' '"},
+       {"/* /* */ ' */", "COMMIT", "SELECT ' '"}},
+      {"/* a /* b; */ c; */ SELECT 1", {"/* a /* b; */ c", "*/ SELECT 1"}, {"/* a /* b; */ c; */ SELECT 1"}},
+  };
+  const auto sqlite = makeDialect("sqlite");
+  const auto postgres = makeDialect("postgresql");
+  for (const Case& c : cases) {
+    EXPECT_EQ(splitStatementBatch(*sqlite, QString::fromUtf8(c.text)), c.sqlite) << "SQLite: " << c.text;
+    EXPECT_EQ(splitStatementBatch(*postgres, QString::fromUtf8(c.text)), c.postgres)
+        << "PostgreSQL: " << c.text;
+  }
+}
+
+using DialectConnectionTest = test::BackendTest;
+
+// A text of two statements is never run as two, and the connection tells whether a transaction
+// is open on it.
+TEST_P(DialectConnectionTest, RunsOneStatementAndTellsWhetherATransactionIsOpen) {
+  const auto dialect = makeDialect(db().driverName());
+  ASSERT_TRUE(dialect);
+  QSqlDatabase conn = db();
+  ASSERT_TRUE(!dialect->runSingleStatement(conn, "CREATE TABLE t (a integer)").isValid());
+  EXPECT_EQ(dialect->transactionOpen(conn), std::optional<bool>(false));
+  ASSERT_FALSE(dialect->beginOn(conn).isValid());
+  EXPECT_EQ(dialect->transactionOpen(conn), std::optional<bool>(true));
+  EXPECT_FALSE(dialect->runSingleStatement(conn, "INSERT INTO t VALUES (1)").isValid());
+  EXPECT_TRUE(dialect->runSingleStatement(conn, "INSERT INTO t VALUES (2); COMMIT").isValid());
+  EXPECT_EQ(dialect->transactionOpen(conn), std::optional<bool>(true));
+  ASSERT_FALSE(dialect->rollbackOn(conn).isValid());
+  EXPECT_EQ(dialect->transactionOpen(conn), std::optional<bool>(false));
+  QSqlQuery q(conn);
+  ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t") && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  EXPECT_TRUE(dialect->runSingleStatement(conn, "SELECT * FROM no_such_table").isValid());
+}
+
+ORVEK_INSTANTIATE_BACKENDS(DialectConnectionTest);
 
 TEST(Connection, SchemaNamesAreIdentifiersOfAtMost49Characters) {
   struct Case {

@@ -1,13 +1,19 @@
 #include "shell/frame_session.h"
 
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include "admin/support_mail.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/sql_dialect.h"
 #include "data/table.h"
 #include "platform/day_numbers.h"
 #include "support/test_database.h"
@@ -166,6 +172,57 @@ TEST_P(FrameSessionTest, UpdateWorkTablesAreEmptiedAndTheCheckBecomesDue) {
   EXPECT_EQ(down.records(), 0);
   EXPECT_TRUE(session.updateCheckDue());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+}
+
+// Everything written to standard error (by Qt's messages or by a library) while `run` runs.
+QByteArray standardErrorOf(const std::function<void()>& run) {
+  QTemporaryFile capture;
+  if (!capture.open()) return "cannot capture standard error";
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  dup2(capture.handle(), STDERR_FILENO);
+  run();
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  capture.seek(0);
+  return capture.readAll();
+}
+
+// A database made when a line had one synonym at most holds that key as a unique index: the first
+// start drops it, so that a line takes several synonyms, and no start writes to standard error.
+TEST_P(FrameSessionTest, TheOldOneSynonymPerLineKeyIsDroppedAtTheFirstStart) {
+  const auto dialect = data::makeDialect(db().driverName());
+  {
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("CREATE UNIQUE INDEX " + dialect->quoteIdentifier("sSinFracc_AKFraccion") +
+                       " ON sSinonimosFraccion (FRACCION)"))
+        << q.lastError().text().toStdString();
+  }
+  auto indexExists = [&] {
+    QSqlQuery q(db());
+    EXPECT_TRUE(q.prepare(dialect->indexExistsStatement()));
+    if (dialect->indexExistsStatement().contains(":schema")) q.bindValue(":schema", QString(""));
+    q.bindValue(":name", dialect->catalogName("sSinFracc_AKFraccion"));
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    return q.next();
+  };
+  ASSERT_TRUE(indexExists());
+  FrameSession session(*context_, folder_.path(), hooks());
+  session.prepareWorkFolders();
+  ASSERT_TRUE(session.openTables());
+  for (int start = 1; start <= 2; ++start) {
+    EXPECT_EQ(standardErrorOf([&] { session.dropOldSynonymConstraint(); }), QByteArray()) << start;
+    EXPECT_FALSE(indexExists()) << start;
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+  for (int sysid = 1; sysid <= 2; ++sysid) {
+    QSqlQuery q(db());
+    q.prepare("INSERT INTO sSinonimosFraccion (SYSID, FRACCION, SINONIMO) VALUES (:s, '01012101', :n)");
+    q.bindValue(":s", sysid);
+    q.bindValue(":n", QStringLiteral("caballo %1").arg(sysid));
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
 }
 
 // A configuration row that cannot be written is reported, never passed over.

@@ -17,7 +17,10 @@
 // date 0, sequence 0). With --pending-only, files whose date and sequence are
 // not after the configuration's last applied update are left out, so that
 // running the command again changes nothing.
-// Exit status: 0 when every file was committed, 1 otherwise, 2 on bad usage.
+// Records for a table the program does not know ("TABLA NO DEFINIDA") are skipped and their file
+// still commits; every such table is listed with its count of skipped records.
+// Exit status: 0 when every file was committed, 3 when every file was committed but records of
+// unknown tables were skipped, 1 otherwise, 2 on bad usage.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -39,6 +42,9 @@
 using namespace orvek;
 
 namespace {
+
+// Every file committed, records of unknown tables skipped.
+constexpr int kAppliedWithSkips = 3;
 
 // Date and sequence of a data package from its name: yyyymmdd, one separator, nnn.
 std::pair<int, int> dateAndSequence(const QString& name) {
@@ -71,7 +77,9 @@ int main(int argc, char** argv) {
       files << args[i];
   }
   if (files.isEmpty() || files.contains(QString())) {
-    err << "usage: orvek_apply_updates [--ini <file>] [--pending-only] <update file>...\n";
+    err << "usage: orvek_apply_updates [--ini <file>] [--pending-only] <update file>...\n"
+           "exit status: 0 applied, 3 applied with records of unknown tables skipped, 1 not applied, 2 bad "
+           "usage\n";
     return 2;
   }
 
@@ -179,10 +187,14 @@ int main(int argc, char** argv) {
     allCommitted = allCommitted && o.committed;
   }
   for (const auto& e : errors.entries()) err << e.num << ": " << e.error << "\n";
+  const QMap<QString, int> skipped = admin::skippedTablesOf(outcomes);
+  for (auto it = skipped.constBegin(); it != skipped.constEnd(); ++it)
+    out << "Skipped " << it.value() << " records of unknown table " << it.key() << "\n";
   if (const auto after = admin::readUpdateCounters(context); after.ok() && after->has_value()) {
     out << "Last update applied: "
         << platform::dateFromDayNumber((*after)->fechaUltimaAct).toString(Qt::ISODate) << " #"
         << (*after)->consecutivoAct << "\n";
   }
-  return allCommitted && errors.isEmpty() ? 0 : 1;
+  if (!allCommitted || !errors.isEmpty()) return 1;
+  return skipped.isEmpty() ? 0 : kAppliedWithSkips;
 }

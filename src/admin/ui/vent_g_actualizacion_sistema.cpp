@@ -81,6 +81,15 @@ QString timeText(int clock) { return platform::formatTime(clock, platform::TimeP
 bool isManual(const QString& tipo) { return tipo == QLatin1String("MANUAL"); }
 
 // The data files whose transaction committed.
+// "Registros omitidos (TABLA NO DEFINIDA):" and a line "table: count" per table; hidden when none.
+void showSkippedTables(QLabel* label, const QMap<QString, int>& skipped) {
+  QStringList lines{QStringLiteral("Registros omitidos (TABLA NO DEFINIDA):")};
+  for (auto it = skipped.constBegin(); it != skipped.constEnd(); ++it)
+    lines << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+  label->setText(skipped.isEmpty() ? QString() : lines.join(QLatin1Char('\n')));
+  label->setVisible(!skipped.isEmpty());
+}
+
 QStringList committedFiles(const std::vector<UpdateFileOutcome>& outcomes) {
   QStringList out;
   for (const UpdateFileOutcome& o : outcomes) {
@@ -295,6 +304,9 @@ QWidget* VentGActualizacionSistema::buildSuccessPage() {
   form->addRow(QStringLiteral("VERSION ACTUALIZADOR:"), versionActualizador6_);
   form->addRow(QStringLiteral("FECHA DE ACTUALIZACION:"), fecha6_);
   form->addRow(boldLabel(QString::fromUtf8("Proceso de Actualización Exitoso!"), page));
+  skipped6_ = value(page, "successSkipped");
+  skipped6_->hide();
+  form->addRow(skipped6_);
   return page;
 }
 
@@ -819,9 +831,9 @@ void VentGActualizacionSistema::interpret() {
     UpdateInterpreter interpreter(*ctx_.data, queue, callbacks);
     interpreter.setDataFolder(folder);
     interpreter.setWorkFolder(workFolder);
-    const QStringList committed = committedFiles(interpreter.InterpretarActualizaciones());
+    const std::vector<UpdateFileOutcome> outcomes = interpreter.InterpretarActualizaciones();
     QMetaObject::invokeMethod(
-        this, [this, queue, committed] { interpreted(queue, committed); }, Qt::QueuedConnection);
+        this, [this, queue, outcomes] { interpreted(queue, outcomes); }, Qt::QueuedConnection);
     return;
   }
   const data::DataContext* source = ctx_.data.get();
@@ -829,7 +841,7 @@ void VentGActualizacionSistema::interpret() {
       QStringLiteral("%1_actualizacion_%2").arg(source->connectionName()).arg(workerSerial++);
   worker_ = QThread::create([this, source, name, folder, workFolder, start, callbacks] {
     UpdateErrorQueue queue = start;
-    QStringList committed;
+    std::vector<UpdateFileOutcome> outcomes;
     {
       auto context = source->forThread(name);
       if (!context) {
@@ -839,16 +851,19 @@ void VentGActualizacionSistema::interpret() {
         UpdateInterpreter interpreter(**context, queue, callbacks);
         interpreter.setDataFolder(folder);
         interpreter.setWorkFolder(workFolder);
-        committed = committedFiles(interpreter.InterpretarActualizaciones());
+        outcomes = interpreter.InterpretarActualizaciones();
       }
     }
     QMetaObject::invokeMethod(
-        this, [this, queue, committed] { interpreted(queue, committed); }, Qt::QueuedConnection);
+        this, [this, queue, outcomes] { interpreted(queue, outcomes); }, Qt::QueuedConnection);
   });
   worker_->start();
 }
 
-void VentGActualizacionSistema::interpreted(const UpdateErrorQueue& errors, const QStringList& committed) {
+void VentGActualizacionSistema::interpreted(const UpdateErrorQueue& errors,
+                                            const std::vector<UpdateFileOutcome>& outcomes) {
+  const QStringList committed = committedFiles(outcomes);
+  showSkippedTables(skipped6_, skippedTablesOf(outcomes));
   if (worker_) {
     worker_->wait();
     delete worker_;

@@ -82,6 +82,9 @@ class VentGActualizacionSistema : public QWidget {
   UpdateTransfer& client() { return transfer_; }
 
   QLabel* statusLabel() const { return status_; }
+  // Success page: the records of the run skipped for tables this program does not know, one line
+  // per table with its count; hidden when there were none.
+  QLabel* skippedTablesLabel() const { return skipped6_; }
   QPushButton* continuarButton() const { return continuar1_; }
   QPushButton* verificarButton() const { return verificar_; }
   QPushButton* actualizarButton() const { return actualizar_; }
@@ -137,7 +140,7 @@ class VentGActualizacionSistema : public QWidget {
   void onClientDone(const QString& command, const QByteArray& listing);
   void onClientFailed(const QString& command, int curlCode, const QString& text);
   void interpret();
-  void interpreted(const UpdateErrorQueue& errors, const QStringList& committed);
+  void interpreted(const UpdateErrorQueue& errors, const std::vector<UpdateFileOutcome>& outcomes);
   void finishRun();
   void showErrors();
   void emptyWorkFolder();
@@ -230,6 +233,7 @@ class VentGActualizacionSistema : public QWidget {
   QLabel* versionOrvek6_ = nullptr;
   QLabel* versionActualizador6_ = nullptr;
   QLabel* fecha6_ = nullptr;
+  QLabel* skipped6_ = nullptr;
   QLabel* last9_ = nullptr;
   QLabel* time9_ = nullptr;
   QLabel* versionOrvek9_ = nullptr;
