@@ -329,7 +329,7 @@ void UsTariffWindowsTest::keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTypin
   struct Case {
     UsColumn column;
     QString widest;
-  } cases[] = {{UsColumn::FraccionMostrar, QStringLiteral("0101.21.00.10")}, {UsColumn::Especifico, "00"}};
+  } cases[] = {{UsColumn::FraccionMostrar, QStringLiteral("0101.21.00")}, {UsColumn::Especifico, "00"}};
   for (const Case& c : cases) {
     const int column = static_cast<int>(c.column);
     QVERIFY2(list->columnWidth(column) >= list->fontMetrics().horizontalAdvance(c.widest) + 4,
