@@ -89,7 +89,7 @@ class WindowPlacementTest : public QObject {
       frameSize = window->window()->size();
       window->close();
     });
-    platform::runCalledWindow(window, nullptr);
+    orvek::platform::runCalledWindow(window, nullptr);
     const auto saved = positions.restore(QStringLiteral("UpdateFracciones"));
     QVERIFY(saved.has_value());
     QCOMPARE(saved->geometry.size(), frameSize);
