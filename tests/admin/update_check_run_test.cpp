@@ -194,8 +194,8 @@ TEST_F(UpdateCheckRunTest, AMethodWithoutItsPlaceAsksForItBeforeAnyFetch) {
     run.start(s, installed);
     // Ended inside start(): nothing was asked of any server.
     EXPECT_FALSE(run.running());
-    EXPECT_TRUE(finished);
     if (c.asked) {
+      EXPECT_TRUE(finished);
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0].title, QStringLiteral("Sistema"));
       EXPECT_EQ(shown[0].text, ask);

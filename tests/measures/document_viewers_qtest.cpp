@@ -339,7 +339,7 @@ class DocumentViewersTest : public QObject {
     QVERIFY2(!extras->panel()->searchBar()->isVisible(), "no quick search over a text file");
 
     // The heading, the view and the document "Guardar" copies always name the chosen row.
-    const auto namesRow = [&](int row, const QString& file) -> QString {
+    const auto namesChosen = [&](int row, const QString& file) -> QString {
       if (extras->documentName()->text() != extras->model()->item(row, 1)->text())
         return QStringLiteral("heading: ") + extras->documentName()->text();
       const QString path = folder_ + QStringLiteral("/Documentos/Varios/") + file;
@@ -349,12 +349,12 @@ class DocumentViewersTest : public QObject {
         return QStringLiteral("save: ") + extras->panel()->saveTarget();
       return {};
     };
-    QCOMPARE(namesRow(1, QStringLiteral("guia.txt")), QString());
+    QCOMPARE(namesChosen(1, QStringLiteral("guia.txt")), QString());
 
     extras->chooseRow(3);  // PDF, named Tabla.PDF: read in the desktop's reader
     const QString pdf = folder_ + QStringLiteral("/Documentos/Varios/Tabla.PDF");
     QCOMPARE(opened_, QStringList{pdf});
-    QCOMPARE(namesRow(3, QStringLiteral("Tabla.PDF")), QString());
+    QCOMPARE(namesChosen(3, QStringLiteral("Tabla.PDF")), QString());
     QVERIFY2(!extras->showsTextControl(), "the text of the previous document is not shown");
     QCOMPARE(shown(extras->panel()), QString());
     QCOMPARE(extras->textControl()->toPlainText(), QString());
@@ -366,7 +366,7 @@ class DocumentViewersTest : public QObject {
     extras->chooseRow(0);  // RTF, then DOC: nothing is shown, not the RTF under the DOC's name
     QVERIFY(shown(extras->panel()).startsWith(QStringLiteral("CIRCULAR ADUANERA")));
     extras->chooseRow(2);
-    QCOMPARE(namesRow(2, QStringLiteral("manual.doc")), QString());
+    QCOMPARE(namesChosen(2, QStringLiteral("manual.doc")), QString());
     QCOMPARE(shown(extras->panel()), QString());
     QVERIFY(!extras->showsTextControl());
     QCOMPARE(opened_.size(), 1);

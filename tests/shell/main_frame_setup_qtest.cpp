@@ -379,8 +379,8 @@ class FrameMainTest : public QObject {
     QVERIFY(frame);
     QMdiSubWindow* launcher = frame->mdiArea()->subWindowList().first();
     QCOMPARE(launcher->objectName(), QStringLiteral("VentMenuVertical"));
-    launcher->setGeometry(QRect(0, 0, 230, 400));
-    const QRect placed = launcher->geometry();
+    launcher->setGeometry(
+        QRect(QPoint(20, 10), launcher->sizeHint().expandedTo(launcher->minimumSizeHint())));
     for (int round = 0; round < 2; ++round) {
       QWidget* window = frame->openWindow(QStringLiteral("BrowseSinonimos"));
       QVERIFY(window);
@@ -389,6 +389,8 @@ class FrameMainTest : public QObject {
       frame->mdiArea()->setActiveSubWindow(sub);
       sub->showMaximized();
       QVERIFY(sub->isMaximized());
+      const QRect placed = launcher->geometry();
+      QCOMPARE(placed.topLeft(), QPoint(20, 10));
       QPointer<QMdiSubWindow> closing(sub);
       sub->close();
       QVERIFY(QTest::qWaitFor([&] { return closing.isNull(); }));

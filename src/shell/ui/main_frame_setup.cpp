@@ -291,14 +291,30 @@ void placeFrame(MainFrame* frame, StartupSession& session) {
 
 // The launcher is a frame window of the MDI area like the others, so the area
 // maximises it when it becomes active after a maximised window closed. It
-// goes back at once to its own place and size.
-void keepLauncherInItsPlace(QMdiSubWindow* sub) {
-  sub->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-  QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
-                   [sub](Qt::WindowStates, Qt::WindowStates now) {
-                     if (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) sub->showNormal();
-                   });
-}
+// goes back at once to the place and size it last had in the normal state.
+class LauncherPlaceKeeper : public QObject {
+ public:
+  explicit LauncherPlaceKeeper(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {
+    sub->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    sub->installEventFilter(this);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+      if (!(now & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+      sub_->showNormal();
+      if (normal_.isValid()) sub_->setGeometry(normal_);
+    });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == sub_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !(sub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+      normal_ = sub_->geometry();
+    return false;
+  }
+
+ private:
+  QMdiSubWindow* sub_;
+  QRect normal_;
+};
 
 // The side launcher, in the frame under its procedure name, where it was left.
 SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const FrameSession& frameSession) {
@@ -333,7 +349,7 @@ SideLauncher* addLauncher(MainFrame* frame, StartupSession& session, const Frame
   QMdiSubWindow* sub = frame->mdiArea()->addSubWindow(launcher, Qt::FramelessWindowHint);
   sub->setObjectName(QStringLiteral("VentMenuVertical"));
   sub->resize(230, 720);
-  keepLauncherInItsPlace(sub);
+  new LauncherPlaceKeeper(sub);
   if (WindowPositions* positions = session.positions.get()) {
     if (auto placed = positions->restore(QStringLiteral("VentMenuVertical")))
       sub->setGeometry(placed->geometry);
