@@ -14,6 +14,7 @@
 namespace {
 
 using orvek::test::ProcessRun;
+using orvek::test::sqliteDatabaseFile;
 
 ProcessRun applyUpdates(const QString& folder, const QStringList& files) {
   return orvek::test::runProcess(QDir(QCoreApplication::applicationDirPath())
@@ -61,7 +62,7 @@ TEST(ApplyUpdatesTool, AFileThatRolledBackCanBeAppliedAgain) {
   EXPECT_EQ(fixed.exitCode, 0) << fixed.output.toStdString();
   EXPECT_TRUE(fixed.output.contains(QStringLiteral("Applied 20240616-001kavel_log.log")))
       << fixed.output.toStdString();
-  EXPECT_EQ(processedRows(QDir(folder.path()).filePath(QStringLiteral("orvek.db"))), 0);
+  EXPECT_EQ(processedRows(sqliteDatabaseFile(folder.path())), 0);
 }
 
 // Two files with one name are refused before anything is queued: the run leaves no row behind.
@@ -82,7 +83,7 @@ TEST(ApplyUpdatesTool, ARefusedRunLeavesNothingBehind) {
   EXPECT_EQ(refused.exitCode, 2) << refused.output.toStdString();
   EXPECT_TRUE(refused.output.contains(QStringLiteral("Two files named ") + name))
       << refused.output.toStdString();
-  EXPECT_EQ(processedRows(dir.filePath(QStringLiteral("orvek.db"))), 0);
+  EXPECT_EQ(processedRows(sqliteDatabaseFile(folder.path())), 0);
 }
 
 // A server connection whose password the tool cannot have says why, in Spanish,

@@ -80,7 +80,7 @@ class ConnectionDialogTest : public QObject {
   void cleanup() { setUserMessageSink({}); }
 
   void emptyIniConnectsToTheSqliteDefaultAndWritesEveryKey() {
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path()), QByteArray()));
     ConnectionDialog dialog(services());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Conectarse a Servidor SQL..."));
@@ -100,18 +100,20 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("Driver")), QStringLiteral("sqlite"));
     QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("DatabaseName")),
              QStringLiteral("orvek.db"));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvek.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path()), QStringLiteral("gMSSQLFile")));
   }
 
   void autoLogonConnectsWithoutAPress() {
     QVERIFY(orvek::test::writeAll(iniPath(), "[FM3MSS]\r\nAutoLogon=1\r\nDatabaseName=auto.db\r\n"));
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("auto.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("auto.db")),
+                                  QByteArray()));
     ConnectionDialog dialog(services());
     QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
     dialog.show();
     QVERIFY(waitForAttempt(dialog, spy));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("auto.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("auto.db")),
+                           QStringLiteral("gMSSQLFile")));
   }
 
   void cancelLeavesTheIniUnchangedAndRejects_data() {
@@ -133,7 +135,7 @@ class ConnectionDialogTest : public QObject {
     if (way == 2) dialog.close();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(orvek::test::readAll(iniPath()), before);
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvek.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir_.path())));
   }
 
   void leavingWhileConnectingAbandonsTheAttempt_data() {
@@ -331,7 +333,7 @@ class ConnectionDialogTest : public QObject {
   }
 
   void positionIsRestoredOnTheDesktopAndSavedAfterSuccess() {
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path()), QByteArray()));
     WindowPositions positions(dir_.filePath(QStringLiteral("orvekSQL.INI")));
     QVERIFY(positions.open().ok());
     QVERIFY(
