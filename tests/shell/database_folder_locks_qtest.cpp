@@ -98,7 +98,7 @@ class DatabaseFolderLocksTest : public QObject {
     QCOMPARE(QFileInfo(file).absolutePath(), folder);
     {
       auto opened = data::openConnection(*settings, QString::fromLatin1(kProgram));
-      QVERIFY2(opened.ok(), qPrintable(opened.error().text()));
+      if (!opened.ok()) QFAIL(qPrintable(opened.error().text()));
       QSqlDatabase db = *opened;
       test::execOrFail(db, QStringLiteral("CREATE TABLE prueba (origen TEXT)"));
       test::execOrFail(db, QStringLiteral("INSERT INTO prueba VALUES ('programa 1')"));
