@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "platform/ini_file.h"
+#include "platform/program_paths.h"
 #include "shell/connection_probe.h"
 #include "shell/connection_settings.h"
 #include "shell/ui/connection_dialog.h"
@@ -215,11 +216,11 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked[0].startsWith(QStringLiteral("Sistema|Err202: 2 Archivo no encontrado :: La base de datos "
                                                 "\"orvke.db\" no existe en la carpeta \"%1\".")
-                                     .arg(QDir::toNativeSeparators(folder))),
+                                     .arg(QDir::toNativeSeparators(orvek::platform::databaseFolder(folder)))),
              qPrintable(asked[0]));
     QVERIFY(
         asked[0].endsWith(QString::fromUtf8("¿Desea crear una base de datos nueva y vacía con ese nombre?")));
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvke.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("orvke.db"))));
     QVERIFY(!dialog.connecting());
     QVERIFY(dialog.isVisible());
 
@@ -228,7 +229,8 @@ class ConnectionDialogTest : public QObject {
     QVERIFY2(waitForAttempt(dialog, spy), qPrintable(messages_.join(QLatin1Char('\n'))));
     QCOMPARE(asked.size(), 2);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvke.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("orvke.db")),
+                           QStringLiteral("gMSSQLFile")));
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
   }
 
