@@ -29,6 +29,7 @@
 #include "output/interfaces/interface_run.h"
 #include "support/demo_database.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 using namespace orvek;
 using namespace orvek::output::interfaces;
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
     const QString connection = QStringLiteral("bench_interface_export");
     {
       QSqlDatabase demo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-      demo.setDatabaseName(QDir(folder.path()).filePath(QStringLiteral("orvek.db")));
+      demo.setDatabaseName(test::sqliteDatabaseFile(folder.path()));
       // As the program's connections: lower(), upper() and LIKE fold every letter.
       if (!demo.open() || !data::installSqliteFunctions(demo)) {
         std::printf("demo database: %s\n", qPrintable(demo.lastError().text()));

@@ -36,6 +36,7 @@
 #include "platform/clip.h"
 #include "support/demo_database.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 using namespace orvek;
 using namespace orvek::output;
@@ -190,7 +191,7 @@ void runBackend(test::Backend backend, int rounds) {
   }
   if (backend == test::Backend::Sqlite) {
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_printed_tariff"));
-    db.setDatabaseName(QDir(folder.path()).filePath(QStringLiteral("orvek.db")));
+    db.setDatabaseName(test::sqliteDatabaseFile(folder.path()));
     db.open();
   }
   {

@@ -28,6 +28,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 #include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
@@ -59,7 +60,7 @@ bool runTool(const char* name, const QStringList& arguments, const QString& fold
   return true;
 }
 
-// Builds the demo database in `folder`/orvek.db.
+// Builds the demo database in `folder`/BaseDatos/orvek.db.
 bool buildDemo(const QString& folder) {
   QFile ini(QDir(folder).filePath(QStringLiteral("Orvek.ini")));
   if (!ini.open(QIODevice::WriteOnly)) return false;
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     QSqlDatabase demo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    demo.setDatabaseName(QDir(folder.path()).filePath(QStringLiteral("orvek.db")));
+    demo.setDatabaseName(test::sqliteDatabaseFile(folder.path()));
     if (!demo.open()) {
       std::printf("demo database: %s\n", qPrintable(demo.lastError().text()));
       return 1;

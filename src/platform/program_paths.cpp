@@ -65,6 +65,34 @@ QString programFolder() {
   return stripSlash(QDir::currentPath());
 }
 
+QString databaseFolder(const QString& workingFolder) {
+  return QDir(QDir(workingFolder).absolutePath()).filePath(QString::fromLatin1(kDatabaseFolderName));
+}
+
+namespace {
+
+// True when `path` is the database folder of the working folder (the current
+// folder) or lies in it, also through symbolic links.
+bool inDatabaseFolder(const QString& path) {
+  const QString folder = databaseFolder(QDir::currentPath());
+  const auto inside = [](const QString& p, const QString& f) {
+    return !p.isEmpty() && !f.isEmpty() && (p == f || p.startsWith(f + QLatin1Char('/')));
+  };
+  if (inside(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), folder)) return true;
+  const QFileInfo info(path);
+  const QString real =
+      info.exists() ? info.canonicalFilePath() : QFileInfo(info.absolutePath()).canonicalFilePath();
+  return inside(real, QFileInfo(folder).canonicalFilePath());
+}
+
+// A path from data never leads to the database files: only SQLite opens them.
+Result<QString> outsideDatabaseFolder(Result<QString> found, QStringView relativePath) {
+  if (found && inDatabaseFolder(*found)) return refused(relativePath);
+  return found;
+}
+
+}  // namespace
+
 Result<QString> cleanDataPath(QStringView relativePath) {
   QString p = relativePath.toString();
   while (p.endsWith(QLatin1Char(' '))) p.chop(1);
@@ -87,7 +115,7 @@ Result<QString> cleanDataPath(QStringView relativePath) {
 Result<QString> resolveExisting(const QString& baseFolder, QStringView relativePath) {
   auto parts = splitDataPath(relativePath);
   if (!parts) return parts.error();
-  return walk(baseFolder, *parts, false, relativePath);
+  return outsideDatabaseFolder(walk(baseFolder, *parts, false, relativePath), relativePath);
 }
 
 Result<QString> resolveConfined(const QString& areaFolder, QStringView relativePath, qsizetype maxLength) {
@@ -106,13 +134,13 @@ Result<QString> resolveConfined(const QString& areaFolder, QStringView relativeP
   const QString inside = area == QLatin1String("/") ? area : area + QLatin1Char('/');
   if (real.isEmpty() || !real.startsWith(inside) || real.size() == inside.size())
     return refused(relativePath);
-  return *found;
+  return outsideDatabaseFolder(found, relativePath);
 }
 
 Result<QString> resolveForWriting(const QString& baseFolder, QStringView relativePath) {
   auto parts = splitDataPath(relativePath);
   if (!parts) return parts.error();
-  return walk(baseFolder, *parts, true, relativePath);
+  return outsideDatabaseFolder(walk(baseFolder, *parts, true, relativePath), relativePath);
 }
 
 QString findExistingPath(const QString& path) {

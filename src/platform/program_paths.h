@@ -22,7 +22,9 @@ namespace orvek::platform {
 // Lookup: each component is taken as written when such an entry exists,
 // otherwise the entry of that folder whose name equals it without regard to
 // letter case (the first in name order when several do). All results are
-// absolute paths with "/" separators.
+// absolute paths with "/" separators. A path that ends in the database folder
+// of the working folder (the current folder) or below it is refused: only
+// SQLite opens the database files.
 
 // Longest resolved path accepted (bytes of the local file name, like PATH_MAX).
 inline constexpr qsizetype kMaxPathLength = 4096;
@@ -31,6 +33,13 @@ inline constexpr qsizetype kMaxPathLength = 4096;
 // the folder of the running executable (when an application object exists),
 // else the current folder. Absolute, without a trailing "/".
 QString programFolder();
+
+// The folder of the SQLite database files, "BaseDatos" below the working folder
+// (absolute, "/" separators). The files live apart so that nothing listing the
+// working folder (a file dialog, a package pass) opens them behind SQLite's back:
+// closing any descriptor of a file drops the process's POSIX locks on it.
+inline constexpr char kDatabaseFolderName[] = "BaseDatos";
+QString databaseFolder(const QString& workingFolder);
 
 // The relative path from data in clean form ("Documentos/Leyes/ley.rtf"), or an
 // error when the rule above refuses it (also when nothing is left of it).

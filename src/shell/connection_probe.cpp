@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include "data/sql_dialect.h"
 #include "data/sql_trace.h"
+#include "platform/program_paths.h"
 #include "shell/schema_name.h"
 
 namespace orvek::shell {
@@ -139,10 +141,11 @@ Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& s, con
     if (file.isEmpty()) file = QString::fromLatin1(kDefaultSqliteDatabase);
     if (QFileInfo(file).fileName() != file || file == QLatin1String("..") ||
         file.contains(QLatin1Char('\\')) || file.contains(QLatin1Char('/')))
-      return failure(
-          "Err202: ", QString(),
-          QStringLiteral("La base de datos debe ser un archivo de la carpeta de trabajo: ") + file);
-    d.database = QDir(workingFolder).filePath(file);
+      return failure("Err202: ", QString(),
+                     QStringLiteral("La base de datos debe ser un archivo de la carpeta %1: ")
+                             .arg(QString::fromLatin1(platform::kDatabaseFolderName)) +
+                         file);
+    d.database = QDir(platform::databaseFolder(workingFolder)).filePath(file);
     return d;
   }
   if (const auto problem = schemaNameProblem(s.schemaName)) return failure("Err202: ", QString(), *problem);
@@ -170,9 +173,63 @@ std::optional<QString> missingSqliteDatabase(const ConnectionSettings& settings,
   return dataSettings->database;
 }
 
+Status prepareSqliteDatabaseFolder(const ConnectionSettings& settings, const QString& workingFolder) {
+  const auto dataSettings = toDataSettings(settings, workingFolder);
+  if (!dataSettings || sqlDriverFromText(settings.driver) != SqlDriver::Sqlite) return {};
+  const QString folder = platform::databaseFolder(workingFolder);
+  const QString name = QFileInfo(dataSettings->database).fileName();
+  const QDir from(workingFolder);
+  const QDir to(folder);
+  const QString shownFolder = QDir::toNativeSeparators(folder);
+  if (!QDir().mkpath(folder))
+    return Error{QStringLiteral("No se pudo crear la carpeta de la base de datos \"%1\".").arg(shownFolder),
+                 {}};
+  const QFileInfo target(dataSettings->database);
+  if (target.exists() || target.isSymLink() || !QFileInfo::exists(from.filePath(name))) return {};
+
+  // The companions first and the database last: a start stopped half-way finds
+  // the database still in the working folder and moves what is left of it, and a
+  // database never arrives without its write-ahead log.
+  QStringList moving;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const QString companion = name + QLatin1String(suffix);
+    if (QFileInfo::exists(from.filePath(companion)) || QFileInfo(from.filePath(companion)).isSymLink())
+      moving << companion;
+  }
+  moving << name;
+  QStringList moved;
+  for (const QString& file : std::as_const(moving)) {
+    QFile source(from.filePath(file));
+    if (source.rename(to.filePath(file))) {
+      moved.prepend(file);
+      continue;
+    }
+    const QString reason = source.errorString();
+    QStringList notReturned;
+    for (const QString& back : std::as_const(moved))
+      if (!QFile::rename(to.filePath(back), from.filePath(back))) notReturned << back;
+    QString text = QStringLiteral(
+                       "No se pudo mover la base de datos \"%1\" de la carpeta \"%2\" a la carpeta "
+                       "\"%3\" (%4: %5). ")
+                       .arg(name, QDir::toNativeSeparators(from.absolutePath()), shownFolder, file, reason);
+    text += notReturned.isEmpty()
+                ? QStringLiteral("La base de datos quedó sin cambios en la carpeta de trabajo.")
+                : QStringLiteral(
+                      "Quedaron en la carpeta \"%1\": %2; muévalos junto con \"%3\" antes de volver "
+                      "a entrar.")
+                      .arg(shownFolder, notReturned.join(QStringLiteral(", ")), name);
+    return Error{text, {}};
+  }
+  return {};
+}
+
 Status createSqliteDatabase(const ConnectionSettings& settings, const QString& workingFolder) {
   const auto file = missingSqliteDatabase(settings, workingFolder);
   if (!file) return Error{QStringLiteral("No hay base de datos por crear."), {}};
+  if (!QDir().mkpath(QFileInfo(*file).absolutePath()))
+    return Error{QStringLiteral("No se pudo crear la carpeta de la base de datos \"%1\".")
+                     .arg(QDir::toNativeSeparators(QFileInfo(*file).absolutePath())),
+                 {}};
   // An empty file is an empty SQLite database.
   QFile created(*file);
   if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))

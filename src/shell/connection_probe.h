@@ -17,19 +17,30 @@ namespace orvek::shell {
 const data::TableDef& connectionTestTable();
 
 // The data layer's settings for the dialog's settings. SQLite: the database is
-// the file DatabaseName (blank: "orvek.db") in the working folder, which must be
-// a plain file name; server, port, user and schema are not used. SQL Server
-// (ODBC): RemoteMachineName is the instance after the server; Windows
-// authentication replaces user and password. Fails for an unknown Driver, an
-// invalid SchemaName or a database file name that leaves the working folder.
+// the file DatabaseName (blank: "orvek.db") in the database folder below the
+// working folder (platform::databaseFolder), which must be a plain file name;
+// server, port, user and schema are not used. SQL Server (ODBC):
+// RemoteMachineName is the instance after the server; Windows authentication
+// replaces user and password. Fails for an unknown Driver, an invalid SchemaName
+// or a database file name that leaves the database folder. Every program and
+// tool finds the SQLite file through this function.
 Result<data::ConnectionSettings> toDataSettings(const ConnectionSettings& settings,
                                                 const QString& workingFolder);
 
 // The database file the settings name when it is an SQLite file that does not
-// exist in the working folder; nullopt otherwise (another backend, the file is
+// exist in the database folder; nullopt otherwise (another backend, the file is
 // there, or the name is refused).
 std::optional<QString> missingSqliteDatabase(const ConnectionSettings& settings,
                                              const QString& workingFolder);
+
+// Before SQLite opens the file the settings name: makes the database folder and,
+// while it holds no such file, moves the one of the working folder (the place of
+// older versions) there with its "-wal", "-shm" and "-journal" files, the
+// database last. Nothing for another backend, a refused name, or when there is
+// nothing to move. A failed move puts back what was moved and says in Spanish
+// which file could not be moved and where the database is. Call it at each
+// start, before the first connection.
+Status prepareSqliteDatabaseFolder(const ConnectionSettings& settings, const QString& workingFolder);
 
 // Makes the new, empty SQLite database file the settings name; fails when it
 // exists already or cannot be written, with the reason in Spanish.

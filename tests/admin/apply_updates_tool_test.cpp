@@ -16,6 +16,7 @@
 namespace {
 
 using orvek::test::ProcessRun;
+using orvek::test::sqliteDatabaseFile;
 
 ProcessRun applyUpdates(const QString& folder, const QStringList& files) {
   return orvek::test::runProcess(QDir(QCoreApplication::applicationDirPath())
@@ -63,7 +64,7 @@ TEST(ApplyUpdatesTool, AFileThatRolledBackCanBeAppliedAgain) {
   EXPECT_EQ(fixed.exitCode, 0) << fixed.output.toStdString();
   EXPECT_TRUE(fixed.output.contains(QStringLiteral("Applied 20240616-001kavel_log.log")))
       << fixed.output.toStdString();
-  EXPECT_EQ(processedRows(QDir(folder.path()).filePath(QStringLiteral("orvek.db"))), 0);
+  EXPECT_EQ(processedRows(sqliteDatabaseFile(folder.path())), 0);
 }
 
 // Two files with one name are refused before anything is queued: the run leaves no row behind.
@@ -84,7 +85,49 @@ TEST(ApplyUpdatesTool, ARefusedRunLeavesNothingBehind) {
   EXPECT_EQ(refused.exitCode, 2) << refused.output.toStdString();
   EXPECT_TRUE(refused.output.contains(QStringLiteral("Two files named ") + name))
       << refused.output.toStdString();
-  EXPECT_EQ(processedRows(dir.filePath(QStringLiteral("orvek.db"))), 0);
+  EXPECT_EQ(processedRows(sqliteDatabaseFile(folder.path())), 0);
+}
+
+QStringList countryCodes(const QString& database) {
+  QStringList codes;
+  {
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("apply_updates_codes"));
+    db.setDatabaseName(database);
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT CLAVEM3 FROM gPaises ORDER BY CLAVEM3")))
+        while (q.next()) codes << q.value(0).toString().trimmed();
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("apply_updates_codes"));
+  return codes;
+}
+
+// A database that an older version kept beside Orvek.ini is moved into the
+// database folder before the tool opens it (so that the tool never starts a
+// second, empty one), and the next run finds it there.
+TEST(ApplyUpdatesTool, MovesAnOlderDatabaseIntoItsFolderFirst) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  writeFile(dir.filePath(QStringLiteral("mex.log")), "<\\insert><gpaises><MEX><DESC_E><Mexico><insert/>\r\n");
+  writeFile(dir.filePath(QStringLiteral("can.log")), "<\\insert><gpaises><CAN><DESC_E><Canada><insert/>\r\n");
+  writeFile(dir.filePath(QStringLiteral("usa.log")),
+            "<\\insert><gpaises><USA><DESC_E><Estados Unidos><insert/>\r\n");
+  const ProcessRun first = applyUpdates(folder.path(), {dir.filePath(QStringLiteral("mex.log"))});
+  ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+  // The layout of an older version: the database beside Orvek.ini.
+  ASSERT_TRUE(QFile::rename(sqliteDatabaseFile(folder.path()), dir.filePath(QStringLiteral("orvek.db"))));
+
+  const ProcessRun moved = applyUpdates(folder.path(), {dir.filePath(QStringLiteral("can.log"))});
+  ASSERT_EQ(moved.exitCode, 0) << moved.output.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
+  EXPECT_EQ(countryCodes(sqliteDatabaseFile(folder.path())), (QStringList{"CAN", "MEX"}));
+
+  const ProcessRun again = applyUpdates(folder.path(), {dir.filePath(QStringLiteral("usa.log"))});
+  ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
+  EXPECT_EQ(countryCodes(sqliteDatabaseFile(folder.path())), (QStringList{"CAN", "MEX", "USA"}));
 }
 
 // A server connection whose password the tool cannot have says why, in Spanish,

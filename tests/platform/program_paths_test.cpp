@@ -27,6 +27,33 @@ class ProgramPathsTest : public ::testing::Test {
   QString base_;
 };
 
+// Only SQLite opens the database files: no path from data reaches their folder
+// below the working folder, whatever its letter case or a link.
+TEST_F(ProgramPathsTest, NoDataPathReachesTheDatabaseFolder) {
+  ASSERT_TRUE(test::writeAll(at("BaseDatos/orvek.db"), "x"));
+  ASSERT_TRUE(QFile::link(at("BaseDatos"), at("Documentos/enlace")));
+  const QString kept = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(base_));
+  const struct {
+    const char* path;
+    bool refused;
+  } cases[] = {
+      {"BaseDatos\\orvek.db", true}, {"basedatos/ORVEK.DB", true},         {"BaseDatos", true},
+      {"BaseDatos/nuevo.txt", true}, {"Documentos/enlace/orvek.db", true}, {"fuera.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const QString path = QString::fromUtf8(c.path);
+    const bool exists = !path.endsWith(QLatin1String("nuevo.txt"));
+    if (exists) {
+      EXPECT_EQ(!resolveExisting(base_, path).ok(), c.refused);
+      EXPECT_EQ(!resolveConfined(base_, path).ok(), c.refused);
+    }
+    EXPECT_EQ(!resolveForWriting(base_, path).ok(), c.refused);
+  }
+  QDir::setCurrent(kept);
+}
+
 TEST_F(ProgramPathsTest, CleanDataPathRule) {
   const struct {
     const char* in;

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "platform/ini_file.h"
+#include "platform/program_paths.h"
 #include "shell/connection_probe.h"
 #include "shell/connection_settings.h"
 #include "shell/ui/connection_dialog.h"
@@ -80,7 +81,7 @@ class ConnectionDialogTest : public QObject {
   void cleanup() { setUserMessageSink({}); }
 
   void emptyIniConnectsToTheSqliteDefaultAndWritesEveryKey() {
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path()), QByteArray()));
     ConnectionDialog dialog(services());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Conectarse a Servidor SQL..."));
@@ -100,18 +101,20 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("Driver")), QStringLiteral("sqlite"));
     QCOMPARE(ini->value(QStringLiteral("FM3MSS"), QStringLiteral("DatabaseName")),
              QStringLiteral("orvek.db"));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvek.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path()), QStringLiteral("gMSSQLFile")));
   }
 
   void autoLogonConnectsWithoutAPress() {
     QVERIFY(orvek::test::writeAll(iniPath(), "[FM3MSS]\r\nAutoLogon=1\r\nDatabaseName=auto.db\r\n"));
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("auto.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("auto.db")),
+                                  QByteArray()));
     ConnectionDialog dialog(services());
     QSignalSpy spy(&dialog, &ConnectionDialog::attemptFinished);
     dialog.show();
     QVERIFY(waitForAttempt(dialog, spy));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("auto.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("auto.db")),
+                           QStringLiteral("gMSSQLFile")));
   }
 
   void cancelLeavesTheIniUnchangedAndRejects_data() {
@@ -133,7 +136,7 @@ class ConnectionDialogTest : public QObject {
     if (way == 2) dialog.close();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(orvek::test::readAll(iniPath()), before);
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvek.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir_.path())));
   }
 
   void leavingWhileConnectingAbandonsTheAttempt_data() {
@@ -213,11 +216,11 @@ class ConnectionDialogTest : public QObject {
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked[0].startsWith(QStringLiteral("Sistema|Err202: 2 Archivo no encontrado :: La base de datos "
                                                 "\"orvke.db\" no existe en la carpeta \"%1\".")
-                                     .arg(QDir::toNativeSeparators(folder))),
+                                     .arg(QDir::toNativeSeparators(orvek::platform::databaseFolder(folder)))),
              qPrintable(asked[0]));
     QVERIFY(
         asked[0].endsWith(QString::fromUtf8("¿Desea crear una base de datos nueva y vacía con ese nombre?")));
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvke.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("orvke.db"))));
     QVERIFY(!dialog.connecting());
     QVERIFY(dialog.isVisible());
 
@@ -226,7 +229,8 @@ class ConnectionDialogTest : public QObject {
     QVERIFY2(waitForAttempt(dialog, spy), qPrintable(messages_.join(QLatin1Char('\n'))));
     QCOMPARE(asked.size(), 2);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(sqliteHasTable(dir_.filePath(QStringLiteral("orvke.db")), QStringLiteral("gMSSQLFile")));
+    QVERIFY(sqliteHasTable(orvek::test::sqliteDatabaseFile(dir_.path(), QStringLiteral("orvke.db")),
+                           QStringLiteral("gMSSQLFile")));
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
   }
 
@@ -331,7 +335,7 @@ class ConnectionDialogTest : public QObject {
   }
 
   void positionIsRestoredOnTheDesktopAndSavedAfterSuccess() {
-    QVERIFY(orvek::test::writeAll(dir_.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir_.path()), QByteArray()));
     WindowPositions positions(dir_.filePath(QStringLiteral("orvekSQL.INI")));
     QVERIFY(positions.open().ok());
     QVERIFY(

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "data/connection.h"
+#include "platform/program_paths.h"
 #include "support/test_database.h"
+#include "support/test_files.h"
 
 using namespace orvek::shell;
 
@@ -94,7 +96,7 @@ TEST(ConnectionProbe, RefusesWhatCannotBeUsed) {
       EXPECT_TRUE(d.error().message == QLatin1String("Err202: "));
       continue;
     }
-    EXPECT_EQ(d->database, QDir(QStringLiteral("/w")).filePath(c.expectedFile));
+    EXPECT_EQ(d->database, QStringLiteral("/w/BaseDatos/") + c.expectedFile);
     EXPECT_TRUE(d->schema.isEmpty());
   }
 }
@@ -118,7 +120,7 @@ TEST(ConnectionProbe, SqliteTestCreatesTheTableOnceAndFindsItAfterwards) {
       << "traced without DriverTraceLog";
   s.driverTraceLog = 1;
   ASSERT_TRUE(testConnection(s, dir.path()).ok()) << "an existing test table is simply opened";
-  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
+  EXPECT_TRUE(QFile::exists(orvek::test::sqliteDatabaseFile(dir.path())));
   QFile trace(dir.filePath(QStringLiteral("SQLTrace.log")));
   ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
   const QByteArray log = trace.readAll();
@@ -138,10 +140,11 @@ TEST(ConnectionProbe, AMissingSqliteFileIsRefusedNamingFileAndFolder) {
   EXPECT_EQ(refused.error().text().toStdString(),
             QStringLiteral("Err202: 2 Archivo no encontrado :: La base de datos \"orvke.db\" no existe en la "
                            "carpeta \"%1\".")
-                .arg(QDir::toNativeSeparators(dir.path()))
+                .arg(QDir::toNativeSeparators(orvek::platform::databaseFolder(dir.path())))
                 .toStdString());
-  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orvke.db"))));
-  EXPECT_EQ(missingSqliteDatabase(s, dir.path()), dir.filePath(QStringLiteral("orvke.db")));
+  const QString file = orvek::test::sqliteDatabaseFile(dir.path(), QStringLiteral("orvke.db"));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(missingSqliteDatabase(s, dir.path()), file);
 
   ASSERT_TRUE(createSqliteDatabase(s, dir.path()).ok());
   EXPECT_FALSE(missingSqliteDatabase(s, dir.path()).has_value());
@@ -152,11 +155,121 @@ TEST(ConnectionProbe, AMissingSqliteFileIsRefusedNamingFileAndFolder) {
   EXPECT_FALSE(missingSqliteDatabase(s, dir.path()).has_value());
 }
 
+// The working folder of an older version: `name` with a row that is only in its
+// write-ahead log, as a program that was stopped leaves it (the files are copied
+// while the writing connection is still open).
+void writeOldLayoutDatabase(const QString& workingFolder, const QString& name) {
+  QTemporaryDir live;
+  ASSERT_TRUE(live.isValid());
+  const QString connection = QStringLiteral("old_layout");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(live.filePath(name));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (v TEXT)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES ('en el registro')")));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+      ASSERT_TRUE(QFile::copy(live.filePath(name + suffix), QDir(workingFolder).filePath(name + suffix)));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+}
+
+QStringList rowsOf(const QString& file) {
+  QStringList rows;
+  const QString connection = QStringLiteral("moved_layout");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (db.open()) {
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT v FROM t")))
+        while (q.next()) rows << q.value(0).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return rows;
+}
+
+// An older version kept the database in the working folder: the first start
+// moves it with its write-ahead log into the database folder; later starts leave
+// a file of that name in the working folder alone.
+TEST(ConnectionProbe, AnOldDatabaseMovesIntoItsFolderOnceWithItsLog) {
+  struct Case {
+    const char* name;
+    QString databaseName;
+  };
+  const Case cases[] = {{"default name", QString()}, {"named file", QStringLiteral("datos.db")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ConnectionSettings s;
+    s.databaseName = c.databaseName;
+    const QString name = c.databaseName.isEmpty() ? QStringLiteral("orvek.db") : c.databaseName;
+    writeOldLayoutDatabase(dir.path(), name);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    ASSERT_TRUE(prepareSqliteDatabaseFolder(s, dir.path()).ok());
+    const QString moved = orvek::test::sqliteDatabaseFile(dir.path(), name);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+      EXPECT_FALSE(QFile::exists(dir.filePath(name + suffix))) << (name + suffix).toStdString();
+      EXPECT_TRUE(QFile::exists(moved + suffix)) << (name + suffix).toStdString();
+    }
+    EXPECT_EQ(rowsOf(moved), QStringList{QStringLiteral("en el registro")}) << "the log came along";
+    EXPECT_TRUE(testConnection(s, dir.path()).ok());
+
+    // A second start: a file of that name in the working folder is not the database any more.
+    ASSERT_TRUE(orvek::test::writeAll(dir.filePath(name), "otro"));
+    const QByteArray before = orvek::test::readAll(moved);
+    ASSERT_TRUE(prepareSqliteDatabaseFolder(s, dir.path()).ok());
+    EXPECT_EQ(orvek::test::readAll(dir.filePath(name)), QByteArray("otro"));
+    EXPECT_EQ(orvek::test::readAll(moved), before);
+  }
+}
+
+// A move that cannot finish puts back what it moved and says where the database is.
+TEST(ConnectionProbe, AFailedMoveLeavesTheDatabaseWhereItWas) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  writeOldLayoutDatabase(dir.path(), QStringLiteral("orvek.db"));
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  const QString stale = orvek::test::sqliteDatabaseFile(dir.path(), QStringLiteral("orvek.db-shm"));
+  ASSERT_TRUE(orvek::test::writeAll(stale, "viejo"));
+
+  const orvek::Status failed = prepareSqliteDatabaseFolder(ConnectionSettings{}, dir.path());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_TRUE(
+      failed.error().text().startsWith(QStringLiteral("No se pudo mover la base de datos \"orvek.db\"")))
+      << failed.error().text().toStdString();
+  EXPECT_TRUE(failed.error().text().contains(QStringLiteral("quedó sin cambios en la carpeta de trabajo")))
+      << failed.error().text().toStdString();
+  for (const char* file : {"orvek.db", "orvek.db-wal", "orvek.db-shm"})
+    EXPECT_TRUE(QFile::exists(dir.filePath(QLatin1String(file)))) << file;
+  EXPECT_FALSE(QFile::exists(orvek::test::sqliteDatabaseFile(dir.path())));
+  EXPECT_FALSE(QFile::exists(orvek::test::sqliteDatabaseFile(dir.path(), QStringLiteral("orvek.db-wal"))));
+  EXPECT_EQ(orvek::test::readAll(stale), QByteArray("viejo"));
+  EXPECT_EQ(rowsOf(dir.filePath(QStringLiteral("orvek.db"))), QStringList{QStringLiteral("en el registro")});
+
+  // A file where the folder should be.
+  QTemporaryDir blocked;
+  ASSERT_TRUE(orvek::test::writeAll(orvek::platform::databaseFolder(blocked.path()), "x"));
+  const orvek::Status noFolder = prepareSqliteDatabaseFolder(ConnectionSettings{}, blocked.path());
+  ASSERT_FALSE(noFolder.ok());
+  EXPECT_TRUE(
+      noFolder.error().text().startsWith(QStringLiteral("No se pudo crear la carpeta de la base de datos")));
+}
+
 // The driver's own words, not a follow-on error of a statement never prepared.
 TEST(ConnectionProbe, AFileThatIsNoDatabaseShowsTheDriversWords) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QFile file(dir.filePath(QStringLiteral("orvek.db")));
+  ASSERT_TRUE(QDir().mkpath(orvek::platform::databaseFolder(dir.path())));
+  QFile file(orvek::test::sqliteDatabaseFile(dir.path()));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(4096, 'x'));
   file.close();
@@ -174,10 +287,11 @@ TEST(ConnectionProbe, AReadOnlyFolderShowsTheDriversWords) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_TRUE(createSqliteDatabase(ConnectionSettings{}, dir.path()).ok());
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("orvek.db")), QFile::ReadOwner));
+  const QString folder = orvek::platform::databaseFolder(dir.path());
+  ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(orvek::test::sqliteDatabaseFile(dir.path()), QFile::ReadOwner));
   const orvek::Status failed = testConnection(ConnectionSettings{}, dir.path());
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(failed.error().text().contains(QStringLiteral("readonly")) ||
               failed.error().text().contains(QStringLiteral("unable to open")))

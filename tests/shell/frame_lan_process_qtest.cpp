@@ -31,7 +31,7 @@ class FrameLanProcessTest : public QObject {
     QVERIFY(orvek::test::writeAll(folder(copy) + QStringLiteral("/Orvek.ini"),
                                   "[FM3MSS]\r\nAutoLogon=1\r\n[LANCLOSE]\r\nPort=" +
                                       QByteArray::number(port_) + "\r\nSecret=" + secret + "\r\n"));
-    QVERIFY(orvek::test::writeAll(folder(copy) + QStringLiteral("/orvek.db"), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(folder(copy)), QByteArray()));
   }
 
   QProcessEnvironment environment(const QString& copy) const {
@@ -59,7 +59,7 @@ class FrameLanProcessTest : public QObject {
     QString state;
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(folder(copy) + QStringLiteral("/orvek.db"));
+      db.setDatabaseName(orvek::test::sqliteDatabaseFile(folder(copy)));
       db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
       if (db.open()) {
         QSqlQuery q(db);

@@ -68,7 +68,7 @@ class ProgramStopTest : public QObject {
     QVERIFY(pressed);
     QCOMPARE(steps_.last(), StartupStep::Connect);
     QCOMPARE(orvek::test::readAll(ini), before);
-    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("orvek.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir_.path())));
   }
 };
 

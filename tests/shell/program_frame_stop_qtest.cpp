@@ -20,7 +20,7 @@ class ProgramFrameStopTest : public QObject {
     qputenv("ORVEK_KEY_FILE", dir.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
     // the database file is there (empty), as the connection test refuses a missing one
-    QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir.path()), QByteArray()));
     QStringList messages;
     setUserMessageSink(
         [&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });

@@ -27,7 +27,7 @@ class ProgramMainTest : public QObject {
     qputenv("ORVEK_KEY_FILE", dir.filePath(QStringLiteral("secret.key")).toLocal8Bit());
     QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
     // the database file is there (empty), as the connection test refuses a missing one
-    QVERIFY(orvek::test::writeAll(dir.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(dir.path()), QByteArray()));
     QStringList messages;
     setUserMessageSink(
         [&messages](const QString& t, const QString& m) { messages << t + QLatin1Char('|') + m; });
@@ -70,7 +70,7 @@ class ProgramMainTest : public QObject {
     QVERIFY(iconSet);
 
     // The frame got the proven connection, and the tables of the dictionary exist.
-    const QString dbFile = dir.filePath(QStringLiteral("orvek.db"));
+    const QString dbFile = orvek::test::sqliteDatabaseFile(dir.path());
     QVERIFY(QFile::exists(dbFile));
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
@@ -116,7 +116,7 @@ class ProgramMainTest : public QObject {
     QVERIFY(!frameMade);
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.front().contains(QStringLiteral("../fuera.db")), qPrintable(messages.front()));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("orvek.db"))));
+    QVERIFY(!QFile::exists(orvek::test::sqliteDatabaseFile(dir.path())));
   }
 };
 

@@ -46,7 +46,7 @@ class StartupProcessTest : public QObject {
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(
         orvek::test::writeAll(work_.filePath(QStringLiteral("Orvek.ini")), "[FM3MSS]\r\nAutoLogon=1\r\n"));
-    QVERIFY(orvek::test::writeAll(work_.filePath(QStringLiteral("orvek.db")), QByteArray()));
+    QVERIFY(orvek::test::writeAll(orvek::test::sqliteDatabaseFile(work_.path()), QByteArray()));
   }
 
   void secondCopyIsRefusedAndAKilledCopyDoesNotBlock() {

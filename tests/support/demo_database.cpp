@@ -56,7 +56,7 @@ QString DemoDatabases::build() {
   QString error = buildDemoDatabase(sqliteFolder_.path());
   if (!error.isEmpty()) return error;
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-  db.setDatabaseName(QDir(sqliteFolder_.path()).filePath(QStringLiteral("orvek.db")));
+  db.setDatabaseName(sqliteDatabaseFile(sqliteFolder_.path()));
   if (!db.open()) return db.lastError().text();
   postgres_ = std::make_unique<TestDatabase>(Backend::Postgres);
   if (!postgres_->available()) return {};

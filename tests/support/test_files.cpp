@@ -5,12 +5,18 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "platform/program_paths.h"
+
 namespace orvek::test {
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll();
+}
+
+QString sqliteDatabaseFile(const QString& workingFolder, const QString& name) {
+  return QDir(platform::databaseFolder(workingFolder)).filePath(name);
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes) {

@@ -12,6 +12,9 @@ namespace orvek::test {
 QByteArray readAll(const QString& path);
 // Writes bytes to a file, creating folders as needed; true on success.
 bool writeAll(const QString& path, const QByteArray& bytes);
+// The SQLite database file `name` of the program whose working folder is
+// `workingFolder`: in its database folder (platform::databaseFolder).
+QString sqliteDatabaseFile(const QString& workingFolder, const QString& name = QStringLiteral("orvek.db"));
 // Folder of the source tree (ORVEK_SOURCE_DIR), for fixtures checked in beside the tests.
 QString sourceDir();
 

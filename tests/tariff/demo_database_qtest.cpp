@@ -25,6 +25,7 @@
 #include "data/table.h"
 #include "output/report_fixtures.h"
 #include "support/demo_database.h"
+#include "support/test_files.h"
 #include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/recording_window_context.h"
@@ -94,7 +95,7 @@ void DemoDatabaseTest::initTestCase() {
   QVERIFY2(error.isEmpty(), qPrintable(error));
 
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnection));
-  db.setDatabaseName(QDir(path).filePath(QStringLiteral("orvek.db")));
+  db.setDatabaseName(orvek::test::sqliteDatabaseFile(path));
   QVERIFY2(db.open(), qPrintable(db.lastError().text()));
 }
 

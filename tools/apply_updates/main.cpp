@@ -7,13 +7,13 @@
 // The database is the one of section "FM3MSS" of "Orvek.ini" (the working
 // folder's, or --ini): key Driver ("sqlite" by default, "postgresql", "odbc")
 // and the connection keys, read as the program's connection dialog reads them;
-// for SQLite, DatabaseName is the database file in the folder of the INI file
-// ("orvek.db" by default). The password is the kept one (RememberPassword=1),
-// opened with the user's key file; when it cannot be opened, or the server
-// refuses a connection without one, the tool says why in Spanish. Missing tables and the configuration
-// row are created; rows left in sArchivosProcesados are removed. Each file is
-// queued in sArchivosProcesados under its name; a name of the form yyyymmdd, one
-// character, three-digit sequence gives its date and sequence (others count as
+// for SQLite, DatabaseName is the database file in the "BaseDatos" folder beside
+// the INI file ("orvek.db" by default; one left beside the INI file by an older
+// version is moved there first, as the program does at its start). The password is the kept one
+// (RememberPassword=1), opened with the user's key file; when it cannot be opened, or the server refuses a
+// connection without one, the tool says why in Spanish. Missing tables and the configuration row are created;
+// rows left in sArchivosProcesados are removed. Each file is queued in sArchivosProcesados under its name; a
+// name of the form yyyymmdd, one character, three-digit sequence gives its date and sequence (others count as
 // date 0, sequence 0). With --pending-only, files whose date and sequence are
 // not after the configuration's last applied update are left out, so that
 // running the command again changes nothing.
@@ -89,10 +89,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QString iniFile = QFileInfo(iniPath).absoluteFilePath();
-  const auto settings =
-      shell::toDataSettings(shell::loadConnectionSettings(ini), QFileInfo(iniPath).absolutePath());
+  const shell::ConnectionSettings connection = shell::loadConnectionSettings(ini);
+  const QString workingFolder = QFileInfo(iniPath).absolutePath();
+  const auto settings = shell::toDataSettings(connection, workingFolder);
   if (!settings.ok()) {
     err << settings.error().text() << "\n";
+    return 1;
+  }
+  if (const Status placed = shell::prepareSqliteDatabaseFolder(connection, workingFolder); !placed.ok()) {
+    err << placed.error().text() << "\n";
     return 1;
   }
   // A password that cannot be opened is said as such, not as the server's refusal of none.

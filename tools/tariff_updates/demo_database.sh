@@ -3,7 +3,7 @@
 # run: writes the update files into its "Actualizaciones" folder (once) and
 # applies those not yet applied with the data-update interpreter, to the
 # database that section [FM3MSS] of the folder's Orvek.ini names (SQLite's
-# orvek.db when it names none). A second run finds them applied and changes
+# BaseDatos/orvek.db when it names none). A second run finds them applied and changes
 # nothing.
 #   demo_database.sh [--tools <folder>] <program folder> [<data folder>]
 # --tools names the folder of orvek_tariff_updates and orvek_apply_updates

@@ -1,11 +1,11 @@
 #include "admin/ui/configuration_context.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "admin/settings_mirror.h"
 #include "platform/computer_identity.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/shell_open.h"
 
 namespace orvek::admin {
@@ -35,13 +35,13 @@ bool ConfigurationContext::question(QWidget* parent, const QString& title, const
 QString ConfigurationContext::chooseFolder(QWidget* parent, const QString& title,
                                            const QString& start) const {
   if (pickFolder) return pickFolder(parent, title, start);
-  return QFileDialog::getExistingDirectory(parent, title, start);
+  return platform::askFile(parent, {title, QString(), start, platform::FileDialogMode::Folder});
 }
 
 QString ConfigurationContext::chooseFile(QWidget* parent, const QString& title, const QString& start,
                                          const QString& filter) const {
   if (pickFile) return pickFile(parent, title, start, filter);
-  return QFileDialog::getOpenFileName(parent, title, start, filter);
+  return platform::askFileName(parent, title, filter, start, false);
 }
 
 void ConfigurationContext::open(QWidget* parent, const QString& target) const {

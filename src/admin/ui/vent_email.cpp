@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -23,6 +22,7 @@
 #include "admin/mail_settings.h"
 #include "platform/program_paths.h"
 #include "platform/secret_store.h"
+#include "platform/ui/file_dialog.h"
 
 namespace orvek::admin {
 
@@ -233,8 +233,8 @@ void VentEmail::fillPickLists() {
 
 void VentEmail::chooseAttachment() {
   const QString start = QFileInfo(splitAttachments(attachments_->text()).value(0)).absolutePath();
-  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Seleccionar archivo adjunto"),
-                                                      start, QStringLiteral("*.pdf"));
+  const QString chosen = platform::askFileName(this, QStringLiteral("Seleccionar archivo adjunto"),
+                                               QStringLiteral("*.pdf"), start, false);
   if (!chosen.isEmpty()) attachments_->setText(chosen);
 }
 

@@ -1,8 +1,8 @@
 #include "measures/ui/panel_documento_hooks.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/shell_open.h"
 
 namespace orvek::measures {
@@ -21,7 +21,7 @@ void showMessage(QWidget* owner, const QString& title, const QString& text, Pane
 
 std::optional<QString> askSaveFileName(QWidget* owner, const QString& title, const QString& proposed,
                                        const QString& filter) {
-  const QString chosen = QFileDialog::getSaveFileName(owner, title, proposed, filter);
+  const QString chosen = platform::askFileName(owner, title, filter, proposed, true);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }

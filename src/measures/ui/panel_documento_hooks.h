@@ -25,7 +25,7 @@ struct PanelDocumentoHooks {
   std::function<void(QWidget* owner, const QString& path)> open;
 };
 
-// The program's own interactions: a QMessageBox, QFileDialog::getSaveFileName and OpenWithShell.
+// The program's own interactions: a QMessageBox, platform::askFileName and OpenWithShell.
 PanelDocumentoHooks defaultPanelDocumentoHooks();
 
 // The hooks in use: the defaults until replaced.

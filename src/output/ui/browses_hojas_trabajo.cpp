@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "platform/csv_text.h"
 #include "platform/day_numbers.h"
 #include "platform/text_line_writer.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/incremental_locator.h"
 #include "platform/ui/shell_open.h"
 
@@ -171,9 +171,8 @@ QString BrowsesHojasTrabajo::exportCsv() {
   if (context_.saveFileName) {
     chosen = context_.saveFileName(this, title, filter);
   } else {
-    chosen =
-        QFileDialog::getSaveFileName(this, title, QString(), QStringLiteral("*.csv (*.csv);;*.xls (*.xls)"),
-                                     nullptr, QFileDialog::DontConfirmOverwrite);
+    chosen = platform::askFile(this, {title, QStringLiteral("*.csv (*.csv);;*.xls (*.xls)"), QString(),
+                                      platform::FileDialogMode::Save, false});
   }
   if (chosen.trimmed().isEmpty()) return {};
   const QString file = platform::csvFileName(chosen);

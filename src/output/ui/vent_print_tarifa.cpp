@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +25,7 @@
 #include "output/ui/select_capitulos.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 
 namespace orvek::output {
@@ -253,8 +253,8 @@ void VentPrintTarifa::exportWorkbook() {
   if (context_.chooseWorkbook) {
     chosen = context_.chooseWorkbook(this, lastWorkbook_);
   } else {
-    chosen = QFileDialog::getSaveFileName(this, QStringLiteral("GUARDAR ARCHIVO"), lastWorkbook_,
-                                          QStringLiteral("*.xlsx"));
+    chosen = platform::askFileName(this, QStringLiteral("GUARDAR ARCHIVO"), QStringLiteral("*.xlsx"),
+                                   lastWorkbook_, true);
   }
   if (chosen.isEmpty()) return;
   const QString file = tarifaWorkbookName(QFileInfo(chosen).absoluteFilePath());

@@ -15,6 +15,7 @@
 
 #include "platform/day_numbers.h"
 #include "platform/orvek_version.h"
+#include "platform/ui/file_dialog.h"
 #include "shell/visible_desktop.h"
 
 namespace orvek::shell {
@@ -110,6 +111,8 @@ void MainFrame::runAction(const MenuEntry& e) {
     case MenuAction::PrinterSetup: {
       QPrinter printer;
       QPrintDialog dialog(&printer, this);
+      // Its file-name completer lists folders; the "..." dialog is guarded at start-up.
+      platform::listNamesOnly(&dialog);
       dialog.exec();
       break;
     }

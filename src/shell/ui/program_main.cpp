@@ -11,6 +11,7 @@
 #include "data/sql_dialect.h"
 #include "data/sql_trace.h"
 #include "platform/ini_file.h"
+#include "platform/ui/file_dialog.h"
 #include "shell/connection_probe.h"
 #include "shell/single_instance.h"
 #include "shell/ui/connection_dialog.h"
@@ -63,6 +64,15 @@ void upgradeTables(const StartupSession& session) {
   QSqlDatabase::removeDatabase(name);
 }
 
+// The database folder for the database that Orvek.ini names (an older version
+// kept it in the working folder). The dialog may name another file afterwards:
+// that one is found in, or made in, the database folder.
+Status placeSqliteDatabase(const QString& workingFolder) {
+  platform::IniFile ini(QDir(workingFolder).filePath(QStringLiteral("Orvek.ini")));
+  if (Status read = ini.load(); !read) return read;
+  return prepareSqliteDatabaseFolder(loadConnectionSettings(ini), workingFolder);
+}
+
 }  // namespace
 
 int ProgramMain(ProgramOptions options) {
@@ -84,6 +94,7 @@ int ProgramMain(ProgramOptions options) {
   // single-instance message).
   step(StartupStep::OpenServices);
   installProgramLook();
+  platform::guardFileListings();
   struct ReporterScope {
     std::shared_ptr<data::ErrorReporter> previous =
         data::setErrorReporter(std::make_shared<MessageBoxReporter>());
@@ -113,8 +124,12 @@ int ProgramMain(ProgramOptions options) {
                            : session.kit->upgradeLocalMachine(vivuzaz, QStringLiteral("ORVEK"));
   if (upgraded > 0) return 1;
 
-  // 6. The connection dialog.
+  // 6. The connection dialog, once the SQLite database is in its folder.
   step(StartupStep::Connect);
+  if (Status placed = placeSqliteDatabase(session.workingFolder); !placed) {
+    showUserMessage(nullptr, QStringLiteral("Sistema"), placed.error().text(), QMessageBox::Critical);
+    return 1;
+  }
   ConectarServices conectar;
   conectar.workingFolder = session.workingFolder;
   conectar.commandLine = &session.commandLine;

@@ -1,7 +1,6 @@
 #include "shell/ui/window_catalogue.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,6 +50,7 @@
 #include "platform/program_paths.h"
 #include "platform/ui/called_window.h"
 #include "platform/ui/field_history.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/sat_catalogues.h"
 #include "quotation/ui/catalogue_browse.h"
@@ -606,9 +606,9 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
                    // "*.txt|*.txt" as a Qt filter; no suffix is added and the
                    // current folder is left as it is.
                    const QString pattern = filter.section(QLatin1Char('|'), 0, 0);
-                   return QFileDialog::getSaveFileName(parent, title, proposed.isEmpty() ? folder : proposed,
-                                                       QStringLiteral("%1 (%1)").arg(pattern), nullptr,
-                                                       QFileDialog::DontConfirmOverwrite);
+                   return platform::askFile(parent, {title, QStringLiteral("%1 (%1)").arg(pattern),
+                                                     proposed.isEmpty() ? folder : proposed,
+                                                     platform::FileDialogMode::Save, false});
                  };
                  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
                    showUserMessage(parent, title, text,

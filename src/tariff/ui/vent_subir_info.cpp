@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/enter_as_tab.h"
+#include "platform/ui/file_dialog.h"
 #include "tariff/tariff_texts.h"
 
 namespace orvek::tariff {
@@ -25,8 +25,8 @@ constexpr int kFileLength = 7999;
 std::atomic<int> workerSerial{0};
 
 QString chooseWithDialog(QWidget* parent) {
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Seleccione el archivo CSV."), QString(),
-                                      QStringLiteral("Archivos de texto (*.csv*)"));
+  return platform::askFileName(parent, QStringLiteral("Seleccione el archivo CSV."),
+                               QStringLiteral("Archivos de texto (*.csv*)"), QString(), false);
 }
 
 }  // namespace
