@@ -9,8 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -91,15 +91,20 @@ constexpr int kIntervalMs = 20;
 
 // The day's own data update, applied by the interpreter as a user's update
 // would be: measure rows of 8703.23.01 (a treaty rate and a regulation), the
-// regulation's document entry and a legend of the line.
+// regulation's document entry, a legend of the line and the short description
+// of 8471.30.01 that the quick search finds.
 const char kDataUpdate[] =
     "<\\insert><sTLCS><9001><FRACCION><87032301><PAIS><JPN><ORDEN><1><TASATXT><Ex.><DOF><01/04/05>"
     "<NOTAS><Acuerdo para el Fortalecimiento de la Asociación Económica México-Japón><insert/>\r\n"
-    "<\\sentenciasql>INSERT INTO sRegulaciones (SYSID, FRACCION, PERMISO, ACUERDO, CONDICION, FUNDAMENTO, DOF, "
-    "NICO) VALUES (9001, '87032301', 'NOM', 'ACUERDO DEL DIA', 'Vehiculos nuevos', 'Ley de Infraestructura de "
+    "<\\sentenciasql>INSERT INTO sRegulaciones (SYSID, FRACCION, PERMISO, ACUERDO, CONDICION, FUNDAMENTO, "
+    "DOF, "
+    "NICO) VALUES (9001, '87032301', 'NOM', 'ACUERDO DEL DIA', 'Vehiculos nuevos', 'Ley de Infraestructura "
+    "de "
     "la Calidad', '27/12/20', '')<sentenciasql/>\r\n"
     "<\\insert><sDocRegulaciones><9001><TIPO><DIA><DOCUMENTO><ACUERDO DEL DIA><ARCHIVO><Acuerdo del dia.rtf>"
     "<insert/>\r\n"
+    "<\\insert><sFraccionesCortas><9001><FRACCION><84713001><DECRIPCIONCORTA><COMPUTADORAS PORTATILES>"
+    "<DESCRIPCIONLARGA><Computadoras portatiles de menos de 10 kg.><insert/>\r\n"
     "<\\insert><sInformacionGeneral><9001><FRACCION><87032301><TIPOOPERACION><1><ORDEN><1>"
     "<LEYENDA><Leyenda del dia: vehiculos con permiso previo.><insert/>\r\n";
 
@@ -136,6 +141,13 @@ int darkPixels(const QImage& image, const QRect& band) {
       if (qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128) ++dark;
     }
   return dark;
+}
+
+// True when a cell of `model` shows `text`.
+bool holds(const QAbstractItemModel* model, const QString& text) {
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (orvek::test::rowWith(model, c, text) >= 0) return true;
+  return false;
 }
 
 QString backendFolderName(Backend backend) {
@@ -245,7 +257,8 @@ class WholeDayTest : public QObject {
     QVERIFY(!names.isEmpty());
     QCOMPARE(postgres.entryList(QDir::Files, QDir::Name), names);
     for (const QString& name : names)
-      QVERIFY2(test::readAll(sqlite.filePath(name)) == test::readAll(postgres.filePath(name)), qPrintable(name));
+      QVERIFY2(test::readAll(sqlite.filePath(name)) == test::readAll(postgres.filePath(name)),
+               qPrintable(name));
   }
 
  private:
@@ -262,7 +275,8 @@ class WholeDayTest : public QObject {
     const QString built = test::buildDemoDatabase(folder_, postgres);
     QVERIFY2(built.isEmpty(), qPrintable(built));
     const QString ini = QDir(folder_).filePath(QStringLiteral("Orvek.ini"));
-    QVERIFY(platform::writeIniValue(ini, QStringLiteral("FM3MSS"), QStringLiteral("AutoLogon"), QStringLiteral("1"))
+    QVERIFY(platform::writeIniValue(ini, QStringLiteral("FM3MSS"), QStringLiteral("AutoLogon"),
+                                    QStringLiteral("1"))
                 .ok());
     QVERIFY(platform::writeIniValue(ini, QStringLiteral("PAQUETES"), QStringLiteral("ClavePublica"),
                                     QString::fromLatin1(publicKey_))
@@ -272,8 +286,9 @@ class WholeDayTest : public QObject {
     const test::ProcessRun applied = test::runProcess(
         QDir(test::toolFolder()).filePath(QStringLiteral("orvek_apply_updates")), {update}, folder_);
     QVERIFY2(applied.exitCode == 0, qPrintable(applied.output));
-    QVERIFY(test::writeAll(QDir(folder_).filePath(QStringLiteral("Documentos/Regulaciones/DIA/Acuerdo del dia.rtf")),
-                           QByteArray(kDocument)));
+    QVERIFY(test::writeAll(
+        QDir(folder_).filePath(QStringLiteral("Documentos/Regulaciones/DIA/Acuerdo del dia.rtf")),
+        QByteArray(kDocument)));
   }
 
   // One run of the program on the folder: start-up with its connection dialog,
@@ -298,8 +313,8 @@ class WholeDayTest : public QObject {
           (this->*s.step)();
           qInfo("%s: step %s: %lld ms", qPrintable(backendFolderName(backend_)), s.name, clock.elapsed());
           if (!QTest::currentTestFailed() && !messages_.isEmpty()) {
-            QTest::qFail(qPrintable(QStringLiteral("messages in step ") + QString::fromLatin1(s.name) + ":\n" +
-                                    messages_.join('\n')),
+            QTest::qFail(qPrintable(QStringLiteral("messages in step ") + QString::fromLatin1(s.name) +
+                                    ":\n" + messages_.join('\n')),
                          __FILE__, __LINE__);
           }
           if (QTest::currentTestFailed()) break;
@@ -356,7 +371,8 @@ class WholeDayTest : public QObject {
       if (c.open())
         out = use(c);
       else
-        QTest::qFail(qPrintable(QStringLiteral("check connection: ") + c.lastError().text()), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("check connection: ") + c.lastError().text()), __FILE__,
+                     __LINE__);
       c.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -364,7 +380,8 @@ class WholeDayTest : public QObject {
   }
   // The first column of `statement`'s rows, trimmed and joined by blanks.
   QString column(const QString& statement) {
-    return onCheckConnection([&statement](const QSqlDatabase& c) { return test::joinedColumn(c, statement); });
+    return onCheckConnection(
+        [&statement](const QSqlDatabase& c) { return test::joinedColumn(c, statement); });
   }
   void exec(const QString& statement) {
     onCheckConnection([&statement](const QSqlDatabase& c) {
@@ -403,15 +420,13 @@ class WholeDayTest : public QObject {
     whenShown<tariff::VentBuscarFracciones>(
         [](tariff::VentBuscarFracciones* d) {
           QVERIFY(eventually([d] { return !d->busy() && d->list()->currentIndex().isValid(); }));
-          QTest::keyClicks(d->searchEntry(), QStringLiteral("CABALL"));
+          QTest::keyClicks(d->searchEntry(), QStringLiteral("COMPU"));
           QTest::keyClick(d->searchEntry(), Qt::Key_Return);
           QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
         },
         kTries, kIntervalMs);
     QTest::mouseClick(browse->searchButton(), Qt::LeftButton);
-    QVERIFY(eventually([browse] { return !browse->busy(); }));
-    QVERIFY2(browse->browse().currentLine().fraccion.startsWith(QStringLiteral("0101")),
-             qPrintable(browse->browse().currentLine().fraccion));
+    QVERIFY(settled("84713001"));
 
     // A synonym added in the synonym window finds its line.
     whenShownThenDone<tariff::VentBuscarSinonimo>([](tariff::VentBuscarSinonimo* d) {
@@ -419,7 +434,8 @@ class WholeDayTest : public QObject {
       d->sinonimoEntry()->setText(QStringLiteral("Sedan familiar"));
       d->addButton()->click();
       test::typeAndEnter(d->searchEntry(), QStringLiteral("sedan"));
-      QCOMPARE(d->list()->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("Sedan familiar"));
+      QCOMPARE(d->list()->currentIndex().siblingAtColumn(2).data().toString(),
+               QStringLiteral("Sedan familiar"));
       d->selectButton()->click();
     });
     QTest::mouseClick(browse->synonymButton(), Qt::LeftButton);
@@ -435,7 +451,7 @@ class WholeDayTest : public QObject {
     tariff::MeasureSheet* sheet = browse->sheet();
     sheet->setCurrentIndex(static_cast<int>(tariff::Tab::Tlc));
     QVERIFY(eventually([browse, sheet] {
-      return !browse->busy() && test::rowWith(sheet->childModel(tariff::Tab::Tlc), 0, QStringLiteral("JPN")) >= 0;
+      return !browse->busy() && holds(sheet->childModel(tariff::Tab::Tlc), QStringLiteral("JPN"));
     }));
     sheet->setCurrentIndex(static_cast<int>(tariff::Tab::Regulaciones));
     QVERIFY(eventually([browse] { return !browse->busy(); }));
@@ -443,19 +459,24 @@ class WholeDayTest : public QObject {
     QAbstractItemModel* model = regulations->model();
     QVERIFY(eventually([model] { return model->rowCount() == 1; }));
 
-    // Switching tabs opened no form; a click on the row opens the regulation with its document.
+    // Neither the tab switch nor the focus opens a form; a click on the row
+    // opens the regulation with its document.
     QVERIFY(!QApplication::activeModalWidget());
+    int forms = 0;
     QString document;
     whenShown<measures::UpdateRegulaciones>(
-        [&document](measures::UpdateRegulaciones* f) {
+        [&forms, &document](measures::UpdateRegulaciones* f) {
+          ++forms;
           document = f->document()->view()->toPlainText();
           f->done(QDialog::Accepted);
         },
         kTries, kIntervalMs);
     regulations->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(forms, 0);
     const QModelIndex first = model->index(0, 0);
     QTest::mouseClick(regulations->viewport(), Qt::LeftButton, {}, regulations->visualRect(first).center());
-    QVERIFY(eventually([&document] { return !document.isEmpty(); }));
+    QVERIFY(eventually([&forms] { return forms == 1; }));
     QVERIFY2(document.contains(QStringLiteral("ACUERDO DEL DIA DE UN AGENTE ADUANAL")), qPrintable(document));
   }
 
@@ -463,39 +484,43 @@ class WholeDayTest : public QObject {
   void stepUsTariff() {
     auto* browse = tariff::BrowseFraccionesMexicanasNewWindow::instance();
     QVERIFY(browse);
+    // The first US line whose description holds the word, read from the table.
+    const QString known = column(QStringLiteral("SELECT fraccion_sin_punto FROM sfracciones_usa WHERE "
+                                                "upper(descripcion) LIKE '%HORSES%' ORDER BY consecutivo"))
+                              .section(QLatin1Char(' '), 0, 0);
+    QVERIFY(!known.isEmpty());
     QString found;
-    int shown = -1;
+    QString shownFirst;
     whenShown<QDialog>(
-        [&found, &shown](QDialog* dialog) {
+        [&found, &shownFirst, known](QDialog* dialog) {
           auto* us = dialog->findChild<tariff::BrowseFraccionesUSA*>();
           QVERIFY(us);
           QVERIFY(eventually([us] { return us->listReady() && us->currentLine(); }));
-          shown = us->currentLine()->consecutivo;
-          QVERIFY2(us->currentLine()->fraccionSinPunto.startsWith(QStringLiteral("870323")),
-                   qPrintable(us->currentLine()->fraccionSinPunto));
+          shownFirst = us->currentLine()->fraccionSinPunto;
           whenShown<tariff::VentBuscarPalabraFraccUSA>(
-              [&found](tariff::VentBuscarPalabraFraccUSA* search) {
+              [&found, known](tariff::VentBuscarPalabraFraccUSA* search) {
                 search->wordEntry()->setText(QStringLiteral("horses"));
                 search->search();
-                QVERIFY(eventually([search] { return !search->searching() && search->model()->rowCount() > 0; }));
-                const int row = test::rowWith(search->model(), tariff::VentBuscarPalabraFraccUSA::FraccionSinPunto,
-                                              QStringLiteral("0101210010"));
+                QVERIFY(
+                    eventually([search] { return !search->searching() && search->model()->rowCount() > 0; }));
+                const int row = test::rowWith(search->model(),
+                                              tariff::VentBuscarPalabraFraccUSA::FraccionSinPunto, known);
                 QVERIFY(row >= 0);
-                found = search->model()->text(row, tariff::VentBuscarPalabraFraccUSA::FraccionSinPunto);
+                found = known;
                 search->list()->setCurrentIndex(search->model()->index(row, 0));
                 search->selectButton()->click();
               },
               kTries, kIntervalMs);
           us->wordSearchButton()->click();
-          QVERIFY(eventually([us] { return !us->busy() && us->currentLine(); }));
-          QVERIFY2(us->currentLine()->fraccionSinPunto.startsWith(QStringLiteral("0101210010")),
-                   qPrintable(us->currentLine()->fraccionSinPunto));
+          QVERIFY(eventually([us, known] {
+            return !us->busy() && us->currentLine() && us->currentLine()->fraccionSinPunto == known;
+          }));
           us->closeButton()->click();
         },
         kTries, kIntervalMs);
     browse->usTariffButton()->click();
-    QVERIFY(shown >= 0);
-    QCOMPARE(found, QStringLiteral("0101210010"));
+    QVERIFY2(shownFirst.startsWith(QStringLiteral("870323")), qPrintable(shownFirst));
+    QCOMPARE(found, known);
     QVERIFY(eventually([browse] { return !browse->busy(); }));
     QCOMPARE(browse->browse().currentLine().fraccion, QStringLiteral("87032301"));
     QVERIFY(!QApplication::activeModalWidget());
@@ -527,9 +552,9 @@ class WholeDayTest : public QObject {
         [this, &lines](quotation::UpdateCotizacion* form) {
           form->moneda()->setCurrentText(QStringLiteral("Dolares"));
           const std::pair<const char*, const char*> typed[] = {
-              {"TIPOCAMBIO", "20"}, {"FLETES", "60"},  {"INCREMENTABLES", "0"},
+              {"TIPOCAMBIO", "20"}, {"FLETES", "60"},   {"INCREMENTABLES", "0"},
               {"BODEGA", "10"},     {"FLETESCA", "20"}, {"SERVICIOSCOMPLEMENTARIOS", "100"},
-              {"GASTOS", "50"},     {"FLETEAA", "0"}, {"TOTALHONORARIOS", "1500"}};
+              {"GASTOS", "50"},     {"FLETEAA", "0"},   {"TOTALHONORARIOS", "1500"}};
           for (const auto& [field, value] : typed) {
             QLineEdit* e = form->entry(QString::fromLatin1(field));
             QVERIFY2(e, field);
@@ -594,9 +619,10 @@ class WholeDayTest : public QObject {
     //   broker's account: 1500 + 100 + 50 + IVA (1650 x 16 % = 264) = 1914
     //   total: 17967.216 + 600 + 1914 = 20481.216
     const QString stored = column(
-        QStringLiteral("SELECT valormercancia || '|' || totalmercancia || '|' || igie || '|' || dta || '|' || iva "
-                       "|| '|' || ieps || '|' || totalimpo || '|' || totalca || '|' || ivaaa || '|' || "
-                       "contribuiciones || '|' || total FROM scotizaciones WHERE numcotizacion = '%1'")
+        QStringLiteral(
+            "SELECT valormercancia || '|' || totalmercancia || '|' || igie || '|' || dta || '|' || iva "
+            "|| '|' || ieps || '|' || totalimpo || '|' || totalca || '|' || ivaaa || '|' || "
+            "contribuiciones || '|' || total FROM scotizaciones WHERE numcotizacion = '%1'")
             .arg(number_));
     QStringList values;
     for (const QString& v : stored.split('|')) values << plain(v);
@@ -656,20 +682,22 @@ class WholeDayTest : public QObject {
     window->button(QStringLiteral("correo"))->click();
     QVERIFY(mailed);
     QVERIFY(smtp_->waitForMessages(1));
-    const QJsonArray attachments = smtp_->messages().at(0).toObject()[QStringLiteral("attachments")].toArray();
+    const QJsonArray attachments =
+        smtp_->messages().at(0).toObject()[QStringLiteral("attachments")].toArray();
     QCOMPARE(attachments.size(), 1);
     const QString pdf = QDir(folder_).filePath(QStringLiteral("PDFs/%1.pdf").arg(number_));
     const QByteArray bytes = test::readAll(pdf);
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(test::readAll(attachments.at(0).toObject()[QStringLiteral("file")].toString()), bytes);
-    const test::ProcessRun text =
-        test::runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, folder_);
+    const test::ProcessRun text = test::runProcess(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, folder_);
     QCOMPARE(text.exitCode, 0);
     QVERIFY2(text.output.contains(number_), qPrintable(text.output));
     QVERIFY2(text.output.contains(kCompanyName), qPrintable(text.output));
     // Kept for the comparison of the backends, without the day's date and time.
     QString kept = text.output;
-    kept.replace(QRegularExpression(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?\\b")), QStringLiteral("hh:mm"));
+    kept.replace(QRegularExpression(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?\\b")),
+                 QStringLiteral("hh:mm"));
     QVERIFY(test::writeAll(QDir(output_).filePath(QStringLiteral("5-quotation.txt")), kept.toUtf8()));
   }
 
@@ -725,7 +753,8 @@ class WholeDayTest : public QObject {
     for (int r = 0; r < static_cast<int>(sheet.rows.size()); ++r)
       if (sheet.rows[size_t(r)].value(0) == QStringLiteral("8703.23.01")) car = r;
     QVERIFY(car > 0);
-    const QString carDescription = column(QStringLiteral("SELECT descripcion FROM sfracciones WHERE fraccion = '87032301'"));
+    const QString carDescription =
+        column(QStringLiteral("SELECT descripcion FROM sfracciones WHERE fraccion = '87032301'"));
     QCOMPARE(sheet.rows[size_t(car)].value(2), carDescription);
     QString cells;
     for (const QStringList& row : sheet.rows) cells += row.join('\t') + '\n';
@@ -737,7 +766,8 @@ class WholeDayTest : public QObject {
     auto* interfaces = mdiWindow<output::VentGenerarArchivoVastera>();
     QVERIFY(interfaces);
     for (const char* caption : {"Incluir TLC", "Incluir PROSEC", "Incluir ALADI"})
-      interfaces->option(output::interfaces::InterfaceLayout::Interfaz1, QString::fromUtf8(caption))->setChecked(false);
+      interfaces->option(output::interfaces::InterfaceLayout::Interfaz1, QString::fromUtf8(caption))
+          ->setChecked(false);
     interfaces->mexFrom()->setText(QStringLiteral("87010101"));
     interfaces->mexTo()->setText(QStringLiteral("87169999"));
     if (interfaces->mexAll()->isChecked()) interfaces->mexAll()->click();
@@ -763,7 +793,8 @@ class WholeDayTest : public QObject {
                                               opened_ << url.toLocalFile();
                                               return true;
                                             },
-                                            nullptr, [](const QString&) { return std::optional<bool>(true); }});
+                                            nullptr,
+                                            [](const QString&) { return std::optional<bool>(true); }});
     frame_->menuAction(QStringLiteral("Hojas de Trabajo"))->trigger();
     auto* sheets = mdiWindow<output::BrowsesHojasTrabajo>();
     QVERIFY(sheets);
@@ -815,9 +846,11 @@ class WholeDayTest : public QObject {
     QVERIFY(test::writeAll(QDir(site_).filePath(QStringLiteral("Actualizaciones.log")), QByteArray()));
     // The office's update source, as the configuration window keeps it.
     const QString source = column(QStringLiteral("SELECT tipoactualizacion FROM sconfiguracion"));
-    exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = 'HTTP', paginahttp = 'http://127.0.0.1:%1/'")
+    exec(QStringLiteral(
+             "UPDATE sconfiguracion SET tipoactualizacion = 'HTTP', paginahttp = 'http://127.0.0.1:%1/'")
              .arg(http_->port()));
-    const QString before = column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
+    const QString before =
+        column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
 
     QAction* item = frame_->menuAction(QStringLiteral("Actualizar Sistema"));
     item->trigger();
@@ -831,22 +864,26 @@ class WholeDayTest : public QObject {
     QCOMPARE(window->page(), 3);
     window->actualizar();
     QVERIFY(eventually([window] { return window->page() == admin::VentGActualizacionSistema::Exito; }) ||
-            QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Exito; }, 60000));
+            QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Exito; },
+                            60000));
     messages_.clear();
-    const QString after = column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
+    const QString after =
+        column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
     QCOMPARE(after, QStringLiteral("%1|1").arg(platform::dayNumberFromDate(QDate(2099, 12, 31))));
     QVERIFY(after != before);
     QCOMPARE(column(QStringLiteral("SELECT leyenda FROM sinformaciongeneral WHERE sysid = 9002")),
              QStringLiteral("Leyenda del paquete."));
     window->parentWidget()->close();
-    QVERIFY(eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
+    QVERIFY(
+        eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
 
     item->trigger();
     window = mdiWindow<admin::VentGActualizacionSistema>();
     QVERIFY(window);
     QCOMPARE(window->page(), 1);
     window->parentWidget()->close();
-    QVERIFY(eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
+    QVERIFY(
+        eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
     messages_.clear();
     // Back to the source of the morning, so that the next start checks nothing.
     exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = '%1'").arg(source));
