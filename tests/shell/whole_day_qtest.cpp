@@ -548,9 +548,44 @@ class WholeDayTest : public QObject {
     QVERIFY(eventually([window] { return window->currentCompany() == kCompany; }));
 
     int lines = 0;
+    // The line forms, one after the other as the quotation form opens them; the
+    // fourth is cancelled.
+    struct Line {
+      const char* fraccion;
+      const char* valor;
+      const char* tasa;
+      const char* dta;
+    };
+    static const Line typedLines[] = {{"87032301", "1000", "20", "8 AL MILLAR"},
+                                      {"84713001", "1500", "5", "8 AL MILLAR"},
+                                      {"01012101", "500", "10", "1.76 AL MILLAR"}};
+    int lines = 0;
+    std::function<void(int)> nextLine = [&nextLine, &lines](int index) {
+      whenShown<quotation::UpdateCotizacionPartida>(
+          [&nextLine, &lines, index](quotation::UpdateCotizacionPartida* line) {
+            if (index == 3) {
+              line->cancelButton()->click();
+              return;
+            }
+            const Line& l = typedLines[index];
+            line->fraccion()->setText(QString::fromLatin1(l.fraccion));
+            line->fraccion()->setModified(true);
+            emit line->fraccion()->editingFinished();
+            if (!line->tasaManual()->isChecked()) line->tasaManual()->click();
+            line->tasaImpo()->setText(QString::fromLatin1(l.tasa));
+            line->valor()->setText(QString::fromLatin1(l.valor));
+            line->tasaDta()->setEditText(QString::fromLatin1(l.dta));
+            line->saveButton()->click();
+            if (line->isVisible()) return;
+            ++lines;
+            nextLine(index + 1);
+          },
+          kTries, kIntervalMs);
+    };
     whenShownThenDone<quotation::UpdateCotizacion>(
-        [this, &lines](quotation::UpdateCotizacion* form) {
-          form->moneda()->setCurrentText(QStringLiteral("Dolares"));
+        [&nextLine](quotation::UpdateCotizacion* form) {
+          form->empresa()->setEditText(kCompany);
+          form->companyChosen();
           const std::pair<const char*, const char*> typed[] = {
               {"TIPOCAMBIO", "20"}, {"FLETES", "60"},   {"INCREMENTABLES", "0"},
               {"BODEGA", "10"},     {"FLETESCA", "20"}, {"SERVICIOSCOMPLEMENTARIOS", "100"},
@@ -559,42 +594,12 @@ class WholeDayTest : public QObject {
             QLineEdit* e = form->entry(QString::fromLatin1(field));
             QVERIFY2(e, field);
             e->setText(QString::fromLatin1(value));
-            e->setModified(true);
-            emit e->editingFinished();
           }
+          form->moneda()->setCurrentText(QStringLiteral("Dolares"));
           form->ivaRate()->setCurrentIndex(form->ivaRate()->findData(16));
           form->ivaAaRate()->setCurrentIndex(form->ivaAaRate()->findData(16));
           if (form->prevalidar()->isChecked()) form->prevalidar()->click();
-          struct Line {
-            const char* fraccion;
-            const char* valor;
-            const char* tasa;
-            const char* dta;
-          };
-          static const Line typedLines[] = {{"87032301", "1000", "20", "8 AL MILLAR"},
-                                            {"84713001", "1500", "5", "8 AL MILLAR"},
-                                            {"01012101", "500", "10", "1.76 AL MILLAR"}};
-          for (const Line& l : typedLines) {
-            whenShown<quotation::UpdateCotizacionPartida>(
-                [l, &lines](quotation::UpdateCotizacionPartida* line) {
-                  line->fraccion()->setText(QString::fromLatin1(l.fraccion));
-                  line->fraccion()->setModified(true);
-                  emit line->fraccion()->editingFinished();
-                  if (!line->tasaManual()->isChecked()) line->tasaManual()->click();
-                  line->tasaImpo()->setText(QString::fromLatin1(l.tasa));
-                  line->valor()->setText(QString::fromLatin1(l.valor));
-                  line->tasaDta()->setEditText(QString::fromLatin1(l.dta));
-                  line->saveButton()->click();
-                  ++lines;
-                },
-                kTries, kIntervalMs);
-          }
-          // The form offers a fourth line: cancelled.
-          QTimer::singleShot(0, form, [] {
-            whenShown<quotation::UpdateCotizacionPartida>(
-                [](quotation::UpdateCotizacionPartida* line) { line->cancelButton()->click(); }, kTries,
-                kIntervalMs);
-          });
+          nextLine(0);
           form->newLineButton()->click();
           QCOMPARE(form->lines()->rowCount(), 3);
           form->acceptButton()->click();
@@ -896,7 +901,11 @@ class WholeDayTest : public QObject {
     auto* window = mdiWindow<quotation::VentCotizador>();
     QVERIFY(window);
     QVERIFY(eventually([window] { return window->listReady(); }));
-    const int company = test::rowWith(window->companies()->model(), 0, kCompany);
+    int company = -1;
+    for (int r = 0; r < window->companies()->rowCount(); ++r)
+      for (int c = 0; c < window->companies()->columnCount(); ++c)
+        if (window->companies()->item(r, c) && window->companies()->item(r, c)->text().trimmed() == kCompany)
+          company = r;
     QVERIFY(company >= 0);
     window->companies()->selectRow(company);
     QVERIFY(eventually([window] { return window->listReady() && window->quotations()->rowCount() > 0; }));
