@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "admin/package_verifier.h"
@@ -547,7 +549,6 @@ class WholeDayTest : public QObject {
     window->button(QStringLiteral("empresaNuevo"))->click();
     QVERIFY(eventually([window] { return window->currentCompany() == kCompany; }));
 
-    int lines = 0;
     // The line forms, one after the other as the quotation form opens them; the
     // fourth is cancelled.
     struct Line {
