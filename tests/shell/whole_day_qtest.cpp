@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -181,13 +182,28 @@ class WholeDayTest : public QObject {
       return true;
     });
     // A message box that a step does not wait for is noted and closed, so that
-    // the day goes on and reports it.
+    // the day goes on and reports it; so is a window that a step never reached
+    // and that would otherwise hold the day for good.
     boxWatch_.setInterval(50);
     connect(&boxWatch_, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      messages_ << box->windowTitle() + '|' + box->text();
-      box->done(0);
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages_ << box->windowTitle() + '|' + box->text();
+        box->done(0);
+        return;
+      }
+      if (modal != stuck_) {
+        stuck_ = modal;
+        stuckSince_.start();
+        return;
+      }
+      if (!modal || stuckSince_.elapsed() < 90000) return;
+      messages_ << QStringLiteral("left open: %1 \"%2\"")
+                       .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle());
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);
+      else
+        modal->close();
     });
     boxWatch_.start();
   }
@@ -931,6 +947,8 @@ class WholeDayTest : public QObject {
   QByteArray publicKey_;
   QByteArray secretKey_;
   QTimer boxWatch_;
+  QPointer<QWidget> stuck_;
+  QElapsedTimer stuckSince_;
   QStringList messages_;
   QStringList questions_;
   QList<Backend> finished_;
