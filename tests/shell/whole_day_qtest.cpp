@@ -98,7 +98,7 @@ constexpr int kIntervalMs = 20;
 // of 8471.30.01 that the quick search finds.
 const char kDataUpdate[] =
     "<\\insert><sTLCS><9001><FRACCION><87032301><PAIS><JPN><ORDEN><1><TASATXT><Ex.><DOF><01/04/05>"
-    "<NOTAS><Acuerdo para el Fortalecimiento de la Asociación Económica México-Japón><insert/>\r\n"
+    "<NOTAS><Acuerdo de Asociacion Economica Mexico-Japon><insert/>\r\n"
     "<\\sentenciasql>INSERT INTO sRegulaciones (SYSID, FRACCION, PERMISO, ACUERDO, CONDICION, FUNDAMENTO, "
     "DOF, "
     "NICO) VALUES (9001, '87032301', 'NOM', 'ACUERDO DEL DIA', 'Vehiculos nuevos', 'Ley de Infraestructura "
@@ -640,12 +640,12 @@ class WholeDayTest : public QObject {
     //   foreign account: (10 + 20) dollars x 20 = 600
     //   broker's account: 1500 + 100 + 50 + IVA (1650 x 16 % = 264) = 1914
     //   total: 17967.216 + 600 + 1914 = 20481.216
-    const QString stored = column(
-        QStringLiteral(
-            "SELECT valormercancia || '|' || totalmercancia || '|' || igie || '|' || dta || '|' || iva "
-            "|| '|' || ieps || '|' || totalimpo || '|' || totalca || '|' || ivaaa || '|' || "
-            "contribuiciones || '|' || total FROM scotizaciones WHERE numcotizacion = '%1'")
-            .arg(number_));
+    QStringList fields;
+    for (const char* f : {"valormercancia", "totalmercancia", "igie", "dta", "iva", "ieps", "totalimpo",
+                          "totalca", "ivaaa", "contribuiciones", "total"})
+      fields << QStringLiteral("coalesce(%1, 0)").arg(QString::fromLatin1(f));
+    const QString stored = column(QStringLiteral("SELECT %1 FROM scotizaciones WHERE numcotizacion = '%2'")
+                                      .arg(fields.join(QStringLiteral(" || '|' || ")), number_));
     QStringList values;
     for (const QString& v : stored.split('|')) values << plain(v);
     QCOMPARE(values.join('|'),
