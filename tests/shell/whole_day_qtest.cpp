@@ -20,7 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QPalette>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -234,13 +234,6 @@ class WholeDayTest : public QObject {
     QDir(output_).removeRecursively();
     QVERIFY(QDir().mkpath(output_));
 
-    QElapsedTimer clock;
-    clock.start();
-    prepareFolder(postgres.get());
-    if (QTest::currentTestFailed()) return;
-    qInfo("%s: demo database and data update: %lld ms", qPrintable(backendFolderName(backend)),
-          clock.elapsed());
-
     smtp_ = std::make_unique<test::SmtpSink>();
     if (!smtp_->start({})) QSKIP(qPrintable(smtp_->reason()));
     QTemporaryDir site;
@@ -248,6 +241,15 @@ class WholeDayTest : public QObject {
     site_ = site.path();
     http_ = std::make_unique<test::LoopbackServer>();
     if (!http_->startHttp(site_)) QSKIP(qPrintable(http_->reason()));
+
+    QElapsedTimer clock;
+    clock.start();
+    prepareFolder(postgres.get());
+    if (QTest::currentTestFailed()) return;
+    offerPackage();
+    if (QTest::currentTestFailed()) return;
+    qInfo("%s: demo database and data update: %lld ms", qPrintable(backendFolderName(backend)),
+          clock.elapsed());
 
     runProgram({{"1 connect: the frame and the launcher", &WholeDayTest::stepConnect},
                 {"2 tariff browse", &WholeDayTest::stepTariff},
@@ -307,6 +309,24 @@ class WholeDayTest : public QObject {
     QVERIFY(test::writeAll(
         QDir(folder_).filePath(QStringLiteral("Documentos/Regulaciones/DIA/Acuerdo del dia.rtf")),
         QByteArray(kDocument)));
+  }
+
+  // The office's update source (HTTP, as the configuration window keeps it)
+  // offers one signed data package; the frame's check at start finds it.
+  void offerPackage() {
+    const QString zip = QDir(site_).filePath(kPackage);
+    QCOMPARE(test::makeZip(zip, {{"20991231-001kavel_log.log", QByteArray(kPackageLog)}}), QString());
+    QCOMPARE(test::signPackage(zip, secretKey_), QString());
+    QVERIFY(test::writeAll(QDir(site_).filePath(QStringLiteral("indice.log")),
+                           (kPackage + QStringLiteral("|%1\r\n").arg(QFile(zip).size())).toLatin1()));
+    QVERIFY(test::writeAll(QDir(site_).filePath(QStringLiteral("Actualizaciones.log")), QByteArray()));
+    source_ = column(QStringLiteral("SELECT tipoactualizacion FROM sconfiguracion"));
+    exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = 'HTTP', paginahttp = "
+                        "'http://127.0.0.1:%1/', rutaservidor = '%2'")
+             .arg(http_->port())
+             .arg(QDir(folder_).filePath(QStringLiteral("Servidor"))));
+    QVERIFY(QDir().mkpath(QDir(folder_).filePath(QStringLiteral("Servidor"))));
+    counters_ = column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
   }
 
   // One run of the program on the folder: start-up with its connection dialog,
@@ -416,6 +436,12 @@ class WholeDayTest : public QObject {
     QCOMPARE(frame_->mdiArea()->subWindowList().first()->objectName(), QStringLiteral("VentMenuVertical"));
     QCOMPARE(column(QStringLiteral("SELECT estado FROM gaccesos ORDER BY consecutivo")).split(' ').last(),
              QStringLiteral("ABIERTO"));
+    // The check of the update source at start found the package.
+    QVERIFY(eventually([this] { return !messages_.isEmpty(); }));
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_.first().startsWith(QStringLiteral("Actualización|Existen actualizaciones pendientes")),
+             qPrintable(messages_.first()));
+    messages_.clear();
   }
 
   // 2. The tariff browse: a code, a word, a synonym added in the synonym window,
@@ -441,6 +467,7 @@ class WholeDayTest : public QObject {
           QTest::keyClicks(d->searchEntry(), QStringLiteral("COMPU"));
           QTest::keyClick(d->searchEntry(), Qt::Key_Return);
           QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
+          QVERIFY(eventually([d] { return !d->isVisible(); }));
         },
         kTries, kIntervalMs);
     QTest::mouseClick(browse->searchButton(), Qt::LeftButton);
@@ -455,6 +482,7 @@ class WholeDayTest : public QObject {
       QCOMPARE(d->list()->currentIndex().siblingAtColumn(2).data().toString(),
                QStringLiteral("Sedan familiar"));
       d->selectButton()->click();
+      QVERIFY(eventually([d] { return !d->isVisible(); }));
     });
     QTest::mouseClick(browse->synonymButton(), Qt::LeftButton);
     QVERIFY(settled("87032301"));
@@ -527,6 +555,7 @@ class WholeDayTest : public QObject {
                 found = known;
                 search->list()->setCurrentIndex(search->model()->index(row, 0));
                 search->selectButton()->click();
+                QVERIFY(eventually([search] { return !search->isVisible(); }));
               },
               kTries, kIntervalMs);
           us->wordSearchButton()->click();
@@ -536,7 +565,9 @@ class WholeDayTest : public QObject {
           us->closeButton()->click();
         },
         kTries, kIntervalMs);
+    // The US line is looked up in the background before the US browse opens.
     browse->usTariffButton()->click();
+    QVERIFY(eventually([&found, &shownFirst] { return !shownFirst.isEmpty() && !found.isEmpty(); }));
     QVERIFY2(shownFirst.startsWith(QStringLiteral("870323")), qPrintable(shownFirst));
     QCOMPARE(found, known);
     QVERIFY(eventually([browse] { return !browse->busy(); }));
@@ -585,6 +616,10 @@ class WholeDayTest : public QObject {
               return;
             }
             const Line& l = typedLines[index];
+            // The general rate: the demo database holds no treaty rates.
+            line->tipoTasa()->setEditText(QStringLiteral("General"));
+            line->tipoTasa()->lineEdit()->setModified(true);
+            emit line->tipoTasa()->lineEdit()->editingFinished();
             line->fraccion()->setText(QString::fromLatin1(l.fraccion));
             line->fraccion()->setModified(true);
             emit line->fraccion()->editingFinished();
@@ -666,17 +701,19 @@ class WholeDayTest : public QObject {
           page->resize(850, 1100);
           QImage asShown(page->size(), QImage::Format_RGB32);
           page->render(&asShown);
-          // A desktop whose text colour is light: the page must look the same.
-          QPalette light = page->palette();
-          light.setColor(QPalette::WindowText, Qt::white);
-          light.setColor(QPalette::Text, Qt::white);
-          page->setPalette(light);
-          QImage lightDesktop(page->size(), QImage::Format_RGB32);
-          page->render(&lightDesktop);
+          // A painter that starts with a light pen, as a desktop with light text
+          // colours hands the previewer: the page must look the same.
+          QImage lightPen(page->size(), QImage::Format_RGB32);
+          lightPen.fill(Qt::white);
+          {
+            QPainter painter(&lightPen);
+            painter.setPen(Qt::white);
+            page->render(&painter);
+          }
           const QRect header(0, 0, page->width(), page->height() / 5);
           const int dark = darkPixels(asShown, header);
           QVERIFY2(dark > 0, "the header area is blank");
-          QCOMPARE(darkPixels(lightDesktop, header), dark);
+          QCOMPARE(darkPixels(lightPen, header), dark);
           asShown.save(QDir(folder_).filePath(QStringLiteral("preview.png")));
           previewed = true;
           previewer->reject();
@@ -762,9 +799,11 @@ class WholeDayTest : public QObject {
           QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         },
         kTries, kIntervalMs);
-    QSignalSpy exported(printed, &output::VentPrintTarifa::exportFinished);
+    bool exported = false;
+    connect(printed, &output::VentPrintTarifa::exportFinished, this, [&exported] { exported = true; });
     QTest::mouseClick(printed->excelButton(), Qt::LeftButton);
-    QVERIFY(exported.count() == 1 || exported.wait(120000));
+    QVERIFY2(exported || printed->exportProgress(), "the export did not start");
+    QVERIFY2(QTest::qWaitFor([&exported] { return exported; }, 120000), qPrintable(messages_.join('\n')));
     QCOMPARE(messages_, QStringList{"ORVEK |Documento realizado existosamente. "});
     messages_.clear();
     const test::XlsxSheet sheet = test::readXlsx(workbook);
@@ -806,7 +845,8 @@ class WholeDayTest : public QObject {
     QCOMPARE(messages_, QStringList{"Sistema|Archivo generado exitosamente."});
     messages_.clear();
     const QByteArray interfazBytes = test::readAll(interfaz);
-    QCOMPARE(interfazBytes.count("\r\n"), lines87.toInt());
+    // Two records per line: its import and its export.
+    QCOMPARE(interfazBytes.count("\r\n"), 2 * lines87.toInt());
     QVERIFY(test::writeAll(QDir(output_).filePath(QStringLiteral("6-interfaz1.txt")), interfazBytes));
     interfaces->parentWidget()->close();
 
@@ -860,39 +900,25 @@ class WholeDayTest : public QObject {
   // 7. The update source offers one signed data package: applied, success
   // page, counters moved; the window opened again starts on page 1.
   void stepUpdate() {
-    const QString zip = QDir(site_).filePath(kPackage);
-    QCOMPARE(test::makeZip(zip, {{"20991231-001kavel_log.log", QByteArray(kPackageLog)}}), QString());
-    QCOMPARE(test::signPackage(zip, secretKey_), QString());
-    QVERIFY(test::writeAll(QDir(site_).filePath(QStringLiteral("indice.log")),
-                           (kPackage + QStringLiteral("|%1\r\n").arg(QFile(zip).size())).toLatin1()));
-    QVERIFY(test::writeAll(QDir(site_).filePath(QStringLiteral("Actualizaciones.log")), QByteArray()));
-    // The office's update source, as the configuration window keeps it.
-    const QString source = column(QStringLiteral("SELECT tipoactualizacion FROM sconfiguracion"));
-    exec(QStringLiteral(
-             "UPDATE sconfiguracion SET tipoactualizacion = 'HTTP', paginahttp = 'http://127.0.0.1:%1/'")
-             .arg(http_->port()));
-    const QString before =
-        column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
-
     QAction* item = frame_->menuAction(QStringLiteral("Actualizar Sistema"));
     item->trigger();
     auto* window = mdiWindow<admin::VentGActualizacionSistema>();
     QVERIFY(window);
     QCOMPARE(window->page(), 1);
-    window->verificar();
-    QVERIFY(eventually([window] { return window->packageList()->topLevelItemCount() == 1; }));
-    messages_.clear();
+    QCOMPARE(window->statusLabel()->text(), QStringLiteral("TIENE ACTUALIZACIONES PENDIENTES"));
+    QCOMPARE(window->packageList()->topLevelItemCount(), 1);
+    QCOMPARE(window->packageList()->topLevelItem(0)->text(1), kPackage);
     window->continuar();
     QCOMPARE(window->page(), 3);
     window->actualizar();
-    QVERIFY(eventually([window] { return window->page() == admin::VentGActualizacionSistema::Exito; }) ||
-            QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Exito; },
-                            60000));
+    QVERIFY2(QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Exito; },
+                             120000),
+             qPrintable(QStringLiteral("page %1\n").arg(window->page()) + messages_.join('\n')));
     messages_.clear();
     const QString after =
         column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
     QCOMPARE(after, QStringLiteral("%1|1").arg(platform::dayNumberFromDate(QDate(2099, 12, 31))));
-    QVERIFY(after != before);
+    QVERIFY(after != counters_);
     QCOMPARE(column(QStringLiteral("SELECT leyenda FROM sinformaciongeneral WHERE sysid = 9002")),
              QStringLiteral("Leyenda del paquete."));
     window->parentWidget()->close();
@@ -908,7 +934,7 @@ class WholeDayTest : public QObject {
         eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
     messages_.clear();
     // Back to the source of the morning, so that the next start checks nothing.
-    exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = '%1'").arg(source));
+    exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = '%1'").arg(source_));
   }
 
   // 8. Started again on the same folder: the quotation is listed first and the
@@ -963,6 +989,8 @@ class WholeDayTest : public QObject {
   QString number_;
   QRect companyPlace_;
   QStringList opened_;
+  QString source_;
+  QString counters_;
 };
 
 QTEST_MAIN(WholeDayTest)

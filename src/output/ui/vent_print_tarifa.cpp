@@ -285,8 +285,10 @@ void VentPrintTarifa::exportWorkbook() {
   connect(job_.get(), &TarifaExportJob::progressed, this, [this](int written, int total) {
     if (!progress_) return;
     progress_->setMaximum(total);
-    progress_->setValue(written);
     progress_->setLabelText(QString::fromUtf8("Fracción %1 de %2").arg(written).arg(total));
+    // Last: a modal progress dialog serves pending events in setValue, where the
+    // export may end and take the dialog away.
+    progress_->setValue(written);
   });
   connect(job_.get(), &TarifaExportJob::finished, this, &VentPrintTarifa::exportEnded);
   job_->start();
