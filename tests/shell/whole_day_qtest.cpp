@@ -852,6 +852,7 @@ class WholeDayTest : public QObject {
     interfaces->parentWidget()->close();
 
     // A work sheet of the company with two lines, and its CSV.
+    opened_.clear();
     platform::ScopedShellOpenHooks desktop({[this](const QUrl& url) {
                                               opened_ << url.toLocalFile();
                                               return true;
