@@ -966,8 +966,6 @@ class WholeDayTest : public QObject {
         kTries);
     window->button(QStringLiteral("empresaEditar"))->click();
     QVERIFY(reopened.isValid());
-    // Until the placement of dialogs ended by their own buttons is kept (issue 42).
-    QEXPECT_FAIL("", "a dialog ended by its own button does not keep its place yet", Continue);
     QCOMPARE(reopened.topLeft(), companyPlace_.topLeft());
     messages_.clear();
     questions_.clear();
