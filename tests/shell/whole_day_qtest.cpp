@@ -52,6 +52,7 @@
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/day_numbers.h"
 #include "platform/ini_file.h"
+#include "platform/program_paths.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/ui/update_cotizacion.h"
 #include "quotation/ui/update_cotizacion_partida.h"
@@ -405,7 +406,7 @@ class WholeDayTest : public QObject {
       QSqlDatabase c;
       if (backend_ == Backend::Sqlite) {
         c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(QDir(folder_).filePath(QStringLiteral("orvek.db")));
+        c.setDatabaseName(QDir(platform::databaseFolder(folder_)).filePath(QStringLiteral("orvek.db")));
       } else {
         const auto server = test::postgresServer();
         c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
