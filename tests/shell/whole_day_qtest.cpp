@@ -52,7 +52,6 @@
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/day_numbers.h"
 #include "platform/ini_file.h"
-#include "platform/program_paths.h"
 #include "platform/ui/shell_open.h"
 #include "quotation/ui/update_cotizacion.h"
 #include "quotation/ui/update_cotizacion_partida.h"
@@ -406,7 +405,7 @@ class WholeDayTest : public QObject {
       QSqlDatabase c;
       if (backend_ == Backend::Sqlite) {
         c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(QDir(platform::databaseFolder(folder_)).filePath(QStringLiteral("orvek.db")));
+        c.setDatabaseName(test::sqliteDatabaseFile(folder_));
       } else {
         const auto server = test::postgresServer();
         c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
