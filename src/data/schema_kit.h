@@ -54,6 +54,10 @@ struct SchemaUpgradeReport {
   QStringList statements;     // every DDL statement issued, in order
   QStringList failures;       // "table: driver text"; such a table is retried at the next start
   QStringList unknownTables;  // registered labels that the dictionary does not declare
+  // Spanish notices for the log: keys whose stored rows differ only in letter
+  // case, so that the key's folded unique index could not be made (or, on
+  // SQLite, its index put in order). Such a table is checked again at the next start.
+  QStringList notices;
 
   bool issuedDdl() const { return !statements.isEmpty(); }
 };
