@@ -151,6 +151,44 @@ TEST_P(KeyLetterCaseTest, LocatorsOrderKeysWithoutLetterCase) {
   EXPECT_TRUE(messages().messages().isEmpty());
 }
 
+// The folded key keeps the look-ups on an index, and LIKE still works on key
+// columns (a nondeterministic collation would refuse it before PostgreSQL 18).
+TEST_P(KeyLetterCaseTest, LookUpsUseTheKeysIndexAndLikeStillWorks) {
+  Table& p = opened("gPaises");
+  for (const char* clave : {"ABC", "abd", "Ñab", "MEX"}) ASSERT_TRUE(addPais(p, QString::fromUtf8(clave)));
+  QSqlQuery q(ctx().database());
+  ASSERT_TRUE(
+      q.exec(QStringLiteral("SELECT CLAVEM3 FROM gPaises WHERE CLAVEM3 LIKE 'ab%' ORDER BY CLAVEM3")));
+  QStringList liked;
+  while (q.next()) liked << q.value(0).toString();
+  // Letter case of LIKE itself differs by backend as before (SQLite's folds it).
+  EXPECT_EQ(liked, GetParam() == orvek::test::Backend::Postgres ? QStringList({"abd"})
+                                                                : QStringList({"ABC", "abd"}));
+  if (GetParam() != orvek::test::Backend::Postgres) return;  // SQLite's key is its plain index
+
+  const SqlDialect& d = ctx().dialect();
+  const FieldDef& clave = *testDictionary().table("gPaises")->field("CLAVEM3");
+  const QString form = d.keyForm(clave, d.column(clave));
+  const QString value = d.keyForm(clave, QStringLiteral("'abc'"));
+  // A few rows: the plan must still be able to read the key in order from its index.
+  for (const char* setting : {"enable_seqscan", "enable_bitmapscan", "enable_sort"})
+    ASSERT_TRUE(q.exec(QStringLiteral("SET %1 = off").arg(QLatin1String(setting))));
+  const QString statements[] = {
+      QStringLiteral("SELECT * FROM gPaises WHERE %1 = %2").arg(form, value),
+      QStringLiteral("SELECT * FROM gPaises WHERE %1 >= %2 ORDER BY %1 LIMIT 100").arg(form, value),
+      QStringLiteral("SELECT * FROM gPaises ORDER BY %1 DESC LIMIT 100").arg(form),
+  };
+  for (const QString& statement : statements) {
+    SCOPED_TRACE(statement.toStdString());
+    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN ") + statement)) << q.lastError().text().toStdString();
+    QString plan;
+    while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("pais_pkclavem3_ci"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("Sort"))) << plan.toStdString();
+  }
+  ASSERT_TRUE(q.exec(QStringLiteral("RESET ALL")));
+}
+
 ORVEK_INSTANTIATE_BACKENDS(KeyLetterCaseTest);
 
 }  // namespace
