@@ -265,13 +265,13 @@ UpdateInterpreter::TableState* UpdateInterpreter::tableState(const UpdateTarget&
   for (int i = 0; i < s->columns.size(); ++i) marks << QStringLiteral(":v%1").arg(i);
   QSqlQuery* failed = nullptr;
   if (!s->lookup->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
-                              .arg(s->sqlName, data::equalsWhere(context_, s->whereFields))))
+                              .arg(s->sqlName, data::keyEqualsWhere(context_, s->whereFields))))
     failed = s->lookup.get();
   else if (!s->insert->prepare(
                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(s->sqlName, s->columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
     failed = s->insert.get();
-  else if (!s->remove->prepare(data::rowDeleteStatement(context_, def, s->whereFields)))
+  else if (!s->remove->prepare(data::rowDeleteStatement(context_, def, s->whereFields, data::RowMatch::Key)))
     failed = s->remove.get();
   if (failed) {
     errors_.add(QStringLiteral("Error al abrir la tabla %1: %2").arg(def.label, driverText(*failed)));
@@ -433,7 +433,7 @@ void UpdateInterpreter::editRow(TableState& s, const RowKey& key) {
     for (int i = 0; i < n; ++i)
       if (s.assigned[size_t(i)]) set.push_back(&def->fields[size_t(i)]);
     update = std::make_shared<QSqlQuery>(context_.database());
-    if (!update->prepare(data::rowUpdateStatement(context_, *def, set, s.whereFields))) {
+    if (!update->prepare(data::rowUpdateStatement(context_, *def, set, s.whereFields, data::RowMatch::Key))) {
       writeFailed(def->label, key.text, driverText(*update));
       s.updates.remove(signature);
       return;

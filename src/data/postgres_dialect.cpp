@@ -123,6 +123,17 @@ QStringList PostgresDialect::readerSessionSetup() const {
                      "WHERE CAST(current_setting('server_version_num') AS integer) >= 120000")};
 }
 
+QString PostgresDialect::keyForm(const FieldDef& field, const QString& expr) const {
+  if (field.type != FieldType::Char && field.type != FieldType::Text) return expr;
+  // Compared and ordered by character code, as SQLite orders its keys, whatever
+  // the database's collation.
+  return foldedText(expr) + QStringLiteral(" COLLATE \"C\"");
+}
+
+QString PostgresDialect::foldedText(const QString& expr) const {
+  return QStringLiteral("lower(CAST(%1 AS text))").arg(expr);
+}
+
 QString PostgresDialect::length(const QString& expr) const {
   return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(expr);
 }

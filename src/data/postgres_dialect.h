@@ -13,7 +13,12 @@ pg_conn* postgresConnection(const QSqlDatabase& db);
 // PostgreSQL. Identifiers are folded to lower case when quoted, so that the
 // program's unquoted names in any letter case reach the same objects. Text
 // comparisons are case-sensitive in the database; statements that must ignore
-// case ask for caseInsensitiveEquals/Like (lower(), ILIKE).
+// case ask for caseInsensitiveEquals/Like (lower(), ILIKE). Keys compare on
+// lower() of their text components, held unique and ordered by an index on
+// that expression beside the plain one, so that LIKE and plain comparisons of
+// key columns keep their index (a nondeterministic collation would refuse LIKE
+// before PostgreSQL 18). lower() folds the letters that the database's
+// LC_CTYPE knows: every letter under a UTF-8 locale or ICU, only A-Z under "C".
 class PostgresDialect : public SqlDialect {
  public:
   SqlBackend backend() const override { return SqlBackend::Postgres; }
@@ -35,6 +40,11 @@ class PostgresDialect : public SqlDialect {
   QStringList createSchema(const QString& schema) const override;
   QStringList sessionSetup(const QString& schema) const override;
   QStringList readerSessionSetup() const override;
+  // lower(CAST(expr AS text)) COLLATE "C" for char and varchar fields: the form
+  // of the key's folded index, so that a look-up written with it uses that
+  // index; keys are ordered by character code on every backend.
+  QString keyForm(const FieldDef& field, const QString& expr) const override;
+  QString foldedText(const QString& expr) const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;

@@ -59,7 +59,7 @@ Result<std::vector<Record>> RelationsEngine::rowsWhere(const TableDef& table,
   QSqlQuery q = newQuery(context_);
   q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                 .arg(columnList(context_, table), context_.sqlTableName(table.label),
-                     equalsWhere(context_, fields)));
+                     keyEqualsWhere(context_, fields)));
   std::vector<QVariant> binds;
   for (size_t i = 0; i < fields.size(); ++i) binds.push_back(Record::toSql(*fields[i], values[i]));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q).error();
@@ -79,7 +79,7 @@ Result<bool> RelationsEngine::existsWhere(const TableDef& table, const std::vect
   QSqlQuery q = newQuery(context_);
   q.prepare(context_.dialect().selectTop(
       1, QStringLiteral("1 FROM %1 WHERE %2")
-             .arg(context_.sqlTableName(table.label), equalsWhere(context_, fields))));
+             .arg(context_.sqlTableName(table.label), keyEqualsWhere(context_, fields))));
   std::vector<QVariant> binds;
   for (size_t i = 0; i < fields.size(); ++i) binds.push_back(Record::toSql(*fields[i], values[i]));
   if (!execBound(context_, table.label, q, binds, fields)) return driverFailure(q).error();

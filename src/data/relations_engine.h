@@ -32,7 +32,8 @@ class RelationsEngine {
   // Applies the delete actions for the row `row` of `table`.
   Status applyDelete(const TableDef& table, const Record& row, QString& restrictedTable, int depth = 0);
 
-  // Rows of `table` whose `fields` equal `values` (values in the fields' form).
+  // Rows of `table` whose `fields` equal `values` (values in the fields' form),
+  // compared as keys are: letter case ignored (keyEqualsWhere).
   Result<std::vector<Record>> rowsWhere(const TableDef& table, const std::vector<const FieldDef*>& fields,
                                         const std::vector<QVariant>& values);
   Result<bool> existsWhere(const TableDef& table, const std::vector<const FieldDef*>& fields,

@@ -173,7 +173,7 @@ QString fingerprintOf(const SqlDialect& dialect, const TableDef& t, int version)
   auto addInt = [&hash](qint32 v) {
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(&v), sizeof v));
   };
-  addInt(1);  // format of this digest
+  addInt(2);  // format of this digest: 2 since keys ignore letter case on every backend
   add(dialect.driverKey());
   add(t.label);
   addInt(version);
@@ -190,8 +190,36 @@ QString fingerprintOf(const SqlDialect& dialect, const TableDef& t, int version)
       add(c.field);
       addInt(c.descending ? 1 : 0);
     }
+    if (!dialect.createFoldedIndex(t, k, QString()).isEmpty()) add(SqlDialect::foldedIndexName(t, k));
   }
   return QString::fromLatin1(hash.result().toHex());
+}
+
+// The notice of a key whose stored rows differ only in letter case, from the
+// rows of SqlDialect::sharedKeysStatement; empty when there are none.
+QString sharedKeysNotice(QSqlDatabase& db, const SqlDialect& dialect, const TableDef& t, const KeyDef& k,
+                         const QString& schema) {
+  constexpr int kShown = 10;
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(dialect.sharedKeysStatement(t, k, schema)))
+    return QStringLiteral("No se pudieron leer las claves de la tabla %1: %2")
+        .arg(t.label, q.lastError().text());
+  const int columns = static_cast<int>(k.components.size());
+  QStringList shared;
+  int groups = 0;
+  while (q.next()) {
+    if (++groups > kShown) continue;
+    QStringList parts;
+    for (int i = 0; i < columns; ++i) parts << q.value(i).toString().trimmed();
+    shared << QStringLiteral("%1 (%2)").arg(parts.join(QLatin1Char('/')), q.value(columns).toString());
+  }
+  if (groups == 0) return {};
+  if (groups > kShown) shared << QStringLiteral("y %1 más").arg(groups - kShown);
+  return QStringLiteral(
+             "La tabla %1 tiene registros cuya clave \"%2\" solo difiere en mayúsculas y minúsculas: %3. "
+             "Una búsqueda por esa clave encuentra uno solo de ellos; corríjalos.")
+      .arg(t.label, k.description.isEmpty() ? k.label : k.description, shared.join(QStringLiteral(", ")));
 }
 
 bool isDatabaseTable(const TableDef& t) {
@@ -401,6 +429,7 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
     const TableDef* table;
     const SchemaRegistration* registration;
     QString fingerprint;
+    bool stale;  // not recorded as current (rather than compared only because of /goindeep)
   };
   std::vector<Pending> pending;
   for (const SchemaRegistration& r : registrations_) {
@@ -413,7 +442,7 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
     const auto it = recorded.constFind(t->label.toLower());
     const bool current =
         it != recorded.constEnd() && it->version == r.version && it->fingerprint == fingerprint;
-    if (!current || fullComparison_) pending.push_back(Pending{t, &r, fingerprint});
+    if (!current || fullComparison_) pending.push_back(Pending{t, &r, fingerprint, !current});
   }
   if (pending.empty()) return report;
 
@@ -438,11 +467,15 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
 
     QStringList statements;
     QStringList created, added, widened, indexes;
+    bool checkAgain = false;  // a key's rows differ only in letter case: not recorded as current
     if (!exists) {
       statements = dialect.createTableWithIndexes(t, schema);
       created << t.label;
-      for (const KeyDef& k : t.keys)
-        if (!k.components.empty()) indexes << SqlDialect::indexName(t, k);
+      for (const KeyDef& k : t.keys) {
+        if (k.components.empty()) continue;
+        indexes << SqlDialect::indexName(t, k);
+        if (!dialect.createFoldedIndex(t, k, schema).isEmpty()) indexes << SqlDialect::foldedIndexName(t, k);
+      }
     } else {
       QStringList kept;  // stored columns that the declaration still has
       bool rebuild = false;
@@ -470,9 +503,31 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
         for (const KeyDef& k : t.keys) {
           if (k.components.empty()) continue;
           const QString name = SqlDialect::indexName(t, k);
-          if (catalog->indexes.contains(name.toLower())) continue;
-          statements << dialect.createIndex(t, k, schema);
-          indexes << name;
+          // A unique index that compares without letter case is made (or put
+          // in that order) only over rows that it holds apart.
+          auto sharedKeys = [&]() {
+            if (!k.unique) return false;
+            for (const KeyComponent& c : k.components)
+              if (const FieldDef* f = t.field(c.field); !f || !stored->contains(f->sqlName().toLower()))
+                return false;  // a column added now holds no rows' values yet
+            const QString notice = sharedKeysNotice(db, dialect, t, k, schema);
+            if (notice.isEmpty()) return false;
+            report.notices << notice;
+            checkAgain = true;
+            return true;
+          };
+          if (!catalog->indexes.contains(name.toLower())) {
+            statements << dialect.createIndex(t, k, schema);
+            indexes << name;
+          } else if (const QString reindex = dialect.reindex(schema, name);
+                     p.stale && !reindex.isEmpty() && !sharedKeys()) {
+            statements << reindex;
+          }
+          const QString folded = dialect.createFoldedIndex(t, k, schema);
+          const QString foldedName = SqlDialect::foldedIndexName(t, k);
+          if (folded.isEmpty() || catalog->indexes.contains(foldedName.toLower()) || sharedKeys()) continue;
+          statements << folded;
+          indexes << foldedName;
         }
       }
     }
@@ -486,13 +541,13 @@ Result<SchemaUpgradeReport> SchemaKit::upgrade(QSqlDatabase& db, const SqlDialec
       if (failure.isValid()) break;
       failure = run(s, true);
     }
-    if (!failure.isValid()) {
+    if (!failure.isValid() && !checkAgain) {
       QSqlQuery del(db);
       del.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = :label").arg(bookkeepingName, labelCol));
       del.bindValue(QStringLiteral(":label"), t.label);
       if (!del.exec()) failure = del.lastError();
     }
-    if (!failure.isValid()) {
+    if (!failure.isValid() && !checkAgain) {
       QSqlQuery ins(db);
       ins.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (:label, :version, :fingerprint)")
                       .arg(bookkeepingName, labelCol, versionCol, fingerprintCol));

@@ -21,7 +21,11 @@
 // structure (version and a digest of its declared columns and keys, kept in the
 // table kSchemaVersionTable) differs from the declaration, or always with the
 // full comparison ("/goindeep"); a database that is already current therefore
-// costs one query and gets no DDL.
+// costs one query and gets no DDL. Keys get their folded indexes where the
+// dialect has them (SqlDialect::createFoldedIndex); on SQLite the indexes of a
+// table compared again are rebuilt in the order of the layer's NOCASE. A unique
+// key whose stored rows differ only in letter case is named in the report's
+// notices instead, and its table compared again at the next start.
 //
 // Belongs to the start-up thread; the connection given to upgrade() must be
 // open on that thread.
@@ -54,6 +58,10 @@ struct SchemaUpgradeReport {
   QStringList statements;     // every DDL statement issued, in order
   QStringList failures;       // "table: driver text"; such a table is retried at the next start
   QStringList unknownTables;  // registered labels that the dictionary does not declare
+  // Spanish notices for the log: keys whose stored rows differ only in letter
+  // case, so that the key's folded unique index could not be made (or, on
+  // SQLite, its index put in order). Such a table is checked again at the next start.
+  QStringList notices;
 
   bool issuedDdl() const { return !statements.isEmpty(); }
 };

@@ -59,10 +59,53 @@ QString SqlDialect::createIndex(const TableDef& table, const KeyDef& key, const 
            tableName(schema, table.label), parts.join(QStringLiteral(", ")));
 }
 
+QString SqlDialect::foldedIndexName(const TableDef& table, const KeyDef& key) {
+  return indexName(table, key) + QStringLiteral("_ci");
+}
+
+QString SqlDialect::createFoldedIndex(const TableDef& table, const KeyDef& key, const QString& schema) const {
+  QStringList parts;
+  bool folded = false;
+  for (const KeyComponent& c : key.components) {
+    const FieldDef* f = table.field(c.field);
+    if (!f) return {};
+    const QString col = column(*f);
+    const QString form = keyForm(*f, col);
+    folded = folded || form != col;
+    const QString part = form == col ? col : QLatin1Char('(') + form + QLatin1Char(')');
+    parts << (c.descending ? part + QStringLiteral(" DESC") : part);
+  }
+  if (!folded) return {};
+  return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+      .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(foldedIndexName(table, key)),
+           tableName(schema, table.label), parts.join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::sharedKeysStatement(const TableDef& table, const KeyDef& key,
+                                        const QString& schema) const {
+  QStringList forms;
+  for (const KeyComponent& c : key.components)
+    if (const FieldDef* f = table.field(c.field)) {
+      const QString col = column(*f);
+      const bool text = f->type == FieldType::Char || f->type == FieldType::Text;
+      forms << (text ? foldedText(col) : col);
+    }
+  const QString list = forms.join(QStringLiteral(", "));
+  return QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
+      .arg(list, tableName(schema, table.label));
+}
+
+QStringList SqlDialect::createKeyIndexes(const TableDef& table, const KeyDef& key,
+                                         const QString& schema) const {
+  if (key.components.empty()) return {};
+  QStringList out{createIndex(table, key, schema)};
+  if (const QString folded = createFoldedIndex(table, key, schema); !folded.isEmpty()) out << folded;
+  return out;
+}
+
 QStringList SqlDialect::createTableWithIndexes(const TableDef& table, const QString& schema) const {
   QStringList out{createTable(table, schema)};
-  for (const KeyDef& k : table.keys)
-    if (!k.components.empty()) out << createIndex(table, k, schema);
+  for (const KeyDef& k : table.keys) out << createKeyIndexes(table, k, schema);
   return out;
 }
 
@@ -90,8 +133,7 @@ QStringList SqlDialect::rebuildTable(const TableDef& table, const QStringList& k
   out << QStringLiteral("DROP TABLE %1").arg(tableName(schema, table.label));
   out << QStringLiteral("ALTER TABLE %1 RENAME TO %2")
              .arg(tableName(schema, fresh.label), quoteIdentifier(table.label));
-  for (const KeyDef& k : table.keys)
-    if (!k.components.empty()) out << createIndex(table, k, schema);
+  for (const KeyDef& k : table.keys) out << createKeyIndexes(table, k, schema);
   return out;
 }
 

@@ -72,8 +72,26 @@ class SqlDialect {
   // name for the few keys that declare none (so that unique keys are enforced).
   static QString indexName(const TableDef& table, const KeyDef& key);
   virtual QString createIndex(const TableDef& table, const KeyDef& key, const QString& schema) const;
-  // CREATE TABLE followed by one CREATE INDEX per key.
+  // CREATE TABLE followed by the indexes of every key (createKeyIndexes).
   QStringList createTableWithIndexes(const TableDef& table, const QString& schema) const;
+  // The index of a key as declared, then its folded index where it has one.
+  QStringList createKeyIndexes(const TableDef& table, const KeyDef& key, const QString& schema) const;
+  // The index of a key that holds its components' keyForm, named indexName + "_ci",
+  // unique when the key is; empty when every component's keyForm is its column
+  // (no text component, or a backend whose column comparison already ignores case).
+  static QString foldedIndexName(const TableDef& table, const KeyDef& key);
+  QString createFoldedIndex(const TableDef& table, const KeyDef& key, const QString& schema) const;
+  // A statement whose rows are the keyForm values of `key` (one column per
+  // component, then the number of rows) that more than one row shares: rows
+  // whose keys differ only in letter case.
+  QString sharedKeysStatement(const TableDef& table, const KeyDef& key, const QString& schema) const;
+  // The statement that rebuilds a stored index in the order of this
+  // program's comparisons; empty where an index never needs it.
+  virtual QString reindex(const QString& schema, const QString& index) const {
+    Q_UNUSED(schema);
+    Q_UNUSED(index);
+    return {};
+  }
   virtual QString addColumn(const TableDef& table, const FieldDef& field, const QString& schema) const;
   // The statement that gives a stored column its declared (wider) type; empty
   // where the backend cannot alter a column (SQLite), whose table is rebuilt.
@@ -104,6 +122,23 @@ class SqlDialect {
   // (data::BackgroundReader). They never fail on a server that lacks what
   // they set; none by default.
   virtual QStringList readerSessionSetup() const;
+
+  // ---- keys
+  // One rule on every backend: keys, unique indexes, look-ups by key and the
+  // order of reading by key compare texts without regard to letter case, with
+  // accents significant (ABC = abc, Ñab = ñab, É = é, E ≠ É).
+  // The expression that a key component `expr` (a column of `field` or a
+  // placeholder bound to its value) is compared and ordered by under that rule:
+  // `expr` itself where the backend's comparison of the column already follows
+  // it or the field is not text, a folded form otherwise. Look-ups written with
+  // it use the key's folded index.
+  virtual QString keyForm(const FieldDef& field, const QString& expr) const {
+    Q_UNUSED(field);
+    return expr;
+  }
+  // `expr` as text in lower case (every letter folded): the form under which
+  // keys compare on a backend that folds them.
+  virtual QString foldedText(const QString& expr) const { return QStringLiteral("lower(%1)").arg(expr); }
 
   // ---- expressions (arguments are SQL expressions already built from declarations or placeholders)
   virtual QString length(const QString& expr) const = 0;      // Len(expr): characters without trailing blanks

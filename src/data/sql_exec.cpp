@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 
 #include "data/data_context.h"
+#include "data/sql_dialect.h"
 #include "data/sql_trace.h"
 
 namespace orvek::data {
@@ -63,19 +64,32 @@ QString equalsWhere(const DataContext& context, const std::vector<const FieldDef
   return parts.join(QStringLiteral(" AND "));
 }
 
+QString keyEqualsWhere(const DataContext& context, const std::vector<const FieldDef*>& fields) {
+  const SqlDialect& d = context.dialect();
+  QStringList parts;
+  for (const FieldDef* f : fields)
+    parts << d.keyForm(*f, d.column(*f)) + QStringLiteral(" = ") + d.keyForm(*f, QStringLiteral("?"));
+  return parts.join(QStringLiteral(" AND "));
+}
+
+QString matchWhere(const DataContext& context, const std::vector<const FieldDef*>& fields, RowMatch match) {
+  return match == RowMatch::Key ? keyEqualsWhere(context, fields) : equalsWhere(context, fields);
+}
+
 QString rowUpdateStatement(const DataContext& context, const TableDef& table,
-                           const std::vector<const FieldDef*>& set,
-                           const std::vector<const FieldDef*>& where) {
+                           const std::vector<const FieldDef*>& set, const std::vector<const FieldDef*>& where,
+                           RowMatch match) {
   QStringList sets;
   for (const FieldDef* f : set) sets << context.dialect().column(*f) + QStringLiteral(" = ?");
   return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-      .arg(context.sqlTableName(table.label), sets.join(QStringLiteral(", ")), equalsWhere(context, where));
+      .arg(context.sqlTableName(table.label), sets.join(QStringLiteral(", ")),
+           matchWhere(context, where, match));
 }
 
 QString rowDeleteStatement(const DataContext& context, const TableDef& table,
-                           const std::vector<const FieldDef*>& where) {
+                           const std::vector<const FieldDef*>& where, RowMatch match) {
   return QStringLiteral("DELETE FROM %1 WHERE %2")
-      .arg(context.sqlTableName(table.label), equalsWhere(context, where));
+      .arg(context.sqlTableName(table.label), matchWhere(context, where, match));
 }
 
 std::vector<const FieldDef*> allFields(const TableDef& table) {

@@ -44,20 +44,29 @@ Result<bool> hasColumn(const DataContext& context, const QString& label, const Q
 bool execBound(const DataContext& context, const QString& label, QSqlQuery& query,
                const std::vector<QVariant>& values, const std::vector<const FieldDef*>& fields);
 
+// How the WHERE of a statement matches its bound values: as the row read
+// holds them (Stored: a row addressed by the values read from it), or as a
+// key look-up does (Key: letter case ignored on every backend, keyForm).
+enum class RowMatch { Stored, Key };
+
 // The one form of the statements that change or delete one row, with "?"
 // placeholders bound in this order: the `set` fields, then the `where` fields.
 // "UPDATE t SET a = ?, b = ? WHERE k = ? AND l = ?"
 QString rowUpdateStatement(const DataContext& context, const TableDef& table,
-                           const std::vector<const FieldDef*>& set,
-                           const std::vector<const FieldDef*>& where);
+                           const std::vector<const FieldDef*>& set, const std::vector<const FieldDef*>& where,
+                           RowMatch match = RowMatch::Stored);
 // "DELETE FROM t WHERE k = ? AND l = ?"
 QString rowDeleteStatement(const DataContext& context, const TableDef& table,
-                           const std::vector<const FieldDef*>& where);
+                           const std::vector<const FieldDef*>& where, RowMatch match = RowMatch::Stored);
 // Every field of the table, in declared order.
 std::vector<const FieldDef*> allFields(const TableDef& table);
 
 // "a = ? AND b = ?" over the fields' columns.
 QString equalsWhere(const DataContext& context, const std::vector<const FieldDef*>& fields);
+// The same as a key look-up: "lower(CAST(a AS text)) = lower(CAST(? AS text)) AND ..."
+// where the dialect folds keys (SqlDialect::keyForm).
+QString keyEqualsWhere(const DataContext& context, const std::vector<const FieldDef*>& fields);
+QString matchWhere(const DataContext& context, const std::vector<const FieldDef*>& fields, RowMatch match);
 // "a, b, c" over every field of the table, in declared order.
 QString columnList(const DataContext& context, const TableDef& table);
 

@@ -104,6 +104,10 @@ QString SqliteDialect::tableExistsStatement() const {
       "'') = coalesce(:schema, '')");
 }
 
+QString SqliteDialect::reindex(const QString&, const QString& index) const {
+  return QStringLiteral("REINDEX ") + quoteIdentifier(index);
+}
+
 QString SqliteDialect::length(const QString& expr) const {
   return QStringLiteral("length(rtrim(%1))").arg(expr);
 }

@@ -5,11 +5,11 @@
 namespace orvek::data {
 
 // The embedded SQLite database. Text columns are declared COLLATE NOCASE so
-// that plain comparisons, keys and order ignore the case of ASCII letters as
-// SQL Server's default collation does; lower(), upper() and LIKE of the
-// layer's connections fold every letter (sqlite_functions.h), and
-// caseInsensitiveEquals uses lower(). char(n) values are stored without their
-// trailing blanks. SQLite has no schemas: the schema name is not used.
+// that plain comparisons, keys and order ignore letter case as SQL Server's
+// default collation does; on the layer's connections NOCASE, lower(), upper()
+// and LIKE fold every letter, accents kept (sqlite_functions.h), so keys need
+// no folded form. caseInsensitiveEquals uses lower(). char(n) values are stored
+// without their trailing blanks. SQLite has no schemas: the schema name is not used.
 class SqliteDialect : public SqlDialect {
  public:
   SqlBackend backend() const override { return SqlBackend::Sqlite; }
@@ -34,6 +34,9 @@ class SqliteDialect : public SqlDialect {
                          const QString& constraint) const override;
   QString tableExistsStatement() const override;
   QString indexExistsStatement() const override;
+  // REINDEX: an index made under SQLite's own NOCASE (A-Z only) put in the
+  // order of the layer's NOCASE.
+  QString reindex(const QString& schema, const QString& index) const override;
   QString length(const QString& expr) const override;
   QString castToText(const QString& expr) const override;
   QString caseInsensitiveEquals(const QString& a, const QString& b) const override;

@@ -69,6 +69,32 @@ void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   resultText(ctx, argText(argv[0]).toUpper());
 }
 
+// NOCASE over UTF-8 texts: the texts' lower-case forms compared character by
+// character (code points), so that Á = á and Ñ = ñ while E and É stay apart.
+// ASCII runs are compared byte by byte, as SQLite's own NOCASE does, and agree
+// with it; only a text holding other letters is decoded.
+int nocaseCompare(void*, int size1, const void* data1, int size2, const void* data2) {
+  const auto* a = static_cast<const unsigned char*>(data1);
+  const auto* b = static_cast<const unsigned char*>(data2);
+  const int common = size1 < size2 ? size1 : size2;
+  int i = 0;
+  for (; i < common; ++i) {
+    const unsigned char x = a[i];
+    const unsigned char y = b[i];
+    if (x >= 0x80 || y >= 0x80) break;
+    const int fx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const int fy = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (fx != fy) return fx - fy;
+  }
+  if (i == common) return size1 - size2;
+  const QList<uint> x = QString::fromUtf8(reinterpret_cast<const char*>(a + i), size1 - i).toLower().toUcs4();
+  const QList<uint> y = QString::fromUtf8(reinterpret_cast<const char*>(b + i), size2 - i).toLower().toUcs4();
+  const qsizetype n = qMin(x.size(), y.size());
+  for (qsizetype k = 0; k < n; ++k)
+    if (x[k] != y[k]) return x[k] < y[k] ? -1 : 1;
+  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
 // like(pattern, value) and like(pattern, value, escape), as SQLite calls them.
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
@@ -104,6 +130,8 @@ bool installSqliteFunctions(QSqlDatabase db) {
        ok;
   ok = sqlite3_create_function_v2(h, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) ==
            SQLITE_OK &&
+       ok;
+  ok = sqlite3_create_collation_v2(h, "NOCASE", SQLITE_UTF8, nullptr, nocaseCompare, nullptr) == SQLITE_OK &&
        ok;
   return ok;
 }

@@ -244,18 +244,19 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
       plan.fields.push_back(f);
       plan.indexes.push_back(def_->indexOf(*f));
     }
-  QString rest =
-      QStringLiteral("%1 FROM %2 WHERE %3").arg(selectList_, qualified_, equalsWhere(*context_, plan.fields));
+  const SqlDialect& d = context_->dialect();
+  QString rest = QStringLiteral("%1 FROM %2 WHERE %3")
+                     .arg(selectList_, qualified_, keyEqualsWhere(*context_, plan.fields));
   if (!key.unique) {
     QStringList order;
     for (const KeyComponent& c : key.components)
       if (const FieldDef* f = def_->field(c.field))
-        order << context_->dialect().column(*f) + (c.descending ? QStringLiteral(" DESC") : QString());
-    for (const FieldDef* f : identity_) order << context_->dialect().column(*f);
+        order << d.keyForm(*f, d.column(*f)) + (c.descending ? QStringLiteral(" DESC") : QString());
+    for (const FieldDef* f : identity_) order << d.keyForm(*f, d.column(*f));
     rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
   }
   plan.statement = &statement("fetch:" + key.label.toStdString());
-  plan.statement->text = context_->dialect().selectTop(1, rest);
+  plan.statement->text = d.selectTop(1, rest);
   return fetchPlans_.emplace(&key, std::move(plan)).first->second;
 }
 
@@ -354,18 +355,21 @@ bool Table::fetchBatch() {
                          std::to_string(static_cast<int>(c.mode)) + (c.reverse ? ":r" : ":f");
   Statement& s = statement(id);
   if (s.text.isEmpty()) {
+    // Keys compare and order in their keyForm (letter case ignored).
+    auto form = [&](size_t i) { return d.keyForm(*c.order[i], d.column(*c.order[i])); };
+    auto mark = [&](size_t i) { return d.keyForm(*c.order[i], QStringLiteral("?")); };
     QStringList ors;
     for (size_t i = 0; i < count; ++i) {
       QStringList ands;
-      for (size_t j = 0; j < i; ++j) ands << d.column(*c.order[j]) + QStringLiteral(" = ?");
+      for (size_t j = 0; j < i; ++j) ands << form(j) + QStringLiteral(" = ") + mark(j);
       QString op = (c.descending[i] != c.reverse) ? QStringLiteral("<") : QStringLiteral(">");
       if (inclusive && i + 1 == count) op += QLatin1Char('=');
-      ands << d.column(*c.order[i]) + QLatin1Char(' ') + op + QStringLiteral(" ?");
+      ands << form(i) + QLatin1Char(' ') + op + QLatin1Char(' ') + mark(i);
       ors << QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
     QStringList order;
     for (size_t i = 0; i < c.order.size(); ++i)
-      order << d.column(*c.order[i]) + ((c.descending[i] != c.reverse) ? QStringLiteral(" DESC") : QString());
+      order << form(i) + ((c.descending[i] != c.reverse) ? QStringLiteral(" DESC") : QString());
     QString rest = selectList_ + QStringLiteral(" FROM ") + qualified_;
     if (!ors.isEmpty()) rest += QStringLiteral(" WHERE ") + ors.join(QStringLiteral(" OR "));
     if (!order.isEmpty()) rest += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -514,7 +518,7 @@ QString Table::duplicateKeyOf(const Record& row) {
     Statement& s = statement("dup:" + k.label.toStdString());
     if (s.text.isEmpty())
       s.text = context_->dialect().selectTop(
-          1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, equalsWhere(*context_, fields)));
+          1, QStringLiteral("1 FROM %1 WHERE %2").arg(qualified_, keyEqualsWhere(*context_, fields)));
     binds_->clear();
     for (const FieldDef* f : fields) binds_->add(f, Record::toSql(*f, row.at(def_->indexOf(*f))));
     if (!execute(s)) continue;

@@ -1,5 +1,6 @@
 #include "admin/update_interpreter.h"
 
+#include <algorithm>
 #include <sys/resource.h>
 
 #include <QDate>
@@ -15,6 +16,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/sqlite_functions.h"
 #include "platform/day_numbers.h"
 #include "platform/windows1252.h"
 #include "support/test_database.h"
@@ -567,6 +569,29 @@ TEST_P(UpdateInterpreterTest, TwoPartKeysAndTheConfigurationRow) {
       rows("SELECT TIPO, ABREVIATURA, TEXTO FROM sAbreviaturasUSA ORDER BY TIPO"),
       (QList<QVariantList>{{"Medidas 1", "MX", "Mixto"}, {"Paises", "MX", QString::fromUtf8("México")}}));
   EXPECT_EQ(rows("SELECT SYSID, EMPRESA FROM sConfiguracion"), (QList<QVariantList>{{1, "Agencia Aduanal"}}));
+}
+
+// A record's key finds its row without regard to letter case, accents significant, on every
+// backend: the same file edits the same rows everywhere.
+TEST_P(UpdateInterpreterTest, KeysFindTheirRowWithoutRegardToLetterCase) {
+  if (GetParam() == test::Backend::Sqlite) {
+    ASSERT_TRUE(data::installSqliteFunctions(db()));  // as the program's connections
+  }
+  queue("20240616-001kavel_log.log", {
+                                         "<\\insert><gpaises><ABC><DESC_E><Uno><insert/>",
+                                         "<\\edit><gpaises><abc><DESC_E><Dos><edit/>",
+                                         "<\\insert><gpaises><Ñab><DESC_E><Tres><insert/>",
+                                         "<\\insert><gpaises><ñab><DESC_E><Cuatro><insert/>",
+                                         "<\\insert><gpaises><E><DESC_E><Cinco><insert/>",
+                                         "<\\insert><gpaises><É><DESC_E><Seis><insert/>",
+                                         "<\\delete><gpaises><é><delete/>",
+                                     });
+  ASSERT_TRUE(run().at(0).committed) << errorsText().toStdString();
+  QList<QVariantList> got = rows("SELECT CLAVEM3, DESC_E FROM gPaises");
+  for (QVariantList& r : got) r[1] = r[1].toString().trimmed();
+  std::sort(got.begin(), got.end(),
+            [](const QVariantList& a, const QVariantList& b) { return a[0].toString() < b[0].toString(); });
+  EXPECT_EQ(got, (QList<QVariantList>{{"ABC", "Dos"}, {"E", "Cinco"}, {QString::fromUtf8("Ñab"), "Cuatro"}}));
 }
 
 // A two-part key whose other part the record does not give: that part is the empty text, never

@@ -10,6 +10,7 @@
 
 #include "data/dictionary.h"
 #include "data/sql_dialect.h"
+#include "data/sqlite_functions.h"
 #include "support/test_database.h"
 
 using namespace orvek::data;
@@ -91,6 +92,20 @@ class SchemaKitTest : public orvek::test::BackendTest {
     return q.value(0).toString();
   }
 
+  // The key indexes that `plain` names followed, on a backend that folds keys,
+  // by each one's folded index where its key has one.
+  QStringList withFolded(const QStringList& plain) const {
+    QStringList out;
+    for (const QString& name : plain) {
+      out << name;
+      for (const TableDef& t : orvekDictionary().tables())
+        for (const KeyDef& k : t.keys)
+          if (SqlDialect::indexName(t, k) == name && !dialect_->createFoldedIndex(t, k, QString()).isEmpty())
+            out << SqlDialect::foldedIndexName(t, k);
+    }
+    return out;
+  }
+
   std::unique_ptr<SqlDialect> dialect_;
 };
 
@@ -99,7 +114,12 @@ TEST_P(SchemaKitTest, FreshDatabaseGetsEveryTableAndIndexAndASecondStartNoDdl) {
   kit.registerProgramTables();
   const SchemaUpgradeReport first = upgrade(kit);
   EXPECT_EQ(first.createdTables.size(), 81);
-  EXPECT_EQ(first.createdIndexes.size(), 154);
+  // One index per key, and on PostgreSQL one more per key with a text component.
+  int folded = 0;
+  for (const TableDef& t : orvekDictionary().tables())
+    for (const KeyDef& k : t.keys) folded += dialect_->createFoldedIndex(t, k, QString()).isEmpty() ? 0 : 1;
+  EXPECT_EQ(folded, GetParam() == Backend::Postgres ? 87 : 0);
+  EXPECT_EQ(first.createdIndexes.size(), 154 + folded);
 
   const QStringList present = tables();
   int sqlTables = 0;
@@ -114,6 +134,10 @@ TEST_P(SchemaKitTest, FreshDatabaseGetsEveryTableAndIndexAndASecondStartNoDdl) {
     for (const KeyDef& k : t.keys) {
       if (!k.indexName.isEmpty()) {
         EXPECT_TRUE(presentIndexes.contains(k.indexName.toLower())) << k.indexName.toStdString();
+      }
+      if (!dialect_->createFoldedIndex(t, k, QString()).isEmpty()) {
+        const QString name = SqlDialect::foldedIndexName(t, k);
+        EXPECT_TRUE(presentIndexes.contains(name.toLower())) << name.toStdString();
       }
     }
   }
@@ -170,7 +194,7 @@ TEST_P(SchemaKitTest, UpgradingAnOlderDatabaseKeepsEveryRow) {
   const SchemaUpgradeReport report = upgrade(kit);
   EXPECT_EQ(report.createdTables, QStringList({"sFraccMexUsa"}));
   EXPECT_EQ(report.addedColumns, QStringList({"sCotizaciones.PREVALIDACION", "sFracciones.NICO"}));
-  EXPECT_EQ(report.createdIndexes, QStringList({"SFMU_PKSysID", "sFracc_AKFraccion"}));  // registration order
+  EXPECT_EQ(report.createdIndexes, withFolded({"SFMU_PKSysID", "sFracc_AKFraccion"}));  // registration order
   // Only the tables whose recorded structure differs were compared.
   QStringList checked = report.checkedTables;
   checked.sort();
@@ -187,6 +211,47 @@ TEST_P(SchemaKitTest, UpgradingAnOlderDatabaseKeepsEveryRow) {
 
   const SchemaUpgradeReport again = upgrade(kit);
   EXPECT_FALSE(again.issuedDdl()) << again.statements.join("\n").toStdString();
+}
+
+TEST_P(SchemaKitTest, KeysThatDifferOnlyInLetterCaseAreReportedAtEachStartWithoutStoppingIt) {
+  // A table made before keys ignored letter case on every backend, holding two
+  // countries that its key then told apart.
+  const TableDef& paises = *orvekDictionary().table(QStringLiteral("gPaises"));
+  exec(dialect_->createTable(paises, QString()));
+  for (const KeyDef& k : paises.keys) exec(dialect_->createIndex(paises, k, QString()));
+  exec(QStringLiteral("INSERT INTO gPaises (CLAVEM3, DESC_E) VALUES ('Ñab', 'Uno')"));
+  exec(QStringLiteral("INSERT INTO gPaises (CLAVEM3, DESC_E) VALUES ('ñab', 'Otro')"));
+  exec(QStringLiteral("INSERT INTO gPaises (CLAVEM3, DESC_E) VALUES ('MEX', 'México')"));
+  // The program's connections compare as the program does.
+  if (GetParam() == Backend::Sqlite) {
+    ASSERT_TRUE(installSqliteFunctions(db()));
+  }
+
+  SchemaKit kit(orvekDictionary());
+  kit.registerProgramTables();
+  const QString folded = QStringLiteral("pais_pkclavem3_ci");
+  for (int start = 0; start < 2; ++start) {
+    const SchemaUpgradeReport report = upgrade(kit);  // no failures
+    ASSERT_EQ(report.notices.size(), 1) << report.notices.join("\n").toStdString();
+    EXPECT_EQ(
+        report.notices.front(),
+        QStringLiteral("La tabla gPaises tiene registros cuya clave \"Por ClaveM3\" solo difiere en "
+                       "mayúsculas y minúsculas: ñab (2). Una búsqueda por esa clave encuentra uno solo "
+                       "de ellos; corríjalos."));
+    EXPECT_TRUE(report.checkedTables.contains(QStringLiteral("gPaises")));
+    EXPECT_FALSE(indexes().contains(folded));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM gPaises")), "3");
+  }
+
+  exec(QStringLiteral("DELETE FROM gPaises WHERE DESC_E = 'Otro'"));
+  const SchemaUpgradeReport mended = upgrade(kit);
+  EXPECT_TRUE(mended.notices.isEmpty());
+  EXPECT_EQ(indexes().contains(folded), GetParam() == Backend::Postgres);
+  const SchemaUpgradeReport after = upgrade(kit);
+  EXPECT_FALSE(after.checkedTables.contains(QStringLiteral("gPaises")));
+  EXPECT_FALSE(after.issuedDdl()) << after.statements.join("\n").toStdString();
+  QSqlQuery q(db());
+  EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO gPaises (CLAVEM3, DESC_E) VALUES ('ñAB', 'Otro')")));
 }
 
 TEST_P(SchemaKitTest, DatabaseMadeWithoutTheKitIsComparedInFull) {
@@ -281,7 +346,7 @@ TEST_P(SchemaKitTest, ATableThatCannotBeUpgradedIsReportedAndRetried) {
   ASSERT_TRUE(second.ok());
   EXPECT_TRUE(second->failures.isEmpty());
   EXPECT_EQ(second->checkedTables, QStringList({"sLeyes"}));
-  EXPECT_EQ(second->createdIndexes, QStringList({"SLE_AKLey"}));
+  EXPECT_EQ(second->createdIndexes, withFolded({"SLE_AKLey"}));
   EXPECT_EQ(second->addedColumns, QStringList({"sLeyes.WEB_DOCUMENTO_ID"}));
   EXPECT_FALSE(upgrade(kit).issuedDdl());
 }

@@ -56,8 +56,10 @@ void upgradeTables(const StartupSession& session) {
       const auto report = session.kit->upgrade(db, *dialect, session.database.schema);
       if (!report)
         qCWarning(lcStartup) << "table upgrade failed:" << report.error().text();
-      else
+      else {
         for (const QString& failure : report->failures) qCWarning(lcStartup) << "table upgrade:" << failure;
+        for (const QString& notice : report->notices) qCWarning(lcStartup).noquote() << notice;
+      }
       db.close();
     }
   }
