@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QTabBar>
@@ -596,8 +597,12 @@ class WholeDayTest : public QObject {
         [this](quotation::UpdateEmpresas* form) {
           form->entry(QStringLiteral("CLAVE_EMPRESA"))->setText(kCompany);
           form->entry(QStringLiteral("NOMBRE"))->setText(kCompanyName);
+          // Made smaller first, so that the moved form lies wholly on the test's
+          // screen and is not brought back onto it at the next opening.
+          form->resize(600, 480);
           form->move(QPoint(61, 47));
           QVERIFY(eventually([form] { return form->pos() == QPoint(61, 47); }));
+          QVERIFY(form->screen()->availableGeometry().contains(form->frameGeometry()));
           companyPlace_ = form->geometry();
           form->acceptButton()->click();
         },
@@ -966,10 +971,7 @@ class WholeDayTest : public QObject {
         kTries);
     window->button(QStringLiteral("empresaEditar"))->click();
     QVERIFY(reopened.isValid());
-    // The company form, moved and accepted, opens at (2,51) in the next run
-    // instead of where it was left: still open after the placement fix.
-    QEXPECT_FAIL("", "the company form does not reopen where it was left", Continue);
-    QCOMPARE(reopened.topLeft(), companyPlace_.topLeft());
+    QCOMPARE(reopened, companyPlace_);
     messages_.clear();
     questions_.clear();
   }
