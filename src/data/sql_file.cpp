@@ -128,7 +128,11 @@ bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
   return true;
 }
 
-bool SqlFile::exec() {
+bool SqlFile::exec() { return execWith(true); }
+
+bool SqlFile::execUnguarded() { return execWith(false); }
+
+bool SqlFile::execWith(bool guard) {
   record_.clear();
   rows_.clear();
   rowsPending_ = false;
@@ -157,7 +161,8 @@ bool SqlFile::exec() {
   const bool verbOk = runTransactionVerb(statement_, handled);
   if (handled) return verbOk;
   // Inside a transaction a refused statement must not spoil the transaction.
-  bool guarded = context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
+  bool guarded =
+      guard && context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
   if (guarded && !context_->begin()) guarded = false;
   const bool ok = run();
   if (guarded) {

@@ -41,6 +41,10 @@ class SqlFile : public TableObject {
   bool exec();
   // prepare + bind each (placeholder, value) + exec.
   bool exec(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values = {});
+  // As exec(), without the savepoint around the statement that otherwise keeps
+  // a refused statement inside a transaction from spoiling it (two round trips
+  // fewer): for a statement whose failure makes the caller roll back anyway.
+  bool execUnguarded();
 
   // Reads the next result row into C1, C2, ...; false at the end, after a
   // failed statement and for a statement that returns no rows. A NULL becomes
@@ -64,6 +68,7 @@ class SqlFile : public TableObject {
 
  private:
   bool runTransactionVerb(const QString& statement, bool& handled);
+  bool execWith(bool guard);
   bool run();
   bool runOnce();
   QString failureMessage(const QSqlError& error) const;

@@ -2,8 +2,12 @@
 
 #include <atomic>
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include "data/connection.h"
 #include "data/sqlite_functions.h"
 #include "data_test_fixture.h"
 
@@ -316,10 +320,39 @@ TEST(SqliteLike, MatchesWildcardsEscapesAndEveryLettersCase) {
       {"%!_%", "a_b", true, '!'},
       {"%!_%", "ab", false, '!'},
       {"éxito", "ÉXITO", true, {}},
+      {"%SCREW%", "Bolts, screws and nuts", true, {}},
+      {"%screw%", "Bolts and nuts", false, {}},
+      {"%a%a%a", "banana", true, {}},
+      {"%a%a%a%b", "banana", false, {}},
+      {"%K%", QString(QChar(0x212A)) + "elvin", true, {}},  // the Kelvin sign folds to k
+      {"%100é%%", "Un 100% menos", true, u'é'},
+      {"%100é%%", "Un 100É menos", false, u'é'},
+      {"%100A%%", "Un 100% menos", true, 'a'},
+      {"%100A%%", "Un 100a menos", false, 'a'},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(likeMatches(c.pattern, c.value, c.escape), c.matches)
-        << c.pattern.toStdString() << " / " << c.value.toStdString();
+  // The same cases through the LIKE of a program connection, which matches
+  // ASCII texts by a path of its own.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ConnectionSettings settings;
+  settings.database = dir.filePath("like.db");
+  {
+    auto db = openConnection(settings, "orvek_sqlite_like");
+    ASSERT_TRUE(db.ok());
+    QSqlQuery q(*db);
+    for (const Case& c : cases) {
+      EXPECT_EQ(likeMatches(c.pattern, c.value, c.escape), c.matches)
+          << c.pattern.toStdString() << " / " << c.value.toStdString();
+      ASSERT_TRUE(q.prepare(c.escape.isNull() ? "SELECT :v LIKE :p" : "SELECT :v LIKE :p ESCAPE :e"));
+      q.bindValue(":v", c.value);
+      q.bindValue(":p", c.pattern);
+      if (!c.escape.isNull()) q.bindValue(":e", QString(c.escape));
+      ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+      EXPECT_EQ(q.value(0).toInt() == 1, c.matches)
+          << "SQLite: " << c.pattern.toStdString() << " / " << c.value.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase("orvek_sqlite_like");
 }
 
 }  // namespace
