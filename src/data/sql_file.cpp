@@ -250,6 +250,31 @@ bool SqlFile::tryNext() {
   return true;
 }
 
+bool SqlFile::takeRow(int columns, QStringList& texts) {
+  texts.clear();
+  if (!rowsPending_ || rows_.empty()) {
+    rowsPending_ = false;
+    rows_.clear();
+    return false;
+  }
+  std::vector<QString>& row = rows_.front();
+  const int n = std::min(columns, record_.size());
+  texts.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<size_t>(i) >= row.size()) {
+      texts << Record::cleared(def_->fields[static_cast<size_t>(i)]).toString();
+      continue;
+    }
+    // As Record::setAt keeps a text: cut to its column's width.
+    QString text = std::move(row[static_cast<size_t>(i)]);
+    const int width = def_->fields[static_cast<size_t>(i)].size;
+    if (width > 0 && text.size() > width) text.truncate(width);
+    texts << std::move(text);
+  }
+  rows_.pop_front();
+  return true;
+}
+
 QString SqlFile::column(int n) const {
   if (n < 1 || n > record_.size()) return {};
   return record_.at(n - 1).toString();

@@ -51,6 +51,11 @@ class SqlFile : public TableObject {
   // an empty text; a value longer than its column is cut.
   bool tryNext();
   bool next() { return tryNext(); }
+  // Takes the next result row as the texts that C1 to C`columns` would hold
+  // after tryNext(), without putting them into the columns (column() and the
+  // record keep what they held); false where tryNext() is. For readers that
+  // copy every row out (lists).
+  bool takeRow(int columns, QStringList& texts);
 
   bool hasError() const { return !errorText_.isEmpty(); }
   // The server's own message of the last failure (empty when none).

@@ -46,6 +46,10 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   data_->setProcedureName(QStringLiteral("VentBuscarPalabraFraccUSA"));
   forms_ = SqlForms::forContext(*data_);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
+  // The reader's connection is opened while the word is typed, so that the
+  // first search waits only for its statements.
+  reader_->ask(QStringLiteral("connection"),
+               [](Result<data::DataContext*>) { return data::BackgroundReader::Step([] {}); });
   word_ = new QLineEdit(this);
   word_->setMaxLength(19);
   searchButton_ = new QPushButton(QStringLiteral("(ENTER O TAB)"), this);
