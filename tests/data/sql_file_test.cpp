@@ -82,6 +82,33 @@ TEST_P(SqlFileTest, RowsComeBackInSelectListOrderAsText) {
   EXPECT_FALSE(f.tryNext());
 }
 
+// A list takes each row's texts out at once: the same texts, row for row, as
+// the columns hold after tryNext(), and the columns keep what they held.
+TEST_P(SqlFileTest, TakenRowsHoldTheColumnsTexts) {
+  ASSERT_TRUE(ctx().table("gPaises").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('IRL', 'Irlanda  ', 4)"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, ORDENTLCS) VALUES ('MEX', 1)"));
+  const QString statement =
+      QStringLiteral("SELECT CLAVEM3, DESC_E, ORDENTLCS FROM gPaises ORDER BY ORDENTLCS");
+  std::vector<QStringList> columns;
+  ASSERT_TRUE(f.exec(statement));
+  while (f.tryNext()) columns.push_back({f.column(1), f.column(2), f.column(3), f.column(4)});
+  ASSERT_EQ(columns.size(), 2u);
+  for (int asked : {4, 3, 1}) {
+    SCOPED_TRACE(asked);
+    ASSERT_TRUE(f.exec(statement));
+    const QStringList before = {f.column(1), f.column(2), f.column(3)};
+    std::vector<QStringList> taken;
+    for (QStringList row; f.takeRow(asked, row);) taken.push_back(row);
+    ASSERT_EQ(taken.size(), columns.size());
+    for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], columns[i].mid(0, asked));
+    EXPECT_EQ(QStringList({f.column(1), f.column(2), f.column(3)}), before);
+    EXPECT_FALSE(f.tryNext());
+  }
+}
+
 TEST_P(SqlFileTest, RejectedStatementLeavesTheServersText) {
   SqlFile& f = ctx().sqlFile();
   ASSERT_TRUE(f.open());
