@@ -1,32 +1,36 @@
 // Measures the quotation recalculation over the data layer against the same
-// statements run directly: the goods sum, the lines read in key order, one DTA
-// rate and the fee read by key, and each line's share and customs value
-// written back in one transaction. A quotation of 100 lines, the best of
-// several alternating rounds per side. Prints one line per backend and "OK"
-// when every ratio is at most 2.
+// statements run directly with the same exact-decimal arithmetic: the goods
+// sum, the lines read in key order, each distinct DTA rate and the fee read by
+// key, the computation, and the lines' shares and customs values written back
+// in one transaction by the recalculation's own update statements. A quotation
+// of 200 lines, the best of several alternating rounds per side. Prints one
+// line per backend and "OK" when every ratio is at most 1.5.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
-#include "quotation/quotation_fixture.h"
+#include "data/record.h"
 #include "quotation/quotation_store.h"
+#include "quotation_lines.h"
 #include "support/test_database.h"
 
 using namespace orvek;
 
 namespace {
 
-constexpr int kLines = 100;
+constexpr int kLines = 200;
 constexpr int kRounds = 9;
-constexpr double kLimit = 2.0;
-const QString kNumber = QStringLiteral("20240305-001-ACME");
+constexpr double kLimit = 1.5;
+const QString kNumber = bench::benchQuotationNumber();
 
 std::pair<double, double> best(const std::function<void()>& layer, const std::function<void()>& raw) {
   double layerMs = 1e18;
@@ -57,34 +61,12 @@ bool runBackend(test::Backend backend, const char* name) {
     return true;
   }
   QSqlDatabase db = database.db();
-  if (const QString e = quotation::fixture::build(db); !e.isEmpty()) {
+  if (const QString e = bench::buildQuotation(db, kLines); !e.isEmpty()) {
     std::printf("%s\n", qPrintable(e));
     return false;
   }
-  const char* rates[] = {"8 al millar", "1.76 al millar", "Cuota Fija"};
-  for (int p = 1; p <= kLines; ++p) {
-    const QString e = quotation::fixture::insert(db, QStringLiteral("sCotizacionPartida"),
-                                                 {{"IDCOTIZACION", kNumber},
-                                                  {"PARTIDA", p},
-                                                  {"FRACCION", QStringLiteral("01012101")},
-                                                  {"VALORMERCANCIA", QStringLiteral("%1.25").arg(100 + p)},
-                                                  {"TASAIMPO", QStringLiteral("%1").arg(p % 20)},
-                                                  {"ESPECIFICO", QStringLiteral("1.5")},
-                                                  {"TASAIEPS", QStringLiteral("8")},
-                                                  {"TASADTA", QString::fromLatin1(rates[p % 3])}});
-    if (!e.isEmpty()) {
-      std::printf("%s\n", qPrintable(e));
-      return false;
-    }
-  }
   data::DataContext context(data::orvekDictionary(), db);
-  data::Record header(*data::orvekDictionary().table(QStringLiteral("sCotizaciones")));
-  header.setValue(QStringLiteral("NUMCOTIZACION"), kNumber);
-  header.setValue(QStringLiteral("MONEDA"), QStringLiteral("Dolares"));
-  header.setValue(QStringLiteral("TIPOCAMBIO"), QStringLiteral("17.1234"));
-  header.setValue(QStringLiteral("FLETES"), QStringLiteral("100"));
-  header.setValue(QStringLiteral("HONORARIOS"), QStringLiteral("MEDIO"));
-  header.setValue(QStringLiteral("TASAIVA"), 16);
+  data::Record header = bench::benchQuotationHeader();
 
   const QString lines = context.sqlTableName(QStringLiteral("sCotizacionPartida"));
   QSqlQuery sum(db), read(db), dta(db), fee(db), write(db);
@@ -98,10 +80,21 @@ bool runBackend(test::Backend backend, const char* name) {
                   .arg(context.sqlTableName(QStringLiteral("sTasasDTA"))));
   fee.prepare(QStringLiteral("SELECT * FROM %1 WHERE CLAVE = ?")
                   .arg(context.sqlTableName(QStringLiteral("sHonorarios"))));
-  write.prepare(QStringLiteral("update %1 set IncrementableUnitario=?, ValorAduanaPartida=? where "
-                               "IdCotizacion=? and Partida=?")
-                    .arg(lines));
+  QString update = quotation::lineValuesUpdate(static_cast<int>(quotation::kLinesPerUpdate));
+  update.replace(QStringLiteral("{sCotizacionPartida}"), lines);
+  write.prepare(update);
   for (QSqlQuery* q : {&sum, &read, &dta, &fee}) q->setForwardOnly(true);
+  const data::TableDef& lineDef = *data::orvekDictionary().table(QStringLiteral("sCotizacionPartida"));
+  auto column = [&](const QSqlQuery& q, const char* field) {
+    return q.record().indexOf(QString::fromLatin1(field).toLower());
+  };
+  auto decimal = [&](const QSqlQuery& q, const char* field) {
+    return data::Decimal::fromStringOr0(q.value(column(q, field)).toString());
+  };
+  auto sqlDecimal = [&](const char* field, const data::Decimal& value) {
+    return data::Record::toSql(*lineDef.field(QString::fromLatin1(field)), QVariant::fromValue(value));
+  };
+  const quotation::QuotationInputs inputs = quotation::inputsOf(header);
   qint64 sink = 0;
   const auto [layerMs, rawMs] = best(
       [&] {
@@ -116,31 +109,66 @@ bool runBackend(test::Backend backend, const char* name) {
         sum.bindValue(0, kNumber);
         check(sum);
         sum.next();
-        sink += sum.value(0).toString().size();
+        const data::Decimal goods = data::Decimal::fromStringOr0(sum.value(0).toString());
+        sum.finish();
         read.bindValue(0, kNumber);
         read.bindValue(1, 1);
         check(read);
-        std::vector<std::pair<int, QString>> keys;
-        while (read.next()) keys.emplace_back(read.value(1).toInt(), read.value(7).toString());
-        for (const auto& [partida, key] : keys) {
+        std::vector<quotation::QuotationLine> read_;
+        while (read.next()) {
+          quotation::QuotationLine l;
+          l.partida = read.value(column(read, "PARTIDA")).toInt();
+          l.valorMercancia = decimal(read, "VALORMERCANCIA");
+          l.incrementableUnitario = decimal(read, "INCREMENTABLEUNITARIO");
+          l.valorAduanaPartida = decimal(read, "VALORADUANAPARTIDA");
+          l.tasaImpo = decimal(read, "TASAIMPO");
+          l.especifico = decimal(read, "ESPECIFICO");
+          l.tasaIeps = decimal(read, "TASAIEPS");
+          l.tasaDta = read.value(column(read, "TASADTA")).toString().trimmed();
+          read_.push_back(std::move(l));
+        }
+        std::map<QString, std::optional<quotation::DtaRate>> rates;
+        const quotation::DtaLookup lookup = [&](const QString& key) -> std::optional<quotation::DtaRate> {
+          if (auto known = rates.find(key); known != rates.end()) return known->second;
           dta.bindValue(0, key);
           check(dta);
-          sink += dta.next() ? 1 : 0;
+          std::optional<quotation::DtaRate> rate;
+          if (dta.next())
+            rate =
+                quotation::DtaRate{decimal(dta, "VALORDTA"), dta.value(column(dta, "TASAFIJA")).toInt() == 1};
           dta.finish();
-        }
+          rates.emplace(key, rate);
+          return rate;
+        };
         fee.bindValue(0, QStringLiteral("MEDIO"));
         check(fee);
-        sink += fee.next() ? 1 : 0;
+        std::optional<quotation::Fee> feeRow;
+        if (fee.next())
+          feeRow = quotation::Fee{fee.value(column(fee, "TIPO")).toString().trimmed(),
+                                  decimal(fee, "PORCENTAJE"), decimal(fee, "CANTIDAD")};
         fee.finish();
+        auto totals = quotation::recalcularCotizacion(inputs, read_, goods, lookup, feeRow);
+        if (!totals) std::abort();
         db.transaction();
-        for (const auto& [partida, key] : keys) {
-          write.bindValue(0, QStringLiteral("0.0012"));
-          write.bindValue(1, QStringLiteral("%1.3750").arg(partida));
-          write.bindValue(2, kNumber);
-          write.bindValue(3, partida);
+        const auto& computed = totals->lines;
+        for (size_t from = 0; from < computed.size(); from += quotation::kLinesPerUpdate) {
+          const size_t count = std::min(quotation::kLinesPerUpdate, computed.size() - from);
+          if (count != quotation::kLinesPerUpdate) std::abort();  // a whole number of statements
+          write.bindValue(QStringLiteral(":id"), kNumber);
+          for (size_t i = 0; i < count; ++i) {
+            const quotation::ComputedLine& l = computed[from + i];
+            const QString n = QString::number(i);
+            write.bindValue(QStringLiteral(":pa") + n, l.partida);
+            write.bindValue(QStringLiteral(":s") + n,
+                            sqlDecimal("INCREMENTABLEUNITARIO", l.incrementableUnitario));
+            write.bindValue(QStringLiteral(":pb") + n, l.partida);
+            write.bindValue(QStringLiteral(":v") + n, sqlDecimal("VALORADUANAPARTIDA", l.valorAduanaPartida));
+            write.bindValue(QStringLiteral(":pc") + n, l.partida);
+          }
           check(write);
         }
         db.commit();
+        sink += static_cast<qint64>(computed.size());
       });
   const double ratio = layerMs / rawMs;
   std::printf("%s recalculation of %d lines: layer %.1f ms, QSqlQuery %.1f ms, ratio %.2f\n", name, kLines,

@@ -1,10 +1,10 @@
 // Measures the synonym CSV import (importSynonyms: the file read through
-// gArchivosCSV2, then one add per row through the table access layer, without
-// a transaction) against a plain prepared INSERT loop of the same rows, one
-// statement each without a transaction, on a fresh database per backend. Both
-// sides run in alternating rounds on an emptied table; the best round of each
-// is compared. Prints one line per backend and "OK" when every ratio is at
-// most 1.5.
+// gArchivosCSV2, then one add and commit per row through the table access
+// layer) and the part-number import (importParts, the same reader and loop)
+// against a plain prepared INSERT loop of the same rows in one transaction, on
+// a fresh database per backend. Both sides run in alternating rounds on an
+// emptied table; the best round of each is compared. Prints one line per
+// import and backend and "OK" when every ratio is at most 1.5.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -21,6 +21,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "platform/windows1252.h"
+#include "quotation/company_store.h"
 #include "support/test_database.h"
 #include "tariff/synonym_import.h"
 
@@ -57,6 +58,19 @@ bool writeFile(const QString& path) {
   return f.write(bytes) == bytes.size();
 }
 
+// The part numbers of the same rows: part number, tariff line, description.
+bool writePartsFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QByteArray bytes;
+  for (int i = 0; i < kRows; ++i) {
+    const Row r = rowFor(i);
+    bytes += platform::toWindows1252(QStringLiteral("P-%1,").arg(i) + r.fraccion + QStringLiteral(",\"") +
+                                     r.sinonimo + QStringLiteral("\"\r\n"));
+  }
+  return f.write(bytes) == bytes.size();
+}
+
 std::pair<double, double> best(const std::function<void()>& import, const std::function<void()>& raw,
                                const std::function<void()>& empty) {
   double importMs = 1e18;
@@ -74,52 +88,78 @@ std::pair<double, double> best(const std::function<void()>& import, const std::f
   return {importMs, rawMs};
 }
 
-bool runBackend(test::Backend backend, const char* name, const QString& path) {
+// Times `import` against a one-transaction prepared INSERT loop that binds the
+// values of `row(i)` into `columns` of `label`; `import` answers the rows it added.
+bool compare(const char* name, const char* what, QSqlDatabase db, data::DataContext& ctx,
+             const QString& label, const QStringList& columns, const std::function<QVariantList(int)>& row,
+             const std::function<int()>& import) {
+  if (!ctx.createTable(*data::orvekDictionary().table(label)).ok()) return false;
+  const QString table = ctx.sqlTableName(label);
+  std::vector<QVariantList> rows;
+  rows.reserve(kRows);
+  for (int i = 0; i < kRows; ++i) rows.push_back(row(i));
+  QSqlQuery insert(db);
+  QStringList marks;
+  for (int c = 0; c < columns.size(); ++c) marks << QStringLiteral("?");
+  insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+  bool failed = false;
+  const auto [importMs, rawMs] = best(
+      [&] {
+        if (import() != kRows) failed = true;
+      },
+      [&] {
+        db.transaction();
+        for (const QVariantList& values : rows) {
+          for (int c = 0; c < values.size(); ++c) insert.bindValue(c, values[c]);
+          if (!insert.exec()) {
+            std::printf("%s\n", qPrintable(insert.lastError().text()));
+            failed = true;
+            break;
+          }
+        }
+        db.commit();
+      },
+      [&] { QSqlQuery(db).exec(QStringLiteral("DELETE FROM %1").arg(table)); });
+  if (failed) {
+    std::printf("%s: the %s import did not add every row\n", name, what);
+    return false;
+  }
+  const double ratio = importMs / rawMs;
+  std::printf("%s %s import of %d lines: import %.1f ms, one-transaction INSERT loop %.1f ms, ratio %.2f\n",
+              name, what, kRows, importMs, rawMs, ratio);
+  return ratio <= kLimit;
+}
+
+bool runBackend(test::Backend backend, const char* name, const QString& synonyms, const QString& parts) {
   test::TestDatabase database(backend);
   if (!database.available()) {
     std::printf("%s: skipped (%s)\n", name, qPrintable(database.unavailableReason()));
     return true;
   }
   data::DataContext ctx(data::orvekDictionary(), database.db());
-  if (!ctx.createTable(*data::orvekDictionary().table(QStringLiteral("sSinonimosFraccion"))).ok())
-    return false;
   QSqlDatabase db = database.db();
-  const QString table = ctx.sqlTableName(QStringLiteral("sSinonimosFraccion"));
-
-  std::vector<Row> rows;
-  rows.reserve(kRows);
-  for (int i = 0; i < kRows; ++i) rows.push_back(rowFor(i));
-  QSqlQuery insert(db);
-  insert.prepare(
-      QStringLiteral("INSERT INTO %1 (SYSID, FRACCION, SINONIMO, PARTE) VALUES (?, ?, ?, ?)").arg(table));
-  bool failed = false;
-  const auto [importMs, rawMs] = best(
-      [&] {
-        const tariff::SynonymImportOutcome outcome = tariff::importSynonyms(path, ctx);
-        if (outcome.added != kRows) failed = true;
+  bool ok = compare(
+      name, "synonym", db, ctx, QStringLiteral("sSinonimosFraccion"),
+      {QStringLiteral("SYSID"), QStringLiteral("FRACCION"), QStringLiteral("SINONIMO"),
+       QStringLiteral("PARTE")},
+      [](int i) {
+        const Row r = rowFor(i);
+        return QVariantList{i, r.fraccion, r.sinonimo, r.parte};
       },
-      [&] {
-        for (int i = 0; i < kRows; ++i) {
-          insert.bindValue(0, i);
-          insert.bindValue(1, rows[static_cast<size_t>(i)].fraccion);
-          insert.bindValue(2, rows[static_cast<size_t>(i)].sinonimo);
-          insert.bindValue(3, rows[static_cast<size_t>(i)].parte);
-          if (!insert.exec()) {
-            std::printf("%s\n", qPrintable(insert.lastError().text()));
-            failed = true;
-            return;
-          }
-        }
-      },
-      [&] { QSqlQuery(db).exec(QStringLiteral("DELETE FROM %1").arg(table)); });
-  if (failed) {
-    std::printf("%s: the import did not add every row\n", name);
-    return false;
-  }
-  const double ratio = importMs / rawMs;
-  std::printf("%s import of %d lines: import %.1f ms, prepared INSERT loop %.1f ms, ratio %.2f\n", name,
-              kRows, importMs, rawMs, ratio);
-  return ratio <= kLimit;
+      [&] { return tariff::importSynonyms(synonyms, ctx).added; });
+  ok = compare(
+           name, "part-number", db, ctx, QStringLiteral("sNumPartesXEmpresa"),
+           {QStringLiteral("EMPRESA"), QStringLiteral("NUMPARTE"), QStringLiteral("FRACCION"),
+            QStringLiteral("DESCRIPCION")},
+           [](int i) {
+             const Row r = rowFor(i);
+             return QVariantList{QStringLiteral("ACME"), QStringLiteral("P-%1").arg(i), r.fraccion,
+                                 r.sinonimo};
+           },
+           [&] { return quotation::importParts(parts, ctx, QStringLiteral("ACME")).added; }) &&
+       ok;
+  return ok;
 }
 
 }  // namespace
@@ -128,13 +168,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath(QStringLiteral("sinonimos.csv"));
-  if (!dir.isValid() || !writeFile(path)) {
+  const QString parts = QDir(dir.path()).filePath(QStringLiteral("partes.csv"));
+  if (!dir.isValid() || !writeFile(path) || !writePartsFile(parts)) {
     std::printf("cannot write the CSV file\n");
     return 1;
   }
-  bool ok = runBackend(test::Backend::Sqlite, "SQLite", path);
-  ok = runBackend(test::Backend::Postgres, "PostgreSQL", path) && ok;
-  std::printf("%s: import %s %.1fx of the plain insert loop\n", ok ? "OK" : "OVER", ok ? "within" : "above",
-              kLimit);
+  bool ok = runBackend(test::Backend::Sqlite, "SQLite", path, parts);
+  ok = runBackend(test::Backend::Postgres, "PostgreSQL", path, parts) && ok;
+  std::printf("%s: imports %s %.1fx of the one-transaction insert loop\n", ok ? "OK" : "OVER",
+              ok ? "within" : "above", kLimit);
   return ok ? 0 : 1;
 }

@@ -8,7 +8,13 @@
 //  - "Consultar Todas" of VentBuscarPalabraFraccUSA from the click until the
 //    last row is in its list, sorted;
 // each against the same statements read plainly with a forward-only QSqlQuery
-// on the window's thread in the same run. Prints the medians and their ratios.
+// on the window's thread in the same run (bar 1.5);
+//  - the word search of that window (its count, then its rows; timed on a
+//    window whose connection is open, as it is once the word has been typed)
+//    against the
+//    same two statements written plainly, LIKE (SQLite's own, on a connection
+//    without the program's functions) or ILIKE without casts (bar 2).
+// Prints the medians and their ratios, and "OK" when every bar holds.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -17,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlError>
@@ -24,6 +31,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -40,6 +48,9 @@ using namespace orvek::tariff;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr double kListLimit = 1.5;
+constexpr double kWordLimit = 2.0;
+const QString kWord = QStringLiteral("steel");
 const char* kUsTables[] = {"sFracciones_USA", "sAbreviaturasUSA", "gPaises", "sCapSecUSA"};
 
 QString tool(const char* name) {
@@ -135,9 +146,35 @@ int readPlainly(QSqlDatabase db, const Statement& s) {
   return rows;
 }
 
+// Runs the event loop until `done` holds (false after `timeoutMs`). Unlike
+// QTest::qWaitFor, which sleeps 10 ms between its looks, it looks after every
+// event, so that the time measured ends when the window's last step ran.
+template <typename Done>
+bool waitFor(Done done, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  QTimer heartbeat;  // wakes the loop now and then, so that the timeout is seen
+  heartbeat.start(50);
+  while (!done()) {
+    if (t.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
 double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-void measure(const char* name, QSqlDatabase db) {
+// The statement with the program's case-insensitive comparison of DESCRIPCION
+// written as the backend's plain one.
+Statement plainWordStatement(const SqlForms& forms, Statement s, bool postgres) {
+  s.text.replace(
+      forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")),
+      postgres ? QStringLiteral("DESCRIPCION ILIKE :pattern") : QStringLiteral("DESCRIPCION LIKE :pattern"));
+  return s;
+}
+
+// `plain`: a connection to the same database without the program's functions.
+bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
   QStringList messages;
   TariffWindowContext context;
   context.db = db;
@@ -146,17 +183,21 @@ void measure(const char* name, QSqlDatabase db) {
   const SqlForms forms = SqlForms::forDriver(db.driverName());
   const int lines = readPlainly(db, usAllRowsStatement(forms));
 
-  std::vector<double> list, listPlain, all, allPlain;
+  const bool postgres = db.driverName() == QStringLiteral("QPSQL");
+  const Statement wordCount = plainWordStatement(forms, usWordCountStatement(forms, kWord), postgres);
+  const Statement wordRows = plainWordStatement(forms, usWordRowsStatement(forms, kWord), postgres);
+  const int found = readPlainly(plain, wordRows);
+  std::vector<double> list, listPlain, all, allPlain, word, wordPlain;
   for (int run = 0; run < kRuns; ++run) {
     {
       QElapsedTimer t;
       t.start();
       BrowseFraccionesUSA browse(context);
       browse.show();
-      if (!QTest::qWaitFor([&browse] { return browse.listReady() && !browse.busy(); }, 120000) ||
+      if (!waitFor([&browse] { return browse.listReady() && !browse.busy(); }, 120000) ||
           browse.model()->rowCount() != lines) {
         std::printf("%s: the browse did not list its %d lines\n", name, lines);
-        return;
+        return false;
       }
       list.push_back(msSince(t));
     }
@@ -172,10 +213,10 @@ void measure(const char* name, QSqlDatabase db) {
       QElapsedTimer t;
       t.start();
       search.allButton()->click();
-      if (!QTest::qWaitFor([&search] { return !search.searching(); }, 120000) ||
+      if (!waitFor([&search] { return !search.searching(); }, 120000) ||
           search.model()->rowCount() != lines) {
         std::printf("%s: \"Consultar Todas\" did not list its %d lines\n", name, lines);
-        return;
+        return false;
       }
       all.push_back(msSince(t));
     }
@@ -186,14 +227,44 @@ void measure(const char* name, QSqlDatabase db) {
       readPlainly(db, usAllRowsStatement(forms));
       allPlain.push_back(msSince(t));
     }
+    {
+      VentBuscarPalabraFraccUSA search(context);
+      search.show();
+      search.wordEntry()->setText(kWord);
+      search.searchButton()->click();
+      waitFor([&search] { return !search.searching(); }, 120000);
+      QElapsedTimer t;
+      t.start();
+      search.searchButton()->click();
+      if (!waitFor([&search] { return !search.searching(); }, 120000) ||
+          search.model()->rowCount() != found) {
+        std::printf("%s: the word search did not list its %d lines\n", name, found);
+        return false;
+      }
+      word.push_back(msSince(t));
+    }
+    {
+      QElapsedTimer t;
+      t.start();
+      readPlainly(plain, wordCount);
+      readPlainly(plain, wordRows);
+      wordPlain.push_back(msSince(t));
+    }
   }
   if (!messages.isEmpty())
     std::printf("%s: messages: %s\n", name, qPrintable(messages.join(QStringLiteral(" | "))));
   std::printf("%s: %d US lines\n", name, lines);
+  const double listRatio = median(list) / median(listPlain);
+  const double allRatio = median(all) / median(allPlain);
+  const double wordRatio = median(word) / median(wordPlain);
   std::printf("%s: browse main list %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(list),
-              median(listPlain), median(list) / median(listPlain));
+              median(listPlain), listRatio);
   std::printf("%s: Consultar Todas %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(all),
-              median(allPlain), median(all) / median(allPlain));
+              median(allPlain), allRatio);
+  std::printf("%s: word search \"%s\" (%d lines) %.1f ms, plain %s %.1f ms, ratio %.2f\n", name,
+              qPrintable(kWord), found, median(word), postgres ? "ILIKE" : "LIKE", median(wordPlain),
+              wordRatio);
+  return listRatio <= kListLimit && allRatio <= kListLimit && wordRatio <= kWordLimit;
 }
 
 }  // namespace
@@ -212,17 +283,26 @@ int main(int argc, char** argv) {
       std::printf("demo database: %s\n", qPrintable(demo.lastError().text()));
       return 1;
     }
-    measure("SQLite", demo);
+    {
+      QSqlDatabase plain =
+          QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection + QStringLiteral("_plain"));
+      plain.setDatabaseName(demo.databaseName());
+      if (!plain.open() || !measure("SQLite", demo, plain)) rc = 1;
+      plain.close();
+    }
+    QSqlDatabase::removeDatabase(connection + QStringLiteral("_plain"));
     test::TestDatabase server(test::Backend::Postgres);
     if (!server.available()) {
       std::printf("PostgreSQL: skipped (%s)\n", qPrintable(server.unavailableReason()));
     } else if (!copyUsTables(demo, server.db())) {
       rc = 1;
     } else {
-      measure("PostgreSQL", server.db());
+      if (!measure("PostgreSQL", server.db(), server.db())) rc = 1;
     }
     demo.close();
   }
   QSqlDatabase::removeDatabase(connection);
+  std::printf("%s: the US lists within %.1fx and the word search within %.1fx\n", rc == 0 ? "OK" : "OVER",
+              kListLimit, kWordLimit);
   return rc;
 }

@@ -153,6 +153,7 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
   const Dictionary& dictionary = source->dictionary();
   const QString schema = source->schema();
   const QString procedure = source->procedureName();
+  const std::shared_ptr<SqlTrace> trace = source->sharedTrace();
   const auto target = std::make_shared<WorkerReporter>(source->reporter(), *this);
   const QString settings = connectionName + QStringLiteral("_settings");
   QSqlDatabase::cloneDatabase(source->connectionName(), settings);
@@ -161,6 +162,7 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
     if (own) {
       own.value()->setProcedureName(procedure);
       own.value()->setReporter(target);
+      own.value()->setTrace(trace);  // every connection writes to the one trace
       // Without its reader settings the connection still reads, at the server's defaults.
       own.value()->useReaderSetup();
     }

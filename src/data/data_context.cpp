@@ -54,6 +54,7 @@ Result<std::unique_ptr<DataContext>> DataContext::forThread(const QString& conne
   if (context) {
     context.value()->procedure_ = procedure_;
     context.value()->reporter_ = reporter_;
+    context.value()->trace_ = trace_;  // a worker's statements go to the same trace
   }
   return context;
 }

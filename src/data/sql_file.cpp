@@ -128,7 +128,11 @@ bool SqlFile::runTransactionVerb(const QString& statement, bool& handled) {
   return true;
 }
 
-bool SqlFile::exec() {
+bool SqlFile::exec() { return execWith(true); }
+
+bool SqlFile::execUnguarded() { return execWith(false); }
+
+bool SqlFile::execWith(bool guard) {
   record_.clear();
   rows_.clear();
   rowsPending_ = false;
@@ -157,7 +161,8 @@ bool SqlFile::exec() {
   const bool verbOk = runTransactionVerb(statement_, handled);
   if (handled) return verbOk;
   // Inside a transaction a refused statement must not spoil the transaction.
-  bool guarded = context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
+  bool guarded =
+      guard && context_->transactionDepth() > 0 && context_->dialect().failedStatementAbortsTransaction();
   if (guarded && !context_->begin()) guarded = false;
   const bool ok = run();
   if (guarded) {
@@ -241,6 +246,31 @@ bool SqlFile::tryNext() {
   }
   const std::vector<QString>& row = rows_.front();
   for (size_t i = 0; i < row.size(); ++i) record_.setAt(static_cast<int>(i), row[i]);
+  rows_.pop_front();
+  return true;
+}
+
+bool SqlFile::takeRow(int columns, QStringList& texts) {
+  texts.clear();
+  if (!rowsPending_ || rows_.empty()) {
+    rowsPending_ = false;
+    rows_.clear();
+    return false;
+  }
+  std::vector<QString>& row = rows_.front();
+  const int n = std::min(columns, record_.size());
+  texts.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<size_t>(i) >= row.size()) {
+      texts << Record::cleared(def_->fields[static_cast<size_t>(i)]).toString();
+      continue;
+    }
+    // As Record::setAt keeps a text: cut to its column's width.
+    QString text = std::move(row[static_cast<size_t>(i)]);
+    const int width = def_->fields[static_cast<size_t>(i)].size;
+    if (width > 0 && text.size() > width) text.truncate(width);
+    texts << std::move(text);
+  }
   rows_.pop_front();
   return true;
 }

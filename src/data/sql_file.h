@@ -41,12 +41,21 @@ class SqlFile : public TableObject {
   bool exec();
   // prepare + bind each (placeholder, value) + exec.
   bool exec(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values = {});
+  // As exec(), without the savepoint around the statement that otherwise keeps
+  // a refused statement inside a transaction from spoiling it (two round trips
+  // fewer): for a statement whose failure makes the caller roll back anyway.
+  bool execUnguarded();
 
   // Reads the next result row into C1, C2, ...; false at the end, after a
   // failed statement and for a statement that returns no rows. A NULL becomes
   // an empty text; a value longer than its column is cut.
   bool tryNext();
   bool next() { return tryNext(); }
+  // Takes the next result row as the texts that C1 to C`columns` would hold
+  // after tryNext(), without putting them into the columns (column() and the
+  // record keep what they held); false where tryNext() is. For readers that
+  // copy every row out (lists).
+  bool takeRow(int columns, QStringList& texts);
 
   bool hasError() const { return !errorText_.isEmpty(); }
   // The server's own message of the last failure (empty when none).
@@ -64,6 +73,7 @@ class SqlFile : public TableObject {
 
  private:
   bool runTransactionVerb(const QString& statement, bool& handled);
+  bool execWith(bool guard);
   bool run();
   bool runOnce();
   QString failureMessage(const QSqlError& error) const;

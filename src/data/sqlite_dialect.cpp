@@ -26,6 +26,10 @@ QSqlError runOn(QSqlDatabase& db, const QString& statement) {
 void SqliteDialect::prepareConnection(QSqlDatabase& db) const {
   // Settings of the connection: a failure leaves SQLite's defaults, which work.
   runOn(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+  // In WAL mode a commit is then written to the log without waiting for the
+  // disk; the log is flushed at each checkpoint. A power cut can lose the last
+  // commits, never leave the file corrupt.
+  runOn(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
   runOn(db, QStringLiteral("PRAGMA busy_timeout = 10000"));
   installSqliteFunctions(db);
 }

@@ -95,11 +95,59 @@ int nocaseCompare(void*, int size1, const void* data1, int size2, const void* da
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
+bool isAscii(const unsigned char* text, int size) {
+  for (int i = 0; i < size; ++i)
+    if (text[i] >= 0x80) return false;
+  return true;
+}
+
+unsigned char foldAscii(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// likeMatches for a pattern, value and escape that are all ASCII, where case
+// folding is the letters' lower case: the same matching without making texts.
+bool asciiLikeMatches(const unsigned char* pattern, int patternSize, const unsigned char* value,
+                      int valueSize, int escape) {
+  const int esc = escape < 0 ? -1 : foldAscii(static_cast<unsigned char>(escape));
+  int p = 0;
+  int v = 0;
+  int starP = -1;
+  int starV = 0;
+  while (v < valueSize) {
+    if (p < patternSize) {
+      unsigned char pc = foldAscii(pattern[p]);
+      if (pc == '%') {
+        starP = ++p;
+        starV = v;
+        continue;
+      }
+      bool literal = false;
+      if (esc >= 0 && pc == esc && p + 1 < patternSize) {
+        pc = foldAscii(pattern[p + 1]);
+        literal = true;
+      }
+      if ((!literal && pc == '_') || pc == foldAscii(value[v])) {
+        p += literal ? 2 : 1;
+        ++v;
+        continue;
+      }
+    }
+    if (starP < 0) return false;
+    p = starP;
+    v = ++starV;
+  }
+  while (p < patternSize && pattern[p] == '%') ++p;
+  return p == patternSize;
+}
+
 // like(pattern, value) and like(pattern, value, escape), as SQLite calls them.
+// Texts that are all ASCII (most descriptions) are matched byte by byte.
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
     return sqlite3_result_null(ctx);
   QChar escape;
+  int asciiEscape = -1;
   if (argc == 3) {
     const QString e = argText(argv[2]);
     if (e.size() != 1) {
@@ -107,6 +155,15 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       return;
     }
     escape = e.at(0);
+    asciiEscape = escape.unicode() < 0x80 ? escape.unicode() : -2;
+  }
+  const auto* pattern = sqlite3_value_text(argv[0]);
+  const int patternSize = sqlite3_value_bytes(argv[0]);
+  const auto* value = sqlite3_value_text(argv[1]);
+  const int valueSize = sqlite3_value_bytes(argv[1]);
+  if (pattern && value && asciiEscape != -2 && isAscii(pattern, patternSize) && isAscii(value, valueSize)) {
+    sqlite3_result_int(ctx, asciiLikeMatches(pattern, patternSize, value, valueSize, asciiEscape) ? 1 : 0);
+    return;
   }
   sqlite3_result_int(ctx, likeMatches(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
 }

@@ -1,6 +1,7 @@
 #include "quotation/quotation_store.h"
 
 #include <algorithm>
+#include <map>
 
 #include "data/dictionary.h"
 #include "data/rules/numbering.h"
@@ -251,6 +252,22 @@ QuotationInputs inputsOf(const Record& h) {
   return in;
 }
 
+QString lineValuesUpdate(int lines) {
+  QString share, aduana, keys;
+  for (int i = 0; i < lines; ++i) {
+    const QString n = QString::number(i);
+    share += QStringLiteral(" WHEN :pa%1 THEN :s%1").arg(n);
+    aduana += QStringLiteral(" WHEN :pb%1 THEN :v%1").arg(n);
+    keys += (i == 0 ? QStringLiteral(":pc") : QStringLiteral(", :pc")) + n;
+  }
+  return QStringLiteral(
+             "update {sCotizacionPartida} set IncrementableUnitario=CASE Partida%1 ELSE "
+             "IncrementableUnitario "
+             "END, ValorAduanaPartida=CASE Partida%2 ELSE ValorAduanaPartida END where IdCotizacion=:id and "
+             "Partida IN (%3)")
+      .arg(share, aduana, keys);
+}
+
 Result<Recalculation> recalculate(DataContext& context, Record& header) {
   Recalculation out;
   const QString number = clippedText(header, "NUMCOTIZACION");
@@ -289,12 +306,18 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
       lines.lastError().kind != data::TableErrorKind::NotFound)
     return Error{QString(), lines.lastError().text};
 
+  // Each rate is read once, however many lines name it.
+  std::map<QString, std::optional<DtaRate>> readRates;
   const DtaLookup dta = [&](const QString& key) -> std::optional<DtaRate> {
+    if (auto known = readRates.find(key); known != readRates.end()) return known->second;
+    std::optional<DtaRate> rate;
     rates.clear();
     rates.setValue(QStringLiteral("TASADTA"), key);
-    if (!rates.fetchOrClear(QStringLiteral("STA:PKSTASASDTA"))) return std::nullopt;
-    return DtaRate{rates.record().decimal(QStringLiteral("VALORDTA")),
-                   rates.record().toInt(QStringLiteral("TASAFIJA")) == 1};
+    if (rates.fetchOrClear(QStringLiteral("STA:PKSTASASDTA")))
+      rate = DtaRate{rates.record().decimal(QStringLiteral("VALORDTA")),
+                     rates.record().toInt(QStringLiteral("TASAFIJA")) == 1};
+    readRates.emplace(key, rate);
+    return rate;
   };
   std::optional<Fee> fee;
   fees.clear();
@@ -310,18 +333,29 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     data::Transaction tx(context);
     if (!tx.active()) return tx.beginStatus().error();
     const QString t = QStringLiteral("sCotizacionPartida");
-    for (const ComputedLine& l : totals->lines) {
-      const Status s =
-          run(context,
-              QStringLiteral("update {sCotizacionPartida} set IncrementableUnitario=:share, "
-                             "ValorAduanaPartida=:aduana where IdCotizacion=:id and Partida=:p"),
-              {{QStringLiteral(":share"), sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"),
-                                                   QVariant::fromValue(l.incrementableUnitario))},
-               {QStringLiteral(":aduana"),
-                sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"), QVariant::fromValue(l.valorAduanaPartida))},
-               {QStringLiteral(":id"), number},
-               {QStringLiteral(":p"), l.partida}});
-      if (!s) return s.error();
+    const std::vector<ComputedLine>& computed = totals->lines;
+    for (size_t from = 0; from < computed.size(); from += kLinesPerUpdate) {
+      const size_t count = std::min(kLinesPerUpdate, computed.size() - from);
+      Binds binds{{QStringLiteral(":id"), number}};
+      for (size_t i = 0; i < count; ++i) {
+        const ComputedLine& l = computed[from + i];
+        const QString n = QString::number(i);
+        binds.push_back({QStringLiteral(":pa") + n, l.partida});
+        binds.push_back({QStringLiteral(":s") + n, sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"),
+                                                            QVariant::fromValue(l.incrementableUnitario))});
+        binds.push_back({QStringLiteral(":pb") + n, l.partida});
+        binds.push_back({QStringLiteral(":v") + n, sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"),
+                                                            QVariant::fromValue(l.valorAduanaPartida))});
+        binds.push_back({QStringLiteral(":pc") + n, l.partida});
+      }
+      // A refused statement rolls the whole recalculation back: it needs no
+      // savepoint of its own.
+      SqlFile& file = context.sqlFile();
+      if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("gSQLFile")};
+      file.clear();
+      file.prepare(tariff::SqlForms::forContext(context).render(lineValuesUpdate(static_cast<int>(count))));
+      for (const auto& [name, value] : binds) file.bindValue(name, value);
+      if (!file.execUnguarded()) return Error{QString(), file.errorText()};
     }
     if (Status c = tx.commit(); !c) return c.error();
   }

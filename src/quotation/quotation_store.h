@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,10 +88,20 @@ struct Recalculation {
   QString sumError;
 };
 
+// Lines written back by one statement of a recalculation.
+inline constexpr size_t kLinesPerUpdate = 200;
+
+// The statement pattern ({label} tables) that writes the share and customs
+// value of `lines` lines (1 to kLinesPerUpdate) of quotation :id: line i's
+// number is bound to :pa<i>, :pb<i> and :pc<i>, its share to :s<i> and its
+// customs value to :v<i> (i from 0). Lines not named keep their values.
+QString lineValuesUpdate(int lines);
+
 // RecalcularCotizacion on stored lines: sums the goods values, reads the
 // quotation's lines (from line 1 on, in key order), their DTA rates and the
-// fee by key through the tables, computes, rewrites every line's share and
-// customs value in one transaction and fills the computed fields of `header`
+// fee by key through the tables (each distinct rate once), computes, rewrites
+// every line's share and customs value in one transaction (one statement per
+// kLinesPerUpdate lines) and fills the computed fields of `header`
 // (the form's record buffer; it is not written). Fails without changing
 // anything when a value does not fit its column or a line cannot be written.
 Result<Recalculation> recalculate(data::DataContext& context, data::Record& header);

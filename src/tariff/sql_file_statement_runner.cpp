@@ -36,12 +36,14 @@ Status SqlFileStatementRunner::start(const Statement& statement) {
   return {};
 }
 
-QStringList SqlFileStatementRunner::currentRow(int columns) const {
-  QStringList row;
-  const int n = std::min(columns, file_.columnCount());
-  row.reserve(n);
-  for (int i = 1; i <= n; ++i) row << rtrim(file_.column(i));
-  return row;
+bool SqlFileStatementRunner::takeRow(int columns, QStringList& row) {
+  if (!file_.takeRow(columns, row)) return false;
+  for (QString& text : row) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+    if (n < text.size()) text.truncate(n);
+  }
+  return true;
 }
 
 bool SqlFileStatementRunner::connectionLost() const { return file_.context().connectionLost(); }
@@ -50,7 +52,7 @@ Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
   if (auto started = start(statement); !started) return started.error();
   TextRows rows;
   const int columns = statement.columnCount();
-  while (file_.tryNext()) rows.push_back(currentRow(columns));
+  for (QStringList row; takeRow(columns, row);) rows.push_back(std::move(row));
   return rows;
 }
 
@@ -60,8 +62,8 @@ Result<std::size_t> SqlFileStatementRunner::runInBatches(const Statement& statem
   const int columns = statement.columnCount();
   std::size_t count = 0;
   TextRows rows;
-  while (file_.tryNext()) {
-    rows.push_back(currentRow(columns));
+  for (QStringList row; takeRow(columns, row);) {
+    rows.push_back(std::move(row));
     ++count;
     if (rows.size() >= std::max<std::size_t>(batch, 1)) {
       if (!take(std::exchange(rows, {}))) return count;

@@ -29,7 +29,9 @@ class SqlFileStatementRunner : public StatementRunner {
 
  private:
   Status start(const Statement& statement);
-  QStringList currentRow(int columns) const;
+  // The next result row's first `columns` texts without trailing blanks into
+  // `row`; false at the end.
+  bool takeRow(int columns, QStringList& row);
 
   data::SqlFile& file_;
 };

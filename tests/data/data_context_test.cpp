@@ -158,6 +158,19 @@ TEST_P(DataContextTest, TraceWritesStatementsAndMasksSecrets) {
   f.bindValue("claveacceso", "otro-secreto");
   f.bindValue("nombre", "Ana");
   ASSERT_TRUE(f.exec());
+  // A worker's connection (a background read) writes to the same trace.
+  bool workerRan = false;
+  QThread* worker = QThread::create([&] {
+    auto w = ctx().forThread("orvek_trace_worker");
+    if (!w) return;
+    SqlFile& wf = (*w)->sqlFile();
+    workerRan = wf.open() && wf.exec("SELECT NOMBRE FROM gEmails WHERE SYSID = 1");
+    wf.close();
+  });
+  worker->start();
+  worker->wait();
+  delete worker;
+  ASSERT_TRUE(workerRan);
   QFile file(log);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());
@@ -166,6 +179,8 @@ TEST_P(DataContextTest, TraceWritesStatementsAndMasksSecrets) {
   EXPECT_TRUE(text.contains("CLAVEACCESO=*****"));
   EXPECT_TRUE(text.contains("[Logging gSQLFile] UPDATE gEmails"));
   EXPECT_TRUE(text.contains("'Ana'"));
+  EXPECT_TRUE(text.contains("[Logging gSQLFile] SELECT NOMBRE FROM gEmails WHERE SYSID = 1"))
+      << "the worker's statement";
   EXPECT_FALSE(text.contains("s3cr3t-pw"));
   EXPECT_FALSE(text.contains("otro-secreto"));
   EXPECT_FALSE(text.contains("gMunicipios")) << "excluded tables are not traced";

@@ -1,6 +1,7 @@
 #include "data/sql_dialect.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,27 @@ TEST(Connection, RefusesAnInvalidSchemaBeforeConnecting) {
   s.driver = "mysql";
   s.schema.clear();
   EXPECT_FALSE(openConnection(s, "orvek_bad_driver").ok());
+}
+
+// A commit on SQLite goes to the write-ahead log without a disk flush: the line
+// by line imports depend on it.
+TEST(Connection, SqliteFileIsOpenedInWalModeWithNormalSynchronousWrites) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ConnectionSettings s;
+  s.driver = "sqlite";
+  s.database = dir.filePath("orvek.db");
+  {
+    auto db = openConnection(s, "orvek_sqlite_settings");
+    ASSERT_TRUE(db.ok()) << db.error().text().toStdString();
+    QSqlQuery q(*db);
+    ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "wal");
+    ASSERT_TRUE(q.exec("PRAGMA synchronous") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);  // NORMAL
+    db->close();
+  }
+  QSqlDatabase::removeDatabase("orvek_sqlite_settings");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <atomic>
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include "data/connection.h"
 #include "data/sqlite_functions.h"
 #include "data_test_fixture.h"
 
@@ -76,6 +80,33 @@ TEST_P(SqlFileTest, RowsComeBackInSelectListOrderAsText) {
   EXPECT_EQ(f.column(4), QString());
   EXPECT_EQ(f.value("SQL:C2").toString(), QStringLiteral("IRL"));
   EXPECT_FALSE(f.tryNext());
+}
+
+// A list takes each row's texts out at once: the same texts, row for row, as
+// the columns hold after tryNext(), and the columns keep what they held.
+TEST_P(SqlFileTest, TakenRowsHoldTheColumnsTexts) {
+  ASSERT_TRUE(ctx().table("gPaises").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('IRL', 'Irlanda  ', 4)"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, ORDENTLCS) VALUES ('MEX', 1)"));
+  const QString statement =
+      QStringLiteral("SELECT CLAVEM3, DESC_E, ORDENTLCS FROM gPaises ORDER BY ORDENTLCS");
+  std::vector<QStringList> columns;
+  ASSERT_TRUE(f.exec(statement));
+  while (f.tryNext()) columns.push_back({f.column(1), f.column(2), f.column(3), f.column(4)});
+  ASSERT_EQ(columns.size(), 2u);
+  for (int asked : {4, 3, 1}) {
+    SCOPED_TRACE(asked);
+    ASSERT_TRUE(f.exec(statement));
+    const QStringList before = {f.column(1), f.column(2), f.column(3)};
+    std::vector<QStringList> taken;
+    for (QStringList row; f.takeRow(asked, row);) taken.push_back(row);
+    ASSERT_EQ(taken.size(), columns.size());
+    for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], columns[i].mid(0, asked));
+    EXPECT_EQ(QStringList({f.column(1), f.column(2), f.column(3)}), before);
+    EXPECT_FALSE(f.tryNext());
+  }
 }
 
 TEST_P(SqlFileTest, RejectedStatementLeavesTheServersText) {
@@ -316,10 +347,39 @@ TEST(SqliteLike, MatchesWildcardsEscapesAndEveryLettersCase) {
       {"%!_%", "a_b", true, '!'},
       {"%!_%", "ab", false, '!'},
       {"éxito", "ÉXITO", true, {}},
+      {"%SCREW%", "Bolts, screws and nuts", true, {}},
+      {"%screw%", "Bolts and nuts", false, {}},
+      {"%a%a%a", "banana", true, {}},
+      {"%a%a%a%b", "banana", false, {}},
+      {"%K%", QString(QChar(0x212A)) + "elvin", true, {}},  // the Kelvin sign folds to k
+      {"%100é%%", "Un 100% menos", true, u'é'},
+      {"%100é%%", "Un 100É menos", false, u'é'},
+      {"%100A%%", "Un 100% menos", true, 'a'},
+      {"%100A%%", "Un 100a menos", false, 'a'},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(likeMatches(c.pattern, c.value, c.escape), c.matches)
-        << c.pattern.toStdString() << " / " << c.value.toStdString();
+  // The same cases through the LIKE of a program connection, which matches
+  // ASCII texts by a path of its own.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ConnectionSettings settings;
+  settings.database = dir.filePath("like.db");
+  {
+    auto db = openConnection(settings, "orvek_sqlite_like");
+    ASSERT_TRUE(db.ok());
+    QSqlQuery q(*db);
+    for (const Case& c : cases) {
+      EXPECT_EQ(likeMatches(c.pattern, c.value, c.escape), c.matches)
+          << c.pattern.toStdString() << " / " << c.value.toStdString();
+      ASSERT_TRUE(q.prepare(c.escape.isNull() ? "SELECT :v LIKE :p" : "SELECT :v LIKE :p ESCAPE :e"));
+      q.bindValue(":v", c.value);
+      q.bindValue(":p", c.pattern);
+      if (!c.escape.isNull()) q.bindValue(":e", QString(c.escape));
+      ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+      EXPECT_EQ(q.value(0).toInt() == 1, c.matches)
+          << "SQLite: " << c.pattern.toStdString() << " / " << c.value.toStdString();
+    }
+  }
+  QSqlDatabase::removeDatabase("orvek_sqlite_like");
 }
 
 }  // namespace

@@ -255,6 +255,50 @@ TEST_P(QuotationStore, RecalculationRewritesTheLinesAndFillsTheHeader) {
       QStringList({"20240305-001-ACME|1|0.05|1050", "20240305-001-ACME|2|0.05|2100"}));
 }
 
+// More lines than one statement writes: every line gets its own values, and
+// another quotation's line with the same numbers keeps its own.
+TEST_P(QuotationStore, RecalculationOfManyLinesWritesEachLine) {
+  const QString n = "20240305-001-ACME";
+  const int lines = static_cast<int>(kLinesPerUpdate) + 3;
+  addHeader(n, kDay);
+  const char* rates[] = {"8 al millar", "Cuota Fija", "1.76 al millar"};
+  for (int p = 1; p <= lines; ++p)
+    addLine(n, p, QStringLiteral("%1.25").arg(100 + 7 * p), p % 2 ? "10" : "5", rates[p % 3]);
+  addLine("20240305-002-ACME", 2, QStringLiteral("5000"));
+  data::Record h(*data::orvekDictionary().table("sCotizaciones"));
+  h.setValue("NUMCOTIZACION", n);
+  h.setValue("MONEDA", "Pesos");
+  h.setValue("TIPOCAMBIO", "1");
+  h.setValue("FLETES", "333");
+  h.setValue("HONORARIOS", "MEDIO");
+  h.setValue("TASAIVA", 16);
+  const auto r = recalculate(context(), h);
+  ASSERT_TRUE(r) << r.error().text().toStdString();
+  ASSERT_EQ(r->totals.lines.size(), static_cast<size_t>(lines));
+  QStringList expected;
+  for (const ComputedLine& l : r->totals.lines)
+    expected << QStringLiteral("%1|%2|%3")
+                    .arg(l.partida)
+                    .arg(l.incrementableUnitario.toString(4), l.valorAduanaPartida.toString(4));
+  QStringList stored;
+  QSqlQuery q(db());
+  ASSERT_TRUE(q.exec("select partida, incrementableunitario, valoraduanapartida from " +
+                     context().sqlTableName("sCotizacionPartida") + " where idcotizacion = '" + n +
+                     "' order by partida"));
+  while (q.next())
+    stored << QStringLiteral("%1|%2|%3")
+                  .arg(q.value(0).toInt())
+                  .arg(data::Decimal::fromStringOr0(q.value(1).toString()).toString(4),
+                       data::Decimal::fromStringOr0(q.value(2).toString()).toString(4));
+  EXPECT_EQ(stored, expected);
+  EXPECT_NE(expected.front().section('|', 2), "0.0000");
+  const QStringList other =
+      column("select valoraduanapartida from " + context().sqlTableName("sCotizacionPartida") +
+             " where idcotizacion = '20240305-002-ACME'");
+  ASSERT_EQ(other.size(), 1);
+  EXPECT_EQ(data::Decimal::fromStringOr0(other.front()).toString(4), "0.0000");
+}
+
 }  // namespace
 
 ORVEK_INSTANTIATE_BACKENDS(QuotationStore);

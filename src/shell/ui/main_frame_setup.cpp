@@ -181,7 +181,10 @@ MainFrame::Hooks frameHooks(const StartupSession& session, std::shared_ptr<data:
     if (!started) return context;
     auto c = data::DataContext::open(data::orvekDictionary(), database,
                                      QStringLiteral("window-%1").arg(++*serial));
-    if (c) return std::shared_ptr<data::DataContext>(std::move(c.value()));
+    if (c) {
+      (*c)->setTrace(context->sharedTrace());  // every connection writes to the one trace
+      return std::shared_ptr<data::DataContext>(std::move(c.value()));
+    }
     // The server does not answer: the window does not open, and the user is told why.
     showUserMessage(nullptr, QString(), c.error().text(), QMessageBox::Warning);
     return nullptr;

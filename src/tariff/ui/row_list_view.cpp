@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 #include <QToolTip>
@@ -44,8 +45,13 @@ void fitColumnToWidestText(QTableView* view, int column) {
   const QFontMetrics metrics = view->fontMetrics();
   int widestRow = -1;
   int widest = -1;
+  // Codes repeat from row to row (a line and its suffixes): each text is measured once.
+  QSet<QString> measured;
   for (int row = 0; row < model->rowCount(); ++row) {
-    const int advance = metrics.horizontalAdvance(model->index(row, column).data().toString());
+    const QString text = model->index(row, column).data().toString();
+    if (measured.contains(text)) continue;
+    measured.insert(text);
+    const int advance = metrics.horizontalAdvance(text);
     if (advance > widest) {
       widest = advance;
       widestRow = row;

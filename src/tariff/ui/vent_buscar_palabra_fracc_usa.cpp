@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -28,7 +30,9 @@ namespace orvek::tariff {
 namespace {
 
 const QString kSearchLane = QStringLiteral("search");
-// Rows handed to the list at a time while a search reads.
+// Rows of the first part handed to the list while a search reads; each part
+// after it is twice the one before, so that a long list ("Consultar Todas")
+// arrives in a few parts instead of one list update per 500 rows.
 constexpr std::size_t kBatch = 500;
 
 }  // namespace
@@ -46,6 +50,10 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   data_->setProcedureName(QStringLiteral("VentBuscarPalabraFraccUSA"));
   forms_ = SqlForms::forContext(*data_);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
+  // The reader's connection is opened while the word is typed, so that the
+  // first search waits only for its statements.
+  reader_->ask(QStringLiteral("connection"),
+               [](Result<data::DataContext*>) { return data::BackgroundReader::Step([] {}); });
   word_ = new QLineEdit(this);
   word_->setMaxLength(19);
   searchButton_ = new QPushButton(QStringLiteral("(ENTER O TAB)"), this);
@@ -165,10 +173,21 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
     const auto total = runner.run(count);
     if (!total) return data::BackgroundReader::Step(failed(total.error()));
     parts.show([this, n = firstNumber(*total)] { onCounted(n); });
-    const auto read = runner.runInBatches(rows, kBatch, [this, &parts](TextRows batch) {
-      parts.show([this, batch = std::move(batch)] { onRowsArrived(batch); });
+    TextRows part;
+    std::size_t partSize = kBatch;
+    const auto read = runner.runInBatches(rows, kBatch, [&](TextRows batch) {
+      if (part.empty()) {
+        part = std::move(batch);
+      } else {
+        part.insert(part.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      }
+      if (part.size() >= partSize) {
+        parts.show([this, shown = std::exchange(part, {})] { onRowsArrived(shown); });
+        partSize *= 2;
+      }
       return !parts.stale();
     });
+    if (!part.empty()) parts.show([this, shown = std::move(part)] { onRowsArrived(shown); });
     if (!read) return data::BackgroundReader::Step(failed(read.error()));
     return data::BackgroundReader::Step([this] { onFinished(QString()); });
   });
