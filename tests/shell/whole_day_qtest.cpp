@@ -46,6 +46,7 @@
 #include "output/interfaces/interface_run.h"
 #include "output/tarifa_statements.h"
 #include "output/ui/browses_hojas_trabajo.h"
+#include "output/report_fixtures.h"
 #include "output/ui/report_previewer.h"
 #include "output/ui/update_ht_detalle.h"
 #include "output/ui/updates_hojas_trabajo.h"
@@ -715,19 +716,13 @@ class WholeDayTest : public QObject {
           page->resize(850, 1100);
           QImage asShown(page->size(), QImage::Format_RGB32);
           page->render(&asShown);
-          // A painter that starts with a light pen, as a desktop with light text
-          // colours hands the previewer: the page must look the same.
-          QImage lightPen(page->size(), QImage::Format_RGB32);
-          lightPen.fill(Qt::white);
-          {
-            QPainter painter(&lightPen);
-            painter.setPen(Qt::white);
-            page->render(&painter);
-          }
+          // Drawn by a painter that starts with a white pen, a white brush and a
+          // large font, as a previewer under a dark desktop theme starts, the page
+          // looks the same and its header holds dark ink.
+          QCOMPARE(output::test::pageInkFault(previewer->pages(), 0), QString());
           const QRect header(0, 0, page->width(), page->height() / 5);
           const int dark = darkPixels(asShown, header);
           QVERIFY2(dark > 0, "the header area is blank");
-          QCOMPARE(darkPixels(lightPen, header), dark);
           asShown.save(QDir(folder_).filePath(QStringLiteral("preview.png")));
           previewed = true;
           previewer->reject();

@@ -51,6 +51,7 @@ class ReportPreviewer : public QDialog {
 
   int currentPage() const;  // 1-based
   int pageCount() const { return pages_.count(); }
+  const PageList& pages() const { return pages_; }
   double zoom() const;
   void goToPage(int number);  // 1-based, clamped
   void setZoomPercent(int percent);
