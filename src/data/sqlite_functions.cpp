@@ -1,6 +1,7 @@
 #include "data/sqlite_functions.h"
 
 #include <cstring>
+#include <optional>
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -11,27 +12,31 @@
 
 namespace orvek::data {
 
-bool likeMatches(const QString& patternIn, const QString& valueIn, QChar escape) {
-  const QString pattern = patternIn.toCaseFolded();
-  const QString value = valueIn.toCaseFolded();
+namespace {
+
+// LIKE's matching of % and _: `patternAt(i)` and `valueAt(i)` give the folded
+// character at i, `escape` the folded escape character when there is one.
+template <typename Char, typename PatternAt, typename ValueAt>
+bool wildcardsMatch(qsizetype patternSize, PatternAt patternAt, qsizetype valueSize, ValueAt valueAt,
+                    std::optional<Char> escape) {
   qsizetype p = 0;
   qsizetype v = 0;
   qsizetype starP = -1;  // position after the last % in the pattern
   qsizetype starV = 0;   // value position that % is matched up to
-  while (v < value.size()) {
-    if (p < pattern.size()) {
-      QChar pc = pattern.at(p);
-      if (pc == u'%') {
+  while (v < valueSize) {
+    if (p < patternSize) {
+      Char pc = patternAt(p);
+      if (pc == Char('%')) {
         starP = ++p;
         starV = v;
         continue;
       }
       bool literal = false;
-      if (!escape.isNull() && pc == escape.toCaseFolded() && p + 1 < pattern.size()) {
-        pc = pattern.at(p + 1);
+      if (escape && pc == *escape && p + 1 < patternSize) {
+        pc = patternAt(p + 1);
         literal = true;
       }
-      if ((!literal && pc == u'_') || pc == value.at(v)) {
+      if ((!literal && pc == Char('_')) || pc == valueAt(v)) {
         p += literal ? 2 : 1;
         ++v;
         continue;
@@ -41,8 +46,20 @@ bool likeMatches(const QString& patternIn, const QString& valueIn, QChar escape)
     p = starP;
     v = ++starV;
   }
-  while (p < pattern.size() && pattern.at(p) == u'%') ++p;
-  return p == pattern.size();
+  while (p < patternSize && patternAt(p) == Char('%')) ++p;
+  return p == patternSize;
+}
+
+}  // namespace
+
+bool likeMatches(const QString& patternIn, const QString& valueIn, QChar escape) {
+  const QString pattern = patternIn.toCaseFolded();
+  const QString value = valueIn.toCaseFolded();
+  std::optional<char16_t> folded;
+  if (!escape.isNull()) folded = escape.toCaseFolded().unicode();
+  return wildcardsMatch<char16_t>(
+      pattern.size(), [&pattern](qsizetype i) { return pattern.at(i).unicode(); }, value.size(),
+      [&value](qsizetype i) { return value.at(i).unicode(); }, folded);
 }
 
 #ifdef ORVEK_HAVE_SQLITE3
@@ -109,36 +126,11 @@ unsigned char foldAscii(unsigned char c) {
 // folding is the letters' lower case: the same matching without making texts.
 bool asciiLikeMatches(const unsigned char* pattern, int patternSize, const unsigned char* value,
                       int valueSize, int escape) {
-  const int esc = escape < 0 ? -1 : foldAscii(static_cast<unsigned char>(escape));
-  int p = 0;
-  int v = 0;
-  int starP = -1;
-  int starV = 0;
-  while (v < valueSize) {
-    if (p < patternSize) {
-      unsigned char pc = foldAscii(pattern[p]);
-      if (pc == '%') {
-        starP = ++p;
-        starV = v;
-        continue;
-      }
-      bool literal = false;
-      if (esc >= 0 && pc == esc && p + 1 < patternSize) {
-        pc = foldAscii(pattern[p + 1]);
-        literal = true;
-      }
-      if ((!literal && pc == '_') || pc == foldAscii(value[v])) {
-        p += literal ? 2 : 1;
-        ++v;
-        continue;
-      }
-    }
-    if (starP < 0) return false;
-    p = starP;
-    v = ++starV;
-  }
-  while (p < patternSize && pattern[p] == '%') ++p;
-  return p == patternSize;
+  std::optional<unsigned char> folded;
+  if (escape >= 0) folded = foldAscii(static_cast<unsigned char>(escape));
+  return wildcardsMatch<unsigned char>(
+      patternSize, [pattern](qsizetype i) { return foldAscii(pattern[i]); }, valueSize,
+      [value](qsizetype i) { return foldAscii(value[i]); }, folded);
 }
 
 // like(pattern, value) and like(pattern, value, escape), as SQLite calls them.

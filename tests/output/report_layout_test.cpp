@@ -14,6 +14,15 @@
 namespace orvek::output {
 namespace {
 
+// The first page drawn on a white image of 850 x 1100 pixels.
+QImage firstPageImage(const PageList& pages) {
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  pages.render(0, painter, QRectF(0, 0, 850, 1100));
+  return image;
+}
+
 // Letter paper, margins 500: header 1000 tall, footer 500 tall, so the details
 // have 11000 - 500 - 1000 - 500 - 500 = 8500 units per page.
 ReportLayout numberedLayout() {
@@ -106,11 +115,7 @@ TEST(ReportWriter, AWordWiderThanItsColumnWrapsInsideIt) {
   ReportWriter writer(layout);
   writer.print(detail);
   PageList pages = writer.takePages();
-  QImage image(850, 1100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  pages.render(0, painter, QRectF(0, 0, 850, 1100));
-  painter.end();
+  const QImage image = firstPageImage(pages);
   // The control spans x = 180 .. 330 pixels (margins of 500), and at least three lines.
   int inkedRows = 0;
   for (int y = 0; y < 1100; ++y) {
@@ -140,11 +145,7 @@ TEST(ReportWriter, AFrameGrowsWithTheWrappedTextInsideIt) {
   ReportWriter writer(layout);
   writer.print(line);
   PageList pages = writer.takePages();
-  QImage image(850, 1100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  pages.render(0, painter, QRectF(0, 0, 850, 1100));
-  painter.end();
+  const QImage image = firstPageImage(pages);
   // Inside the frame (x = 50 .. 550 pixels): rows inked across are its edges, others text.
   int lowestEdge = -1;
   int lowestText = -1;
@@ -262,11 +263,7 @@ TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
   writer.print(ReportBand(1000).text(QRectF(500, 200, 1000, 600), QString(200, QLatin1Char('W')),
                                      TextStyle{QStringLiteral("Arial"), 30}));
   PageList pages = writer.takePages();
-  QImage image(850, 1100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  pages.render(0, painter, QRectF(0, 0, 850, 1100));
-  painter.end();
+  const QImage image = firstPageImage(pages);
   // The form's frame is at (25, 25) in image pixels, the band's box at (50, 50).
   EXPECT_NE(image.pixel(25, 500), qRgb(255, 255, 255));
   EXPECT_NE(image.pixel(400, 50), qRgb(255, 255, 255));
