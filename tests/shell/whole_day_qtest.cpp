@@ -121,8 +121,8 @@ const char kDocument[] =
 // The data package that the update source offers in step 7.
 const QString kPackage = QStringLiteral("20991231-001kavel_log.zip");
 const char kPackageLog[] =
-    "<\\insert><sInformacionGeneral><9002><FRACCION><84713001><TIPOOPERACION><1><ORDEN><1>"
-    "<LEYENDA><Leyenda del paquete.><insert/>\r\n";
+    "<\\sentenciasql>INSERT INTO sInformacionGeneral (SYSID, FRACCION, TIPOOPERACION, ORDEN, LEYENDA) "
+    "VALUES (9002, '84713001', 1, 1, 'Leyenda del paquete.')<sentenciasql/>\r\n";
 
 const QString kCompany = QStringLiteral("DIA");
 const QString kCompanyName = QStringLiteral("Importadora del Dia SA de CV");
@@ -895,14 +895,33 @@ class WholeDayTest : public QObject {
     messages_.clear();
   }
 
-  // 7. The update source offers one signed data package: applied, success
-  // page, counters moved; the window opened again starts on page 1.
+  // 7. The update source offers one signed data package. A legend typed in
+  // the office under the package's number makes its first run fail: the error
+  // page, counters kept. With that legend gone, the window closed and opened
+  // again starts on page 1 and offers the package again, which is applied:
+  // success page, counters moved; opened again, page 1.
   void stepUpdate() {
     QAction* item = frame_->menuAction(QStringLiteral("Actualizar Sistema"));
     item->trigger();
     auto* window = mdiWindow<admin::VentGActualizacionSistema>();
     QVERIFY(window);
     QCOMPARE(window->page(), 1);
+    exec(
+        QStringLiteral("INSERT INTO sinformaciongeneral (sysid, fraccion, tipooperacion, orden, leyenda) "
+                       "VALUES (9002, '84713001', 1, 2, 'Leyenda de la oficina.')"));
+    window->continuar();
+    QCOMPARE(window->page(), 3);
+    window->actualizar();
+    QVERIFY2(QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Errores; },
+                             120000),
+             qPrintable(QStringLiteral("page %1\n").arg(window->page()) + messages_.join('\n') +
+                        updateErrors(window)));
+    messages_.clear();
+    QCOMPARE(column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion")),
+             counters_);
+    exec(QStringLiteral("DELETE FROM sinformaciongeneral WHERE sysid = 9002"));
+    window = reopenUpdateWindow(item);
+    QVERIFY(window);
     QCOMPARE(window->statusLabel()->text(), QStringLiteral("TIENE ACTUALIZACIONES PENDIENTES"));
     QCOMPARE(window->packageList()->topLevelItemCount(), 1);
     QCOMPARE(window->packageList()->topLevelItem(0)->text(1), kPackage);
@@ -911,7 +930,8 @@ class WholeDayTest : public QObject {
     window->actualizar();
     QVERIFY2(QTest::qWaitFor([window] { return window->page() == admin::VentGActualizacionSistema::Exito; },
                              120000),
-             qPrintable(QStringLiteral("page %1\n").arg(window->page()) + messages_.join('\n')));
+             qPrintable(QStringLiteral("page %1\n").arg(window->page()) + messages_.join('\n') +
+                        updateErrors(window)));
     messages_.clear();
     const QString after =
         column(QStringLiteral("SELECT fechaultimaact || '|' || consecutivoact FROM sconfiguracion"));
@@ -919,24 +939,45 @@ class WholeDayTest : public QObject {
     QVERIFY(after != counters_);
     QCOMPARE(column(QStringLiteral("SELECT leyenda FROM sinformaciongeneral WHERE sysid = 9002")),
              QStringLiteral("Leyenda del paquete."));
-    window->parentWidget()->close();
-    QVERIFY(
-        eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
-
-    // The closed window goes as the event loop would take it away between two
-    // clicks of the user (the steps run inside one pass of that loop).
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(item->isEnabled());
-    item->trigger();
-    QVERIFY(eventually([this] { return mdiWindow<admin::VentGActualizacionSistema>() != nullptr; }));
-    window = mdiWindow<admin::VentGActualizacionSistema>();
-    QCOMPARE(window->page(), 1);
+    window = reopenUpdateWindow(item);
+    QVERIFY(window);
     window->parentWidget()->close();
     QVERIFY(
         eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }));
     messages_.clear();
     // Back to the source of the morning, so that the next start checks nothing.
     exec(QStringLiteral("UPDATE sconfiguracion SET tipoactualizacion = '%1'").arg(source_));
+  }
+
+  // The rows of the update window's error page, one per line.
+  static QString updateErrors(admin::VentGActualizacionSistema* window) {
+    QString text;
+    for (int i = 0; i < window->errorList()->topLevelItemCount(); ++i)
+      text += QLatin1Char('\n') + window->errorList()->topLevelItem(i)->text(0) + QLatin1Char(' ') +
+              window->errorList()->topLevelItem(i)->text(1);
+    return text;
+  }
+
+  // Closes the update window and opens it again through its menu item: it
+  // must start on page 1, with nothing said; null when it does not.
+  admin::VentGActualizacionSistema* reopenUpdateWindow(QAction* item) {
+    auto* window = mdiWindow<admin::VentGActualizacionSistema>();
+    window->parentWidget()->close();
+    if (!eventually([this] { return !frame_->isWindowOpen(QStringLiteral("VentGActualizacionSistema")); }))
+      return nullptr;
+    // The closed window goes as the event loop would take it away between two
+    // clicks of the user (the steps run inside one pass of that loop).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!item->isEnabled()) return nullptr;
+    item->trigger();
+    if (!eventually([this] { return mdiWindow<admin::VentGActualizacionSistema>() != nullptr; }))
+      return nullptr;
+    window = mdiWindow<admin::VentGActualizacionSistema>();
+    if (window->page() != 1 || !messages_.isEmpty()) {
+      qWarning("reopened on page %d: %s", window->page(), qPrintable(messages_.join('\n')));
+      return nullptr;
+    }
+    return window;
   }
 
   // 8. Started again on the same folder: the quotation is listed first and the
