@@ -80,6 +80,7 @@
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
+#include "tariff/ui/vent_subir_info.h"
 
 using namespace orvek;
 using test::Backend;
@@ -200,6 +201,7 @@ class WholeDayTest : public QObject {
       QWidget* modal = QApplication::activeModalWidget();
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages_ << box->windowTitle() + '|' + box->text();
+        boxIcons_ << box->icon();
         box->done(0);
         return;
       }
@@ -391,6 +393,17 @@ class WholeDayTest : public QObject {
     if (frame_) frame_->menuAction(QStringLiteral("Salir"))->trigger();
   }
 
+  // Runs `action` with the program's message boxes shown as the user sees
+  // them (the watch notes and closes each): their texts stay in messages_,
+  // their icons are returned.
+  QList<QMessageBox::Icon> withShownBoxes(const std::function<void()>& action) {
+    boxIcons_.clear();
+    const shell::UserMessageSink sink = shell::setUserMessageSink({});
+    action();
+    shell::setUserMessageSink(sink);
+    return std::exchange(boxIcons_, {});
+  }
+
   template <typename T>
   T* mdiWindow() const {
     for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
@@ -499,6 +512,27 @@ class WholeDayTest : public QObject {
     QVERIFY(settled("87032301"));
     QCOMPARE(messages_, QStringList{QString::fromUtf8("Sistema|Sinónimo agregado.")});
     messages_.clear();
+
+    // Synonyms uploaded from a CSV file; the end is told with the information icon.
+    const QString csv = QDir(folder_).filePath(QStringLiteral("sinonimos.csv"));
+    QVERIFY(test::writeAll(csv, "Camioneta familiar,87032301,\r\n"));
+    frame_->menuAction(QString::fromUtf8("Subir Sinónimos desde archivo CSV."))->trigger();
+    auto* upload = mdiWindow<tariff::VentSubirInfo>();
+    QVERIFY(upload);
+    whenShown<QFileDialog>([csv](QFileDialog* dialog) { chooseFile(dialog, csv); }, kTries, kIntervalMs);
+    QTest::mouseClick(upload->lookupButton(), Qt::LeftButton);
+    QCOMPARE(upload->fileEntry()->text(), csv);
+    QSignalSpy uploaded(upload, &tariff::VentSubirInfo::processed);
+    const QList<QMessageBox::Icon> icons = withShownBoxes([&] {
+      QTest::mouseClick(upload->processButton(), Qt::LeftButton);
+      QVERIFY(uploaded.count() > 0 || uploaded.wait(30000));
+    });
+    QCOMPARE(messages_, QStringList{"Sistema|El proceso fue terminado satisfactoriamente!"});
+    QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    messages_.clear();
+    QCOMPARE(column(QStringLiteral("SELECT fraccion FROM ssinonimosfraccion WHERE sinonimo = 'Camioneta "
+                                   "familiar'")),
+             QStringLiteral("87032301"));
 
     // The data update's legend and measure rows.
     QVERIFY(eventually([browse] {
@@ -806,10 +840,13 @@ class WholeDayTest : public QObject {
                            kIntervalMs);
     bool exported = false;
     connect(printed, &output::VentPrintTarifa::exportFinished, this, [&exported] { exported = true; });
-    QTest::mouseClick(printed->excelButton(), Qt::LeftButton);
-    QVERIFY2(exported || printed->exportProgress(), "the export did not start");
-    QVERIFY2(QTest::qWaitFor([&exported] { return exported; }, 120000), qPrintable(messages_.join('\n')));
+    const QList<QMessageBox::Icon> icons = withShownBoxes([&] {
+      QTest::mouseClick(printed->excelButton(), Qt::LeftButton);
+      QVERIFY2(exported || printed->exportProgress(), "the export did not start");
+      QVERIFY2(QTest::qWaitFor([&exported] { return exported; }, 120000), qPrintable(messages_.join('\n')));
+    });
     QCOMPARE(messages_, QStringList{"ORVEK |Documento realizado existosamente. "});
+    QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     messages_.clear();
     const test::XlsxSheet sheet = test::readXlsx(workbook);
     QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
@@ -1026,6 +1063,7 @@ class WholeDayTest : public QObject {
   QString output_;
   QString site_;
   std::unique_ptr<test::SmtpSink> smtp_;
+  QList<QMessageBox::Icon> boxIcons_;
   std::unique_ptr<test::LoopbackServer> http_;
   shell::MainFrame* frame_ = nullptr;
   QString postgresName_;
