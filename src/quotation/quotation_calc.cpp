@@ -2,19 +2,20 @@
 
 #include "data/dictionary.h"
 #include "data/exact_decimal.h"
+#include "data/schema/quotation_fields.h"
 #include "platform/clip.h"
 
 namespace orvek::quotation {
 
 using data::Decimal;
 using data::ExactDecimal;
+using namespace data::fields;
 
 namespace {
 
 // Integer digits of a decimal column of the dictionary.
-int integerDigits(const char* table, const char* field) {
-  const data::FieldDef* f =
-      data::orvekDictionary().table(QString::fromLatin1(table))->field(QString::fromLatin1(field));
+int integerDigits(const char* table, data::FieldName field) {
+  const data::FieldDef* f = data::orvekDictionary().table(QString::fromLatin1(table))->field(field);
   return f->size - f->places;
 }
 
@@ -73,9 +74,9 @@ Result<QuotationTotals> recalcularCotizacion(const QuotationInputs& in,
                                              const std::vector<QuotationLine>& lines,
                                              const Decimal& valorMercancia, const DtaLookup& dtaOf,
                                              const std::optional<Fee>& fee) {
-  static const int kHeader = integerDigits("sCotizaciones", "IGIE");
-  static const int kShare = integerDigits("sCotizacionPartida", "INCREMENTABLEUNITARIO");
-  static const int kCustoms = integerDigits("sCotizacionPartida", "VALORADUANAPARTIDA");
+  static const int kHeader = integerDigits("sCotizaciones", Cotizaciones::IGIE);
+  static const int kShare = integerDigits("sCotizacionPartida", CotizacionPartida::INCREMENTABLEUNITARIO);
+  static const int kCustoms = integerDigits("sCotizacionPartida", CotizacionPartida::VALORADUANAPARTIDA);
   Store store;
   QuotationTotals t;
   const QString moneda = platform::clipped(in.moneda);

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "data/rules/quotation_rules.h"
+#include "data/schema/quotation_fields.h"
 
 namespace orvek::quotation {
+
+using namespace data::fields;
 
 namespace {
 
@@ -72,19 +75,18 @@ QString saveBeforeLinesQuestion() {
 }
 
 void applyCompanyDefaults(data::Record& header, const std::optional<data::Record>& defaults) {
-  auto copy = [&](const char* to, const char* from) {
-    const QString field = QString::fromLatin1(from);
-    header.setValue(QString::fromLatin1(to), defaults ? defaults->value(field) : QVariant());
+  auto copy = [&](data::FieldName to, data::FieldName from) {
+    header.setValue(to, defaults ? defaults->value(from) : QVariant());
   };
-  copy("TASADTA", "TASADTA");
-  copy("TASAIVA", "TASAIVA");
-  copy("TIPOCAMBIO", "TIPOCAMBIO");
-  copy("OTROS", "OTROS");
-  copy("HONORARIOS", "HONORARIOS");
-  copy("NOTA", "NOTA");
+  copy(Cotizaciones::TASADTA, ConfiguracionCotizador::TASADTA);
+  copy(Cotizaciones::TASAIVA, ConfiguracionCotizador::TASAIVA);
+  copy(Cotizaciones::TIPOCAMBIO, ConfiguracionCotizador::TIPOCAMBIO);
+  copy(Cotizaciones::OTROS, ConfiguracionCotizador::OTROS);
+  copy(Cotizaciones::HONORARIOS, ConfiguracionCotizador::HONORARIOS);
+  copy(Cotizaciones::NOTA, ConfiguracionCotizador::NOTA);
   header.setValue(
-      QStringLiteral("MONEDA"),
-      data::rules::defaultCurrency(defaults ? defaults->text(QStringLiteral("MONEDA")) : QString()));
+      Cotizaciones::MONEDA,
+      data::rules::defaultCurrency(defaults ? defaults->text(ConfiguracionCotizador::MONEDA) : QString()));
 }
 
 QString foreignAccountCurrency(QStringView moneda) {

@@ -6,6 +6,7 @@
 #include "data/dictionary.h"
 #include "data/rules/numbering.h"
 #include "data/rules/quotation_rules.h"
+#include "data/schema/quotation_fields.h"
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "data/transaction.h"
@@ -18,6 +19,7 @@ using data::DataContext;
 using data::Decimal;
 using data::Record;
 using data::SqlFile;
+using namespace data::fields;
 
 namespace {
 
@@ -45,8 +47,6 @@ QVariant sqlValue(const QString& table, const QString& field, const QVariant& va
   const data::TableDef* def = data::orvekDictionary().table(table);
   return Record::toSql(*def->field(field), value);
 }
-
-QString clippedText(const Record& r, const char* field) { return r.clipped(QString::fromLatin1(field)); }
 
 // Opens a table for the length of a scope.
 class Opened {
@@ -147,27 +147,25 @@ Status deleteLineAndRenumber(DataContext& context, const QString& numCotizacion,
 
 Status insertInitialLine(DataContext& context, const Record& header, int lineCount) {
   const QString t = QStringLiteral("sCotizacionPartida");
-  auto v = [&](const char* line, const char* head) {
-    return sqlValue(t, QString::fromLatin1(line), header.value(QString::fromLatin1(head)));
-  };
+  auto v = [&](data::FieldName line, data::FieldName head) { return sqlValue(t, line, header.value(head)); };
   return run(context,
              QStringLiteral(
                  "insert into {sCotizacionPartida} (idcotizacion, partida, fraccion, tasaimpo, especifico, "
                  "tlc, tasadta, tasaieps, tasaiva, valormercancia, tasamanual, observaciones) values "
                  "(:id, :partida, :fraccion, :tasaimpo, :especifico, :tlc, :tasadta, :tasaieps, "
                  ":tasaiva, :valor, :manual, :obs)"),
-             {{QStringLiteral(":id"), v("IDCOTIZACION", "NUMCOTIZACION")},
+             {{QStringLiteral(":id"), v(CotizacionPartida::IDCOTIZACION, Cotizaciones::NUMCOTIZACION)},
               {QStringLiteral(":partida"), lineCount + 1},
-              {QStringLiteral(":fraccion"), v("FRACCION", "FRACCION")},
-              {QStringLiteral(":tasaimpo"), v("TASAIMPO", "TASAIMPO")},
-              {QStringLiteral(":especifico"), v("ESPECIFICO", "ESPECIFICO")},
-              {QStringLiteral(":tlc"), v("TLC", "TLC")},
-              {QStringLiteral(":tasadta"), v("TASADTA", "TASADTA")},
-              {QStringLiteral(":tasaieps"), v("TASAIEPS", "TASAIEPS")},
-              {QStringLiteral(":tasaiva"), v("TASAIVA", "TASAIVA")},
-              {QStringLiteral(":valor"), v("VALORMERCANCIA", "VALORMERCANCIA")},
-              {QStringLiteral(":manual"), v("TASAMANUAL", "TASAMANUAL")},
-              {QStringLiteral(":obs"), sqlValue(t, QStringLiteral("OBSERVACIONES"), QString())}});
+              {QStringLiteral(":fraccion"), v(CotizacionPartida::FRACCION, Cotizaciones::FRACCION)},
+              {QStringLiteral(":tasaimpo"), v(CotizacionPartida::TASAIMPO, Cotizaciones::TASAIMPO)},
+              {QStringLiteral(":especifico"), v(CotizacionPartida::ESPECIFICO, Cotizaciones::ESPECIFICO)},
+              {QStringLiteral(":tlc"), v(CotizacionPartida::TLC, Cotizaciones::TLC)},
+              {QStringLiteral(":tasadta"), v(CotizacionPartida::TASADTA, Cotizaciones::TASADTA)},
+              {QStringLiteral(":tasaieps"), v(CotizacionPartida::TASAIEPS, Cotizaciones::TASAIEPS)},
+              {QStringLiteral(":tasaiva"), v(CotizacionPartida::TASAIVA, Cotizaciones::TASAIVA)},
+              {QStringLiteral(":valor"), v(CotizacionPartida::VALORMERCANCIA, Cotizaciones::VALORMERCANCIA)},
+              {QStringLiteral(":manual"), v(CotizacionPartida::TASAMANUAL, Cotizaciones::TASAMANUAL)},
+              {QStringLiteral(":obs"), sqlValue(t, CotizacionPartida::OBSERVACIONES, QString())}});
 }
 
 Result<QStringList> syncFollowUp(DataContext& context, const QString& numCotizacion) {
@@ -227,28 +225,28 @@ QStringList dtaRateKeys(DataContext& context) {
 }
 
 QuotationInputs inputsOf(const Record& h) {
-  auto d = [&](const char* f) { return h.decimal(QString::fromUtf8(f)); };
+  auto d = [&](data::FieldName f) { return h.decimal(f); };
   QuotationInputs in;
-  in.moneda = h.text(QStringLiteral("MONEDA"));
-  in.tipoCambio = d("TIPOCAMBIO");
-  in.fletes = d("FLETES");
-  in.incrementables = d("INCREMENTABLES");
-  in.otros = d("OTROS");
-  in.prevalidacion = d("PREVALIDACIÓN");
-  in.bodega = d("BODEGA");
-  in.fletesCa = d("FLETESCA");
-  in.otrosCa = d("OTROSCA");
-  in.aplicarCambioComercial = h.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1;
-  in.tCambioExtranjero = d("TCAMBIOEXTRANJERO");
-  in.totalHonorarios = d("TOTALHONORARIOS");
-  in.serviciosComplementarios = d("SERVICIOSCOMPLEMENTARIOS");
-  in.gastos = d("GASTOS");
-  in.fleteAa = d("FLETEAA");
-  in.validacion = d("VALIDACION");
-  in.tasaIva = static_cast<int>(h.toInt(QStringLiteral("TASAIVA")));
-  in.tasaIvaAa = static_cast<int>(h.toInt(QStringLiteral("TASAIVAAA")));
-  in.comercializadora = d("COMERCIALIZADORA");
-  in.cuentaTerceros = d("CUENTATERCEROS");
+  in.moneda = h.text(Cotizaciones::MONEDA);
+  in.tipoCambio = d(Cotizaciones::TIPOCAMBIO);
+  in.fletes = d(Cotizaciones::FLETES);
+  in.incrementables = d(Cotizaciones::INCREMENTABLES);
+  in.otros = d(Cotizaciones::OTROS);
+  in.prevalidacion = d(Cotizaciones::PREVALIDACION);
+  in.bodega = d(Cotizaciones::BODEGA);
+  in.fletesCa = d(Cotizaciones::FLETESCA);
+  in.otrosCa = d(Cotizaciones::OTROSCA);
+  in.aplicarCambioComercial = h.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) == 1;
+  in.tCambioExtranjero = d(Cotizaciones::TCAMBIOEXTRANJERO);
+  in.totalHonorarios = d(Cotizaciones::TOTALHONORARIOS);
+  in.serviciosComplementarios = d(Cotizaciones::SERVICIOSCOMPLEMENTARIOS);
+  in.gastos = d(Cotizaciones::GASTOS);
+  in.fleteAa = d(Cotizaciones::FLETEAA);
+  in.validacion = d(Cotizaciones::VALIDACION);
+  in.tasaIva = static_cast<int>(h.toInt(Cotizaciones::TASAIVA));
+  in.tasaIvaAa = static_cast<int>(h.toInt(Cotizaciones::TASAIVAAA));
+  in.comercializadora = d(Cotizaciones::COMERCIALIZADORA);
+  in.cuentaTerceros = d(Cotizaciones::CUENTATERCEROS);
   return in;
 }
 
@@ -270,7 +268,7 @@ QString lineValuesUpdate(int lines) {
 
 Result<Recalculation> recalculate(DataContext& context, Record& header) {
   Recalculation out;
-  const QString number = clippedText(header, "NUMCOTIZACION");
+  const QString number = header.clipped(Cotizaciones::NUMCOTIZACION);
   Decimal sum;
   if (auto s = sumarValorMercancia(context, number))
     sum = *s;
@@ -286,20 +284,20 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
 
   std::vector<QuotationLine> read;
   lines.clear();
-  lines.setValue(QStringLiteral("IDCOTIZACION"), number);
-  lines.setValue(QStringLiteral("PARTIDA"), 1);
+  lines.setValue(CotizacionPartida::IDCOTIZACION, number);
+  lines.setValue(CotizacionPartida::PARTIDA, 1);
   if (Status s = lines.setPosition(QStringLiteral("SCOTPART:PK_COTPARTIDA")); !s) return s.error();
   while (lines.tryNext()) {
-    if (lines.clipped(QStringLiteral("IDCOTIZACION")) != number) break;
+    if (lines.clipped(CotizacionPartida::IDCOTIZACION) != number) break;
     QuotationLine l;
-    l.partida = static_cast<int>(lines.record().toInt(QStringLiteral("PARTIDA")));
-    l.valorMercancia = lines.record().decimal(QStringLiteral("VALORMERCANCIA"));
-    l.incrementableUnitario = lines.record().decimal(QStringLiteral("INCREMENTABLEUNITARIO"));
-    l.valorAduanaPartida = lines.record().decimal(QStringLiteral("VALORADUANAPARTIDA"));
-    l.tasaImpo = lines.record().decimal(QStringLiteral("TASAIMPO"));
-    l.especifico = lines.record().decimal(QStringLiteral("ESPECIFICO"));
-    l.tasaIeps = lines.record().decimal(QStringLiteral("TASAIEPS"));
-    l.tasaDta = lines.text(QStringLiteral("TASADTA"));
+    l.partida = static_cast<int>(lines.record().toInt(CotizacionPartida::PARTIDA));
+    l.valorMercancia = lines.record().decimal(CotizacionPartida::VALORMERCANCIA);
+    l.incrementableUnitario = lines.record().decimal(CotizacionPartida::INCREMENTABLEUNITARIO);
+    l.valorAduanaPartida = lines.record().decimal(CotizacionPartida::VALORADUANAPARTIDA);
+    l.tasaImpo = lines.record().decimal(CotizacionPartida::TASAIMPO);
+    l.especifico = lines.record().decimal(CotizacionPartida::ESPECIFICO);
+    l.tasaIeps = lines.record().decimal(CotizacionPartida::TASAIEPS);
+    l.tasaDta = lines.text(CotizacionPartida::TASADTA);
     read.push_back(std::move(l));
   }
   if (lines.lastError().kind != data::TableErrorKind::None &&
@@ -312,19 +310,19 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     if (auto known = readRates.find(key); known != readRates.end()) return known->second;
     std::optional<DtaRate> rate;
     rates.clear();
-    rates.setValue(QStringLiteral("TASADTA"), key);
+    rates.setValue(TasasDTA::TASADTA, key);
     if (rates.fetchOrClear(QStringLiteral("STA:PKSTASASDTA")))
-      rate = DtaRate{rates.record().decimal(QStringLiteral("VALORDTA")),
-                     rates.record().toInt(QStringLiteral("TASAFIJA")) == 1};
+      rate =
+          DtaRate{rates.record().decimal(TasasDTA::VALORDTA), rates.record().toInt(TasasDTA::TASAFIJA) == 1};
     readRates.emplace(key, rate);
     return rate;
   };
   std::optional<Fee> fee;
   fees.clear();
-  fees.setValue(QStringLiteral("CLAVE"), header.value(QStringLiteral("HONORARIOS")));
+  fees.setValue(Honorarios::CLAVE, header.value(Cotizaciones::HONORARIOS));
   if (fees.fetchOrClear(QStringLiteral("SHO:PKCLAVE")))
-    fee = Fee{fees.text(QStringLiteral("TIPO")), fees.record().decimal(QStringLiteral("PORCENTAJE")),
-              fees.record().decimal(QStringLiteral("CANTIDAD"))};
+    fee = Fee{fees.text(Honorarios::TIPO), fees.record().decimal(Honorarios::PORCENTAJE),
+              fees.record().decimal(Honorarios::CANTIDAD)};
 
   auto totals = recalcularCotizacion(inputsOf(header), read, sum, dta, fee);
   if (!totals) return totals.error();
@@ -341,10 +339,10 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
         const ComputedLine& l = computed[from + i];
         const QString n = QString::number(i);
         binds.push_back({QStringLiteral(":pa") + n, l.partida});
-        binds.push_back({QStringLiteral(":s") + n, sqlValue(t, QStringLiteral("INCREMENTABLEUNITARIO"),
+        binds.push_back({QStringLiteral(":s") + n, sqlValue(t, CotizacionPartida::INCREMENTABLEUNITARIO,
                                                             QVariant::fromValue(l.incrementableUnitario))});
         binds.push_back({QStringLiteral(":pb") + n, l.partida});
-        binds.push_back({QStringLiteral(":v") + n, sqlValue(t, QStringLiteral("VALORADUANAPARTIDA"),
+        binds.push_back({QStringLiteral(":v") + n, sqlValue(t, CotizacionPartida::VALORADUANAPARTIDA,
                                                             QVariant::fromValue(l.valorAduanaPartida))});
         binds.push_back({QStringLiteral(":pc") + n, l.partida});
       }
@@ -360,22 +358,22 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     if (Status c = tx.commit(); !c) return c.error();
   }
 
-  auto set = [&](const char* field, const Decimal& value) {
-    header.setValue(QString::fromLatin1(field), QVariant::fromValue(value));
+  auto set = [&](data::FieldName field, const Decimal& value) {
+    header.setValue(field, QVariant::fromValue(value));
   };
   const QuotationTotals& r = *totals;
-  set("VALORMERCANCIA", r.valorMercancia);
-  set("TOTALMERCANCIA", r.totalMercancia);
-  set("IGIE", r.igie);
-  set("IEPS", r.ieps);
-  set("DTA", r.dta);
-  set("IVA", r.iva);
-  set("TOTALIMPO", r.totalImpo);
-  set("TOTALCA", r.totalCa);
-  set("TOTALHONORARIOS", r.totalHonorarios);
-  set("IVAAA", r.ivaAa);
-  set("CONTRIBUICIONES", r.contribuiciones);
-  set("TOTAL", r.total);
+  set(Cotizaciones::VALORMERCANCIA, r.valorMercancia);
+  set(Cotizaciones::TOTALMERCANCIA, r.totalMercancia);
+  set(Cotizaciones::IGIE, r.igie);
+  set(Cotizaciones::IEPS, r.ieps);
+  set(Cotizaciones::DTA, r.dta);
+  set(Cotizaciones::IVA, r.iva);
+  set(Cotizaciones::TOTALIMPO, r.totalImpo);
+  set(Cotizaciones::TOTALCA, r.totalCa);
+  set(Cotizaciones::TOTALHONORARIOS, r.totalHonorarios);
+  set(Cotizaciones::IVAAA, r.ivaAa);
+  set(Cotizaciones::CONTRIBUICIONES, r.contribuiciones);
+  set(Cotizaciones::TOTAL, r.total);
   out.totals = *totals;
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include "data/borrowed_table.h"
 #include "data/data_context.h"
+#include "data/schema/quotation_fields.h"
 #include "data/table.h"
 #include "output/report_image.h"
 #include "platform/clip.h"
@@ -13,6 +14,7 @@
 
 namespace orvek::quotation {
 
+using namespace data::fields;
 using output::PrintContext;
 using output::ReportBand;
 using output::TextStyle;
@@ -48,7 +50,7 @@ QStringList legendPieces(const QString& text) {
 RepGCotizadorImpuestos::RepGCotizadorImpuestos(data::DataContext& context, data::Record header,
                                                QString programFolder, QDate today)
     : context_(context), header_(std::move(header)), programFolder_(std::move(programFolder)), today_(today) {
-  number_ = header_.clipped(QStringLiteral("NUMCOTIZACION"));
+  number_ = header_.clipped(Cotizaciones::NUMCOTIZACION);
   buildBands();
   buildHeader(QImage());
 }
@@ -57,12 +59,12 @@ QString RepGCotizadorImpuestos::logoFile(const QString& rutaImagen, const QStrin
   return output::pictureFileFromData(rutaImagen, programFolder);
 }
 
-QString RepGCotizadorImpuestos::money(const char* field) const {
-  return header_.decimal(QString::fromUtf8(field)).toString(2);
+QString RepGCotizadorImpuestos::money(data::FieldName field) const {
+  return header_.decimal(field).toString(2);
 }
 
-QString RepGCotizadorImpuestos::rate(const char* field) const {
-  return header_.decimal(QString::fromUtf8(field)).toString(4);
+QString RepGCotizadorImpuestos::rate(data::FieldName field) const {
+  return header_.decimal(field).toString(4);
 }
 
 void RepGCotizadorImpuestos::buildHeader(const QImage& logo) {
@@ -88,11 +90,11 @@ void RepGCotizadorImpuestos::buildHeader(const QImage& logo) {
       .text(QRectF(x, 1060, 800, kRow), QStringLiteral("Moneda:"), kPrompt)
       .field(
           QRectF(x + 800, 1060, 1200, kRow),
-          [this](const PrintContext&) { return header_.clipped(QStringLiteral("MONEDA")); }, kValue)
+          [this](const PrintContext&) { return header_.clipped(Cotizaciones::MONEDA); }, kValue)
       .text(QRectF(x + 2300, 1060, 1400, kRow), QStringLiteral("Tipo de Cambio:"), kPrompt)
       .field(
-          QRectF(x + 3700, 1060, 1200, kRow), [this](const PrintContext&) { return rate("TIPOCAMBIO"); },
-          kValue)
+          QRectF(x + 3700, 1060, 1200, kRow),
+          [this](const PrintContext&) { return rate(Cotizaciones::TIPOCAMBIO); }, kValue)
       .line(QLineF(0, 1400, kWidth, 1400), 15);
 }
 
@@ -108,8 +110,8 @@ void RepGCotizadorImpuestos::buildBands() {
           .field(
               QRectF(900, 20, 2500, kRow),
               [line](const PrintContext&) {
-                return line().clipped(QStringLiteral("FRACCION")) + QLatin1Char('-') +
-                       QString::number(line().toInt(QStringLiteral("PARTIDA")));
+                return line().clipped(CotizacionPartida::FRACCION) + QLatin1Char('-') +
+                       QString::number(line().toInt(CotizacionPartida::PARTIDA));
               },
               kValue)
           .box(QRectF(0, 240, kWidth, 230), 8)
@@ -117,10 +119,8 @@ void RepGCotizadorImpuestos::buildBands() {
               QRectF(40, 260, kWidth - 80, kRow),
               [this](const PrintContext&) { return lines_[static_cast<size_t>(current_)].descripcion; },
               kValue);
-  auto lineRate = [line](const char* field, int places) {
-    return [line, field, places](const PrintContext&) {
-      return line().decimal(QString::fromUtf8(field)).toString(places);
-    };
+  auto lineRate = [line](data::FieldName field, int places) {
+    return [line, field, places](const PrintContext&) { return line().decimal(field).toString(places); };
   };
   lineDetail_ =
       ReportBand(450)
@@ -128,26 +128,26 @@ void RepGCotizadorImpuestos::buildBands() {
           .field(
               QRectF(1500, 20, 1100, kRow),
               [line](const PrintContext&) {
-                return QStringLiteral("$") + line().decimal(QStringLiteral("VALORMERCANCIA")).toString(4);
+                return QStringLiteral("$") + line().decimal(CotizacionPartida::VALORMERCANCIA).toString(4);
               },
               kAmount)
           .text(QRectF(2800, 20, 1400, kRow), QStringLiteral("Tasa Importación:"), kPrompt)
-          .field(QRectF(4200, 20, 800, kRow), lineRate("TASAIMPO", 4), kAmount)
+          .field(QRectF(4200, 20, 800, kRow), lineRate(CotizacionPartida::TASAIMPO, 4), kAmount)
           .text(QRectF(5200, 20, 800, kRow), QStringLiteral("Tipo tasa:"), kPrompt)
           .field(
               QRectF(6000, 20, 1500, kRow),
-              [line](const PrintContext&) { return line().clipped(QStringLiteral("TLC")); }, kValue)
+              [line](const PrintContext&) { return line().clipped(CotizacionPartida::TLC); }, kValue)
           .text(QRectF(0, 240, 1500, kRow), QStringLiteral("Tasa DTA:"), kPrompt)
           .field(
               QRectF(1500, 240, 1300, kRow),
-              [line](const PrintContext&) { return line().clipped(QStringLiteral("TASADTA")); }, kValue)
+              [line](const PrintContext&) { return line().clipped(CotizacionPartida::TASADTA); }, kValue)
           .text(QRectF(2800, 240, 1400, kRow), QStringLiteral("Tasa IEPS:"), kPrompt)
-          .field(QRectF(4200, 240, 800, kRow), lineRate("TASAIEPS", 4), kAmount)
+          .field(QRectF(4200, 240, 800, kRow), lineRate(CotizacionPartida::TASAIEPS, 4), kAmount)
           .text(QRectF(5200, 240, 800, kRow), QStringLiteral("Tasa IVA:"), kPrompt)
           .field(
               QRectF(6000, 240, 600, kRow),
               [line](const PrintContext&) {
-                return QString::number(line().toInt(QStringLiteral("TASAIVA")));
+                return QString::number(line().toInt(CotizacionPartida::TASAIVA));
               },
               kAmount);
   lineObservations_ =
@@ -156,7 +156,7 @@ void RepGCotizadorImpuestos::buildBands() {
           .text(QRectF(40, 40, 1300, kRow), QStringLiteral("Observaciones:"), kPrompt)
           .wrappedField(
               QRectF(1400, 40, kWidth - 1440, kRow),
-              [line](const PrintContext&) { return line().text(QStringLiteral("OBSERVACIONES")).trimmed(); },
+              [line](const PrintContext&) { return line().text(CotizacionPartida::OBSERVACIONES).trimmed(); },
               kValue);
 
   // Totals: two columns of prompts and amounts, then the summary.
@@ -172,7 +172,7 @@ void RepGCotizadorImpuestos::buildBands() {
     totals_.field(
         QRectF(x, y, 700, kRow), [value](const PrintContext&) { return value(); }, kValue);
   };
-  auto headerMoney = [this](const char* field) { return [this, field] { return money(field); }; };
+  auto headerMoney = [this](data::FieldName field) { return [this, field] { return money(field); }; };
   auto fixed = [](const char* text) { return [t = QString::fromUtf8(text)] { return t; }; };
   const double left = 0, leftValue = 2000, leftUnit = 3150;
   const double right = 3900, rightValue = 6100;
@@ -180,12 +180,15 @@ void RepGCotizadorImpuestos::buildBands() {
   prompt(left, y, QStringLiteral("DATOS DE MERCANCIA:"), true);
   prompt(right, y, QStringLiteral("CUENTA EN EL EXTRANJERO:"), true);
   y += 230;
-  const std::pair<const char*, const char*> goods[] = {{"Valor de Mercancía:", "VALORMERCANCIA"},
-                                                       {"Fletes:", "FLETES"},
-                                                       {"Incrementables:", "INCREMENTABLES"},
-                                                       {"Total Mercancía:", "TOTALMERCANCIA"}};
-  const std::pair<const char*, const char*> foreign[] = {
-      {"Bodega:", "BODEGA"}, {"Fletes:", "FLETESCA"}, {"Otros:", "OTROSCA"}, {"Total:", "TOTALCA"}};
+  const std::pair<const char*, data::FieldName> goods[] = {
+      {"Valor de Mercancía:", Cotizaciones::VALORMERCANCIA},
+      {"Fletes:", Cotizaciones::FLETES},
+      {"Incrementables:", Cotizaciones::INCREMENTABLES},
+      {"Total Mercancía:", Cotizaciones::TOTALMERCANCIA}};
+  const std::pair<const char*, data::FieldName> foreign[] = {{"Bodega:", Cotizaciones::BODEGA},
+                                                             {"Fletes:", Cotizaciones::FLETESCA},
+                                                             {"Otros:", Cotizaciones::OTROSCA},
+                                                             {"Total:", Cotizaciones::TOTALCA}};
   for (int i = 0; i < 4; ++i) {
     prompt(left, y, QString::fromUtf8(goods[i].first));
     amount(leftValue, y, headerMoney(goods[i].second));
@@ -193,17 +196,18 @@ void RepGCotizadorImpuestos::buildBands() {
     amount(rightValue - 900, y, headerMoney(foreign[i].second));
     y += 210;
   }
-  label(leftUnit, 270, [this] { return header_.clipped(QStringLiteral("MONEDA")); });
+  label(leftUnit, 270, [this] { return header_.clipped(Cotizaciones::MONEDA); });
   label(rightValue + 300, 270 + 3 * 210, fixed("Dolares"));
   prompt(left, y, QStringLiteral("Tasa Impo:"));
-  amount(leftValue, y, [this] { return rate("TASAIMPO"); });
+  amount(leftValue, y, [this] { return rate(Cotizaciones::TASAIMPO); });
   totals_.field(
       QRectF(right, y, 2200, kRow),
       [this](const PrintContext&) {
         return commercialShown_ ? QStringLiteral("Tipo de Cambio Comercial:") : QString();
       },
       kValue);
-  amount(rightValue - 900, y, [this] { return commercialShown_ ? rate("TCAMBIOEXTRANJERO") : QString(); });
+  amount(rightValue - 900, y,
+         [this] { return commercialShown_ ? rate(Cotizaciones::TCAMBIOEXTRANJERO) : QString(); });
   y += 210;
   amount(rightValue - 900, y, [this] { return totalPesos_; });
   label(rightValue + 300, y, fixed("Pesos"));
@@ -212,17 +216,19 @@ void RepGCotizadorImpuestos::buildBands() {
   prompt(left, y, QStringLiteral("IMPUESTOS AL COMERCIO EXTERIOR:"), true);
   prompt(right, y, QStringLiteral("CUENTA AGENCIA ADUANAL:"), true);
   y += 230;
-  const std::pair<const char*, const char*> taxes[] = {
-      {"IGIE:", "IGIE"},      {"D.T.A.:", "DTA"},  {"IVA:", "IVA"},
-      {"IEPS:", "IEPS"},      {"Otros:", "OTROS"}, {"Prevalidación:", "PREVALIDACIÓN"},
-      {"Total:", "TOTALIMPO"}};
-  const std::pair<const char*, const char*> agency[] = {{"Tramite Aduanal:", "TOTALHONORARIOS"},
-                                                        {"Servicios Compl.:", "SERVICIOSCOMPLEMENTARIOS"},
-                                                        {"Gastos:", "GASTOS"},
-                                                        {"Validación:", "VALIDACION"},
-                                                        {"Flete:", "FLETEAA"},
-                                                        {"IVA:", "IVAAA"},
-                                                        {"Total:", "CONTRIBUICIONES"}};
+  const std::pair<const char*, data::FieldName> taxes[] = {
+      {"IGIE:", Cotizaciones::IGIE},      {"D.T.A.:", Cotizaciones::DTA},
+      {"IVA:", Cotizaciones::IVA},        {"IEPS:", Cotizaciones::IEPS},
+      {"Otros:", Cotizaciones::OTROS},    {"Prevalidación:", Cotizaciones::PREVALIDACION},
+      {"Total:", Cotizaciones::TOTALIMPO}};
+  const std::pair<const char*, data::FieldName> agency[] = {
+      {"Tramite Aduanal:", Cotizaciones::TOTALHONORARIOS},
+      {"Servicios Compl.:", Cotizaciones::SERVICIOSCOMPLEMENTARIOS},
+      {"Gastos:", Cotizaciones::GASTOS},
+      {"Validación:", Cotizaciones::VALIDACION},
+      {"Flete:", Cotizaciones::FLETEAA},
+      {"IVA:", Cotizaciones::IVAAA},
+      {"Total:", Cotizaciones::CONTRIBUICIONES}};
   for (int i = 0; i < 7; ++i) {
     prompt(left, y, QString::fromUtf8(taxes[i].first));
     amount(leftValue, y, headerMoney(taxes[i].second));
@@ -236,12 +242,13 @@ void RepGCotizadorImpuestos::buildBands() {
 
   prompt(left, y, QStringLiteral("RESUMEN:"), true);
   y += 230;
-  const std::pair<const char*, const char*> summary[] = {{"Impuestos:", "TOTALIMPO"},
-                                                         {"Cuenta en el Extranjero:", "TOTALCA"},
-                                                         {"Cuenta Agencia Aduanal:", "CONTRIBUICIONES"},
-                                                         {"Comercializadora:", "COMERCIALIZADORA"},
-                                                         {"Cuenta de Terceros:", "CUENTATERCEROS"},
-                                                         {"TOTAL:", "TOTAL"}};
+  const std::pair<const char*, data::FieldName> summary[] = {
+      {"Impuestos:", Cotizaciones::TOTALIMPO},
+      {"Cuenta en el Extranjero:", Cotizaciones::TOTALCA},
+      {"Cuenta Agencia Aduanal:", Cotizaciones::CONTRIBUICIONES},
+      {"Comercializadora:", Cotizaciones::COMERCIALIZADORA},
+      {"Cuenta de Terceros:", Cotizaciones::CUENTATERCEROS},
+      {"TOTAL:", Cotizaciones::TOTAL}};
   for (int i = 0; i < 6; ++i) {
     prompt(left, y, QString::fromUtf8(summary[i].first), i == 5);
     amount(leftValue, y, headerMoney(summary[i].second));
@@ -256,16 +263,15 @@ void RepGCotizadorImpuestos::buildBands() {
           .text(QRectF(0, 40, 800, kRow), QStringLiteral("NOTA:"), kPrompt)
           .wrappedField(
               QRectF(800, 40, kWidth - 800, kRow), [this](const PrintContext&) { return note_; }, kValue);
-  foreignObservations_ =
-      ReportBand(2 * kRow + 300)
-          .text(QRectF(0, 40, kWidth, kRow), QStringLiteral("OBSERVACIONES DE CUENTA EN EL EXTRANJERO:"),
-                kPrompt)
-          .wrappedField(
-              QRectF(0, 280, kWidth, kRow),
-              [this](const PrintContext&) {
-                return header_.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")).trimmed();
-              },
-              kValue);
+  foreignObservations_ = ReportBand(2 * kRow + 300)
+                             .text(QRectF(0, 40, kWidth, kRow),
+                                   QStringLiteral("OBSERVACIONES DE CUENTA EN EL EXTRANJERO:"), kPrompt)
+                             .wrappedField(
+                                 QRectF(0, 280, kWidth, kRow),
+                                 [this](const PrintContext&) {
+                                   return header_.text(Cotizaciones::OBSERVACIONOTROSEXTRANJERO).trimmed();
+                                 },
+                                 kValue);
   followUpBand_ =
       ReportBand(2 * kRow + 300)
           .line(QLineF(0, 40, kWidth, 40), 10)
@@ -276,7 +282,7 @@ void RepGCotizadorImpuestos::buildBands() {
       QRectF(0, 40, kWidth, kRow),
       [line](const PrintContext&) {
         return QStringLiteral("INFORMACION GENERAL DE LA FRACCION (") +
-               line().clipped(QStringLiteral("FRACCION")) + QLatin1Char(')');
+               line().clipped(CotizacionPartida::FRACCION) + QLatin1Char(')');
       },
       textStyle(9, true));
   legendCaption_ = ReportBand(kRow + 100)
@@ -297,7 +303,7 @@ void RepGCotizadorImpuestos::layoutOpened(output::ReportRun& run, const output::
   printDate_ =
       platform::formatDate(platform::dayNumberFromDate(today_), platform::DatePicture::DayMonthAbbrYear2);
   readCompany(run);
-  commercialShown_ = header_.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) != 0;
+  commercialShown_ = header_.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) != 0;
 }
 
 void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
@@ -305,9 +311,9 @@ void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
   data::Table& t = context_.table(QStringLiteral("sEmpresas"));
   data::BorrowedTable borrowed(t);
   t.clear();
-  t.setValue(QStringLiteral("CLAVE_EMPRESA"), header_.value(QStringLiteral("EMPRESA")));
+  t.setValue(Empresas::CLAVE_EMPRESA, header_.value(Cotizaciones::EMPRESA));
   if (borrowed.ok() && t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) {
-    companyName_ = t.record().clipped(QStringLiteral("NOMBRE"));
+    companyName_ = t.record().clipped(Empresas::NOMBRE);
     return;
   }
   run.showMessage(QStringLiteral("Error en empresa ") + t.lastError().text, kSistema);
@@ -317,7 +323,7 @@ QImage RepGCotizadorImpuestos::readLogo() {
   data::Table& t = context_.table(QStringLiteral("sConfiguracionCotizador"));
   data::BorrowedTable borrowed(t);
   if (!borrowed.ok() || !t.setOrder(QStringLiteral("SCOT:PKID")) || !t.tryNext()) return {};
-  const QString file = logoFile(t.record().text(QStringLiteral("RUTAIMAGEN")), programFolder_);
+  const QString file = logoFile(t.record().text(ConfiguracionCotizador::RUTAIMAGEN), programFolder_);
   if (file.isEmpty()) return {};
   QImageReader reader(file);
   return reader.read();
@@ -330,17 +336,17 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
     data::BorrowedTable borrowed(t);
     if (!borrowed.ok()) return;
     t.clear();
-    t.setValue(QStringLiteral("IDCOTIZACION"), header_.value(QStringLiteral("NUMCOTIZACION")));
-    t.setValue(QStringLiteral("PARTIDA"), 1);
+    t.setValue(CotizacionPartida::IDCOTIZACION, header_.value(Cotizaciones::NUMCOTIZACION));
+    t.setValue(CotizacionPartida::PARTIDA, 1);
     if (!t.setPosition(QStringLiteral("SCOTPART:PK_COTPARTIDA"))) return;
-    while (t.tryNext() && t.record().clipped(QStringLiteral("IDCOTIZACION")) == number_)
+    while (t.tryNext() && t.record().clipped(CotizacionPartida::IDCOTIZACION) == number_)
       lines_.push_back(Line{t.record(), {}, {}, {}});
   }
   data::Table& f = context_.table(QStringLiteral("sFracciones"));
   data::BorrowedTable borrowed(f);
   for (Line& line : lines_) {
     f.clear();
-    f.setValue(QStringLiteral("FRACCION"), line.row.value(QStringLiteral("FRACCION")));
+    f.setValue(QStringLiteral("FRACCION"), line.row.value(CotizacionPartida::FRACCION));
     if (borrowed.ok() && f.tryFetch(QStringLiteral("SFRACC:AKFRACCION")))
       line.descripcion = f.record().clipped(QStringLiteral("DESCRIPCION"));
     else
@@ -352,9 +358,9 @@ QString RepGCotizadorImpuestos::readNote() {
   data::Table& t = context_.table(QStringLiteral("sNotasCotizacion"));
   data::BorrowedTable borrowed(t);
   t.clear();
-  t.setValue(QStringLiteral("CLAVE"), header_.value(QStringLiteral("NOTA")));
+  t.setValue(NotasCotizacion::CLAVE, header_.value(Cotizaciones::NOTA));
   if (borrowed.ok() && t.tryFetch(QStringLiteral("SNO:PKCLAVE")))
-    return t.record().text(QStringLiteral("NOTA"));
+    return t.record().text(NotasCotizacion::NOTA);
   return {};
 }
 
@@ -426,24 +432,23 @@ void RepGCotizadorImpuestos::printLegends(output::ReportRun& run, const QString&
 void RepGCotizadorImpuestos::body(output::ReportRun& run, const output::DrivingRow&) {
   buildHeader(readLogo());
   const std::optional<data::Decimal> pesos = foreignAccountInPesos(
-      header_.decimal(QStringLiteral("TOTALCA")),
-      header_.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) != 0,
-      header_.decimal(QStringLiteral("TCAMBIOEXTRANJERO")), header_.decimal(QStringLiteral("TIPOCAMBIO")));
+      header_.decimal(Cotizaciones::TOTALCA), header_.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) != 0,
+      header_.decimal(Cotizaciones::TCAMBIOEXTRANJERO), header_.decimal(Cotizaciones::TIPOCAMBIO));
   totalPesos_ = pesos ? pesos->toString(2) : QString();
   readLines(run);
 
   ReportShape shape;
   for (const Line& line : lines_)
     shape.lines.push_back(
-        {!line.row.text(QStringLiteral("OBSERVACIONES")).trimmed().isEmpty(), false, false});
-  shape.note = !header_.clipped(QStringLiteral("NOTA")).trimmed().isEmpty();
+        {!line.row.text(CotizacionPartida::OBSERVACIONES).trimmed().isEmpty(), false, false});
+  shape.note = !header_.clipped(Cotizaciones::NOTA).trimmed().isEmpty();
   if (shape.note) note_ = readNote();
-  shape.foreignObservations = !header_.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")).trimmed().isEmpty();
+  shape.foreignObservations = !header_.text(Cotizaciones::OBSERVACIONOTROSEXTRANJERO).trimmed().isEmpty();
   shape.followUp = readFollowUp(run);
   followUp_ = shape.followUp.text;
   if (!shape.followUp.stopReport) {
     for (size_t i = 0; i < lines_.size(); ++i) {
-      const QString fraccion = lines_[i].row.clipped(QStringLiteral("FRACCION"));
+      const QString fraccion = lines_[i].row.clipped(CotizacionPartida::FRACCION);
       shape.lines[i].importLegends = readLegends(run, fraccion, 1, lines_[i].impo);
       shape.lines[i].exportLegends = readLegends(run, fraccion, 2, lines_[i].expo);
     }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include "data/field_name.h"
 #include "data/record.h"
 #include "output/report_layout.h"
 #include "output/report_run.h"
@@ -63,8 +64,8 @@ class RepGCotizadorImpuestos : public output::Report {
   void buildHeader(const QImage& logo);
   void printLegends(output::ReportRun& run, const QString& caption, const QString& text);
 
-  QString money(const char* field) const;
-  QString rate(const char* field) const;
+  QString money(data::FieldName field) const;
+  QString rate(data::FieldName field) const;
 
   data::DataContext& context_;
   data::Record header_;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/field_name.h"
 #include "data/table_def.h"
 
 // Small vocabulary in which the table groups declare their records, keys,
@@ -34,6 +35,17 @@ inline FieldDef chr(const char* label, int size) { return field(label, FieldType
 inline FieldDef txt(const char* label, int size) { return field(label, FieldType::Text, size); }
 inline FieldDef date(const char* label) { return field(label, FieldType::Date); }
 inline FieldDef time(const char* label) { return field(label, FieldType::Time); }
+// The same, by the constant that names the field in code (data/field_name.h).
+inline FieldDef u8(FieldName f) { return u8(f.label()); }
+inline FieldDef i16(FieldName f) { return i16(f.label()); }
+inline FieldDef u16(FieldName f) { return u16(f.label()); }
+inline FieldDef i32(FieldName f) { return i32(f.label()); }
+inline FieldDef u32(FieldName f) { return u32(f.label()); }
+inline FieldDef dec(FieldName f, int digits, int places) { return dec(f.label(), digits, places); }
+inline FieldDef chr(FieldName f, int size) { return chr(f.label(), size); }
+inline FieldDef txt(FieldName f, int size) { return txt(f.label(), size); }
+inline FieldDef date(FieldName f) { return date(f.label()); }
+inline FieldDef time(FieldName f) { return time(f.label()); }
 // A field whose label is not a portable SQL identifier keeps its label in the
 // program and is stored under `column`.
 inline FieldDef withColumn(FieldDef f, const char* column) {

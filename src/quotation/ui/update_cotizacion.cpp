@@ -22,6 +22,7 @@
 #include "data/data_context.h"
 #include "data/rules/numbering.h"
 #include "data/rules/quotation_rules.h"
+#include "data/schema/quotation_fields.h"
 #include "data/table.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/calculator.h"
@@ -33,6 +34,8 @@
 
 namespace orvek::quotation {
 
+using namespace data::fields;
+
 namespace {
 
 const QString kHeader = QStringLiteral("sCotizaciones");
@@ -41,27 +44,27 @@ const QString kLoc = QStringLiteral("LOC:");
 // The header fields typed in decimal entries, and whether leaving one reruns
 // the computation.
 struct EntryField {
-  const char* field;
+  data::FieldName field;
   bool recomputes;
 };
 constexpr EntryField kEntries[] = {
-    {"TIPOCAMBIO", false},
-    {"VALORMERCANCIA", true},
-    {"FLETES", true},
-    {"INCREMENTABLES", true},
-    {"OTROS", true},
-    {"PREVALIDACIÓN", false},
-    {"BODEGA", true},
-    {"FLETESCA", true},
-    {"OTROSCA", true},
-    {"TCAMBIOEXTRANJERO", true},
-    {"TOTALHONORARIOS", false},
-    {"SERVICIOSCOMPLEMENTARIOS", true},
-    {"GASTOS", true},
-    {"VALIDACION", true},
-    {"FLETEAA", true},
-    {"COMERCIALIZADORA", true},
-    {"CUENTATERCEROS", true},
+    {Cotizaciones::TIPOCAMBIO, false},
+    {Cotizaciones::VALORMERCANCIA, true},
+    {Cotizaciones::FLETES, true},
+    {Cotizaciones::INCREMENTABLES, true},
+    {Cotizaciones::OTROS, true},
+    {Cotizaciones::PREVALIDACION, false},
+    {Cotizaciones::BODEGA, true},
+    {Cotizaciones::FLETESCA, true},
+    {Cotizaciones::OTROSCA, true},
+    {Cotizaciones::TCAMBIOEXTRANJERO, true},
+    {Cotizaciones::TOTALHONORARIOS, false},
+    {Cotizaciones::SERVICIOSCOMPLEMENTARIOS, true},
+    {Cotizaciones::GASTOS, true},
+    {Cotizaciones::VALIDACION, true},
+    {Cotizaciones::FLETEAA, true},
+    {Cotizaciones::COMERCIALIZADORA, true},
+    {Cotizaciones::CUENTATERCEROS, true},
 };
 
 }  // namespace
@@ -112,10 +115,10 @@ QLabel* UpdateCotizacion::amount(const QString& field) const {
 }
 
 void UpdateCotizacion::build() {
-  for (const EntryField& f : kEntries) addEntry(QString::fromUtf8(f.field));
-  entry(QStringLiteral("VALORMERCANCIA"))->setReadOnly(false);
-  auto e = [this](const char* f) { return entry(QString::fromUtf8(f)); };
-  auto a = [this](const char* f) { return addAmount(QString::fromUtf8(f)); };
+  for (const EntryField& f : kEntries) addEntry(f.field);
+  entry(Cotizaciones::VALORMERCANCIA)->setReadOnly(false);
+  auto e = [this](data::FieldName f) { return entry(f); };
+  auto a = [this](const QString& f) { return addAmount(f); };
   auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
     g->addWidget(new QLabel(caption), r, 0);
     g->addWidget(w, r, 1);
@@ -134,8 +137,8 @@ void UpdateCotizacion::build() {
     if (t.open()) {
       if (t.setOrder(QStringLiteral("CATEMP:PK_CLAVEEMP")))
         while (t.tryNext())
-          companies->appendRow({new QStandardItem(t.clipped(QStringLiteral("CLAVE_EMPRESA"))),
-                                new QStandardItem(t.clipped(QStringLiteral("NOMBRE")))});
+          companies->appendRow({new QStandardItem(t.clipped(Empresas::CLAVE_EMPRESA)),
+                                new QStandardItem(t.clipped(Empresas::NOMBRE))});
       t.close();
     }
   }
@@ -158,15 +161,15 @@ void UpdateCotizacion::build() {
   auto* top = new QGridLayout;
   row(top, 0, QStringLiteral("Empresa:"), empresa_);
   row(top, 1, QStringLiteral("Fecha:"), fecha_);
-  row(top, 2, QStringLiteral("Tipo de Cambio:"), e("TIPOCAMBIO"), calculator_);
+  row(top, 2, QStringLiteral("Tipo de Cambio:"), e(Cotizaciones::TIPOCAMBIO), calculator_);
   row(top, 3, QStringLiteral("Moneda: (Mercancía)"), moneda_);
 
   auto* goods = new QGroupBox(QStringLiteral("MERCANCIA"), this);
   auto* g = new QGridLayout(goods);
-  row(g, 0, QStringLiteral("Valor de la Mercancia:"), e("VALORMERCANCIA"));
-  row(g, 1, QStringLiteral("Fletes:"), e("FLETES"));
-  row(g, 2, QStringLiteral("Incrementables:"), e("INCREMENTABLES"));
-  row(g, 3, QStringLiteral("Total Mercancia:"), a("TOTALMERCANCIA"));
+  row(g, 0, QStringLiteral("Valor de la Mercancia:"), e(Cotizaciones::VALORMERCANCIA));
+  row(g, 1, QStringLiteral("Fletes:"), e(Cotizaciones::FLETES));
+  row(g, 2, QStringLiteral("Incrementables:"), e(Cotizaciones::INCREMENTABLES));
+  row(g, 3, QStringLiteral("Total Mercancia:"), a(Cotizaciones::TOTALMERCANCIA));
 
   lines_ = new QTableWidget(0, 7, this);
   lines_->setHorizontalHeaderLabels({QStringLiteral("Linea"), QString::fromUtf8("Fracción"),
@@ -199,15 +202,16 @@ void UpdateCotizacion::build() {
     info_[i]->setToolTip(QStringLiteral("Información del calculo del IGIE"));
     info_[i]->setAutoDefault(false);
   }
-  row(t, 0, QStringLiteral("Valor Aduana:"), a("LOC:TOTALIMPO"));
-  row(t, 1, QStringLiteral("IGIE:"), a("IGIE"), info_[0]);
-  row(t, 2, QStringLiteral("DTA:"), a("DTA"), info_[1]);
-  row(t, 3, QStringLiteral("IVA:"), a("IVA"), info_[2]);
+  row(t, 0, QStringLiteral("Valor Aduana:"), a(QStringLiteral("LOC:TOTALIMPO")));
+  row(t, 1, QStringLiteral("IGIE:"), a(Cotizaciones::IGIE), info_[0]);
+  row(t, 2, QStringLiteral("DTA:"), a(Cotizaciones::DTA), info_[1]);
+  row(t, 3, QStringLiteral("IVA:"), a(Cotizaciones::IVA), info_[2]);
   t->addWidget(iva_, 3, 3);
-  row(t, 4, QStringLiteral("IEPS:"), a("IEPS"));
-  row(t, 5, QStringLiteral("Otros:"), e("OTROS"));
-  row(t, 6, QString::fromUtf8("Prevalidación:"), e("PREVALIDACIÓN"), prevalidar_);
-  row(t, 7, QStringLiteral("Total Impuestos:"), a("TOTALIMPO"), new QLabel(QStringLiteral("Pesos"), this));
+  row(t, 4, QStringLiteral("IEPS:"), a(Cotizaciones::IEPS));
+  row(t, 5, QStringLiteral("Otros:"), e(Cotizaciones::OTROS));
+  row(t, 6, QString::fromUtf8("Prevalidación:"), e(Cotizaciones::PREVALIDACION), prevalidar_);
+  row(t, 7, QStringLiteral("Total Impuestos:"), a(Cotizaciones::TOTALIMPO),
+      new QLabel(QStringLiteral("Pesos"), this));
 
   auto* foreign = new QGroupBox(QStringLiteral("CUENTA EN EL EXTRANJERO"), this);
   auto* f = new QGridLayout(foreign);
@@ -215,14 +219,14 @@ void UpdateCotizacion::build() {
   comercial_ = new QCheckBox(QStringLiteral("Tipo de Cambio Comercial:"), this);
   observacion_ = new QPlainTextEdit(this);
   observacion_->setMaximumHeight(60);
-  row(f, 0, QStringLiteral("Bodega:"), e("BODEGA"));
-  row(f, 1, QStringLiteral("Fletes:"), e("FLETESCA"));
-  row(f, 2, QStringLiteral("Otros:"), e("OTROSCA"));
-  row(f, 3, QStringLiteral("Total C. A.:"), a("TOTALCA"), foreignCurrency_);
-  f->addWidget(a("LOC:EXTRANJEROPESOS"), 4, 1);
+  row(f, 0, QStringLiteral("Bodega:"), e(Cotizaciones::BODEGA));
+  row(f, 1, QStringLiteral("Fletes:"), e(Cotizaciones::FLETESCA));
+  row(f, 2, QStringLiteral("Otros:"), e(Cotizaciones::OTROSCA));
+  row(f, 3, QStringLiteral("Total C. A.:"), a(Cotizaciones::TOTALCA), foreignCurrency_);
+  f->addWidget(a(QStringLiteral("LOC:EXTRANJEROPESOS")), 4, 1);
   f->addWidget(new QLabel(QStringLiteral("Pesos"), this), 4, 2);
   f->addWidget(comercial_, 5, 0);
-  f->addWidget(e("TCAMBIOEXTRANJERO"), 5, 1);
+  f->addWidget(e(Cotizaciones::TCAMBIOEXTRANJERO), 5, 1);
   f->addWidget(new QLabel(QStringLiteral("Observaciones de cuenta en el extranjero:"), this), 6, 0, 1, 3);
   f->addWidget(observacion_, 7, 0, 1, 3);
 
@@ -241,24 +245,24 @@ void UpdateCotizacion::build() {
   feeRow->addWidget(feeType_);
   b->addWidget(new QLabel(QStringLiteral("Tipo de Honorarios:"), this), 0, 0);
   b->addLayout(feeRow, 0, 1, 1, 2);
-  row(b, 1, QString::fromUtf8("Trámite Aduanal:"), e("TOTALHONORARIOS"));
-  row(b, 2, QStringLiteral("Servicios Complem.:"), e("SERVICIOSCOMPLEMENTARIOS"));
-  row(b, 3, QStringLiteral("Gastos:"), e("GASTOS"));
-  row(b, 4, QString::fromUtf8("Validación:"), e("VALIDACION"));
-  row(b, 5, QStringLiteral("Flete:"), e("FLETEAA"));
+  row(b, 1, QString::fromUtf8("Trámite Aduanal:"), e(Cotizaciones::TOTALHONORARIOS));
+  row(b, 2, QStringLiteral("Servicios Complem.:"), e(Cotizaciones::SERVICIOSCOMPLEMENTARIOS));
+  row(b, 3, QStringLiteral("Gastos:"), e(Cotizaciones::GASTOS));
+  row(b, 4, QString::fromUtf8("Validación:"), e(Cotizaciones::VALIDACION));
+  row(b, 5, QStringLiteral("Flete:"), e(Cotizaciones::FLETEAA));
   row(b, 6, QStringLiteral("Tasas Iva:"), ivaAa_);
-  row(b, 7, QStringLiteral("IVA:"), a("IVAAA"));
-  row(b, 8, QStringLiteral("Total Agencia A.:"), a("CONTRIBUICIONES"),
+  row(b, 7, QStringLiteral("IVA:"), a(Cotizaciones::IVAAA));
+  row(b, 8, QStringLiteral("Total Agencia A.:"), a(Cotizaciones::CONTRIBUICIONES),
       new QLabel(QStringLiteral("Pesos"), this));
 
   auto* summary = new QGroupBox(QStringLiteral("RESUMEN"), this);
   auto* s = new QGridLayout(summary);
-  row(s, 0, QStringLiteral("Impuestos:"), a("RES:TOTALIMPO"));
-  row(s, 1, QStringLiteral("Cuenta Extranjero:"), a("LOC:CUENTAEXTRANJERA"));
-  row(s, 2, QStringLiteral("Agencia Aduanal:"), a("RES:CONTRIBUICIONES"));
-  row(s, 3, QStringLiteral("Comercializadora:"), e("COMERCIALIZADORA"));
-  row(s, 4, QStringLiteral("Cuenta de Terceros:"), e("CUENTATERCEROS"));
-  row(s, 5, QStringLiteral("TOTAL:"), a("TOTAL"), new QLabel(QStringLiteral("Pesos"), this));
+  row(s, 0, QStringLiteral("Impuestos:"), a(QStringLiteral("RES:TOTALIMPO")));
+  row(s, 1, QStringLiteral("Cuenta Extranjero:"), a(QStringLiteral("LOC:CUENTAEXTRANJERA")));
+  row(s, 2, QStringLiteral("Agencia Aduanal:"), a(QStringLiteral("RES:CONTRIBUICIONES")));
+  row(s, 3, QStringLiteral("Comercializadora:"), e(Cotizaciones::COMERCIALIZADORA));
+  row(s, 4, QStringLiteral("Cuenta de Terceros:"), e(Cotizaciones::CUENTATERCEROS));
+  row(s, 5, QStringLiteral("TOTAL:"), a(Cotizaciones::TOTAL), new QLabel(QStringLiteral("Pesos"), this));
 
   auto* quotation = new QWidget(this);
   auto* q = new QGridLayout(quotation);
@@ -311,8 +315,8 @@ void UpdateCotizacion::build() {
 
   // What the controls do.
   for (const EntryField& ef : kEntries) {
-    QLineEdit* le = entry(QString::fromUtf8(ef.field));
-    if (QByteArray(ef.field) == "TIPOCAMBIO") {
+    QLineEdit* le = entry(ef.field);
+    if (ef.field == Cotizaciones::TIPOCAMBIO) {
       connect(le, &QLineEdit::editingFinished, this, &UpdateCotizacion::exchangeRateLeft);
     } else if (ef.recomputes) {
       connect(le, &QLineEdit::editingFinished, this, [this, le] {
@@ -332,7 +336,7 @@ void UpdateCotizacion::build() {
   });
   connect(moneda_, &QComboBox::activated, this, [this] {
     foreignCurrency_->setText(foreignAccountCurrency(moneda_->currentText()));
-    entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+    entry(Cotizaciones::TIPOCAMBIO)->setFocus();
     changed();
   });
   for (QComboBox* c : {iva_, ivaAa_}) connect(c, &QComboBox::activated, this, [this] { changed(); });
@@ -343,7 +347,7 @@ void UpdateCotizacion::build() {
     recalc();
   });
   connect(comercial_, &QCheckBox::clicked, this, [this](bool on) {
-    entry(QStringLiteral("TCAMBIOEXTRANJERO"))->setEnabled(on);
+    entry(Cotizaciones::TCAMBIOEXTRANJERO)->setEnabled(on);
     changed();
   });
   connect(fecha_, &QDateEdit::dateChanged, this, [this] {
@@ -391,7 +395,7 @@ void UpdateCotizacion::focusOn(FormCheck::Focus focus) {
       moneda_->setFocus();
       break;
     case FormCheck::Focus::TipoCambio:
-      entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+      entry(Cotizaciones::TIPOCAMBIO)->setFocus();
       break;
     case FormCheck::Focus::None:
       break;
@@ -402,10 +406,10 @@ data::Decimal UpdateCotizacion::prevalidationDefault() { return firstPrevalidati
 
 void UpdateCotizacion::setPrevalidation(bool on) {
   data::Table& head = context_.data->table(kHeader);
-  head.setValue(QString::fromUtf8("PREVALIDACIÓN"),
+  head.setValue(Cotizaciones::PREVALIDACION,
                 QVariant::fromValue(on ? prevalidationDefault() : data::Decimal()));
   prevalidar_->setChecked(on);
-  entry(QString::fromUtf8("PREVALIDACIÓN"))->setEnabled(on);
+  entry(Cotizaciones::PREVALIDACION)->setEnabled(on);
 }
 
 void UpdateCotizacion::fillIvaLists() {
@@ -421,28 +425,28 @@ void UpdateCotizacion::open() {
   data::Table& head = data.table(kHeader);
   head.open();
   fillIvaLists();
-  entry(QStringLiteral("TCAMBIOEXTRANJERO"))->setEnabled(false);
+  entry(Cotizaciones::TCAMBIOEXTRANJERO)->setEnabled(false);
   if (request_ == tariff::RequestInsert) {
     setWindowTitle(QString::fromUtf8("Agregar Cotización "));
     setPrevalidation(true);
-    head.setValue(QStringLiteral("FECHA"), platform::dayNumberFromDate(QDate::currentDate()));
-    head.setValue(QStringLiteral("TIPOCAMBIO"), QVariant::fromValue(data::Decimal()));
+    head.setValue(Cotizaciones::FECHA, platform::dayNumberFromDate(QDate::currentDate()));
+    head.setValue(Cotizaciones::TIPOCAMBIO, QVariant::fromValue(data::Decimal()));
     display();
     recalc();
   } else {
-    const QString number = head.clipped(QStringLiteral("NUMCOTIZACION"));
+    const QString number = head.clipped(Cotizaciones::NUMCOTIZACION);
     setWindowTitle(QString::fromUtf8("Editar Cotización ") + number);
-    const bool prevalidated = !head.record().decimal(QString::fromUtf8("PREVALIDACIÓN")).isZero();
+    const bool prevalidated = !head.record().decimal(Cotizaciones::PREVALIDACION).isZero();
     prevalidar_->setChecked(prevalidated);
-    entry(QString::fromUtf8("PREVALIDACIÓN"))->setEnabled(prevalidated);
-    foreignCurrency_->setText(foreignAccountCurrency(head.text(QStringLiteral("MONEDA"))));
-    entry(QStringLiteral("TCAMBIOEXTRANJERO"))
-        ->setEnabled(head.record().toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1);
+    entry(Cotizaciones::PREVALIDACION)->setEnabled(prevalidated);
+    foreignCurrency_->setText(foreignAccountCurrency(head.text(Cotizaciones::MONEDA)));
+    entry(Cotizaciones::TCAMBIOEXTRANJERO)
+        ->setEnabled(head.record().toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) == 1);
     const auto count = contarPartidas(data, number);
     if (!count) say(count.error().text(), QString());
-    if (count && data::rules::isSingleItemQuotation(
-                     *count, head.clipped(QStringLiteral("FRACCION")), head.clipped(QStringLiteral("TLC")),
-                     head.record().decimal(QStringLiteral("VALORMERCANCIA")))) {
+    if (count && data::rules::isSingleItemQuotation(*count, head.clipped(Cotizaciones::FRACCION),
+                                                    head.clipped(Cotizaciones::TLC),
+                                                    head.record().decimal(Cotizaciones::VALORMERCANCIA))) {
       if (Status s = insertInitialLine(data, head.record(), *count); !s) say(s.error().text(), QString());
     }
     display();
@@ -458,15 +462,15 @@ void UpdateCotizacion::collect() {
   data::Table& head = context_.data->table(kHeader);
   for (const auto& [field, e] : entries_)
     head.setValue(field, QVariant::fromValue(data::Decimal::fromStringOr0(e->text().trimmed())));
-  head.setValue(QStringLiteral("EMPRESA"), empresa_->currentText().trimmed());
-  head.setValue(QStringLiteral("FECHA"), platform::dayNumberFromDate(fecha_->date()));
-  head.setValue(QStringLiteral("MONEDA"), moneda_->currentIndex() < 0 ? QString() : moneda_->currentText());
-  if (iva_->currentIndex() >= 0) head.setValue(QStringLiteral("TASAIVA"), iva_->currentData());
-  if (ivaAa_->currentIndex() >= 0) head.setValue(QStringLiteral("TASAIVAAA"), ivaAa_->currentData());
-  head.setValue(QStringLiteral("APLICARCAMBIOCOMERCIAL"), comercial_->isChecked() ? 1 : 0);
-  head.setValue(QStringLiteral("HONORARIOS"), fee_->text().trimmed());
-  head.setValue(QStringLiteral("NOTA"), note_->text().trimmed());
-  head.setValue(QStringLiteral("OBSERVACIONOTROSEXTRANJERO"), observacion_->toPlainText());
+  head.setValue(Cotizaciones::EMPRESA, empresa_->currentText().trimmed());
+  head.setValue(Cotizaciones::FECHA, platform::dayNumberFromDate(fecha_->date()));
+  head.setValue(Cotizaciones::MONEDA, moneda_->currentIndex() < 0 ? QString() : moneda_->currentText());
+  if (iva_->currentIndex() >= 0) head.setValue(Cotizaciones::TASAIVA, iva_->currentData());
+  if (ivaAa_->currentIndex() >= 0) head.setValue(Cotizaciones::TASAIVAAA, ivaAa_->currentData());
+  head.setValue(Cotizaciones::APLICARCAMBIOCOMERCIAL, comercial_->isChecked() ? 1 : 0);
+  head.setValue(Cotizaciones::HONORARIOS, fee_->text().trimmed());
+  head.setValue(Cotizaciones::NOTA, note_->text().trimmed());
+  head.setValue(Cotizaciones::OBSERVACIONOTROSEXTRANJERO, observacion_->toPlainText());
 }
 
 void UpdateCotizacion::display() {
@@ -484,11 +488,11 @@ void UpdateCotizacion::display() {
   amount(QStringLiteral("LOC:TOTALIMPO"))->setText(totals_.locTotalImpo.toString(5));
   amount(QStringLiteral("LOC:CUENTAEXTRANJERA"))->setText(totals_.locCuentaExtranjera.toString(5));
   amount(QStringLiteral("LOC:EXTRANJEROPESOS"))->setText(totals_.locExtranjeroPesos.toString(4));
-  empresa_->setEditText(h.clipped(QStringLiteral("EMPRESA")));
+  empresa_->setEditText(h.clipped(Cotizaciones::EMPRESA));
   empresa_->lineEdit()->setModified(false);
-  const QDate date = platform::dateFromDayNumber(static_cast<int>(h.toInt(QStringLiteral("FECHA"))));
+  const QDate date = platform::dateFromDayNumber(static_cast<int>(h.toInt(Cotizaciones::FECHA)));
   fecha_->setDate(date.isValid() ? date : QDate::currentDate());
-  moneda_->setCurrentIndex(moneda_->findText(h.clipped(QStringLiteral("MONEDA"))));
+  moneda_->setCurrentIndex(moneda_->findText(h.clipped(Cotizaciones::MONEDA)));
   auto selectRate = [](QComboBox* c, int value) {
     int i = c->findData(value);
     if (i < 0) {
@@ -497,16 +501,16 @@ void UpdateCotizacion::display() {
     }
     c->setCurrentIndex(i);
   };
-  selectRate(iva_, static_cast<int>(h.toInt(QStringLiteral("TASAIVA"))));
-  selectRate(ivaAa_, static_cast<int>(h.toInt(QStringLiteral("TASAIVAAA"))));
-  comercial_->setChecked(h.toInt(QStringLiteral("APLICARCAMBIOCOMERCIAL")) == 1);
-  fee_->setText(h.clipped(QStringLiteral("HONORARIOS")));
+  selectRate(iva_, static_cast<int>(h.toInt(Cotizaciones::TASAIVA)));
+  selectRate(ivaAa_, static_cast<int>(h.toInt(Cotizaciones::TASAIVAAA)));
+  comercial_->setChecked(h.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) == 1);
+  fee_->setText(h.clipped(Cotizaciones::HONORARIOS));
   fee_->setModified(false);
-  note_->setText(h.clipped(QStringLiteral("NOTA")));
+  note_->setText(h.clipped(Cotizaciones::NOTA));
   note_->setModified(false);
-  if (observacion_->toPlainText() != h.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")))
-    observacion_->setPlainText(h.text(QStringLiteral("OBSERVACIONOTROSEXTRANJERO")));
-  feeType_->setText(context_.data->table(QStringLiteral("sHonorarios")).clipped(QStringLiteral("TIPO")));
+  if (observacion_->toPlainText() != h.text(Cotizaciones::OBSERVACIONOTROSEXTRANJERO))
+    observacion_->setPlainText(h.text(Cotizaciones::OBSERVACIONOTROSEXTRANJERO));
+  feeType_->setText(context_.data->table(QStringLiteral("sHonorarios")).clipped(Honorarios::TIPO));
   displaying_ = false;
 }
 
@@ -523,7 +527,7 @@ void UpdateCotizacion::recalc() {
   display();
   if (r && r->totals.exchangeRateMissing) {
     say(exchangeRateMissingText());
-    entry(QStringLiteral("TIPOCAMBIO"))->setFocus();
+    entry(Cotizaciones::TIPOCAMBIO)->setFocus();
   }
 }
 
@@ -533,7 +537,7 @@ void UpdateCotizacion::changed() {
 }
 
 void UpdateCotizacion::exchangeRateLeft() {
-  QLineEdit* rate = entry(QStringLiteral("TIPOCAMBIO"));
+  QLineEdit* rate = entry(Cotizaciones::TIPOCAMBIO);
   if (displaying_ || !rate->isModified()) return;
   rate->setModified(false);
   collect();
@@ -552,13 +556,13 @@ void UpdateCotizacion::companyChosen() {
   std::optional<data::Record> found;
   if (defaults.open()) {
     defaults.clear();
-    defaults.setValue(QStringLiteral("CLAVE_EMPRESA"), empresa_->currentText().trimmed());
+    defaults.setValue(ConfiguracionCotizador::CLAVE_EMPRESA, empresa_->currentText().trimmed());
     if (defaults.fetchOrClear(QStringLiteral("SCOT:AKCLAVE_EMPRESA"))) found = defaults.record();
     defaults.close();
   }
   data::Table& head = context_.data->table(kHeader);
   applyCompanyDefaults(head.record(), found);
-  foreignCurrency_->setText(foreignAccountCurrency(head.text(QStringLiteral("MONEDA"))));
+  foreignCurrency_->setText(foreignAccountCurrency(head.text(Cotizaciones::MONEDA)));
   display();
   recalc();
 }
@@ -570,13 +574,13 @@ void UpdateCotizacion::feeLeft() {
   data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
   if (!fees.open()) return;
   fees.clear();
-  fees.setValue(QStringLiteral("CLAVE"), key);
+  fees.setValue(Honorarios::CLAVE, key);
   const bool found = fees.tryFetch(QStringLiteral("SHO:PKCLAVE"));
   fees.close();
   if (found) return;
   if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
       tariff::ResponseCompleted) {
-    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
+    fee_->setText(fees.clipped(Honorarios::CLAVE));
     recalc();
   } else {
     fee_->setFocus();
@@ -586,10 +590,10 @@ void UpdateCotizacion::feeLeft() {
 void UpdateCotizacion::feeLookup() {
   data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
   fees.clear();
-  fees.setValue(QStringLiteral("CLAVE"), fee_->text().trimmed());
+  fees.setValue(Honorarios::CLAVE, fee_->text().trimmed());
   if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
       tariff::ResponseCompleted)
-    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
+    fee_->setText(fees.clipped(Honorarios::CLAVE));
   recalc();
 }
 
@@ -600,13 +604,13 @@ void UpdateCotizacion::noteLeft() {
   data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
   if (!notes.open()) return;
   notes.clear();
-  notes.setValue(QStringLiteral("CLAVE"), key);
+  notes.setValue(NotasCotizacion::CLAVE, key);
   const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
   notes.close();
   if (found) return;
   if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
       tariff::ResponseCompleted) {
-    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
+    note_->setText(notes.clipped(NotasCotizacion::CLAVE));
     collect();
   } else {
     note_->setFocus();
@@ -616,16 +620,16 @@ void UpdateCotizacion::noteLeft() {
 void UpdateCotizacion::noteLookup() {
   data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
   notes.clear();
-  notes.setValue(QStringLiteral("CLAVE"), note_->text().trimmed());
+  notes.setValue(NotasCotizacion::CLAVE, note_->text().trimmed());
   if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
       tariff::ResponseCompleted)
-    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
+    note_->setText(notes.clipped(NotasCotizacion::CLAVE));
   collect();
 }
 
 void UpdateCotizacion::refreshLists() {
   data::DataContext& data = *context_.data;
-  const QString number = data.table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = data.table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   const int current = lines_->currentRow();
   const auto rows = number.isEmpty() ? Result<std::vector<QStringList>>(std::vector<QStringList>{})
                                      : lineRows(data, number);
@@ -657,7 +661,7 @@ void UpdateCotizacion::refreshLists() {
 }
 
 void UpdateCotizacion::followLineCount() {
-  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   const auto count = number.isEmpty() ? Result<int>(0) : contarPartidas(*context_.data, number);
   if (!count) say(count.error().text(), QString());
   deleteLine_->setEnabled(count && *count > 0);
@@ -668,8 +672,8 @@ bool UpdateCotizacion::autonumber(const QString& failure) {
   data::Table& head = context_.data->table(kHeader);
   NumberingError error;
   const auto number =
-      nextQuotationNumber(*context_.data, static_cast<int>(head.record().toInt(QStringLiteral("FECHA"))),
-                          head.clipped(QStringLiteral("EMPRESA")), &error);
+      nextQuotationNumber(*context_.data, static_cast<int>(head.record().toInt(Cotizaciones::FECHA)),
+                          head.clipped(Cotizaciones::EMPRESA), &error);
   if (!number) {
     if (error.overflow)
       say(failure);
@@ -677,9 +681,9 @@ bool UpdateCotizacion::autonumber(const QString& failure) {
       say(error.error.text(), QString());
     return false;
   }
-  head.setValue(QStringLiteral("NUMCOTIZACION"), *number);
+  head.setValue(Cotizaciones::NUMCOTIZACION, *number);
   if (!head.tryInsert()) {
-    head.setValue(QStringLiteral("NUMCOTIZACION"), QString());
+    head.setValue(Cotizaciones::NUMCOTIZACION, QString());
     say(failure);
     return false;
   }
@@ -690,9 +694,9 @@ bool UpdateCotizacion::autonumber(const QString& failure) {
 bool UpdateCotizacion::checkBeforeLines() {
   collect();
   const data::Record& h = context_.data->table(kHeader).record();
-  if (const auto check = quotation::checkBeforeLines(h.clipped(QStringLiteral("EMPRESA")),
-                                                     h.decimal(QStringLiteral("TIPOCAMBIO")),
-                                                     h.clipped(QStringLiteral("MONEDA")))) {
+  if (const auto check =
+          quotation::checkBeforeLines(h.clipped(Cotizaciones::EMPRESA), h.decimal(Cotizaciones::TIPOCAMBIO),
+                                      h.clipped(Cotizaciones::MONEDA))) {
     say(check->text, check->title);
     focusOn(check->focus);
     return false;
@@ -721,9 +725,9 @@ void UpdateCotizacion::changeLine() {
   data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
   if (!line.open()) return;
   line.clear();
-  line.setValue(QStringLiteral("IDCOTIZACION"),
-                context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION")));
-  line.setValue(QStringLiteral("PARTIDA"), lines_->item(r, 0)->text().toInt());
+  line.setValue(CotizacionPartida::IDCOTIZACION,
+                context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION));
+  line.setValue(CotizacionPartida::PARTIDA, lines_->item(r, 0)->text().toInt());
   const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA"));
   line.close();
   if (!found) return;
@@ -737,7 +741,7 @@ void UpdateCotizacion::changeLine() {
 void UpdateCotizacion::deleteLine() {
   const int r = lines_->currentRow();
   if (r < 0) return;
-  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   if (Status s = deleteLineAndRenumber(*context_.data, number, lines_->item(r, 0)->text().toInt()); !s)
     say(s.error().text(), QString());
   followLineCount();
@@ -752,7 +756,7 @@ void UpdateCotizacion::updateFollowUp() {
       return;
     if (!autonumber(QString::fromUtf8("Error al obtener número de cotización."))) return;
   }
-  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   const auto errors = syncFollowUp(*context_.data, number);
   if (!errors)
     say(errors.error().text(), QString());
@@ -764,7 +768,7 @@ void UpdateCotizacion::updateFollowUp() {
 
 void UpdateCotizacion::toggleStep(int row) {
   if (row < 0 || row >= steps_->rowCount()) return;
-  const QString number = context_.data->table(kHeader).clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   if (Status s = toggleFollowUp(*context_.data, number, steps_->item(row, 1)->text().toInt(),
                                 steps_->item(row, 0)->data(Qt::UserRole).toInt());
       !s)
@@ -777,8 +781,8 @@ void UpdateCotizacion::accept() {
   data::Table& head = context_.data->table(kHeader);
   const data::Record& h = head.record();
   if (const auto check =
-          checkBeforeSave(h.clipped(QStringLiteral("EMPRESA")), h.clipped(QStringLiteral("MONEDA")),
-                          h.decimal(QStringLiteral("TIPOCAMBIO")), h.decimal(QStringLiteral("TOTALCA")))) {
+          checkBeforeSave(h.clipped(Cotizaciones::EMPRESA), h.clipped(Cotizaciones::MONEDA),
+                          h.decimal(Cotizaciones::TIPOCAMBIO), h.decimal(Cotizaciones::TOTALCA))) {
     say(check->text, check->title);
     focusOn(check->focus);
     return;
@@ -788,24 +792,23 @@ void UpdateCotizacion::accept() {
   bool saved = false;
   if (request_ == tariff::RequestInsert) {
     NumberingError error;
-    const auto number =
-        nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(QStringLiteral("FECHA"))),
-                            h.clipped(QStringLiteral("EMPRESA")), &error);
+    const auto number = nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(Cotizaciones::FECHA)),
+                                            h.clipped(Cotizaciones::EMPRESA), &error);
     if (!number) {
       say(error.overflow ? QStringLiteral("Error al autonumerar") : error.error.text(),
           error.overflow ? QStringLiteral("Sistema") : QString());
       return;
     }
-    head.setValue(QStringLiteral("NUMCOTIZACION"), *number);
+    head.setValue(Cotizaciones::NUMCOTIZACION, *number);
     saved = head.insert();
-    if (!saved) head.setValue(QStringLiteral("NUMCOTIZACION"), QString());
+    if (!saved) head.setValue(Cotizaciones::NUMCOTIZACION, QString());
   } else {
-    const QString stored = head.storedRow() ? head.storedRow()->clipped(QStringLiteral("NUMCOTIZACION"))
-                                            : head.clipped(QStringLiteral("NUMCOTIZACION"));
-    head.setValue(QStringLiteral("NUMCOTIZACION"),
-                  data::rules::numberForCompany(stored, head.clipped(QStringLiteral("EMPRESA"))));
+    const QString stored = head.storedRow() ? head.storedRow()->clipped(Cotizaciones::NUMCOTIZACION)
+                                            : head.clipped(Cotizaciones::NUMCOTIZACION);
+    head.setValue(Cotizaciones::NUMCOTIZACION,
+                  data::rules::numberForCompany(stored, head.clipped(Cotizaciones::EMPRESA)));
     saved = head.relationsUpdate();
-    if (!saved) head.setValue(QStringLiteral("NUMCOTIZACION"), stored);
+    if (!saved) head.setValue(Cotizaciones::NUMCOTIZACION, stored);
   }
   if (!saved) return;
   response_ = tariff::ResponseCompleted;

@@ -13,12 +13,15 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "data/schema/quotation_fields.h"
 #include "data/table.h"
 #include "quotation/quotation_form_rules.h"
 #include "quotation/quotation_store.h"
 #include "tariff/window_codes.h"
 
 namespace orvek::quotation {
+
+using namespace data::fields;
 
 namespace {
 
@@ -58,12 +61,11 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == tariff::RequestInsert) {
-    const QString number =
-        data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
-    line.setValue(QStringLiteral("IDCOTIZACION"), number);
+    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
+    line.setValue(CotizacionPartida::IDCOTIZACION, number);
     auto next = nextLineNumber(data, number);
     if (!next) show(next.error().text());
-    line.setValue(QStringLiteral("PARTIDA"), next ? *next : 1);
+    line.setValue(CotizacionPartida::PARTIDA, next ? *next : 1);
   }
 
   heading_ = new QLabel(this);
@@ -168,39 +170,39 @@ void UpdateCotizacionPartida::show(const QString& text) { context_.message(this,
 void UpdateCotizacionPartida::showHeading() {
   const data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
   heading_->setText(QString::fromUtf8("Cotización: %1   Partida: %2")
-                        .arg(line.clipped(QStringLiteral("IDCOTIZACION")))
-                        .arg(line.record().toInt(QStringLiteral("PARTIDA"))));
+                        .arg(line.clipped(CotizacionPartida::IDCOTIZACION))
+                        .arg(line.record().toInt(CotizacionPartida::PARTIDA)));
 }
 
 void UpdateCotizacionPartida::display() {
   const data::Record& r = context_.data->table(QStringLiteral("sCotizacionPartida")).record();
-  valor_->setText(r.decimal(QStringLiteral("VALORMERCANCIA")).toString(4));
-  aduana_->setText(r.decimal(QStringLiteral("VALORADUANAPARTIDA")).toString(4));
-  fraccion_->setText(r.clipped(QStringLiteral("FRACCION")));
-  tasaImpo_->setText(r.decimal(QStringLiteral("TASAIMPO")).toString(4));
-  const bool manual = r.toInt(QStringLiteral("TASAMANUAL")) == 1;
+  valor_->setText(r.decimal(CotizacionPartida::VALORMERCANCIA).toString(4));
+  aduana_->setText(r.decimal(CotizacionPartida::VALORADUANAPARTIDA).toString(4));
+  fraccion_->setText(r.clipped(CotizacionPartida::FRACCION));
+  tasaImpo_->setText(r.decimal(CotizacionPartida::TASAIMPO).toString(4));
+  const bool manual = r.toInt(CotizacionPartida::TASAMANUAL) == 1;
   manual_->setChecked(manual);
   tasaImpo_->setReadOnly(!manual);
-  especifico_->setText(r.decimal(QStringLiteral("ESPECIFICO")).toString(4));
-  tipoTasa_->setEditText(r.clipped(QStringLiteral("TLC")));
-  tasaDta_->setEditText(r.clipped(QStringLiteral("TASADTA")));
-  ieps_->setText(r.decimal(QStringLiteral("TASAIEPS")).toString(4));
-  obs_->setPlainText(r.text(QStringLiteral("OBSERVACIONES")));
+  especifico_->setText(r.decimal(CotizacionPartida::ESPECIFICO).toString(4));
+  tipoTasa_->setEditText(r.clipped(CotizacionPartida::TLC));
+  tasaDta_->setEditText(r.clipped(CotizacionPartida::TASADTA));
+  ieps_->setText(r.decimal(CotizacionPartida::TASAIEPS).toString(4));
+  obs_->setPlainText(r.text(CotizacionPartida::OBSERVACIONES));
   showHeading();
 }
 
 void UpdateCotizacionPartida::store() {
   data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
-  auto set = [&](const char* field, const QVariant& v) { line.setValue(QString::fromLatin1(field), v); };
-  set("VALORMERCANCIA", QVariant::fromValue(decimalOf(valor_)));
-  set("FRACCION", fraccion_->text().trimmed());
-  set("TASAIMPO", QVariant::fromValue(decimalOf(tasaImpo_)));
-  set("TASAMANUAL", manual_->isChecked() ? 1 : 0);
-  set("ESPECIFICO", QVariant::fromValue(decimalOf(especifico_)));
-  set("TLC", tipoTasa_->currentText());
-  set("TASADTA", tasaDta_->currentText());
-  set("TASAIEPS", QVariant::fromValue(decimalOf(ieps_)));
-  set("OBSERVACIONES", obs_->toPlainText());
+  auto set = [&](data::FieldName field, const QVariant& v) { line.setValue(field, v); };
+  set(CotizacionPartida::VALORMERCANCIA, QVariant::fromValue(decimalOf(valor_)));
+  set(CotizacionPartida::FRACCION, fraccion_->text().trimmed());
+  set(CotizacionPartida::TASAIMPO, QVariant::fromValue(decimalOf(tasaImpo_)));
+  set(CotizacionPartida::TASAMANUAL, manual_->isChecked() ? 1 : 0);
+  set(CotizacionPartida::ESPECIFICO, QVariant::fromValue(decimalOf(especifico_)));
+  set(CotizacionPartida::TLC, tipoTasa_->currentText());
+  set(CotizacionPartida::TASADTA, tasaDta_->currentText());
+  set(CotizacionPartida::TASAIEPS, QVariant::fromValue(decimalOf(ieps_)));
+  set(CotizacionPartida::OBSERVACIONES, obs_->toPlainText());
 }
 
 bool UpdateCotizacionPartida::checkFraccion(Check how) {
@@ -305,12 +307,11 @@ void UpdateCotizacionPartida::save() {
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == tariff::RequestInsert) {
-    const QString number =
-        data.table(QStringLiteral("sCotizaciones")).clipped(QStringLiteral("NUMCOTIZACION"));
+    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
     auto next = nextLineNumber(data, number);
     if (!next) show(next.error().text());
-    line.setValue(QStringLiteral("IDCOTIZACION"), number);
-    line.setValue(QStringLiteral("PARTIDA"), next ? *next : 1);
+    line.setValue(CotizacionPartida::IDCOTIZACION, number);
+    line.setValue(CotizacionPartida::PARTIDA, next ? *next : 1);
   }
   // The entries accepted once more, in control order.
   if (!fraccionAccepted()) return;

@@ -16,6 +16,7 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
+#include "data/schema/quotation_fields.h"
 #include "data/table.h"
 #include "output/configuration_rows.h"
 #include "output/mail_request.h"
@@ -34,6 +35,8 @@
 
 namespace orvek::quotation {
 
+using namespace data::fields;
+
 namespace {
 
 const QString kSistema = QStringLiteral("Sistema");
@@ -42,11 +45,12 @@ const QString kCotizaciones = QStringLiteral("sCotizaciones");
 
 struct CompanyColumn {
   const char* heading;
-  const char* field;
+  data::FieldName field;
 };
 constexpr CompanyColumn kCompanyColumns[] = {
-    {"Clave", "CLAVE_EMPRESA"}, {"Nombre", "NOMBRE"}, {"Dirección", "DIRECCION"}, {"Ciudad", "CIUDAD"},
-    {"Estado", "ESTADO"},       {"Pais", "PAIS"},     {"Teléfono", "TELEFONO"},   {"Correo", "CORREO"}};
+    {"Clave", Empresas::CLAVE_EMPRESA}, {"Nombre", Empresas::NOMBRE}, {"Dirección", Empresas::DIRECCION},
+    {"Ciudad", Empresas::CIUDAD},       {"Estado", Empresas::ESTADO}, {"Pais", Empresas::PAIS},
+    {"Teléfono", Empresas::TELEFONO},   {"Correo", Empresas::CORREO}};
 
 // The captions of the summary, in the order shown.
 const char* const kSummaryCaptions[] = {"Valor Mercancia:",
@@ -293,11 +297,10 @@ void VentCotizador::readCompanies(const QString& keepKey) {
   int keep = rows.empty() ? -1 : 0;
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const data::Record& row = rows[static_cast<size_t>(r)];
-    companyKeys_.push_back(row.clipped(QStringLiteral("CLAVE_EMPRESA")));
+    companyKeys_.push_back(row.clipped(Empresas::CLAVE_EMPRESA));
     if (!keepKey.isEmpty() && companyKeys_.back() == keepKey) keep = r;
     for (int c = 0; c < static_cast<int>(std::size(kCompanyColumns)); ++c)
-      companies_->setItem(r, c,
-                          new QTableWidgetItem(row.clipped(QString::fromLatin1(kCompanyColumns[c].field))));
+      companies_->setItem(r, c, new QTableWidgetItem(row.clipped(kCompanyColumns[c].field)));
   }
   if (keep >= 0) companies_->selectRow(keep);
 }
@@ -394,7 +397,7 @@ bool VentCotizador::loadCompany() {
   if (key.isEmpty()) return false;
   data::Table& t = context_.data->table(kEmpresas);
   t.clear();
-  t.setValue(QStringLiteral("CLAVE_EMPRESA"), key);
+  t.setValue(Empresas::CLAVE_EMPRESA, key);
   if (!t.open()) return false;
   const bool found = t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"));
   t.close();
@@ -407,7 +410,7 @@ bool VentCotizador::loadQuotation() {
   if (number.isEmpty()) return false;
   data::Table& t = context_.data->table(kCotizaciones);
   t.clear();
-  t.setValue(QStringLiteral("NUMCOTIZACION"), number);
+  t.setValue(Cotizaciones::NUMCOTIZACION, number);
   if (!t.open()) return false;
   const bool found = t.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION"));
   t.close();
@@ -425,7 +428,7 @@ void VentCotizador::runCompanyForm(int request) {
   }
   const int response = context_.companyForm(this, request);
   if (response != tariff::ResponseCompleted) return;
-  const QString key = context_.data->table(kEmpresas).record().clipped(QStringLiteral("CLAVE_EMPRESA"));
+  const QString key = context_.data->table(kEmpresas).record().clipped(Empresas::CLAVE_EMPRESA);
   readCompanies(key);
 }
 
@@ -459,8 +462,7 @@ void VentCotizador::runQuotationForm(int request) {
     return;
   }
   const int response = UpdateCotizacion::run(context_, request, this);
-  const QString number =
-      context_.data->table(kCotizaciones).record().clipped(QStringLiteral("NUMCOTIZACION"));
+  const QString number = context_.data->table(kCotizaciones).record().clipped(Cotizaciones::NUMCOTIZACION);
   readQuotations(response == tariff::ResponseCompleted ? number : currentNumber());
 }
 
@@ -491,7 +493,7 @@ void VentCotizador::printQuotation() {
 void VentCotizador::mailQuotation() {
   if (!context_.mail || !loadQuotation()) return;
   const data::Record header = context_.data->table(kCotizaciones).record();
-  const QString company = header.clipped(QStringLiteral("EMPRESA"));
+  const QString company = header.clipped(Cotizaciones::EMPRESA);
   // The recipient is always given, empty included: a company without an
   // address must not inherit the last one.
   QString to;
@@ -499,15 +501,15 @@ void VentCotizador::mailQuotation() {
     data::Table& t = context_.data->table(kEmpresas);
     const data::Record kept = t.record();
     t.clear();
-    t.setValue(QStringLiteral("CLAVE_EMPRESA"), header.value(QStringLiteral("EMPRESA")));
+    t.setValue(Empresas::CLAVE_EMPRESA, header.value(Cotizaciones::EMPRESA));
     if (t.open()) {
-      if (t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) to = t.record().clipped(QStringLiteral("CORREO"));
+      if (t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) to = t.record().clipped(Empresas::CORREO);
       t.close();
     }
     t.record() = kept;
   }
   const Result<QString> path =
-      output::reportPdfPath(platform::programFolder(), header.clipped(QStringLiteral("NUMCOTIZACION")));
+      output::reportPdfPath(platform::programFolder(), header.clipped(Cotizaciones::NUMCOTIZACION));
   if (!path) {
     say(output::pdfNotWrittenText(path.error()));
     return;
