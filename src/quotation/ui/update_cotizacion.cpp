@@ -67,6 +67,14 @@ constexpr EntryField kEntries[] = {
     {Cotizaciones::CUENTATERCEROS, true},
 };
 
+// One row of a form grid: the caption, the control and, when given, a
+// control beside it.
+void addRow(QGridLayout* g, int r, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+  g->addWidget(new QLabel(caption), r, 0);
+  g->addWidget(w, r, 1);
+  if (extra) g->addWidget(extra, r, 2);
+}
+
 }  // namespace
 
 int UpdateCotizacion::run(const QuotationWindowContext& context, int request, QWidget* parent) {
@@ -117,15 +125,40 @@ QLabel* UpdateCotizacion::amount(const QString& field) const {
 void UpdateCotizacion::build() {
   for (const EntryField& f : kEntries) addEntry(f.field);
   entry(Cotizaciones::VALORMERCANCIA)->setReadOnly(false);
-  auto e = [this](data::FieldName f) { return entry(f); };
-  auto a = [this](const QString& f) { return addAmount(f); };
-  auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
-    g->addWidget(new QLabel(caption), r, 0);
-    g->addWidget(w, r, 1);
-    if (extra) g->addWidget(extra, r, 2);
-  };
+  QGridLayout* top = buildHeading();
+  QGroupBox* goods = buildGoods();
+  QGroupBox* linesBox = buildLines();
+  QGroupBox* taxes = buildTaxes();
+  QGroupBox* foreign = buildForeignAccount();
+  QGroupBox* broker = buildBrokerAccount();
+  QGroupBox* summary = buildSummary();
+  auto* quotation = new QWidget(this);
+  auto* q = new QGridLayout(quotation);
+  q->addLayout(top, 0, 0);
+  q->addWidget(goods, 1, 0);
+  q->addWidget(linesBox, 0, 1, 2, 2);
+  q->addWidget(taxes, 2, 0);
+  q->addWidget(foreign, 2, 1);
+  q->addWidget(broker, 2, 2);
+  q->addWidget(summary, 3, 2);
 
-  // Company, date, rate, currency.
+  QWidget* followTab = buildFollowUp();
+  tabs_ = new QTabWidget(this);
+  tabs_->addTab(quotation, QString::fromUtf8("Cotización"));
+  tabs_->addTab(followTab, QStringLiteral("Seguimiento"));
+
+  QHBoxLayout* bottom = buildBottom();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(bottom);
+
+  connectEntries();
+  connectControls();
+  connectLookups();
+  connectButtons();
+}
+
+QGridLayout* UpdateCotizacion::buildHeading() {
   empresa_ = new QComboBox(this);
   empresa_->setEditable(true);
   empresa_->setToolTip(QStringLiteral("Clave de la Empresa."));
@@ -159,18 +192,24 @@ void UpdateCotizacion::build() {
   platform::connectCalculatorButton(calculator_);
 
   auto* top = new QGridLayout;
-  row(top, 0, QStringLiteral("Empresa:"), empresa_);
-  row(top, 1, QStringLiteral("Fecha:"), fecha_);
-  row(top, 2, QStringLiteral("Tipo de Cambio:"), e(Cotizaciones::TIPOCAMBIO), calculator_);
-  row(top, 3, QStringLiteral("Moneda: (Mercancía)"), moneda_);
+  addRow(top, 0, QStringLiteral("Empresa:"), empresa_);
+  addRow(top, 1, QStringLiteral("Fecha:"), fecha_);
+  addRow(top, 2, QStringLiteral("Tipo de Cambio:"), entry(Cotizaciones::TIPOCAMBIO), calculator_);
+  addRow(top, 3, QStringLiteral("Moneda: (Mercancía)"), moneda_);
+  return top;
+}
 
+QGroupBox* UpdateCotizacion::buildGoods() {
   auto* goods = new QGroupBox(QStringLiteral("MERCANCIA"), this);
   auto* g = new QGridLayout(goods);
-  row(g, 0, QStringLiteral("Valor de la Mercancia:"), e(Cotizaciones::VALORMERCANCIA));
-  row(g, 1, QStringLiteral("Fletes:"), e(Cotizaciones::FLETES));
-  row(g, 2, QStringLiteral("Incrementables:"), e(Cotizaciones::INCREMENTABLES));
-  row(g, 3, QStringLiteral("Total Mercancia:"), a(Cotizaciones::TOTALMERCANCIA));
+  addRow(g, 0, QStringLiteral("Valor de la Mercancia:"), entry(Cotizaciones::VALORMERCANCIA));
+  addRow(g, 1, QStringLiteral("Fletes:"), entry(Cotizaciones::FLETES));
+  addRow(g, 2, QStringLiteral("Incrementables:"), entry(Cotizaciones::INCREMENTABLES));
+  addRow(g, 3, QStringLiteral("Total Mercancia:"), addAmount(Cotizaciones::TOTALMERCANCIA));
+  return goods;
+}
 
+QGroupBox* UpdateCotizacion::buildLines() {
   lines_ = new QTableWidget(0, 7, this);
   lines_->setHorizontalHeaderLabels({QStringLiteral("Linea"), QString::fromUtf8("Fracción"),
                                      QString::fromUtf8("Tasa Importación"), QStringLiteral("TLC"),
@@ -192,7 +231,10 @@ void UpdateCotizacion::build() {
   lineButtons->addWidget(changeLine_);
   lineButtons->addWidget(deleteLine_);
   lb->addLayout(lineButtons);
+  return linesBox;
+}
 
+QGroupBox* UpdateCotizacion::buildTaxes() {
   auto* taxes = new QGroupBox(QStringLiteral("IMPUESTOS AL COMERCIO EXTERIOR"), this);
   auto* t = new QGridLayout(taxes);
   iva_ = new QComboBox(this);
@@ -202,78 +244,81 @@ void UpdateCotizacion::build() {
     info_[i]->setToolTip(QStringLiteral("Información del calculo del IGIE"));
     info_[i]->setAutoDefault(false);
   }
-  row(t, 0, QStringLiteral("Valor Aduana:"), a(QStringLiteral("LOC:TOTALIMPO")));
-  row(t, 1, QStringLiteral("IGIE:"), a(Cotizaciones::IGIE), info_[0]);
-  row(t, 2, QStringLiteral("DTA:"), a(Cotizaciones::DTA), info_[1]);
-  row(t, 3, QStringLiteral("IVA:"), a(Cotizaciones::IVA), info_[2]);
+  addRow(t, 0, QStringLiteral("Valor Aduana:"), addAmount(QStringLiteral("LOC:TOTALIMPO")));
+  addRow(t, 1, QStringLiteral("IGIE:"), addAmount(Cotizaciones::IGIE), info_[0]);
+  addRow(t, 2, QStringLiteral("DTA:"), addAmount(Cotizaciones::DTA), info_[1]);
+  addRow(t, 3, QStringLiteral("IVA:"), addAmount(Cotizaciones::IVA), info_[2]);
   t->addWidget(iva_, 3, 3);
-  row(t, 4, QStringLiteral("IEPS:"), a(Cotizaciones::IEPS));
-  row(t, 5, QStringLiteral("Otros:"), e(Cotizaciones::OTROS));
-  row(t, 6, QString::fromUtf8("Prevalidación:"), e(Cotizaciones::PREVALIDACION), prevalidar_);
-  row(t, 7, QStringLiteral("Total Impuestos:"), a(Cotizaciones::TOTALIMPO),
-      new QLabel(QStringLiteral("Pesos"), this));
+  addRow(t, 4, QStringLiteral("IEPS:"), addAmount(Cotizaciones::IEPS));
+  addRow(t, 5, QStringLiteral("Otros:"), entry(Cotizaciones::OTROS));
+  addRow(t, 6, QString::fromUtf8("Prevalidación:"), entry(Cotizaciones::PREVALIDACION), prevalidar_);
+  addRow(t, 7, QStringLiteral("Total Impuestos:"), addAmount(Cotizaciones::TOTALIMPO),
+         new QLabel(QStringLiteral("Pesos"), this));
+  return taxes;
+}
 
+QGroupBox* UpdateCotizacion::buildForeignAccount() {
   auto* foreign = new QGroupBox(QStringLiteral("CUENTA EN EL EXTRANJERO"), this);
   auto* f = new QGridLayout(foreign);
   foreignCurrency_ = new QLabel(QStringLiteral("Dolares"), this);
   comercial_ = new QCheckBox(QStringLiteral("Tipo de Cambio Comercial:"), this);
   observacion_ = new QPlainTextEdit(this);
   observacion_->setMaximumHeight(60);
-  row(f, 0, QStringLiteral("Bodega:"), e(Cotizaciones::BODEGA));
-  row(f, 1, QStringLiteral("Fletes:"), e(Cotizaciones::FLETESCA));
-  row(f, 2, QStringLiteral("Otros:"), e(Cotizaciones::OTROSCA));
-  row(f, 3, QStringLiteral("Total C. A.:"), a(Cotizaciones::TOTALCA), foreignCurrency_);
-  f->addWidget(a(QStringLiteral("LOC:EXTRANJEROPESOS")), 4, 1);
+  addRow(f, 0, QStringLiteral("Bodega:"), entry(Cotizaciones::BODEGA));
+  addRow(f, 1, QStringLiteral("Fletes:"), entry(Cotizaciones::FLETESCA));
+  addRow(f, 2, QStringLiteral("Otros:"), entry(Cotizaciones::OTROSCA));
+  addRow(f, 3, QStringLiteral("Total C. A.:"), addAmount(Cotizaciones::TOTALCA), foreignCurrency_);
+  f->addWidget(addAmount(QStringLiteral("LOC:EXTRANJEROPESOS")), 4, 1);
   f->addWidget(new QLabel(QStringLiteral("Pesos"), this), 4, 2);
   f->addWidget(comercial_, 5, 0);
-  f->addWidget(e(Cotizaciones::TCAMBIOEXTRANJERO), 5, 1);
+  f->addWidget(entry(Cotizaciones::TCAMBIOEXTRANJERO), 5, 1);
   f->addWidget(new QLabel(QStringLiteral("Observaciones de cuenta en el extranjero:"), this), 6, 0, 1, 3);
   f->addWidget(observacion_, 7, 0, 1, 3);
+  return foreign;
+}
 
+QGroupBox* UpdateCotizacion::buildBrokerAccount() {
   auto* broker = new QGroupBox(QStringLiteral("CUENTA AGENCIA ADUANAL"), this);
   auto* b = new QGridLayout(broker);
   fee_ = new QLineEdit(this);
   fee_->setMaxLength(20);
-  auto* feeButton = new QPushButton(QStringLiteral("..."), this);
-  feeButton->setObjectName(QStringLiteral("feeLookup"));
-  feeButton->setAutoDefault(false);
+  feeButton_ = new QPushButton(QStringLiteral("..."), this);
+  feeButton_->setObjectName(QStringLiteral("feeLookup"));
+  feeButton_->setAutoDefault(false);
   feeType_ = new QLabel(this);
   ivaAa_ = new QComboBox(this);
   auto* feeRow = new QHBoxLayout;
   feeRow->addWidget(fee_);
-  feeRow->addWidget(feeButton);
+  feeRow->addWidget(feeButton_);
   feeRow->addWidget(feeType_);
   b->addWidget(new QLabel(QStringLiteral("Tipo de Honorarios:"), this), 0, 0);
   b->addLayout(feeRow, 0, 1, 1, 2);
-  row(b, 1, QString::fromUtf8("Trámite Aduanal:"), e(Cotizaciones::TOTALHONORARIOS));
-  row(b, 2, QStringLiteral("Servicios Complem.:"), e(Cotizaciones::SERVICIOSCOMPLEMENTARIOS));
-  row(b, 3, QStringLiteral("Gastos:"), e(Cotizaciones::GASTOS));
-  row(b, 4, QString::fromUtf8("Validación:"), e(Cotizaciones::VALIDACION));
-  row(b, 5, QStringLiteral("Flete:"), e(Cotizaciones::FLETEAA));
-  row(b, 6, QStringLiteral("Tasas Iva:"), ivaAa_);
-  row(b, 7, QStringLiteral("IVA:"), a(Cotizaciones::IVAAA));
-  row(b, 8, QStringLiteral("Total Agencia A.:"), a(Cotizaciones::CONTRIBUICIONES),
-      new QLabel(QStringLiteral("Pesos"), this));
+  addRow(b, 1, QString::fromUtf8("Trámite Aduanal:"), entry(Cotizaciones::TOTALHONORARIOS));
+  addRow(b, 2, QStringLiteral("Servicios Complem.:"), entry(Cotizaciones::SERVICIOSCOMPLEMENTARIOS));
+  addRow(b, 3, QStringLiteral("Gastos:"), entry(Cotizaciones::GASTOS));
+  addRow(b, 4, QString::fromUtf8("Validación:"), entry(Cotizaciones::VALIDACION));
+  addRow(b, 5, QStringLiteral("Flete:"), entry(Cotizaciones::FLETEAA));
+  addRow(b, 6, QStringLiteral("Tasas Iva:"), ivaAa_);
+  addRow(b, 7, QStringLiteral("IVA:"), addAmount(Cotizaciones::IVAAA));
+  addRow(b, 8, QStringLiteral("Total Agencia A.:"), addAmount(Cotizaciones::CONTRIBUICIONES),
+         new QLabel(QStringLiteral("Pesos"), this));
+  return broker;
+}
 
+QGroupBox* UpdateCotizacion::buildSummary() {
   auto* summary = new QGroupBox(QStringLiteral("RESUMEN"), this);
   auto* s = new QGridLayout(summary);
-  row(s, 0, QStringLiteral("Impuestos:"), a(QStringLiteral("RES:TOTALIMPO")));
-  row(s, 1, QStringLiteral("Cuenta Extranjero:"), a(QStringLiteral("LOC:CUENTAEXTRANJERA")));
-  row(s, 2, QStringLiteral("Agencia Aduanal:"), a(QStringLiteral("RES:CONTRIBUICIONES")));
-  row(s, 3, QStringLiteral("Comercializadora:"), e(Cotizaciones::COMERCIALIZADORA));
-  row(s, 4, QStringLiteral("Cuenta de Terceros:"), e(Cotizaciones::CUENTATERCEROS));
-  row(s, 5, QStringLiteral("TOTAL:"), a(Cotizaciones::TOTAL), new QLabel(QStringLiteral("Pesos"), this));
+  addRow(s, 0, QStringLiteral("Impuestos:"), addAmount(QStringLiteral("RES:TOTALIMPO")));
+  addRow(s, 1, QStringLiteral("Cuenta Extranjero:"), addAmount(QStringLiteral("LOC:CUENTAEXTRANJERA")));
+  addRow(s, 2, QStringLiteral("Agencia Aduanal:"), addAmount(QStringLiteral("RES:CONTRIBUICIONES")));
+  addRow(s, 3, QStringLiteral("Comercializadora:"), entry(Cotizaciones::COMERCIALIZADORA));
+  addRow(s, 4, QStringLiteral("Cuenta de Terceros:"), entry(Cotizaciones::CUENTATERCEROS));
+  addRow(s, 5, QStringLiteral("TOTAL:"), addAmount(Cotizaciones::TOTAL),
+         new QLabel(QStringLiteral("Pesos"), this));
+  return summary;
+}
 
-  auto* quotation = new QWidget(this);
-  auto* q = new QGridLayout(quotation);
-  q->addLayout(top, 0, 0);
-  q->addWidget(goods, 1, 0);
-  q->addWidget(linesBox, 0, 1, 2, 2);
-  q->addWidget(taxes, 2, 0);
-  q->addWidget(foreign, 2, 1);
-  q->addWidget(broker, 2, 2);
-  q->addWidget(summary, 3, 2);
-
+QWidget* UpdateCotizacion::buildFollowUp() {
   steps_ = new QTableWidget(0, 3, this);
   steps_->setHorizontalHeaderLabels(
       {QStringLiteral("Num Cotizacion"), QStringLiteral("Orden"), QStringLiteral("Concepto")});
@@ -289,31 +334,29 @@ void UpdateCotizacion::build() {
   ft->addWidget(new QLabel(QStringLiteral("SEGUIMIENTO DE LA COTIZACION"), this));
   ft->addWidget(steps_);
   ft->addWidget(followUp_, 0, Qt::AlignLeft);
+  return followTab;
+}
 
-  tabs_ = new QTabWidget(this);
-  tabs_->addTab(quotation, QString::fromUtf8("Cotización"));
-  tabs_->addTab(followTab, QStringLiteral("Seguimiento"));
-
+QHBoxLayout* UpdateCotizacion::buildBottom() {
   note_ = new QLineEdit(this);
   note_->setMaxLength(20);
-  auto* noteButton = new QPushButton(QStringLiteral("..."), this);
-  noteButton->setObjectName(QStringLiteral("noteLookup"));
-  noteButton->setAutoDefault(false);
+  noteButton_ = new QPushButton(QStringLiteral("..."), this);
+  noteButton_->setObjectName(QStringLiteral("noteLookup"));
+  noteButton_->setAutoDefault(false);
   accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   cancel_ = new QPushButton(QStringLiteral("Salir"), this);
   for (QPushButton* p : {newLine_, changeLine_, deleteLine_, accept_, cancel_}) p->setAutoDefault(false);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(new QLabel(QString::fromUtf8("Nota de la Cotización:"), this));
   bottom->addWidget(note_);
-  bottom->addWidget(noteButton);
+  bottom->addWidget(noteButton_);
   bottom->addStretch();
   bottom->addWidget(accept_);
   bottom->addWidget(cancel_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tabs_);
-  layout->addLayout(bottom);
+  return bottom;
+}
 
-  // What the controls do.
+void UpdateCotizacion::connectEntries() {
   for (const EntryField& ef : kEntries) {
     QLineEdit* le = entry(ef.field);
     if (ef.field == Cotizaciones::TIPOCAMBIO) {
@@ -328,6 +371,9 @@ void UpdateCotizacion::build() {
       connect(le, &QLineEdit::editingFinished, this, [this] { collect(); });
     }
   }
+}
+
+void UpdateCotizacion::connectControls() {
   connect(empresa_, &QComboBox::activated, this, [this] { companyChosen(); });
   connect(empresa_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     if (!empresa_->lineEdit()->isModified() || displaying_) return;
@@ -353,18 +399,24 @@ void UpdateCotizacion::build() {
   connect(fecha_, &QDateEdit::dateChanged, this, [this] {
     if (!displaying_) collect();
   });
+}
+
+void UpdateCotizacion::connectLookups() {
   connect(fee_, &QLineEdit::editingFinished, this, [this] {
     if (!fee_->isModified() || displaying_) return;
     fee_->setModified(false);
     feeLeft();
   });
-  connect(feeButton, &QPushButton::clicked, this, &UpdateCotizacion::feeLookup);
+  connect(feeButton_, &QPushButton::clicked, this, &UpdateCotizacion::feeLookup);
   connect(note_, &QLineEdit::editingFinished, this, [this] {
     if (!note_->isModified() || displaying_) return;
     note_->setModified(false);
     noteLeft();
   });
-  connect(noteButton, &QPushButton::clicked, this, &UpdateCotizacion::noteLookup);
+  connect(noteButton_, &QPushButton::clicked, this, &UpdateCotizacion::noteLookup);
+}
+
+void UpdateCotizacion::connectButtons() {
   const std::pair<const char*, const char*> infos[] = {
       {"Calculo del IGIE", "IGIE= VA * ADV "},
       {"Calculo del DTA", "DTA= VA * (Cuota Fija ó 8 al millar ó 1.76 al millar ó Exenta). "},

@@ -12,6 +12,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,7 +85,21 @@ class UpdateCotizacion : public QDialog {
   QPushButton* cancelButton() const { return cancel_; }
 
  private:
+  // The form's sections, built in this order (the order of the focus chain).
   void build();
+  QGridLayout* buildHeading();
+  QGroupBox* buildGoods();
+  QGroupBox* buildLines();
+  QGroupBox* buildTaxes();
+  QGroupBox* buildForeignAccount();
+  QGroupBox* buildBrokerAccount();
+  QGroupBox* buildSummary();
+  QWidget* buildFollowUp();
+  QHBoxLayout* buildBottom();
+  void connectEntries();
+  void connectControls();
+  void connectLookups();
+  void connectButtons();
   QLineEdit* addEntry(const QString& field, int places = 4);
   QLabel* addAmount(const QString& field);
   void open();
@@ -127,6 +144,8 @@ class UpdateCotizacion : public QDialog {
   QPushButton* followUp_ = nullptr;
   QPushButton* calculator_ = nullptr;
   QPushButton* info_[3] = {};
+  QPushButton* feeButton_ = nullptr;
+  QPushButton* noteButton_ = nullptr;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool displaying_ = false;

@@ -99,6 +99,34 @@ QLineEdit* UpdateEmpresas::entry(const QString& field) const {
 }
 
 void UpdateEmpresas::build() {
+  QGroupBox* company = buildCompany();
+  QGroupBox* defaults = buildDefaults();
+  QGroupBox* partsBox = buildParts();
+  accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+  cancel_ = new QPushButton(QStringLiteral("Salir"), this);
+  for (QPushButton* b :
+       {feeButton_, noteButton_, newPart_, changePart_, deletePart_, import_, accept_, cancel_})
+    b->setAutoDefault(false);
+  auto* top = new QHBoxLayout;
+  top->addWidget(company, 3);
+  top->addWidget(defaults, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(accept_);
+  buttons->addWidget(cancel_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(partsBox, 1);
+  layout->addLayout(buttons);
+  resize(900, 640);
+  connectControls();
+  auto* enterAsTab = new platform::EnterAsTab(this);
+  for (QPushButton* b : {deletePart_, newPart_, accept_}) enterAsTab->AddExcluded(b);
+  enterAsTab->Setup();
+}
+
+// EMPRESA: an entry per company field, each with its history.
+QGroupBox* UpdateEmpresas::buildCompany() {
   const data::TableDef& def = context_.data->table(kCompanies).def();
   history_ = new platform::FieldHistory(this, companyHistory());
   auto* company = new QGroupBox(QStringLiteral("EMPRESA:"), this);
@@ -112,7 +140,11 @@ void UpdateEmpresas::build() {
     entries_[field] = e;
     history_->addField(e, field);
   }
+  return company;
+}
 
+// CONFIGURACION: the quotation defaults of the company.
+QGroupBox* UpdateEmpresas::buildDefaults() {
   auto* defaults = new QGroupBox(QStringLiteral("CONFIGURACION:"), this);
   auto* defaultsForm = new QFormLayout(defaults);
   moneda_ = new QComboBox(defaults);
@@ -140,7 +172,11 @@ void UpdateEmpresas::build() {
   defaultsForm->addRow(QStringLiteral("Honorarios:"), withButton(fee_, feeButton_));
   defaultsForm->addRow(QStringLiteral("Otros:"), otros_);
   defaultsForm->addRow(QStringLiteral("Nota:"), withButton(note_, noteButton_));
+  return defaults;
+}
 
+// NUMERO DE PARTES POR EMPRESA: the list, the photo and the buttons.
+QGroupBox* UpdateEmpresas::buildParts() {
   auto* partsBox = new QGroupBox(QStringLiteral("NUMERO DE PARTES POR EMPRESA:"), this);
   parts_ = new QTableWidget(0, 5, partsBox);
   parts_->setHorizontalHeaderLabels({QStringLiteral("Clave Empresa"), QStringLiteral("Num Parte"),
@@ -174,25 +210,11 @@ void UpdateEmpresas::build() {
   partsLayout->addLayout(partButtons, 1, 0, 1, 2);
   partsLayout->setColumnStretch(0, 3);
   partsLayout->setColumnStretch(1, 1);
+  return partsBox;
+}
 
-  accept_ = new QPushButton(QStringLiteral("&Aceptar"), this);
-  cancel_ = new QPushButton(QStringLiteral("Salir"), this);
-  for (QPushButton* b :
-       {feeButton_, noteButton_, newPart_, changePart_, deletePart_, import_, accept_, cancel_})
-    b->setAutoDefault(false);
-  auto* top = new QHBoxLayout;
-  top->addWidget(company, 3);
-  top->addWidget(defaults, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(accept_);
-  buttons->addWidget(cancel_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(partsBox, 1);
-  layout->addLayout(buttons);
-  resize(900, 640);
-
+// What the controls do.
+void UpdateEmpresas::connectControls() {
   connect(fee_, &QLineEdit::editingFinished, this, [this] {
     if (fee_->isModified()) feeLeft();
   });
@@ -209,9 +231,6 @@ void UpdateEmpresas::build() {
   connect(import_, &QPushButton::clicked, this, &UpdateEmpresas::importParts);
   connect(accept_, &QPushButton::clicked, this, &UpdateEmpresas::accept);
   connect(cancel_, &QPushButton::clicked, this, &UpdateEmpresas::reject);
-  auto* enterAsTab = new platform::EnterAsTab(this);
-  for (QPushButton* b : {deletePart_, newPart_, accept_}) enterAsTab->AddExcluded(b);
-  enterAsTab->Setup();
 }
 
 void UpdateEmpresas::load() {

@@ -11,6 +11,7 @@
 #include "quotation/ui/quotation_window_context.h"
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -83,7 +84,12 @@ class UpdateEmpresas : public QDialog {
   void reject() override;
 
  private:
+  // The form's sections, built in this order (the order of the focus chain).
   void build();
+  QGroupBox* buildCompany();
+  QGroupBox* buildDefaults();
+  QGroupBox* buildParts();
+  void connectControls();
   void load();
   void collect();
   CompanyDefaults defaultsOfForm() const;

@@ -133,8 +133,34 @@ void VentCotizador::build() {
   QPushButton* calculator =
       addButton(QStringLiteral("calculadora"), QStringLiteral("Calc"), QStringLiteral("Calculadora"));
   platform::connectCalculatorButton(calculator);
+  QGroupBox* companyBox = buildCompanies();
+  QGroupBox* quotationBox = buildQuotations();
+  QVBoxLayout* actions = buildActions();
 
-  // EMPRESAS
+  auto* top = new QHBoxLayout;
+  top->addWidget(calculator);
+  top->addWidget(heading);
+  top->addStretch();
+  auto* lists = new QVBoxLayout;
+  lists->addWidget(companyBox, 2);
+  lists->addWidget(quotationBox, 3);
+  auto* body = new QHBoxLayout;
+  body->addLayout(lists, 1);
+  body->addLayout(actions);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(body, 1);
+  resize(1100, 700);
+
+  // Without a company form only its delete is offered.
+  button(QStringLiteral("empresaNuevo"))->setEnabled(static_cast<bool>(context_.companyForm));
+  button(QStringLiteral("empresaEditar"))->setEnabled(static_cast<bool>(context_.companyForm));
+  connectControls();
+  showSummary();
+}
+
+// EMPRESAS: the list, its locator and buttons.
+QGroupBox* VentCotizador::buildCompanies() {
   auto* companyBox = new QGroupBox(QStringLiteral("EMPRESAS"), this);
   QStringList companyHeadings;
   for (const CompanyColumn& c : kCompanyColumns) companyHeadings << QString::fromUtf8(c.heading);
@@ -155,8 +181,11 @@ void VentCotizador::build() {
   auto* companyLayout = new QVBoxLayout(companyBox);
   companyLayout->addWidget(companies_, 1);
   companyLayout->addLayout(companyButtons);
+  return companyBox;
+}
 
-  // COTIZACIONES
+// COTIZACIONES: the list, its locator and buttons.
+QGroupBox* VentCotizador::buildQuotations() {
   auto* quotationBox = new QGroupBox(QStringLiteral("COTIZACIONES"), this);
   QStringList quotationHeadings;
   for (const tariff::ColumnDef& c : quotationColumns()) quotationHeadings << c.heading;
@@ -179,8 +208,11 @@ void VentCotizador::build() {
   auto* quotationLayout = new QVBoxLayout(quotationBox);
   quotationLayout->addWidget(quotations_, 1);
   quotationLayout->addLayout(quotationButtons);
+  return quotationBox;
+}
 
-  // INFORMACION:
+// INFORMACION: the highlighted quotation's amounts.
+QGroupBox* VentCotizador::buildSummary() {
   auto* infoBox = new QGroupBox(QStringLiteral("INFORMACION:"), this);
   auto* info = new QGridLayout(infoBox);
   int r = 0;
@@ -199,9 +231,13 @@ void VentCotizador::build() {
   }
   info->addWidget(new QLabel(QStringLiteral("Pesos"), infoBox), r - 1, 2);
   info->setRowStretch(r, 1);
+  return infoBox;
+}
 
+// The summary and the buttons beside the lists.
+QVBoxLayout* VentCotizador::buildActions() {
   auto* actions = new QVBoxLayout;
-  actions->addWidget(infoBox, 1);
+  actions->addWidget(buildSummary(), 1);
   actions->addWidget(addButton(QStringLiteral("imprimir"), QStringLiteral("Imprimir"),
                                QStringLiteral("Imprimir Cotización")));
   QPushButton* mail = addButton(QStringLiteral("correo"), QStringLiteral("Correo"), QString());
@@ -212,26 +248,10 @@ void VentCotizador::build() {
                 QStringLiteral("CONFIGURACION DEL SEGUIMIENTO DE LA COTIZACION"), QString());
   actions->addWidget(followUp);
   actions->addWidget(addButton(QStringLiteral("salir"), QStringLiteral("Salir"), QString()));
+  return actions;
+}
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(calculator);
-  top->addWidget(heading);
-  top->addStretch();
-  auto* lists = new QVBoxLayout;
-  lists->addWidget(companyBox, 2);
-  lists->addWidget(quotationBox, 3);
-  auto* body = new QHBoxLayout;
-  body->addLayout(lists, 1);
-  body->addLayout(actions);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(body, 1);
-  resize(1100, 700);
-
-  // Without a company form only its delete is offered.
-  button(QStringLiteral("empresaNuevo"))->setEnabled(static_cast<bool>(context_.companyForm));
-  button(QStringLiteral("empresaEditar"))->setEnabled(static_cast<bool>(context_.companyForm));
-
+void VentCotizador::connectControls() {
   connect(companyLocator_, &QLineEdit::textEdited, this, &VentCotizador::locateCompany);
   connect(quotationLocator_, &QLineEdit::textEdited, this, &VentCotizador::locateQuotationText);
   connect(quotations_, &QTableWidget::currentCellChanged, this, &VentCotizador::showSummary);
@@ -251,10 +271,10 @@ void VentCotizador::build() {
   });
   connect(quotations_, &QTableWidget::activated, this, &VentCotizador::changeQuotation);
   connect(button(QStringLiteral("imprimir")), &QPushButton::clicked, this, &VentCotizador::printQuotation);
-  connect(mail, &QPushButton::clicked, this, &VentCotizador::mailQuotation);
-  connect(followUp, &QPushButton::clicked, this, &VentCotizador::startFollowUpCatalogue);
+  connect(button(QStringLiteral("correo")), &QPushButton::clicked, this, &VentCotizador::mailQuotation);
+  connect(button(QStringLiteral("seguimiento")), &QPushButton::clicked, this,
+          &VentCotizador::startFollowUpCatalogue);
   connect(button(QStringLiteral("salir")), &QPushButton::clicked, this, &QWidget::close);
-  showSummary();
 }
 
 void VentCotizador::showEvent(QShowEvent* event) {

@@ -10,10 +10,12 @@
 #include "quotation/ui/quotation_window_context.h"
 #include "tariff/statement_runner.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace orvek::data {
 class BackgroundReader;
@@ -81,7 +83,13 @@ class VentCotizador : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's sections, built in this order (the order of the focus chain).
   void build();
+  QGroupBox* buildCompanies();
+  QGroupBox* buildQuotations();
+  QGroupBox* buildSummary();
+  QVBoxLayout* buildActions();
+  void connectControls();
   QPushButton* addButton(const QString& name, const QString& text, const QString& tip);
   void readCompanies(const QString& keepKey);
   void readQuotations(const QString& keepNumber);
