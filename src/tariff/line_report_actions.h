@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "data/sys_id.h"
 #include "output/mail_request.h"
 #include "output/report_run.h"
 
@@ -51,7 +52,7 @@ QString exportLineToExcelCaption();
 
 // The line a report action works on: the browse's current row.
 struct ReportLine {
-  qint64 sysId = 0;
+  data::SysId sysId = 0;
   QString fraccion;       // code without dots
   QString fraccionPunto;  // dotted code
   QString picture;        // file of the picture the browse shows; empty: none

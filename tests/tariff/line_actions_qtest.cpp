@@ -87,6 +87,17 @@ class LineActionsTest : public QObject {
   void browseKeysWinOverTheFramesAndReposition();
 
  private:
+  // Records the line reports the browse asks for and answers reportOutcome_.
+  class RecordingReporter : public LineReporter {
+   public:
+    explicit RecordingReporter(LineActionsTest* test) : test_(test) {}
+    output::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
+                                         const output::ReportRequest& request, QWidget*) const override;
+
+   private:
+    LineActionsTest* test_;
+  };
+
   BrowseFraccionesMexicanasNewWindow* openBrowse();
   void selectSysId(BrowseFraccionesMexicanasNewWindow* w, int sysId);
   void withHooks();
@@ -149,18 +160,23 @@ void LineActionsTest::cleanup() {
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
 }
 
+output::ReportOutcome LineActionsTest::RecordingReporter::showLineReport(data::DataContext& data,
+                                                                         data::SysId sysId,
+                                                                         const QString& picture,
+                                                                         const output::ReportRequest& request,
+                                                                         QWidget*) const {
+  test_->reports_.push_back({sysId, picture, request, &data == test_->browseContext_});
+  if (request.destination == output::ReportRequest::Destination::Pdf && test_->reportOutcome_.pdfWritten) {
+    QFile file(request.pdfFile);
+    if (file.open(QIODevice::WriteOnly)) file.write("%PDF-1.4\n");
+  }
+  return test_->reportOutcome_;
+}
+
 // Every hook filled with a recorder; windows "registered": VentCotizador,
 // BrowseImagenes, VentConversiones, VentPrintTarifa.
 void LineActionsTest::withHooks() {
-  context_.lineReport = [this](data::DataContext& data, qint64 sysId, const QString& picture,
-                               const output::ReportRequest& request, QWidget*) {
-    reports_.push_back({sysId, picture, request, &data == browseContext_});
-    if (request.destination == output::ReportRequest::Destination::Pdf && reportOutcome_.pdfWritten) {
-      QFile file(request.pdfFile);
-      if (file.open(QIODevice::WriteOnly)) file.write("%PDF-1.4\n");
-    }
-    return reportOutcome_;
-  };
+  context_.lineReporter = std::make_shared<RecordingReporter>(this);
   context_.mail = [this](QWidget*, const output::MailRequest& request) {
     mails_.push_back(request);
     if (whileMailing_) whileMailing_();

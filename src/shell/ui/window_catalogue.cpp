@@ -78,6 +78,15 @@ namespace orvek::shell {
 
 namespace {
 
+// The tariff browses' line report: RepFraccion through the report runner.
+class RepFraccionReporter : public tariff::LineReporter {
+ public:
+  output::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
+                                       const output::ReportRequest& request, QWidget* parent) const override {
+    return output::runRepFraccion(data, sysId, request, nullptr, parent, picture);
+  }
+};
+
 MailSetup& mailSetup() {
   static MailSetup setup;
   return setup;
@@ -236,10 +245,7 @@ tariff::TariffWindowContext plainTariffContext(const WindowRequest& request,
     callRegisteredWindow(procedure, data, parent, positions);
   };
   c.startWindow = &startRegisteredWindow;
-  c.lineReport = [](data::DataContext& data, qint64 sysId, const QString& picture,
-                    const output::ReportRequest& report, QWidget* parent) {
-    return output::runRepFraccion(data, sysId, report, nullptr, parent, picture);
-  };
+  c.lineReporter = std::make_shared<RepFraccionReporter>();
   return c;
 }
 

@@ -12,10 +12,10 @@ LineReportCalls lineReportCalls(const TariffWindowContext& context, data::DataCo
   calls.notice = [context, window](const QString& title, const QString& text) {
     context.notice(window, title, text);
   };
-  if (context.lineReport) {
-    calls.report = [report = context.lineReport, &data, window](const ReportLine& line,
-                                                                const output::ReportRequest& request) {
-      return report(data, line.sysId, line.picture, request, window);
+  if (context.lineReporter) {
+    calls.report = [reporter = context.lineReporter, &data, window](const ReportLine& line,
+                                                                    const output::ReportRequest& request) {
+      return reporter->showLineReport(data, line.sysId, line.picture, request, window);
     };
   }
   calls.chooseSaveFile = [context, window](const QString& start) {
@@ -26,10 +26,10 @@ LineReportCalls lineReportCalls(const TariffWindowContext& context, data::DataCo
   return calls;
 }
 
-bool lineReportOffered(const TariffWindowContext& context) { return static_cast<bool>(context.lineReport); }
+bool lineReportOffered(const TariffWindowContext& context) { return static_cast<bool>(context.lineReporter); }
 
 bool lineMailOffered(const TariffWindowContext& context) {
-  return static_cast<bool>(context.lineReport) && static_cast<bool>(context.mail);
+  return static_cast<bool>(context.lineReporter) && static_cast<bool>(context.mail);
 }
 
 }  // namespace orvek::tariff

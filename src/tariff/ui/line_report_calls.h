@@ -12,7 +12,7 @@ class DataContext;
 namespace orvek::tariff {
 
 // The calls of the report actions for a tariff browse `window`: messages
-// through the context's notice, the line report through its lineReport on
+// through the context's notice, the line report through its lineReporter on
 // `data` (the browse's data context), the save dialog "Guardar Archivo"
 // ("Archivos PDF (*.pdf)", through the context's fileDialog) and the mail window through the context's mail.
 // The program folder is platform::programFolder(). GUI thread; `data` and `window` must outlive the calls.

@@ -10,6 +10,7 @@
 #include "output/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_sql.h"
+#include "tariff/ui/line_reporter.h"
 #include "tariff/update_dispatch.h"
 
 class QWidget;
@@ -69,13 +70,9 @@ struct TariffWindowContext {
   // `from` (in the frame when `from` is in it); returns at once. `data` is the
   // caller's context, whose connection the new one is opened like.
   std::function<void(const QString& procedure, data::DataContext& data, QWidget* from)> startWindow;
-  // The tariff-line report (RepFraccion) of the sFracciones row `sysId`, read
-  // on `data`, with `picture` (the picture file the browse shows; empty: none)
-  // to the request's destination; returns when the output is done. Empty: the
-  // browses' "Imprimir" and "Correo" stay inactive.
-  std::function<output::ReportOutcome(data::DataContext& data, qint64 sysId, const QString& picture,
-                                      const output::ReportRequest& request, QWidget* parent)>
-      lineReport;
+  // The tariff-line report. None: the browses' "Imprimir" and "Correo" stay
+  // inactive.
+  std::shared_ptr<const LineReporter> lineReporter;
 
   bool canOpen(const QString& procedure) const { return hasWindow && hasWindow(procedure); }
   // callWindow / startWindow when `procedure` has a window; false otherwise.
