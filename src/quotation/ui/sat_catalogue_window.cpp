@@ -24,36 +24,18 @@ SatCatalogueWindow::SatCatalogueWindow(SatCatalogue catalogue, QuotationWindowCo
   connect(model_, &SatRowsModel::readFailed, this,
           [this](const QString& error) { context_.message(this, QString(), error); });
 
-  auto* heading = new QLabel(def_.heading, this);
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
-  list_ = new QTableView(this);
-  setUpSatList(list_, model_, def_, [this](int column) { sortBy(column); });
-  search_ = new QLineEdit(this);
-  search_->setMaxLength(99);
-  close_ = new QPushButton(QStringLiteral("Cerrar"), this);
-  close_->setAutoDefault(false);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(heading);
-  top->addStretch();
+  const SatListControls controls = makeSatListControls(this, def_, model_, QStringLiteral("Cerrar"),
+                                                       [this](int column) { sortBy(column); });
+  list_ = controls.list;
+  search_ = controls.search;
+  close_ = controls.close;
   if (catalogue == SatCatalogue::ProductosServicios) {
     kind_ = new QComboBox(this);
     kind_->addItems({kindProducto(), kindServicio()});
-    top->addWidget(new QLabel(QStringLiteral("Tipo:"), this));
-    top->addWidget(kind_);
+    controls.top->addWidget(new QLabel(QStringLiteral("Tipo:"), this));
+    controls.top->addWidget(kind_);
   }
-  top->addWidget(new QLabel(QStringLiteral("Buscar:"), this));
-  top->addWidget(search_, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(close_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(list_, 1);
-  layout->addLayout(bottom);
-  resize(900, 520);
+  layOutSatWindow(this, controls, QSize(900, 520));
 
   connect(search_, &QLineEdit::editingFinished, this, [this] {
     if (search_->text() != searched_) search();

@@ -1,9 +1,14 @@
 #include "quotation/ui/sat_list_view.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include "quotation/sat_rows_model.h"
 #include "tariff/ui/row_list_view.h"
@@ -79,6 +84,38 @@ void displaySatView(QTableView* view, SatRowsModel* model, const SatView& shown,
   if (!s) message(s.error().text());
   showSatOrder(view, model);
   if (model->rowCount() > 0) view->setCurrentIndex(model->index(0, 1));
+}
+
+SatListControls makeSatListControls(QWidget* window, const SatCatalogueDef& def, SatRowsModel* model,
+                                    const QString& closeCaption, std::function<void(int column)> sortBy) {
+  SatListControls c;
+  auto* heading = new QLabel(def.heading, window);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  c.list = new QTableView(window);
+  setUpSatList(c.list, model, def, std::move(sortBy));
+  c.search = new QLineEdit(window);
+  c.search->setMaxLength(99);
+  c.close = new QPushButton(closeCaption, window);
+  c.close->setAutoDefault(false);
+  c.top = new QHBoxLayout;
+  c.top->addWidget(heading);
+  c.top->addStretch();
+  return c;
+}
+
+void layOutSatWindow(QWidget* window, const SatListControls& controls, QSize size) {
+  controls.top->addWidget(new QLabel(QStringLiteral("Buscar:"), window));
+  controls.top->addWidget(controls.search, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(controls.close);
+  auto* layout = new QVBoxLayout(window);
+  layout->addLayout(controls.top);
+  layout->addWidget(controls.list, 1);
+  layout->addLayout(bottom);
+  window->resize(size);
 }
 
 void onSatRowActivated(QTableView* view, QObject* owner, std::function<void()> activate) {

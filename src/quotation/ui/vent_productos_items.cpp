@@ -28,30 +28,12 @@ VentProductosItems::VentProductosItems(QuotationWindowContext context, const QSt
   connect(model_, &SatRowsModel::readFailed, this,
           [this](const QString& error) { context_.message(this, QString(), error); });
 
-  auto* heading = new QLabel(def.heading, this);
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
-  list_ = new QTableView(this);
-  setUpSatList(list_, model_, def, [this](int column) { sortBy(column); });
-  search_ = new QLineEdit(this);
-  search_->setMaxLength(99);
-  close_ = new QPushButton(QStringLiteral("Close"), this);
-  close_->setAutoDefault(false);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(heading);
-  top->addStretch();
-  top->addWidget(new QLabel(QStringLiteral("Buscar:"), this));
-  top->addWidget(search_, 1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(close_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(list_, 1);
-  layout->addLayout(bottom);
-  resize(860, 500);
+  const SatListControls controls =
+      makeSatListControls(this, def, model_, QStringLiteral("Close"), [this](int column) { sortBy(column); });
+  list_ = controls.list;
+  search_ = controls.search;
+  close_ = controls.close;
+  layOutSatWindow(this, controls, QSize(860, 500));
 
   connect(search_, &QLineEdit::textEdited, this, &VentProductosItems::locate);
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
