@@ -27,7 +27,6 @@
 #include "platform/day_numbers.h"
 #include "platform/ui/calculator.h"
 #include "quotation/quotation_store.h"
-#include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_cotizacion_partida.h"
 #include "tariff/delete_request.h"
 #include "tariff/window_codes.h"
@@ -281,6 +280,7 @@ QGroupBox* UpdateCotizacion::buildBrokerAccount() {
   auto* broker = new QGroupBox(QStringLiteral("CUENTA AGENCIA ADUANAL"), this);
   auto* b = new QGridLayout(broker);
   fee_ = new QLineEdit(this);
+  feeKey_.emplace(context_, Catalogue::Honorarios, fee_, this);
   fee_->setMaxLength(20);
   feeButton_ = new QPushButton(QStringLiteral("..."), this);
   feeButton_->setObjectName(QStringLiteral("feeLookup"));
@@ -339,6 +339,7 @@ QWidget* UpdateCotizacion::buildFollowUp() {
 
 QHBoxLayout* UpdateCotizacion::buildBottom() {
   note_ = new QLineEdit(this);
+  noteKey_.emplace(context_, Catalogue::Notas, note_, this);
   note_->setMaxLength(20);
   noteButton_ = new QPushButton(QStringLiteral("..."), this);
   noteButton_->setObjectName(QStringLiteral("noteLookup"));
@@ -621,61 +622,21 @@ void UpdateCotizacion::companyChosen() {
 
 void UpdateCotizacion::feeLeft() {
   recalc();
-  const QString key = fee_->text().trimmed();
-  if (key.isEmpty()) return;
-  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
-  if (!fees.open()) return;
-  fees.clear();
-  fees.setValue(Honorarios::CLAVE, key);
-  const bool found = fees.tryFetch(QStringLiteral("SHO:PKCLAVE"));
-  fees.close();
-  if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted) {
-    fee_->setText(fees.clipped(Honorarios::CLAVE));
-    recalc();
-  } else {
-    fee_->setFocus();
-  }
+  if (feeKey_->left() == CatalogueKeyEntry::Left::Chosen) recalc();
 }
 
 void UpdateCotizacion::feeLookup() {
-  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
-  fees.clear();
-  fees.setValue(Honorarios::CLAVE, fee_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    fee_->setText(fees.clipped(Honorarios::CLAVE));
+  feeKey_->lookup();
   recalc();
 }
 
 void UpdateCotizacion::noteLeft() {
   collect();
-  const QString key = note_->text().trimmed();
-  if (key.isEmpty()) return;
-  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
-  if (!notes.open()) return;
-  notes.clear();
-  notes.setValue(NotasCotizacion::CLAVE, key);
-  const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
-  notes.close();
-  if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted) {
-    note_->setText(notes.clipped(NotasCotizacion::CLAVE));
-    collect();
-  } else {
-    note_->setFocus();
-  }
+  if (noteKey_->left() == CatalogueKeyEntry::Left::Chosen) collect();
 }
 
 void UpdateCotizacion::noteLookup() {
-  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
-  notes.clear();
-  notes.setValue(NotasCotizacion::CLAVE, note_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    note_->setText(notes.clipped(NotasCotizacion::CLAVE));
+  noteKey_->lookup();
   collect();
 }
 

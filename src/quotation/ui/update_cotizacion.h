@@ -1,12 +1,14 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QDialog>
 
 #include "quotation/quotation_calc.h"
 #include "quotation/quotation_form_rules.h"
+#include "quotation/ui/catalogue_key_entry.h"
 #include "quotation/ui/quotation_window_context.h"
 
 class QCheckBox;
@@ -146,6 +148,9 @@ class UpdateCotizacion : public QDialog {
   QPushButton* info_[3] = {};
   QPushButton* feeButton_ = nullptr;
   QPushButton* noteButton_ = nullptr;
+  // The fee and note keys, checked against their catalogues.
+  std::optional<CatalogueKeyEntry> feeKey_;
+  std::optional<CatalogueKeyEntry> noteKey_;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool displaying_ = false;

@@ -24,7 +24,6 @@
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
-#include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_num_parte_x_empresa.h"
 #include "tariff/window_codes.h"
 
@@ -155,12 +154,14 @@ QGroupBox* UpdateEmpresas::buildDefaults() {
   iva_ = new QComboBox(defaults);
   iva_->setToolTip(QStringLiteral("Iva"));
   fee_ = new QLineEdit(defaults);
+  feeKey_.emplace(context_, Catalogue::Honorarios, fee_, this);
   fee_->setMaxLength(20);
   feeButton_ = new QPushButton(QStringLiteral("..."), defaults);
   otros_ = new QLineEdit(defaults);
   otros_->setValidator(decimalValidator(9, otros_));
   otros_->setAlignment(Qt::AlignRight);
   note_ = new QLineEdit(defaults);
+  noteKey_.emplace(context_, Catalogue::Notas, note_, this);
   note_->setMaxLength(20);
   noteButton_ = new QPushButton(QStringLiteral("..."), defaults);
   auto withButton = [defaults](QLineEdit* e, QPushButton* b) {
@@ -377,57 +378,17 @@ void UpdateEmpresas::showPhoto() {
 
 void UpdateEmpresas::feeLeft() {
   fee_->setModified(false);
-  const QString key = fee_->text().trimmed();
-  if (key.isEmpty()) return;
-  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
-  if (!fees.open()) return;
-  fees.clear();
-  fees.setValue(QStringLiteral("CLAVE"), key);
-  const bool found = fees.tryFetch(QStringLiteral("SHO:PKCLAVE"));
-  fees.close();
-  if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
-  else
-    fee_->setFocus();
+  feeKey_->left();
 }
 
-void UpdateEmpresas::feeLookup() {
-  data::Table& fees = context_.data->table(QStringLiteral("sHonorarios"));
-  fees.clear();
-  fees.setValue(QStringLiteral("CLAVE"), fee_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Honorarios, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    fee_->setText(fees.clipped(QStringLiteral("CLAVE")));
-}
+void UpdateEmpresas::feeLookup() { feeKey_->lookup(); }
 
 void UpdateEmpresas::noteLeft() {
   note_->setModified(false);
-  const QString key = note_->text().trimmed();
-  if (key.isEmpty()) return;
-  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
-  if (!notes.open()) return;
-  notes.clear();
-  notes.setValue(QStringLiteral("CLAVE"), key);
-  const bool found = notes.tryFetch(QStringLiteral("SNO:PKCLAVE"));
-  notes.close();
-  if (found) return;
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
-  else
-    note_->setFocus();
+  noteKey_->left();
 }
 
-void UpdateEmpresas::noteLookup() {
-  data::Table& notes = context_.data->table(QStringLiteral("sNotasCotizacion"));
-  notes.clear();
-  notes.setValue(QStringLiteral("CLAVE"), note_->text().trimmed());
-  if (CatalogueBrowse::run(context_, Catalogue::Notas, tariff::RequestSelect, this) ==
-      tariff::ResponseCompleted)
-    note_->setText(notes.clipped(QStringLiteral("CLAVE")));
-}
+void UpdateEmpresas::noteLookup() { noteKey_->lookup(); }
 
 void UpdateEmpresas::accept() {
   if (worker_) return;

@@ -2,12 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
 #include "platform/ui/field_history.h"
 #include "quotation/company_store.h"
 #include "quotation/quotation_store.h"
+#include "quotation/ui/catalogue_key_entry.h"
 #include "quotation/ui/quotation_window_context.h"
 
 class QComboBox;
@@ -114,6 +116,9 @@ class UpdateEmpresas : public QDialog {
   QLineEdit* otros_ = nullptr;
   QLineEdit* note_ = nullptr;
   QPushButton* noteButton_ = nullptr;
+  // The fee and note keys, checked against their catalogues.
+  std::optional<CatalogueKeyEntry> feeKey_;
+  std::optional<CatalogueKeyEntry> noteKey_;
   QTableWidget* parts_ = nullptr;
   platform::PictureBox* photo_ = nullptr;
   QPushButton* newPart_ = nullptr;
