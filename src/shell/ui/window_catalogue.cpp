@@ -294,12 +294,26 @@ QWidget* keepContext(QWidget* window, const WindowRequest& request) {
   return window;
 }
 
+// Registers the window of `procedure`, made by `make` on the request's data
+// context; a request without a context opens nothing.
+void addWindow(WindowRegistry& registry, const QString& procedure, WindowRegistry::Factory make) {
+  registry.add(procedure, [make = std::move(make)](const WindowRequest& request) -> QWidget* {
+    return request.context ? make(request) : nullptr;
+  });
+}
+
+// The same for a window that keeps the data context it is made on.
+void addKeptWindow(WindowRegistry& registry, const QString& procedure, WindowRegistry::Factory make) {
+  addWindow(registry, procedure, [make = std::move(make)](const WindowRequest& request) -> QWidget* {
+    return keepContext(make(request), request);
+  });
+}
+
 // Registers a started viewer that needs only its viewer context.
 template <typename Window>
 void addViewer(WindowRegistry& registry, const QString& procedure, tariff::FraccionSeleccionada& selected,
                WindowPositions* positions) {
-  registry.add(procedure, [&selected, positions](const WindowRequest& request) -> QWidget* {
-    if (!request.context) return nullptr;
+  addWindow(registry, procedure, [&selected, positions](const WindowRequest& request) -> QWidget* {
     return new Window(viewerContext(request, selected, positions));
   });
 }
@@ -314,19 +328,17 @@ void registerDocumentViewers(WindowRegistry& registry, tariff::FraccionSeleccion
   addViewer<measures::VentMostrarDocumentosExtras>(registry, QStringLiteral("VentMostrarDocumentosExtras"),
                                                    selected, positions);
   addViewer<measures::VentProsec>(registry, QStringLiteral("VentProsec"), selected, positions);
-  registry.add(QStringLiteral("VentBitacoraPublicaciones"),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return new measures::VentBitacoraPublicaciones(viewerContext(request, selected, positions));
-               });
+  addWindow(registry, QStringLiteral("VentBitacoraPublicaciones"),
+            [&selected, positions](const WindowRequest& request) -> QWidget* {
+              return new measures::VentBitacoraPublicaciones(viewerContext(request, selected, positions));
+            });
   for (const char* procedure : {"VentIndice", "VentReglasdeEconomia", "VentIMMEX"}) {
     const auto document = measures::fixedDocument(QString::fromLatin1(procedure));
-    registry.add(QString::fromLatin1(procedure),
-                 [&selected, positions, document = *document](const WindowRequest& request) -> QWidget* {
-                   if (!request.context) return nullptr;
-                   return new measures::FixedDocumentViewer(viewerContext(request, selected, positions),
-                                                            document);
-                 });
+    addWindow(registry, QString::fromLatin1(procedure),
+              [&selected, positions, document = *document](const WindowRequest& request) -> QWidget* {
+                return new measures::FixedDocumentViewer(viewerContext(request, selected, positions),
+                                                         document);
+              });
   }
 }
 
@@ -371,34 +383,30 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
 // The quotation window: started from the menu on a context of its own, called
 // by the launcher on the frame's. It keeps its context alive while it is open.
 void registerQuotationWindow(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QString::fromLatin1(quotation::VentCotizador::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(new quotation::VentCotizador(quotationContext(request, positions)),
-                                    request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(quotation::VentCotizador::kProcedure),
+                [positions](const WindowRequest& request) {
+                  return new quotation::VentCotizador(quotationContext(request, positions));
+                });
 }
 
 // The address book, started from the menu on a context of its own.
 void registerMailWindows(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QString::fromLatin1(admin::BrowseEmails::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(new admin::BrowseEmails(mailContext(request, positions)), request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(admin::BrowseEmails::kProcedure),
+                [positions](const WindowRequest& request) {
+                  return new admin::BrowseEmails(mailContext(request, positions));
+                });
 }
 
 // The update history ("Versiones" > "Historial") and the update window, each
 // started on a context of its own that it keeps.
 void registerUpdateWindows(WindowRegistry& registry) {
-  registry.add(QString::fromLatin1(admin::BrowseActualizaciones::kProcedure),
-               [](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return new admin::BrowseActualizaciones(
-                     request.context, {}, [](QWidget* parent, const QString& title, const QString& text) {
-                       showUserMessage(parent, title, text, QMessageBox::NoIcon);
-                     });
-               });
+  addWindow(registry, QString::fromLatin1(admin::BrowseActualizaciones::kProcedure),
+            [](const WindowRequest& request) -> QWidget* {
+              return new admin::BrowseActualizaciones(
+                  request.context, {}, [](QWidget* parent, const QString& title, const QString& text) {
+                    showUserMessage(parent, title, text, QMessageBox::NoIcon);
+                  });
+            });
   // The update window, started from the menu and launcher button 8 on a
   // context of its own; one at a time (a second start brings it forward).
   registry.add(QString::fromLatin1(admin::VentGActualizacionSistema::kProcedure),
@@ -432,12 +440,10 @@ void registerUpdateWindows(WindowRegistry& registry) {
 
 // The configuration form, started from the menu on a context of its own.
 void registerConfiguration(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QString::fromLatin1(admin::UpdateConfiguracion::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(new admin::UpdateConfiguracion(configurationContext(request, positions)),
-                                    request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(admin::UpdateConfiguracion::kProcedure),
+                [positions](const WindowRequest& request) {
+                  return new admin::UpdateConfiguracion(configurationContext(request, positions));
+                });
 }
 
 // The windows that reach the vendor: the about box (menu), the contact window
@@ -448,11 +454,10 @@ void registerSupportWindows(WindowRegistry& registry, WindowPositions* positions
                [positions](const WindowRequest& request) -> QWidget* {
                  return keepContext(new admin::VentAcercaDeKavel(mailContext(request, positions)), request);
                });
-  registry.add(QString::fromLatin1(admin::VentContactanos::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(new admin::VentContactanos(mailContext(request, positions)), request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(admin::VentContactanos::kProcedure),
+                [positions](const WindowRequest& request) {
+                  return new admin::VentContactanos(mailContext(request, positions));
+                });
   registry.add(QString::fromLatin1(admin::VentEmailSupport::kProcedure),
                [positions](const WindowRequest& request) -> QWidget* {
                  return keepContext(new admin::VentEmailSupport(mailContext(request, positions)), request);
@@ -462,10 +467,10 @@ void registerSupportWindows(WindowRegistry& registry, WindowPositions* positions
 // The unit converter: started from the menu on a context of its own, called
 // by the frame's F12 on the frame's.
 void registerUnitConverter(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QStringLiteral("VentConversiones"), [positions](const WindowRequest& request) -> QWidget* {
-    if (!request.context) return nullptr;
-    return new quotation::VentConversiones(quotationContext(request, positions));
-  });
+  addWindow(registry, QStringLiteral("VentConversiones"),
+            [positions](const WindowRequest& request) -> QWidget* {
+              return new quotation::VentConversiones(quotationContext(request, positions));
+            });
 }
 
 // The SAT catalogues, called from the launcher's "CFDI 3.3" popup on the
@@ -475,11 +480,10 @@ void registerSatCatalogues(WindowRegistry& registry, WindowPositions* positions)
   for (const auto which :
        {quotation::SatCatalogue::ProductosServicios, quotation::SatCatalogue::MaterialesPeligrosos,
         quotation::SatCatalogue::Embalajes}) {
-    registry.add(quotation::satCatalogue(which).procedure,
-                 [which, positions](const WindowRequest& request) -> QWidget* {
-                   if (!request.context) return nullptr;
-                   return new quotation::SatCatalogueWindow(which, quotationContext(request, positions));
-                 });
+    addWindow(registry, quotation::satCatalogue(which).procedure,
+              [which, positions](const WindowRequest& request) -> QWidget* {
+                return new quotation::SatCatalogueWindow(which, quotationContext(request, positions));
+              });
   }
 }
 
@@ -487,12 +491,10 @@ void registerSatCatalogues(WindowRegistry& registry, WindowPositions* positions)
 // the frame's F10 and the launcher's image button.
 void registerImageBrowse(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                          WindowPositions* positions) {
-  registry.add(QString::fromLatin1(tariff::BrowseImagenes::kProcedure),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(new tariff::BrowseImagenes(tariffContext(request, selected, positions)),
-                                    request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(tariff::BrowseImagenes::kProcedure),
+                [&selected, positions](const WindowRequest& request) {
+                  return new tariff::BrowseImagenes(tariffContext(request, selected, positions));
+                });
 }
 
 // The synonym maintenance (menu "Sinónimos de Fracciones F5" and the frame's
@@ -500,34 +502,31 @@ void registerImageBrowse(WindowRegistry& registry, tariff::FraccionSeleccionada&
 // connection of its own).
 void registerSynonymWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                             WindowPositions* positions) {
-  registry.add(
-      QStringLiteral("BrowseSinonimos"), [&selected, positions](const WindowRequest& request) -> QWidget* {
-        if (!request.context) return nullptr;
-        return keepContext(new tariff::BrowseSinonimos(tariffContext(request, selected, positions)), request);
-      });
-  registry.add(
-      QStringLiteral("VentSubirInfo"), [&selected, positions](const WindowRequest& request) -> QWidget* {
-        if (!request.context) return nullptr;
-        return keepContext(new tariff::VentSubirInfo(tariffContext(request, selected, positions)), request);
-      });
+  addKeptWindow(registry, QStringLiteral("BrowseSinonimos"),
+                [&selected, positions](const WindowRequest& request) {
+                  return new tariff::BrowseSinonimos(tariffContext(request, selected, positions));
+                });
+  addKeptWindow(registry, QStringLiteral("VentSubirInfo"),
+                [&selected, positions](const WindowRequest& request) {
+                  return new tariff::VentSubirInfo(tariffContext(request, selected, positions));
+                });
 }
 
 // The quotation catalogues. The follow-up catalogue is started (the quotation
 // window opens it on a context of its own); the fee and note browses, the
 // company picker and the country picker are called on their caller's context.
 void registerQuotationCatalogues(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QStringLiteral("BrowseSeguimientoCot"), [positions](const WindowRequest& request) -> QWidget* {
-    if (!request.context) return nullptr;
-    return new quotation::CatalogueBrowse(quotationContext(request, positions),
-                                          quotation::Catalogue::SeguimientoCot);
-  });
+  addWindow(registry, QStringLiteral("BrowseSeguimientoCot"),
+            [positions](const WindowRequest& request) -> QWidget* {
+              return new quotation::CatalogueBrowse(quotationContext(request, positions),
+                                                    quotation::Catalogue::SeguimientoCot);
+            });
   for (const auto which : {quotation::Catalogue::Honorarios, quotation::Catalogue::Notas,
                            quotation::Catalogue::Empresas, quotation::Catalogue::Paises}) {
-    registry.add(quotation::catalogue(which).browseProcedure,
-                 [which, positions](const WindowRequest& request) -> QWidget* {
-                   if (!request.context) return nullptr;
-                   return new quotation::CatalogueBrowse(quotationContext(request, positions), which);
-                 });
+    addWindow(registry, quotation::catalogue(which).browseProcedure,
+              [which, positions](const WindowRequest& request) -> QWidget* {
+                return new quotation::CatalogueBrowse(quotationContext(request, positions), which);
+              });
   }
 }
 
@@ -536,17 +535,14 @@ void registerQuotationCatalogues(WindowRegistry& registry, WindowPositions* posi
 // first line.
 void registerUsTariffWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                              WindowPositions* positions) {
-  registry.add(QStringLiteral("BrowseFraccionesUSA"),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 return keepContext(
-                     new tariff::BrowseFraccionesUSA(tariffContext(request, selected, positions)), request);
-               });
-  registry.add(
-      QStringLiteral("BrowseCapSecUSA"), [&selected, positions](const WindowRequest& request) -> QWidget* {
-        if (!request.context) return nullptr;
-        return keepContext(new tariff::BrowseCapSecUSA(tariffContext(request, selected, positions)), request);
-      });
+  addKeptWindow(registry, QStringLiteral("BrowseFraccionesUSA"),
+                [&selected, positions](const WindowRequest& request) {
+                  return new tariff::BrowseFraccionesUSA(tariffContext(request, selected, positions));
+                });
+  addKeptWindow(registry, QStringLiteral("BrowseCapSecUSA"),
+                [&selected, positions](const WindowRequest& request) {
+                  return new tariff::BrowseCapSecUSA(tariffContext(request, selected, positions));
+                });
 }
 
 // The printed tariff, started from the menu on a context of its own; its line
