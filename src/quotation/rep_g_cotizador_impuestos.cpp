@@ -5,6 +5,7 @@
 #include "data/borrowed_table.h"
 #include "data/data_context.h"
 #include "data/schema/quotation_fields.h"
+#include "data/schema/tariff_fields.h"
 #include "data/table.h"
 #include "output/report_image.h"
 #include "platform/clip.h"
@@ -346,9 +347,9 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
   data::BorrowedTable borrowed(f);
   for (Line& line : lines_) {
     f.clear();
-    f.setValue(QStringLiteral("FRACCION"), line.row.value(CotizacionPartida::FRACCION));
+    f.setValue(Fracciones::FRACCION, line.row.value(CotizacionPartida::FRACCION));
     if (borrowed.ok() && f.tryFetch(QStringLiteral("SFRACC:AKFRACCION")))
-      line.descripcion = f.record().clipped(QStringLiteral("DESCRIPCION"));
+      line.descripcion = f.record().clipped(Fracciones::DESCRIPCION);
     else
       run.showMessage(QStringLiteral("Error en fraccion ") + f.lastError().text, kSistema);
   }

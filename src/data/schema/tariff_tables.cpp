@@ -2,39 +2,41 @@
 // summarised lists, rate history, legends, synonyms, images and units.
 #include "data/schema/schema_builder.h"
 #include "data/schema/table_groups.h"
+#include "data/schema/tariff_fields.h"
 
 namespace orvek::data {
 
 using namespace schema;
+using namespace fields;
 
 void declareTariffTables(Dictionary& d) {
   table(d, "sFracciones", "SFRACC",
-        {i32("SYSID"),
-         txt("FRACCION", 10),
-         txt("FRACCIONPUNTO", 10),
-         txt("DESCRIPCION", 9999),
-         txt("UMCLAVE", 2),
-         txt("UMABREVIACION", 4),
-         txt("ADVIMPOTXT", 19),
-         dec("ADVIMPONUM", 7, 2),
-         i32("TIPOTASAADVIMPO"),
-         txt("ADVEXPOTXT", 19),
-         dec("ADVEXPONUM", 7, 2),
-         i32("TIPOTASAADVEXPO"),
-         dec("TASAIVAFRANJA", 7, 2),
-         dec("TASAIVAINTERIOR", 7, 2),
-         dec("TASAISAN", 7, 2),
-         chr("ARANCELMIXTO", 1),
-         dec("TASAMIXTA", 11, 6),
-         chr("DOF", 8),
-         txt("NOTAS", 9999),
-         txt("HISTORICO", 9999),
-         chr("ARANCELESPECIFICO", 1),
-         chr("TIPOVEHICULO", 1),
-         chr("APLICAISAN", 1),
-         chr("APLICAIEPS", 1),
-         i32("NIVEL"),
-         txt("NICO", 14)})
+        {i32(Fracciones::SYSID),
+         txt(Fracciones::FRACCION, 10),
+         txt(Fracciones::FRACCIONPUNTO, 10),
+         txt(Fracciones::DESCRIPCION, 9999),
+         txt(Fracciones::UMCLAVE, 2),
+         txt(Fracciones::UMABREVIACION, 4),
+         txt(Fracciones::ADVIMPOTXT, 19),
+         dec(Fracciones::ADVIMPONUM, 7, 2),
+         i32(Fracciones::TIPOTASAADVIMPO),
+         txt(Fracciones::ADVEXPOTXT, 19),
+         dec(Fracciones::ADVEXPONUM, 7, 2),
+         i32(Fracciones::TIPOTASAADVEXPO),
+         dec(Fracciones::TASAIVAFRANJA, 7, 2),
+         dec(Fracciones::TASAIVAINTERIOR, 7, 2),
+         dec(Fracciones::TASAISAN, 7, 2),
+         chr(Fracciones::ARANCELMIXTO, 1),
+         dec(Fracciones::TASAMIXTA, 11, 6),
+         chr(Fracciones::DOF, 8),
+         txt(Fracciones::NOTAS, 9999),
+         txt(Fracciones::HISTORICO, 9999),
+         chr(Fracciones::ARANCELESPECIFICO, 1),
+         chr(Fracciones::TIPOVEHICULO, 1),
+         chr(Fracciones::APLICAISAN, 1),
+         chr(Fracciones::APLICAIEPS, 1),
+         i32(Fracciones::NIVEL),
+         txt(Fracciones::NICO, 14)})
       .key("SFRACC:PKSYSID", "sFracc_PKSysID", "Por SysID", {"SYSID"}, Primary)
       .key("SFRACC:AKFRACCIONSYSID", "sFracc_AKFraccionSysID", "Por Fraccion/SysID", {"FRACCION", "SYSID"},
            Unique)

@@ -3,16 +3,19 @@
 // rates and IEPS entries. Written only by data updates.
 #include "data/schema/schema_builder.h"
 #include "data/schema/table_groups.h"
+#include "data/schema/treaty_fields.h"
 
 namespace orvek::data {
 
 using namespace schema;
+using namespace fields;
 
 void declareTreatyTables(Dictionary& d) {
   table(d, "sTLCS", "STLC",
-        {i32("SYSID"), txt("FRACCION", 10), txt("PAIS", 3), i32("ORDEN"), txt("TASATXT", 44), i32("TIPOTASA"),
-         dec("TASA1NUM", 7, 2), dec("FACTOR1", 13, 8), dec("TASA2NUM", 7, 2), dec("FACTOR2", 13, 8),
-         chr("DOF", 8), txt("NOTAS", 999), txt("NICO", 2)})
+        {i32(TLCS::SYSID), txt(TLCS::FRACCION, 10), txt(TLCS::PAIS, 3), i32(TLCS::ORDEN),
+         txt(TLCS::TASATXT, 44), i32(TLCS::TIPOTASA), dec(TLCS::TASA1NUM, 7, 2), dec(TLCS::FACTOR1, 13, 8),
+         dec(TLCS::TASA2NUM, 7, 2), dec(TLCS::FACTOR2, 13, 8), chr(TLCS::DOF, 8), txt(TLCS::NOTAS, 999),
+         txt(TLCS::NICO, 2)})
       .key("STLC:PKFRACCIONPAIS", "sTlc_PKFraccionPais", "Por Fraccion/Pais", {"FRACCION", "PAIS"}, Primary)
       .key("STLC:AKFRACCIONORDEN", "sTlc_AKFraccionOrden", "Por Fraccion/Orden", {"FRACCION", "ORDEN"},
            Unique)
@@ -89,9 +92,9 @@ void declareTreatyTables(Dictionary& d) {
       .rule("ARTICULO", {"5"}, "Articulo", "'5.- RF & FF'");
 
   table(d, "sIEPS", "SIE",
-        {i32("CONSECUTIVO"), txt("FRACCION_SIN_PUNTO", 10), txt("FRACCION_CON_PUNTO", 10),
-         chr("FUNDAMENTO", 1000), chr("CONDICION", 5000), dec("TASA", 7, 2), dec("TASAESPECIFICO", 9, 3),
-         txt("NICO", 2)})
+        {i32(IEPS::CONSECUTIVO), txt(IEPS::FRACCION_SIN_PUNTO, 10), txt(IEPS::FRACCION_CON_PUNTO, 10),
+         chr(IEPS::FUNDAMENTO, 1000), chr(IEPS::CONDICION, 5000), dec(IEPS::TASA, 7, 2),
+         dec(IEPS::TASAESPECIFICO, 9, 3), txt(IEPS::NICO, 2)})
       .key("SIE:PKCONSECUTIVO", "SIE_PKConsecutivo", "PorConsecutivo", {"CONSECUTIVO"}, Primary)
       .key("SIE:AKFRACCIONTASA", "", "Por fraccion sin punto y tasa", {"FRACCION_SIN_PUNTO", "TASA"}, Dup)
       .key("SIE:AKFRACCIONSINPUNTO", "SIE_AKFraccionSinPunto", "PorFraccionSinPunto",

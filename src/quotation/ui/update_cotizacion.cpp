@@ -39,6 +39,8 @@ namespace {
 
 const QString kHeader = QStringLiteral("sCotizaciones");
 const QString kLoc = QStringLiteral("LOC:");
+// The summary's copy of a header amount: "RES:" and the field.
+const QString kSummary = QStringLiteral("RES:");
 
 // The header fields typed in decimal entries, and whether leaving one reruns
 // the computation.
@@ -308,9 +310,10 @@ QGroupBox* UpdateCotizacion::buildBrokerAccount() {
 QGroupBox* UpdateCotizacion::buildSummary() {
   auto* summary = new QGroupBox(QStringLiteral("RESUMEN"), this);
   auto* s = new QGridLayout(summary);
-  addRow(s, 0, QStringLiteral("Impuestos:"), addAmount(QStringLiteral("RES:TOTALIMPO")));
+  addRow(s, 0, QStringLiteral("Impuestos:"), addAmount(kSummary + Cotizaciones::TOTALIMPO.text()));
   addRow(s, 1, QStringLiteral("Cuenta Extranjero:"), addAmount(QStringLiteral("LOC:CUENTAEXTRANJERA")));
-  addRow(s, 2, QStringLiteral("Agencia Aduanal:"), addAmount(QStringLiteral("RES:CONTRIBUICIONES")));
+  addRow(s, 2, QStringLiteral("Agencia Aduanal:"),
+         addAmount(kSummary + Cotizaciones::CONTRIBUICIONES.text()));
   addRow(s, 3, QStringLiteral("Comercializadora:"), entry(Cotizaciones::COMERCIALIZADORA));
   addRow(s, 4, QStringLiteral("Cuenta de Terceros:"), entry(Cotizaciones::CUENTATERCEROS));
   addRow(s, 5, QStringLiteral("TOTAL:"), addAmount(Cotizaciones::TOTAL),
@@ -535,7 +538,7 @@ void UpdateCotizacion::display() {
   }
   for (const auto& [field, l] : amounts_) {
     if (field.startsWith(kLoc)) continue;
-    const QString f = field.startsWith(QLatin1String("RES:")) ? field.mid(4) : field;
+    const QString f = field.startsWith(kSummary) ? field.mid(kSummary.size()) : field;
     l->setText(h.decimal(f).toString(4));
   }
   amount(QStringLiteral("LOC:TOTALIMPO"))->setText(totals_.locTotalImpo.toString(5));

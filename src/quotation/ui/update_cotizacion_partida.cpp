@@ -14,6 +14,8 @@
 
 #include "data/data_context.h"
 #include "data/schema/quotation_fields.h"
+#include "data/schema/tariff_fields.h"
+#include "data/schema/treaty_fields.h"
 #include "data/table.h"
 #include "quotation/quotation_form_rules.h"
 #include "quotation/quotation_store.h"
@@ -159,7 +161,7 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   const QString f = fraccion_->text().trimmed();
   const bool hasIeps =
       !f.isEmpty() && fetch(data.table(QStringLiteral("sIEPS")), QStringLiteral("SIE:AKFRACCSINPUNTO"),
-                            {{QStringLiteral("FRACCION_SIN_PUNTO"), f}});
+                            {{IEPS::FRACCION_SIN_PUNTO, f}});
   iepsPrompt_->setEnabled(hasIeps);
   ieps_->setEnabled(hasIeps);
   context_.placeWindow(this, objectName());
@@ -214,7 +216,7 @@ bool UpdateCotizacionPartida::checkFraccion(Check how) {
   }
   data::DataContext& data = *context_.data;
   data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
-  if (!fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{QStringLiteral("FRACCION"), f}})) {
+  if (!fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}})) {
     switch (how) {
       case Check::Typed:
         show(QString::fromUtf8("No existe esa fracción, selecciona una Fracción Valida"));
@@ -239,13 +241,13 @@ bool UpdateCotizacionPartida::fraccionAccepted() {
   const data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
   data::Table& ieps = data.table(QStringLiteral("sIEPS"));
   const bool hasIeps = fetch(ieps, QStringLiteral("SIE:AKFRACCSINPUNTO"),
-                             {{QStringLiteral("FRACCION_SIN_PUNTO"), fraccion_->text().trimmed()}});
-  ieps_->setText((hasIeps ? ieps.record().decimal(QStringLiteral("TASA")) : data::Decimal()).toString(4));
+                             {{IEPS::FRACCION_SIN_PUNTO, fraccion_->text().trimmed()}});
+  ieps_->setText((hasIeps ? ieps.record().decimal(IEPS::TASA) : data::Decimal()).toString(4));
   iepsPrompt_->setEnabled(hasIeps);
   ieps_->setEnabled(hasIeps);
   if (!manual_->isChecked())
-    tasaImpo_->setText(fracciones.record().decimal(QStringLiteral("ADVIMPONUM")).toString(4));
-  especifico_->setText(fracciones.record().decimal(QStringLiteral("TASAMIXTA")).toString(4));
+    tasaImpo_->setText(fracciones.record().decimal(Fracciones::ADVIMPONUM).toString(4));
+  especifico_->setText(fracciones.record().decimal(Fracciones::TASAMIXTA).toString(4));
   return true;
 }
 
@@ -253,12 +255,11 @@ void UpdateCotizacionPartida::lookupFraccion() {
   data::DataContext& data = *context_.data;
   data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
   fracciones.clear();
-  fracciones.setValue(QStringLiteral("FRACCION"), fraccion_->text().trimmed());
+  fracciones.setValue(Fracciones::FRACCION, fraccion_->text().trimmed());
   if (context_.pickTariffLine && context_.pickTariffLine(this) == tariff::ResponseCompleted)
-    fraccion_->setText(fracciones.clipped(QStringLiteral("FRACCION")));
+    fraccion_->setText(fracciones.clipped(Fracciones::FRACCION));
   const QString f = fraccion_->text().trimmed();
-  if (f.size() == 8 &&
-      !fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{QStringLiteral("FRACCION"), f}})) {
+  if (f.size() == 8 && !fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}})) {
     checkFraccion(Check::Lookup);
     return;
   }
@@ -274,7 +275,7 @@ void UpdateCotizacionPartida::manualToggled() {
   if (!checkFraccion(Check::Manual)) return;
   tasaImpo_->setText(context_.data->table(QStringLiteral("sFracciones"))
                          .record()
-                         .decimal(QStringLiteral("ADVIMPONUM"))
+                         .decimal(Fracciones::ADVIMPONUM)
                          .toString(4));
   tasaImpo_->setReadOnly(true);
 }
@@ -290,17 +291,17 @@ void UpdateCotizacionPartida::treatyAccepted() {
   if (!code && !manual) {
     // The general rate of the line's own tariff line, read again.
     data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
-    fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{QStringLiteral("FRACCION"), f}});
-    tasaImpo_->setText(rateFromText(fracciones.text(QStringLiteral("ADVIMPOTXT"))).toString(4));
+    fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}});
+    tasaImpo_->setText(rateFromText(fracciones.text(Fracciones::ADVIMPOTXT)).toString(4));
   }
   if (name == QLatin1String(kGeneral)) return;
   data::Table& tlcs = data.table(QStringLiteral("sTLCS"));
   if (!fetch(tlcs, QStringLiteral("STLC:PKFRACCIONPAIS"),
-             {{QStringLiteral("FRACCION"), f}, {QStringLiteral("PAIS"), code.value_or(QString())}})) {
+             {{TLCS::FRACCION, f}, {TLCS::PAIS, code.value_or(QString())}})) {
     show(QString::fromUtf8("No existe ningún tratado con ese país."));
     return;
   }
-  if (!manual) tasaImpo_->setText(rateFromText(tlcs.text(QStringLiteral("TASATXT"))).toString(4));
+  if (!manual) tasaImpo_->setText(rateFromText(tlcs.text(TLCS::TASATXT)).toString(4));
 }
 
 void UpdateCotizacionPartida::save() {
