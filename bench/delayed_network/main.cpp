@@ -128,7 +128,8 @@ bool rowChanges(QSqlDatabase db, const std::vector<tariff::LineRow>& lines, doub
   return errors.isEmpty() && shown > 0;
 }
 
-bool runAt(const test::PostgresServer& server, test::TestDatabase& database, int rttMs, int port,
+bool runAt(const test::PostgresServer& server, test::TestDatabase& database,
+           test::TestDatabase& browseDatabase, int rttMs, int port,
            const std::vector<tariff::LineRow>& lines) {
   const QString name = QStringLiteral("orvek_bench_rtt%1").arg(rttMs);
   bool ok = true;
@@ -161,8 +162,11 @@ bool runAt(const test::PostgresServer& server, test::TestDatabase& database, int
         judged ? qPrintable(QString::number(kQuotationRoundTrips, 'f', 0)) : "none", trips);
     if (judged && trips > kQuotationRoundTrips) ok = false;
 
+    // The browse's tariff is a database of its own (the quotation's holds lines too).
+    QSqlDatabase browseDb = throughProxy(server, browseDatabase, port, name + QStringLiteral("_browse"));
     double change = 0, statements = 0;
-    if (!rowChanges(db, lines, change, statements)) ok = false;
+    if (!browseDb.isOpen() || !rowChanges(browseDb, lines, change, statements)) ok = false;
+    browseDb.close();
     const double changeTrips = change / rtt;
     std::printf(
         "%d ms network: tariff browse row change (details and the list on top, %.1f statements) %.1f ms "
@@ -172,6 +176,7 @@ bool runAt(const test::PostgresServer& server, test::TestDatabase& database, int
     if (judged && changeTrips > kRowChangeRoundTrips) ok = false;
   }
   QSqlDatabase::removeDatabase(name);
+  QSqlDatabase::removeDatabase(name + QStringLiteral("_browse"));
   return ok;
 }
 
@@ -195,18 +200,19 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(e));
     return 1;
   }
+  test::TestDatabase browseDatabase(test::Backend::Postgres);
   std::vector<tariff::LineRow> lines;
-  {
-    data::DataContext context(data::orvekDictionary(), database.db());
-    if (!bench::buildBrowseTariff(database.db(), context)) return 1;
+  if (browseDatabase.available()) {
+    data::DataContext context(data::orvekDictionary(), browseDatabase.db());
+    if (!bench::buildBrowseTariff(browseDatabase.db(), context)) return 1;
     lines = browseLines(context);
   }
   if (lines.empty()) {
     std::printf("the browse's list has no line with measure rows\n");
     return 1;
   }
-  bool ok = runAt(*server, database, 1, port1, lines);
-  ok = runAt(*server, database, 5, port5, lines) && ok;
+  bool ok = runAt(*server, database, browseDatabase, 1, port1, lines);
+  ok = runAt(*server, database, browseDatabase, 5, port5, lines) && ok;
   std::printf("%s: the delayed-network paths %s their round trips\n", ok ? "OK" : "OVER",
               ok ? "within" : "above");
   return ok ? 0 : 1;
