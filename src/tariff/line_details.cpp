@@ -110,9 +110,23 @@ TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QStrin
   return read(statement, prefix, errors).value_or(TextRows{});
 }
 
-LineDetails LineDetailsLoader::load(const LineRow& row) {
+LineDetails LineDetailsLoader::load(const LineRow& row) { return loadJoined(row, nullptr, nullptr); }
+
+LineDetails LineDetailsLoader::load(const LineRow& row, const ChildListDefinition& onTop,
+                                    std::optional<TextRows>& onTopRows, QStringList& errors) {
+  onTopRows.reset();
+  std::optional<TextRows> joined;
+  LineDetails details = loadJoined(row, &onTop, &joined);
+  const auto on = details.tabEnabled.find(onTop.tab);
+  if (on == details.tabEnabled.end() || !on->second) return details;
+  onTopRows = joined ? formatted(onTop, std::move(*joined)) : childRows(onTop, row, errors);
+  return details;
+}
+
+LineDetails LineDetailsLoader::loadJoined(const LineRow& row, const ChildListDefinition* onTop,
+                                          std::optional<TextRows>* onTopRows) {
   lost_ = false;
-  const RefreshStatements statement(forms_, row);
+  const RefreshStatements statement(forms_, row, onTop);
   TextRows rows;
   if (statement.statement()) {
     auto result = runner_.run(*statement.statement());
@@ -125,7 +139,9 @@ LineDetails LineDetailsLoader::load(const LineRow& row) {
     if (!result) return loadStepByStep(row);
     rows = std::move(result.value());
   }
-  return assembleDetails(row, statement.read(rows));
+  LineReadings readings = statement.read(rows);
+  if (onTopRows) *onTopRows = std::move(readings.onTop);
+  return assembleDetails(row, readings);
 }
 
 LineDetails LineDetailsLoader::loadStepByStep(const LineRow& row) {
@@ -287,8 +303,11 @@ QString LineDetailsLoader::picturePath(const QString& code, int index, QStringLi
 
 TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row,
                                       QStringList& errors) {
-  TextRows rows =
-      runOrReport(childListStatement(forms_, spec, row.fraccion, nicoCondition(row)), QString(), errors);
+  return formatted(spec, runOrReport(childListStatement(forms_, spec, row.fraccion, nicoCondition(row)),
+                                     QString(), errors));
+}
+
+TextRows LineDetailsLoader::formatted(const ChildListDefinition& spec, TextRows rows) {
   for (QStringList& r : rows) {
     for (size_t i = 0; i < spec.columns.size() && i < static_cast<size_t>(r.size()); ++i) {
       if (spec.columns[i].places >= 0) r[i] = formatDecimalText(r[i], spec.columns[i].places);

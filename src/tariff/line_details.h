@@ -74,6 +74,9 @@ struct LineReadings {
   // Nothing could be read (the server was lost): the legend and the general
   // information say so instead of showing empty values.
   bool unread = false;
+  // The rows of the list of the tab on top, when the refresh read them with
+  // the rest (as the statement gives them, decimals not yet formatted).
+  std::optional<TextRows> onTop;
 };
 
 // Puts the readings of a row together the way the refresh shows them.
@@ -91,6 +94,13 @@ class LineDetailsLoader {
   // other pieces still show; when it failed because the connection is lost,
   // the details are left unread with that one message.
   LineDetails load(const LineRow& row);
+  // load(), and the rows of `onTop` (the list a browse shows on its measure
+  // tab on top) into `onTopRows` when the details leave its tab switched on,
+  // none otherwise. The list comes in the refresh's own statement; only
+  // when the refresh runs piece by piece is it read by a statement of its
+  // own, its failure added to `errors`.
+  LineDetails load(const LineRow& row, const ChildListDefinition& onTop, std::optional<TextRows>& onTopRows,
+                   QStringList& errors);
   // The refresh one statement per piece (about 35 for a line with rows in
   // every measure table), each failure reported with its own prefix. Once a
   // statement finds the connection lost, the pieces after it are left unread
@@ -112,6 +122,11 @@ class LineDetailsLoader {
   // Runs a statement; on failure records prefix + driver text and returns
   // nothing. Nothing runs once the connection was found lost.
   std::optional<TextRows> read(const Statement& statement, const QString& prefix, QStringList& errors);
+  // The refresh in one statement (with the list `onTop`, when given).
+  LineDetails loadJoined(const LineRow& row, const ChildListDefinition* onTop,
+                         std::optional<TextRows>* onTopRows);
+  // The rows of a tab's list with their decimals shown as the list shows them.
+  static TextRows formatted(const ChildListDefinition& spec, TextRows rows);
   // read(), with no rows on failure.
   TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
   void readLegend(const LineRow& row, LineReadings& r);

@@ -101,7 +101,8 @@ class Composer {
 
 }  // namespace
 
-RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) {
+RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
+                                     const ChildListDefinition* onTop) {
   const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   if (!plan.details) return;
   const QString& code = row.fraccion;
@@ -137,10 +138,12 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
     value(Value::FirstPicture, composer.first(imagePathsQuery(code), 0));
     value(Value::PictureCount, composer.count(imagePathsQuery(code)));
   }
+  bool onTopCounted = false;  // the tab of the list on top is one whose count is read
   if (plan.countMeasures) {
     for (const MeasureCount& c : measureCounts(row.variant)) {
       if (c.tab == Tab::Tlc && code.size() != 8) continue;
       value(Value::MeasureCount, composer.count(measureCountQuery(c, code, nico)), c.tab);
+      if (onTop && c.tab == onTop->tab) onTopCounted = true;
     }
   }
 
@@ -198,6 +201,10 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row) 
       branch(List::Noms, nomsQuery(code, row.nico));
     }
   }
+  // The list on top only where its count may switch its tab on: elsewhere
+  // the tab stays off and the list unread.
+  if (onTopCounted && static_cast<int>(onTop->columns.size()) <= kListWidth)
+    branch(List::OnTop, childListQuery(*onTop, code, nico));
   // The single values last, as rows of the list's width taken one after the
   // other: they have no FROM of their own, and the statement's first FROM
   // ends its select list (Statement::columnCount).
@@ -299,6 +306,9 @@ LineReadings RefreshStatements::read(const TextRows& rows) const {
     for (const Branch& b : branches_) {
       if (b.list == list) r.lists[target] = take(list);
     }
+  }
+  for (const Branch& b : branches_) {
+    if (b.list == List::OnTop) r.onTop = take(List::OnTop);
   }
   return r;
 }

@@ -26,9 +26,14 @@ namespace orvek::tariff {
 // length and NICO) are left out of the text, so a row has at most the
 // statements the present plan needs for it. The national-notes count is the
 // size of its list (the same condition).
+//
+// With `onTop` (the list a browse shows on its measure tab on top) the rows of
+// that list for the row come in one more branch, so that a row change with
+// its visible list is still one round trip; whether they are shown is decided
+// by the tab's count, as when the list is read on its own.
 class RefreshStatements {
  public:
-  RefreshStatements(const SqlForms& forms, const LineRow& row);
+  RefreshStatements(const SqlForms& forms, const LineRow& row, const ChildListDefinition* onTop = nullptr);
 
   // Empty when the row needs none.
   const std::optional<Statement>& statement() const { return statement_; }
@@ -67,6 +72,7 @@ class RefreshStatements {
     Regulations,
     Noms,
     Values,  // the single values, in parts
+    OnTop,   // the list of the tab on top
   };
   struct ValueColumn {
     Value value;

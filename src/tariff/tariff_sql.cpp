@@ -553,14 +553,19 @@ const ChildListDefinition* browseChildList(Tab tab, BrowseVariant variant) {
                                                                      : childList(tab);
 }
 
+QueryParts childListQuery(const ChildListDefinition& spec, const QString& code, const NicoCondition& nico) {
+  QueryParts parts;
+  for (const ColumnDef& c : spec.columns) parts.columns << c.expression;
+  parts.binds = {{QStringLiteral(":code"), code}};
+  parts.from = spec.from + QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
+  if (spec.byNico) parts.from += nicoFilter(nico, parts.binds, QStringLiteral("A.NICO"));
+  parts.orderBy = spec.orderBy;
+  return parts;
+}
+
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const NicoCondition& nico) {
-  QString text = QStringLiteral("SELECT ") + selectList(forms, spec.columns) + QStringLiteral(" FROM ") +
-                 spec.from + QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
-  std::vector<std::pair<QString, QVariant>> binds{{QStringLiteral(":code"), code}};
-  if (spec.byNico) text += nicoFilter(nico, binds, QStringLiteral("A.NICO"));
-  text += QStringLiteral(" ORDER BY ") + spec.orderBy;
-  return make(forms, text, std::move(binds));
+  return childListQuery(spec, code, nico).statement(forms);
 }
 
 const std::vector<StatementColumn>& statementListColumns(StatementList list) {

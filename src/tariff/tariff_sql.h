@@ -171,6 +171,7 @@ const ChildListDefinition& regulationsChildList();
 const ChildListDefinition* browseChildList(Tab tab, BrowseVariant variant);
 // The list's rows for the line; its NICO is compared only when the list has
 // one and `nico` holds one.
+QueryParts childListQuery(const ChildListDefinition& spec, const QString& code, const NicoCondition& nico);
 Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
                              const NicoCondition& nico);
 

@@ -1,5 +1,8 @@
 #include "tariff/text_rows_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvek::tariff {
 
 TextRowsModel::TextRowsModel(std::vector<Column> columns, QObject* parent)
@@ -25,12 +28,30 @@ void TextRowsModel::setRows(TextRows rows) {
   endResetModel();
 }
 
-void TextRowsModel::appendRows(const TextRows& rows) {
+void TextRowsModel::appendRows(TextRows rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  if (rows_.empty()) {
+    rows_ = std::move(rows);
+  } else {
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
   endInsertRows();
+}
+
+void TextRowsModel::stableSortBy(int source) {
+  // Compared in place: a row's text is not copied for each comparison.
+  static const QString none;
+  auto key = [source](const QStringList& row) -> const QString& {
+    return source >= 0 && source < row.size() ? row.at(source) : none;
+  };
+  auto before = [&key](const QStringList& a, const QStringList& b) { return key(a) < key(b); };
+  beginResetModel();
+  // A list read in that order already (the usual case) is left as it is.
+  if (!std::is_sorted(rows_.begin(), rows_.end(), before))
+    std::stable_sort(rows_.begin(), rows_.end(), before);
+  endResetModel();
 }
 
 void TextRowsModel::setRow(int row, QStringList values) {

@@ -35,7 +35,10 @@ class TextRowsModel : public QAbstractTableModel {
   void setRows(TextRows rows);
   const TextRows& rows() const { return rows_; }
   // Adds rows at the end.
-  void appendRows(const TextRows& rows);
+  void appendRows(TextRows rows);
+  // Puts the rows in the order of their texts at `source` (QString's order;
+  // rows with equal texts keep theirs) and resets the list as setRows() does.
+  void stableSortBy(int source);
   // Replaces one row in place (the list keeps its current row).
   void setRow(int row, QStringList values);
   // The text at a row's source position; empty when out of range.

@@ -22,6 +22,7 @@
 #include "admin/ui/vent_email.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/sql_trace.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/user_message.h"
 #include "shell/ui/window_catalogue.h"
@@ -32,6 +33,7 @@
 #include "support/window_test.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_fixture.h"
+#include "tariff/tariff_sql.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_imagenes.h"
 
@@ -92,6 +94,22 @@ class TariffBrowseFrameTest : public QObject {
     started_.clear();
     database_.reset();
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  }
+
+  void theBrowseOpenedFromTheFrameReadsItsMainListOnce() {
+    // Every statement of the program's connections goes to the trace.
+    const QString log = QDir(folder_.path()).filePath(QStringLiteral("SQLTrace.log"));
+    QFile::remove(log);
+    frameContext_->setTrace(std::make_shared<data::SqlTrace>(log));
+    // Called on the frame's context, which carries the trace.
+    auto* browse = qobject_cast<tariff::BrowseFraccionesMexicanasNewWindow*>(
+        frame_->openWindow(QStringLiteral("BrowseFraccionesMexicanasNew"), false));
+    QVERIFY(browse);
+    QVERIFY(eventually([browse] { return browse->listReady() && !browse->busy(); }));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString main = tariff::mainListStatement(tariff::SqlForms::forContext(*frameContext_)).text;
+    QCOMPARE(QString::fromUtf8(file.readAll()).count(QStringLiteral("] ") + main), 1);
   }
 
   void f10ChoosingAnotherLinesPictureRepositionsTheBrowse() {

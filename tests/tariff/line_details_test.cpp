@@ -261,6 +261,38 @@ TEST_P(LineDetailsTest, FewStatementsGiveWhatOneStatementPerPieceGives) {
   }
 }
 
+TEST_P(LineDetailsTest, TheListOnTopComesWithTheDetailsInTheSameStatement) {
+  std::vector<const ChildListDefinition*> lists;
+  for (const ChildListDefinition& spec : childLists()) lists.push_back(&spec);
+  lists.push_back(&regulationsChildList());  // the older browse's own
+  for (int row = 0; row < browse_->model().size(); ++row) {
+    for (const ChildListDefinition* spec : lists) {
+      for (BrowseVariant variant : {BrowseVariant::Current, BrowseVariant::Older}) {
+        if (browseChildList(spec->tab, variant) != spec) continue;
+        LineRow line = browse_->model().lineRow(row);
+        line.variant = variant;
+        SCOPED_TRACE(testing::Message() << "line " << line.sysId << ", " << tabTitle(spec->tab).toStdString()
+                                        << (variant == BrowseVariant::Older ? ", older browse" : ""));
+        RecordingRunner recorder(*runner_);
+        LineDetailsLoader loader(recorder, forms_);
+        std::optional<TextRows> rows;
+        QStringList errors;
+        const LineDetails details = loader.load(line, *spec, rows, errors);
+        EXPECT_LE(recorder.texts.size(), 1) << recorder.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(details, loader.load(line));
+        const auto on = details.tabEnabled.find(spec->tab);
+        if (on == details.tabEnabled.end() || !on->second) {
+          EXPECT_FALSE(rows.has_value());
+          continue;
+        }
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(*rows, loader.childRows(*spec, line, errors));
+      }
+    }
+  }
+}
+
 TEST_P(LineDetailsTest, AFailingStatementIsReportedByItsOwnPiece) {
   // One table missing spoils the joined statement; every other piece still shows.
   const LineRow line = browse_->model().lineRow(rowOf(7));

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include "data/background_reader.h"
+#include "data/sql_trace.h"
 #include "data/table.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
@@ -73,6 +74,7 @@ class TariffWindowsTest : public QObject {
   void consultReadsOnlyTheChangedRowAgain();
   void thePickerShowsAndClosesWhileItsListIsOnTheWay();
   void consultReadsTheListAgainAndKeepsItWhenThatFails();
+  void opensReadingItsMainListOnce();
 
  private:
   BrowseFraccionesMexicanasNewWindow* openBrowse();
@@ -924,6 +926,24 @@ void TariffWindowsTest::consultReadsTheListAgainAndKeepsItWhenThatFails() {
   QCOMPARE(w->browse().currentLine().sysId, 7);
   QCOMPARE(w->mainList()->currentIndex().row(), w->browse().currentRow());
   messages_.clear();
+}
+
+void TariffWindowsTest::opensReadingItsMainListOnce() {
+  // Every statement of the window's connections goes to the trace.
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString log = folder.filePath(QStringLiteral("SQLTrace.log"));
+  context_.trace = std::make_shared<orvek::data::SqlTrace>(log);
+  selected_.set(QStringLiteral("01012101"));  // opened on a handed-over line, its details shown
+  auto* w = openBrowse();
+  QVERIFY(eventually(
+      [&] { return !w->busy() && w->browse().currentLine().fraccion == QStringLiteral("01012101"); }));
+  w->close();
+  QFile file(log);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QString main = mainListStatement(SqlForms::forContext(*context_.makeDataContext())).text;
+  const QString traced = QString::fromUtf8(file.readAll());
+  QCOMPARE(traced.count(QStringLiteral("] ") + main), 1);
 }
 
 QTEST_MAIN(TariffWindowsTest)

@@ -20,18 +20,18 @@ namespace {
 DetailsRead readDetails(StatementRunner& runner, const SqlForms& forms, const LineRow& line,
                         std::optional<Tab> onTop) {
   LineDetailsLoader loader(runner, forms);
-  DetailsRead read{loader.load(line), std::nullopt};
-  if (onTop) {
-    const auto on = read.details.tabEnabled.find(*onTop);
-    if (on != read.details.tabEnabled.end() && on->second) {
-      ChildRead child;
-      child.tab = *onTop;
-      child.rows = loader.childRows(*browseChildList(*onTop, line.variant), line, child.errors);
-      // One message for the row: the list's failures go with the details'.
-      read.details.errors << child.errors;
-      child.errors.clear();
-      read.onTop = std::move(child);
-    }
+  if (!onTop) return DetailsRead{loader.load(line), std::nullopt};
+  // The list on top comes with the details, in one round trip.
+  std::optional<TextRows> rows;
+  QStringList errors;
+  DetailsRead read{loader.load(line, *browseChildList(*onTop, line.variant), rows, errors), std::nullopt};
+  if (rows) {
+    ChildRead child;
+    child.tab = *onTop;
+    child.rows = std::move(*rows);
+    // One message for the row: the list's failures go with the details'.
+    read.details.errors << errors;
+    read.onTop = std::move(child);
   }
   return read;
 }

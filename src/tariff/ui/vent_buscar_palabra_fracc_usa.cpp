@@ -151,7 +151,6 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
   // A search started while another reads replaces it: the older one's rows
   // still on their way are dropped.
   all_ = all;
-  rows_.clear();
   model_->setRows({});
   description_->clear();
   count_->setText(QStringLiteral("0"));
@@ -182,12 +181,13 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
         part.insert(part.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
       }
       if (part.size() >= partSize) {
-        parts.show([this, shown = std::exchange(part, {})] { onRowsArrived(shown); });
+        parts.show([this, shown = std::exchange(part, {})]() mutable { onRowsArrived(std::move(shown)); });
         partSize *= 2;
       }
       return !parts.stale();
     });
-    if (!part.empty()) parts.show([this, shown = std::move(part)] { onRowsArrived(shown); });
+    if (!part.empty())
+      parts.show([this, shown = std::move(part)]() mutable { onRowsArrived(std::move(shown)); });
     if (!read) return data::BackgroundReader::Step(failed(read.error()));
     return data::BackgroundReader::Step([this] { onFinished(QString()); });
   });
@@ -198,17 +198,17 @@ void VentBuscarPalabraFraccUSA::onCounted(long long total) {
   progress_->setValue(0);
 }
 
-void VentBuscarPalabraFraccUSA::onRowsArrived(const TextRows& rows) {
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
-  model_->appendRows(rows);
-  progress_->setValue(std::min(progress_->maximum(), static_cast<int>(rows_.size())));
-  count_->setText(QString::number(rows_.size()));
+void VentBuscarPalabraFraccUSA::onRowsArrived(TextRows rows) {
+  // The list holds the rows; they are moved there, not copied.
+  model_->appendRows(std::move(rows));
+  progress_->setValue(std::min(progress_->maximum(), model_->rowCount()));
+  count_->setText(QString::number(model_->rowCount()));
 }
 
 void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
   unsetCursor();
   progress_->hide();
-  count_->setText(QString::number(rows_.size()));
+  count_->setText(QString::number(model_->rowCount()));
   if (!error.isEmpty()) context_.message(this, error);
   if (all_) {
     sortRows();
@@ -225,10 +225,7 @@ void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
 
 void VentBuscarPalabraFraccUSA::sortRows() {
   if (searchRunning()) return;
-  const int key = byFraccion_->isChecked() ? FraccionSinPunto : Descripcion;
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [key](const QStringList& a, const QStringList& b) { return a.value(key) < b.value(key); });
-  model_->setRows(rows_);
+  model_->stableSortBy(byFraccion_->isChecked() ? FraccionSinPunto : Descripcion);
   if (!all_ && model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, Fraccion));
   showDescription();
 }

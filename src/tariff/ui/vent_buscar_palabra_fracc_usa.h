@@ -63,7 +63,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
  private:
   void startSearch(bool all);
   void onCounted(long long total);
-  void onRowsArrived(const TextRows& rows);
+  void onRowsArrived(TextRows rows);
   void onFinished(const QString& error);
   bool searchRunning() const;
   void sortRows();
@@ -75,7 +75,6 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   SqlForms forms_;
   std::unique_ptr<data::BackgroundReader> reader_;
   bool all_ = false;
-  TextRows rows_;
   std::optional<int> chosen_;
   QLineEdit* word_ = nullptr;
   QPushButton* searchButton_ = nullptr;
