@@ -291,10 +291,11 @@ long memoryKb(const char* key) {
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 constexpr double kBar = 1.5;
-// The memory a run may take at its peak and keep afterwards: a line's rows are
-// a few kB; the allocator's and the driver's buffers some MB.
+// The memory a run may take at its peak and keep afterwards (freed memory the
+// allocator has not handed back counts as kept): a line's rows are a few kB;
+// the driver's buffers (a server's child results are taken whole) some MB.
 constexpr long kPeakBarKb = 8 * 1024;
-constexpr long kKeptBarKb = 4 * 1024;
+constexpr long kKeptBarKb = 8 * 1024;
 
 bool measure(const char* name, QSqlDatabase db, const QString& folder) {
   data::DataContext context(data::orvekDictionary(), db);
