@@ -6,17 +6,26 @@
 //  - Interfaz 1 with every option and Interfaz 5, each written whole to a file
 //    as the window's worker writes it;
 //  - against reading the same statements' rows plainly with a prepared,
-//    forward-only QSqlQuery (every column as text) in the same run.
-// Prints the median times and their ratios.
+//    forward-only QSqlQuery (every column as text) and writing the same bytes
+//    line by line, in the same run;
+//  - with the memory the run takes at its peak and keeps after it, and the
+//    checksum of the file written.
+// Prints the median times and their ratios; exits 1 when a ratio is over 1.5
+// or the memory over its bar.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -184,6 +193,20 @@ qint64 readPlainly(QSqlDatabase db, const QString& statement) {
   return rows;
 }
 
+// Writes `content` to `path` a line at a time, as the interface file does.
+bool writeLines(const QByteArray& content, const QString& path) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  qsizetype from = 0;
+  while (from < content.size()) {
+    qsizetype end = content.indexOf('\n', from);
+    end = end < 0 ? content.size() : end + 1;
+    if (file.write(content.constData() + from, end - from) != end - from) return false;
+    from = end;
+  }
+  return file.commit();
+}
+
 struct Layout {
   const char* name;
   InterfaceRequest request;
@@ -192,6 +215,12 @@ struct Layout {
 
 std::vector<Layout> layouts(const data::DataContext& context) {
   auto table = [&context](const char* label) { return context.sqlTableName(QString::fromLatin1(label)); };
+  // The child rows are read in the order of their line, as the run reads them.
+  auto byKey = [&context](const char* label, const char* column = "FRACCION") {
+    const QString name = QString::fromLatin1(column);
+    const data::FieldDef* f = data::orvekDictionary().table(QString::fromLatin1(label))->field(name);
+    return QStringLiteral(" ORDER BY ") + context.dialect().keyForm(*f, name);
+  };
   const QString mexLines = QStringLiteral(" WHERE %1 = 8 AND NIVEL NOT IN (0, 1)")
                                .arg(context.dialect().length(QStringLiteral("FRACCION")));
   Layout one{"Interfaz 1 (every option)", {}, {}};
@@ -200,11 +229,14 @@ std::vector<Layout> layouts(const data::DataContext& context) {
   one.statements = {
       QStringLiteral("SELECT COUNT(*) FROM %1").arg(table("sFracciones")) + mexLines,
       QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1")
-          .arg(table("sTLCS")),
+              .arg(table("sTLCS")) +
+          byKey("sTLCS"),
       QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1")
-          .arg(table("sProsec")),
+              .arg(table("sProsec")) +
+          byKey("sProsec"),
       QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1")
-          .arg(table("sAladi2")),
+              .arg(table("sAladi2")) +
+          byKey("sAladi2"),
       QStringLiteral("SELECT FRACCION, DOF, UMCLAVE, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
               .arg(table("sFracciones")) +
           mexLines + QStringLiteral(" ORDER BY FRACCION, SYSID")};
@@ -213,40 +245,73 @@ std::vector<Layout> layouts(const data::DataContext& context) {
   five.request.layout = InterfaceLayout::Interfaz5;
   five.statements = {
       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NIVEL = 5").arg(table("sFracciones")),
-      QStringLiteral("SELECT FRACCION, PAIS, DOF, TASA1NUM, ORDEN, SYSID FROM %1").arg(table("sTLCS")),
-      QStringLiteral("SELECT FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID FROM %1").arg(table("sAladi2")),
+      QStringLiteral("SELECT FRACCION, PAIS, DOF, TASA1NUM, ORDEN, SYSID FROM %1").arg(table("sTLCS")) +
+          byKey("sTLCS"),
+      QStringLiteral("SELECT FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID FROM %1").arg(table("sAladi2")) +
+          byKey("sAladi2"),
       QStringLiteral("SELECT FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID FROM %1 WHERE ARTICULO = '5to'")
-          .arg(table("sProsec")),
-      QStringLiteral("SELECT FRACCION, REGLAAPLICABLE, SYSID FROM %1").arg(table("sReglasOrigen")),
+              .arg(table("sProsec")) +
+          byKey("sProsec"),
+      QStringLiteral("SELECT FRACCION, REGLAAPLICABLE, SYSID FROM %1").arg(table("sReglasOrigen")) +
+          byKey("sReglasOrigen"),
       QStringLiteral("SELECT FRACCION, PRODUCTO, PAIS, EMPRESA, DOLARES, PORCENTAJE, DOF, SYSID FROM %1")
-          .arg(table("sCuotas2")),
-      QStringLiteral("SELECT FRACCION, PAIS, DOF, CONDICION, SYSID FROM %1").arg(table("sCupos")),
+              .arg(table("sCuotas2")) +
+          byKey("sCuotas2"),
+      QStringLiteral("SELECT FRACCION, PAIS, DOF, CONDICION, SYSID FROM %1").arg(table("sCupos")) +
+          byKey("sCupos"),
       QStringLiteral("SELECT FRACCION, ARTICULO, INCISO, DOF, VIGENCIA, TASA, SYSID FROM %1")
-          .arg(table("sComercializadora")),
+              .arg(table("sComercializadora")) +
+          byKey("sComercializadora"),
       QStringLiteral("SELECT FRACCION, COMPLEMENTO, PERMISO, ACUERDO, CONDICION, DOF, SYSID FROM %1")
-          .arg(table("sRegulaciones")),
+              .arg(table("sRegulaciones")) +
+          byKey("sRegulaciones"),
       QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, PRECIOESTIMADODLLS, SYSID FROM %1")
-          .arg(table("sPreciosEstimados2")),
-      QStringLiteral("SELECT FRACCION, ANEXO, SYSID FROM %1").arg(table("sRCG2")),
+              .arg(table("sPreciosEstimados2")) +
+          byKey("sPreciosEstimados2"),
+      QStringLiteral("SELECT FRACCION, ANEXO, SYSID FROM %1").arg(table("sRCG2")) + byKey("sRCG2"),
       QStringLiteral("SELECT FRACCION_SIN_PUNTO, FRACCION_MOSTRAR, ESPECIFICO, DESCRIPCION, TARIFA1, "
                      "UNIDADCANTIDAD, CONSECUTIVO FROM %1")
-          .arg(table("sFracciones_USA")),
+              .arg(table("sFracciones_USA")) +
+          byKey("sFracciones_USA", "FRACCION_SIN_PUNTO"),
       QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, ADVIMPONUM, ADVEXPONUM, UMCLAVE, NICO FROM %1 WHERE "
                      "NIVEL = 5 ORDER BY FRACCION, SYSID")
           .arg(table("sFracciones"))};
   return {one, five};
 }
 
+// Resident memory of the process in kB ("VmRSS") or its peak since the last
+// resetPeak() ("VmHWM").
+long memoryKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size() + 1));
+  return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+constexpr double kBar = 1.5;
+// The memory a run may take at its peak and keep afterwards (freed memory the
+// allocator has not handed back counts as kept): a line's rows are a few kB;
+// the driver's buffers (a server's child results are taken whole) some MB.
+constexpr long kPeakBarKb = 8 * 1024;
+constexpr long kKeptBarKb = 8 * 1024;
+
 bool measure(const char* name, QSqlDatabase db, const QString& folder) {
   data::DataContext context(data::orvekDictionary(), db);
   if (!addMeasureRows(db, context)) return false;
+  bool within = true;
   for (const Layout& layout : layouts(context)) {
     std::vector<double> written, plain;
     InterfaceOutcome outcome;
     qint64 bytes = 0;
+    QByteArray digest;
+    long peakKb = 0, keptKb = 0;
     for (int run = 0; run < kRuns; ++run) {
       const QString path = QDir(folder).filePath(QStringLiteral("interface.txt"));
       {
+        const long before = memoryKb("VmRSS");
+        resetPeak();
         QElapsedTimer t;
         t.start();
         auto file = InterfaceFile::create(path);
@@ -266,21 +331,36 @@ bool measure(const char* name, QSqlDatabase db, const QString& folder) {
         }
         written.push_back(msSince(t));
         outcome = *result;
+        (*file).reset();
+        peakKb = std::max(peakKb, memoryKb("VmHWM") - before);
+        keptKb = std::max(keptKb, memoryKb("VmRSS") - before);
       }
-      bytes = QFileInfo(path).size();
+      QByteArray content;
+      if (QFile out(path); out.open(QIODevice::ReadOnly)) content = out.readAll();
+      digest = QCryptographicHash::hash(content, QCryptographicHash::Md5);
+      bytes = content.size();
+      // The baseline: the same statements read plainly, the same bytes written line by line.
       QElapsedTimer t;
       t.start();
       for (const QString& statement : layout.statements)
         if (readPlainly(db, statement) < 0) return false;
+      if (!writeLines(content, QDir(folder).filePath(QStringLiteral("plain.txt")))) return false;
       plain.push_back(msSince(t));
     }
+    const double ratio = median(written) / median(plain);
     std::printf(
-        "%s: %s: %lld lines read, %lld lines written (%lld bytes); file %.1f ms, plain read %.1f ms, "
-        "ratio %.2f\n",
+        "%s: %s: %lld lines read, %lld lines written (%lld bytes, md5 %s); memory at the peak +%ld kB, "
+        "kept +%ld kB; file %.1f ms, plain read %.1f ms, ratio %.2f\n",
         name, layout.name, static_cast<long long>(outcome.rows), static_cast<long long>(outcome.lines),
-        static_cast<long long>(bytes), median(written), median(plain), median(written) / median(plain));
+        static_cast<long long>(bytes), digest.toHex().left(12).constData(), peakKb, keptKb, median(written),
+        median(plain), ratio);
+    if (ratio > kBar || peakKb > kPeakBarKb || keptKb > kKeptBarKb) {
+      std::printf("%s: %s: over its bar (ratio %.1f, peak %ld kB, kept %ld kB)\n", name, layout.name, kBar,
+                  kPeakBarKb, kKeptBarKb);
+      within = false;
+    }
   }
-  return true;
+  return within;
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 //  - the whole Excel export (writeTarifaWorkbook: temporary file, string cells,
 //    rename) against a plain libxlsxwriter loop in constant-memory mode writing
 //    the same rows, read by the same statement;
+//  - the export's memory at its peak for a quarter of the lines and for all of
+//    them (flat in the number of rows: ratio near 1);
 //  - "Tarifa Completa" built into pages by the report run (RepTarifaArancelaria)
-//    against drawing the same rows, read by the same statement, onto QPicture
-//    pages directly; with the page counts and the memory the pages hold.
+//    against reading the same statement's rows and drawing the same pages
+//    (every text, line and box the report drew) onto QPicture pages directly;
+//    with the page counts and the memory the pages hold.
 // Each pair is measured in the same run, median of the rounds; SQLite always,
-// PostgreSQL when the test server is configured. Usage: bench_printed_tariff [rounds]
+// PostgreSQL when the test server is configured. Exits 1 when a ratio is over
+// 1.5. Usage: bench_printed_tariff [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,18 +119,23 @@ class KeepingDialogs : public ReportDialogs {
   std::optional<PrintJob> preview(const PageList& list, const QString&) override {
     pages = list.count();
     rssWithPagesKb = memoryKb("VmRSS");
+    if (keep) kept = list;
     return std::nullopt;
   }
+  bool keep = false;
+  std::optional<PageList> kept;
   Status print(const PageList&, const PrintJob&, const QString&) override { return {}; }
 };
 
-// The engine: the report run of RepTarifaArancelaria, previewer replaced.
-int reportPages(data::DataContext& context, long& heldKb) {
+// The engine: the report run of RepTarifaArancelaria, previewer replaced;
+// `keep` receives its pages when given.
+int reportPages(data::DataContext& context, long& heldKb, std::optional<PageList>* keep = nullptr) {
   malloc_trim(0);
   const long before = memoryKb("VmRSS");
   RepTarifaArancelaria report(context, kWhole);
   ConfigurationRows driving(context);
   KeepingDialogs dialogs;
+  dialogs.keep = keep != nullptr;
   QuietDisplay display;
   ReportRun run(report, driving, ReportRequest::preview(), dialogs, display);
   run.start();
@@ -133,45 +143,45 @@ int reportPages(data::DataContext& context, long& heldKb) {
   while (run.running()) run.timer();
   run.finish();
   heldKb = dialogs.rssWithPagesKb - before;
+  if (keep) *keep = std::move(dialogs.kept);
   return dialogs.pages;
 }
 
-// The baseline: the same rows drawn onto QPicture pages directly, one line per
-// row, the same fonts, header titles and page numbers.
-int directPages(data::DataContext& context, long& heldKb) {
+// The baseline: the same statement's rows read, then the same pages drawn
+// onto QPicture pages directly: every text, line and box of each page of the
+// report (recorded in an earlier run) drawn again as it was drawn, with no
+// report engine between (no bands, no measuring, no page breaking).
+int directPages(data::DataContext& context, const PageList& report, long& heldKb) {
   malloc_trim(0);
   const long before = memoryKb("VmRSS");
   const auto rows = readRows(context, tarifaReportStatement(data::SqlForms::forContext(context), kWhole), 6);
   std::vector<QPicture> pages;
-  QFont title = TextStyle{QStringLiteral("Arial"), 16, true}.font();
-  QFont body = TextStyle{QStringLiteral("Arial"), 7}.font();
-  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-  const double lefts[] = {500, 1550, 5500, 6050, 6800, 7350};
-  const double widths[] = {1000, 3900, 500, 700, 500, 650};
-  constexpr int kRowsPerPage = 44;
-  size_t next = 0;
-  while (next < rows.size()) {
+  for (int i = 0; i < report.count(); ++i) {
     pages.emplace_back();
     QPainter painter(&pages.back());
-    painter.setFont(title);
-    painter.drawText(QRectF(3800, 500, 4200, 350), Qt::AlignRight | Qt::AlignTop,
-                     QStringLiteral("Tarifa Arancelaria Mexicana"));
-    painter.setFont(body);
-    const char* titles[] = {"FRACCION", "DESCRIPCION", "UM", "IMPO", "EXPO", "DOF"};
-    for (int c = 0; c < 6; ++c)
-      painter.drawText(QRectF(lefts[c], 2100, widths[c], 220), flags, QString::fromLatin1(titles[c]));
-    double y = 2400;
-    for (int i = 0; i < kRowsPerPage && next < rows.size(); ++i, ++next, y += 180)
-      for (int c = 0; c < 6; ++c)
-        painter.drawText(QRectF(lefts[c], y, widths[c], 170), flags, platform::clipped(rows[next][c]));
-    painter.drawText(QRectF(6500, 10250, 800, 200), flags, QString::fromUtf8("Página"));
-    painter.drawText(QRectF(7350, 10250, 650, 200), flags, QString::number(pages.size()));
+    startRecordedPage(painter);
+    QPicture recorded = report.page(i).picture;  // shared, not copied
+    recorded.play(&painter);
   }
   heldKb = memoryKb("VmRSS") - before;
-  return static_cast<int>(pages.size());
+  return rows.empty() ? 0 : static_cast<int>(pages.size());
 }
 
-void runBackend(test::Backend backend, int rounds) {
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The memory the Excel export takes at its peak for a range of lines, in kB.
+long exportPeakKb(data::DataContext& context, const TarifaRange& range, const QString& file, int& lines) {
+  malloc_trim(0);
+  const long before = memoryKb("VmRSS");
+  resetPeak();
+  const auto outcome = writeTarifaWorkbook(context, range, file);
+  lines = outcome.rows;
+  return memoryKb("VmHWM") - before;
+}
+
+constexpr double kBar = 1.5;
+
+bool runBackend(test::Backend backend, int rounds) {
   const char* name = backend == test::Backend::Sqlite ? "SQLite" : "PostgreSQL";
   QTemporaryDir folder;
   std::unique_ptr<test::TestDatabase> postgres;
@@ -180,22 +190,33 @@ void runBackend(test::Backend backend, int rounds) {
     postgres = std::make_unique<test::TestDatabase>(backend);
     if (!postgres->available()) {
       std::printf("%s: skipped (%s)\n", name, qPrintable(postgres->unavailableReason()));
-      return;
+      return true;
     }
     db = postgres->db();
   }
   const QString error = test::buildDemoDatabase(folder.path(), postgres.get());
   if (!error.isEmpty()) {
     std::printf("%s: demo database not built: %s\n", name, qPrintable(error));
-    return;
+    return false;
   }
   if (backend == test::Backend::Sqlite) {
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_printed_tariff"));
     db.setDatabaseName(test::sqliteDatabaseFile(folder.path()));
     db.open();
   }
+  bool within = true;
   {
     data::DataContext context(data::orvekDictionary(), db);
+    // The pages the baseline draws again: those of a report run before the rounds.
+    std::optional<PageList> recorded;
+    {
+      long unused = 0;
+      reportPages(context, unused, &recorded);
+    }
+    if (!recorded) {
+      std::printf("%s: the report showed no pages\n", name);
+      return false;
+    }
     std::vector<double> engine, plain, report, direct;
     int lines = 0, enginePages = 0, directPageCount = 0;
     long engineKb = 0, directKb = 0;
@@ -211,25 +232,53 @@ void runBackend(test::Backend backend, int rounds) {
       if (outcome.end != TarifaExportOutcome::End::Written)
         std::printf("  export: %s\n", qPrintable(outcome.message()));
       t.restart();
-      directPageCount = directPages(context, directKb);
+      directPageCount = directPages(context, *recorded, directKb);
       direct.push_back(t.nsecsElapsed() / 1e9);
       t.restart();
       enginePages = reportPages(context, engineKb);
       report.push_back(t.nsecsElapsed() / 1e9);
     }
+    const double excel = median(engine) / median(plain);
     std::printf("%s: Excel export of %d lines: %.3f s, plain libxlsxwriter loop %.3f s, ratio %.2f\n", name,
-                lines, median(engine), median(plain), median(engine) / median(plain));
+                lines, median(engine), median(plain), excel);
+    const double pages = median(report) / median(direct);
     std::printf(
-        "%s: \"Tarifa Completa\" into %d pages: %.3f s, holding %ld kB; direct QPicture pages (%d): %.3f s, "
-        "holding %ld kB; ratio %.2f\n",
-        name, enginePages, median(report), engineKb, directPageCount, median(direct), directKb,
-        median(report) / median(direct));
+        "%s: \"Tarifa Completa\" into %d pages: %.3f s, holding %ld kB; the same pages drawn directly (%d): "
+        "%.3f s, holding %ld kB; ratio %.2f\n",
+        name, enginePages, median(report), engineKb, directPageCount, median(direct), directKb, pages);
+    // The export's memory for a quarter of the lines and for all of them: flat
+    // when the rows are streamed (growth under 1 MB counts as 1 MB).
+    const QStringList codes = [&context] {
+      QStringList all;
+      const auto rows =
+          readRows(context, tarifaExportStatement(data::SqlForms::forContext(context), kWhole, false), 1);
+      for (const QStringList& r : rows) all << platform::clipped(r.value(0)).remove(u'.');
+      return all;
+    }();
+    int quarterLines = 0, wholeLines = 0;
+    const TarifaRange quarter{TarifaChoice::PorFraccion, codes.value(0), codes.value(codes.size() / 4 - 1), 0,
+                              0};
+    const long quarterKb =
+        exportPeakKb(context, quarter, folder.filePath(QStringLiteral("q.xlsx")), quarterLines);
+    const long wholeKb = exportPeakKb(context, kWhole, folder.filePath(QStringLiteral("w.xlsx")), wholeLines);
+    const double memory =
+        static_cast<double>(std::max(wholeKb, 1024L)) / static_cast<double>(std::max(quarterKb, 1024L));
+    std::printf(
+        "%s: Excel export memory at the peak: +%ld kB for %d lines, +%ld kB for %d lines; ratio %.2f\n", name,
+        quarterKb, quarterLines, wholeKb, wholeLines, memory);
+    for (const auto& [what, ratio] : {std::pair{"Excel export", excel}, std::pair{"report pages", pages},
+                                      std::pair{"Excel export memory", memory}})
+      if (ratio > kBar) {
+        std::printf("%s: %s over its bar (ratio %.1f)\n", name, what, kBar);
+        within = false;
+      }
   }
   if (backend == test::Backend::Sqlite) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_printed_tariff"));
   }
+  return within;
 }
 
 }  // namespace
@@ -238,8 +287,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-  runBackend(test::Backend::Sqlite, rounds);
-  runBackend(test::Backend::Postgres, rounds);
-  std::printf("peak resident memory of the run: %ld kB\n", memoryKb("VmHWM"));
-  return 0;
+  bool within = runBackend(test::Backend::Sqlite, rounds);
+  within = runBackend(test::Backend::Postgres, rounds) && within;
+  return within ? 0 : 1;
 }

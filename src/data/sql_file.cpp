@@ -69,6 +69,8 @@ QString asText(const QVariant& v) {
 
 }  // namespace
 
+QString passThroughText(const QVariant& value) { return asText(value); }
+
 SqlFile::SqlFile(DataContext& context, const TableDef& def) : TableObject(context, def) {}
 
 SqlFile::~SqlFile() = default;

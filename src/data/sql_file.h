@@ -98,6 +98,11 @@ class SqlFile : public TableObject {
   int rowsAffected_ = -1;
 };
 
+// The text a pass-through column takes from a value of a result row (before
+// it is cut to the column's width): a NULL is empty, a date ISO, a floating
+// value a plain decimal.
+QString passThroughText(const QVariant& value);
+
 // Runs `statement` with `binds` on the context's gSQLFile (opened when it is
 // not) and reads every result row, its columns as text in select-list order.
 // A failure carries `message` and, as its detail, the server's words, or

@@ -56,35 +56,35 @@ QFontMetricsF noMetrics() { return QFontMetricsF(QFont()); }
 }  // namespace
 
 ReportBand& ReportBand::text(const QRectF& rect, const QString& text, const TextStyle& style) {
-  return add(Control{Kind::Text, rect, {}, text, {}, style, {}, noMetrics(), 0, {}});
+  return add(Control{Kind::Text, rect, {}, text, {}, style, {}, noMetrics(), 0, {}, {}, -1});
 }
 
 ReportBand& ReportBand::field(const QRectF& rect, Value value, const TextStyle& style) {
-  return add(Control{Kind::Field, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}});
+  return add(Control{Kind::Field, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}, {}, -1});
 }
 
 ReportBand& ReportBand::wrappedField(const QRectF& rect, Value value, const TextStyle& style) {
-  return add(Control{Kind::Wrapped, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}});
+  return add(Control{Kind::Wrapped, rect, {}, {}, std::move(value), style, {}, noMetrics(), 0, {}, {}, -1});
 }
 
 ReportBand& ReportBand::pageNumber(const QRectF& rect, const TextStyle& style) {
-  return add(Control{Kind::PageNumber, rect, {}, {}, {}, style, {}, noMetrics(), 0, {}});
+  return add(Control{Kind::PageNumber, rect, {}, {}, {}, style, {}, noMetrics(), 0, {}, {}, -1});
 }
 
 ReportBand& ReportBand::line(const QLineF& line, double width) {
-  return add(Control{Kind::Line, {}, line, {}, {}, {}, {}, noMetrics(), width, {}});
+  return add(Control{Kind::Line, {}, line, {}, {}, {}, {}, noMetrics(), width, {}, {}, -1});
 }
 
 ReportBand& ReportBand::box(const QRectF& rect, double width) {
-  return add(Control{Kind::Box, rect, {}, {}, {}, {}, {}, noMetrics(), width, {}});
+  return add(Control{Kind::Box, rect, {}, {}, {}, {}, {}, noMetrics(), width, {}, {}, -1});
 }
 
 ReportBand& ReportBand::image(const QRectF& rect, const QImage& image) {
-  return add(Control{Kind::Image, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image});
+  return add(Control{Kind::Image, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image, {}, -1});
 }
 
 ReportBand& ReportBand::imageBehind(const QRectF& rect, const QImage& image) {
-  return add(Control{Kind::ImageBehind, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image});
+  return add(Control{Kind::ImageBehind, rect, {}, {}, {}, {}, {}, noMetrics(), 0, image, {}, -1});
 }
 
 QString ReportBand::valueOf(const Control& control, const PrintContext& context) const {
@@ -115,6 +115,7 @@ QTextOption wrapOption(Qt::Alignment alignment) {
 
 double ReportBand::wrappedHeight(const Control& control, const QString& text) {
   if (text.isEmpty()) return control.rect.height();
+  if (control.measuredHeight >= 0 && text == control.measuredText) return control.measuredHeight;
   // Laid out as QPainter::drawText lays out a text with a QTextOption: line breaks in the text
   // force new lines, every line starts after the font's leading.
   QString shown = text;
@@ -131,7 +132,9 @@ double ReportBand::wrappedHeight(const Control& control, const QString& text) {
     height += line.height();
   }
   layout.endLayout();
-  return std::max(control.rect.height(), std::ceil(height));
+  control.measuredText = text;
+  control.measuredHeight = std::max(control.rect.height(), std::ceil(height));
+  return control.measuredHeight;
 }
 
 double ReportBand::boxHeight(const Control& box, const PrintContext& context) const {

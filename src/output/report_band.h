@@ -106,6 +106,10 @@ class ReportBand {
     QFontMetricsF metrics{QFont()};
     double penWidth = 0;
     QImage picture;
+    // A wrapped control's last text laid out and its height: a band is
+    // measured, then drawn, with the same values.
+    mutable QString measuredText;
+    mutable double measuredHeight = -1;
   };
   ReportBand& add(Control control);
   QString valueOf(const Control& control, const PrintContext& context) const;

@@ -1,6 +1,10 @@
 #include "output/tarifa_export.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "data/data_context.h"
 #include "data/sql_exec.h"
@@ -45,17 +49,23 @@ TarifaExportOutcome writeTarifaWorkbook(data::DataContext& context, const Tarifa
 
   data::SqlFile& sql = context.sqlFile();
   if (!sql.isOpen() && !sql.open()) return fail(End::StatementFailed, QStringLiteral("File Not Open (37)"));
-  const data::Statement statement =
-      tarifaExportStatement(data::SqlForms::forContext(context), range, *withSub);
-  if (!sql.exec(statement.text, statement.binds)) return fail(End::StatementFailed, sql.errorText());
-  // The pass-through table has read the whole result; the lines are counted
-  // for the progress before the first is written.
-  std::vector<QStringList> rows;
-  while (sql.tryNext()) {
-    QStringList row;
-    for (int c = 1; c <= 7; ++c) row << sql.column(c);
-    rows.push_back(std::move(row));
-  }
+  const data::SqlForms forms = data::SqlForms::forContext(context);
+  // The count sizes the progress; the rows are then read one at a time and
+  // written as they come, so that neither the reading nor the workbook (in
+  // constant-memory mode) holds more than a row.
+  const data::Statement count = tarifaExportCountStatement(forms, range);
+  if (!sql.exec(count.text, count.binds)) return fail(End::StatementFailed, sql.errorText());
+  int total = sql.tryNext() ? sql.column(1).trimmed().toInt() : 0;
+  const data::Statement statement = tarifaExportStatement(forms, range, *withSub);
+  QSqlQuery query = data::newQuery(context);
+  auto refused = [&]() {
+    const QSqlError e = query.lastError();
+    const QString text = data::driverMessage(e);
+    return fail(End::StatementFailed, text.isEmpty() ? context.failureText(e) : text);
+  };
+  if (!query.prepare(statement.text)) return refused();
+  for (const auto& [name, value] : statement.binds) query.bindValue(name, value);
+  if (!query.exec()) return refused();
 
   ExcelAutomation excel;
   if (Status s = excel.WorkbooksAdd(QFileInfo(file).absolutePath()); !s)
@@ -65,19 +75,34 @@ TarifaExportOutcome writeTarifaWorkbook(data::DataContext& context, const Tarifa
     const QString cell = QChar(u'A' + c) + QStringLiteral("1");
     if (Status s = excel.SetCellText(cell, headings[c]); !s) return fail(End::WriteFailed, s.error().text());
   }
-  const int total = static_cast<int>(rows.size());
-  for (int r = 0; r < total; ++r) {
-    const auto cells = tarifaExportCells(rows[static_cast<size_t>(r)], *withSub);
+  // The columns as the pass-through table holds them: each cut to its width.
+  const data::TableDef& columns = sql.def();
+  const int width = std::min(7, static_cast<int>(columns.fields.size()));
+  int written = 0;
+  QStringList row;
+  while (query.next()) {
+    row.clear();
+    for (int c = 0; c < width; ++c) {
+      QString text = data::passThroughText(query.value(c));
+      const int size = columns.fields[static_cast<size_t>(c)].size;
+      if (size > 0 && text.size() > size) text.truncate(size);
+      row << std::move(text);
+    }
+    const auto cells = tarifaExportCells(row, *withSub);
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      if (Status s = excel.SetCellText(r + 2, c + 1, cells[static_cast<size_t>(c)]); !s)
+      if (Status s = excel.SetCellText(written + 2, c + 1, cells[static_cast<size_t>(c)]); !s)
         return fail(End::WriteFailed, s.error().text());
     }
-    if (progress && !progress(r + 1, total)) return fail(End::Cancelled, {});
+    ++written;
+    // Lines added since the count lengthen the run.
+    total = std::max(total, written);
+    if (progress && !progress(written, total)) return fail(End::Cancelled, {});
   }
+  if (query.lastError().isValid()) return refused();
   if (Status s = excel.SaveAs(file); !s) return fail(End::WriteFailed, s.error().text());
   excel.CloseActiveWindow(1);
   outcome.end = End::Written;
-  outcome.rows = total;
+  outcome.rows = written;
   return outcome;
 }
 

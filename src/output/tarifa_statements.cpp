@@ -60,6 +60,10 @@ Statement tarifaExportStatement(const data::SqlForms& forms, const TarifaRange& 
                 QStringLiteral("NIVEL = 5"), QStringLiteral(" ORDER BY FRACCION"));
 }
 
+Statement tarifaExportCountStatement(const data::SqlForms& forms, const TarifaRange& range) {
+  return select(forms, QStringLiteral("COUNT(*)"), range, QStringLiteral("NIVEL = 5"), {});
+}
+
 QStringList tarifaExportHeadings() {
   return {QString::fromUtf8("Fracción"), QStringLiteral("SUB"),  QStringLiteral("Descripcion"),
           QStringLiteral("UM"),          QStringLiteral("IMPO"), QStringLiteral("EXPO"),

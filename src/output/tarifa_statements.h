@@ -38,6 +38,8 @@ data::Statement tarifaReportStatement(const data::SqlForms& forms, const TarifaR
 // lists the whole tariff's lines of those chapters.
 data::Statement tarifaExportStatement(const data::SqlForms& forms, const TarifaRange& range, bool withSub);
 
+// How many rows tarifaExportStatement lists.
+data::Statement tarifaExportCountStatement(const data::SqlForms& forms, const TarifaRange& range);
 // A1..G1 of the workbook.
 QStringList tarifaExportHeadings();
 // Columns A..G of a row of the export statement: FRACCIONPUNTO, SUB (empty

@@ -1,6 +1,9 @@
 #include "output/interfaces/interface_run.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,10 +34,20 @@ constexpr int kText = -1;
 QString valueText(const QVariant& value, int places) {
   if (value.isNull()) return {};
   if (places < 0) return value.toString();
+  // Whole numbers (keys, orders) need no decimal for no places.
+  if (places == 0 && (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int))
+    return QString::number(value.toLongLong());
   std::optional<data::Decimal> d;
-  if (value.typeId() == QMetaType::Double)
-    d = data::Decimal::fromDouble(value.toDouble(), places);
-  else
+  if (value.typeId() == QMetaType::Double) {
+    // Most rates are whole numbers: written as the decimal would write them.
+    const double x = value.toDouble();
+    if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+      QString text = QString::number(static_cast<long long>(x));
+      if (places > 0) text += u'.' + QString(places, u'0');
+      return text;
+    }
+    d = data::Decimal::fromDouble(x, places);
+  } else
     d = data::Decimal::fromString(value.toString().trimmed());
   return d ? d->toString(places) : value.toString();
 }
@@ -47,12 +60,12 @@ QString truncated(const QString& decimalText) {
 }
 
 int compareText(const QString& a, const QString& b) {
-  return QString::compare(clipped(a), clipped(b), Qt::CaseInsensitive);
+  return platform::withoutTrailingBlanks(a).compare(platform::withoutTrailingBlanks(b), Qt::CaseInsensitive);
 }
 
 int compareNumber(const QString& a, const QString& b) {
-  const long long x = a.trimmed().toLongLong();
-  const long long y = b.trimmed().toLongLong();
+  const long long x = QStringView(a).trimmed().toLongLong();
+  const long long y = QStringView(b).trimmed().toLongLong();
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -73,8 +86,11 @@ class Reader {
     return {{QStringLiteral(":desde"), request_.from}, {QStringLiteral(":hasta"), request_.to}};
   }
 
-  Status start(QSqlQuery& query, const QString& text, const Binds& binds) const {
+  // `forwardOnly` false: the whole result is taken at once, so that other
+  // statements may run while it is read.
+  Status start(QSqlQuery& query, const QString& text, const Binds& binds, bool forwardOnly = true) const {
     query = data::newQuery(context_);
+    if (!forwardOnly) query.setForwardOnly(false);
     if (!query.prepare(text)) return failure(query);
     for (const auto& [name, value] : binds) query.bindValue(name, value);
     if (!query.exec()) return failure(query);
@@ -93,6 +109,12 @@ class Reader {
                         const std::function<bool(const Row&, const Row&)>& less) const {
     QSqlQuery query;
     if (Status s = start(query, text, binds); !s) return s.error();
+    return collect(query, places, less);
+  }
+
+  // The rows still to come of a statement that has run, grouped and sorted as groups() does.
+  static Result<Groups> collect(QSqlQuery& query, const std::vector<int>& places,
+                                const std::function<bool(const Row&, const Row&)>& less) {
     Groups result;
     while (query.next()) {
       Row row = readRow(query, places);
@@ -136,6 +158,153 @@ const std::vector<Row>& rowsOf(const Groups& groups, const QString& line) {
   const auto it = groups.constFind(line);
   return it == groups.constEnd() ? none : *it;
 }
+
+// Key texts (without their trailing blanks) in the order the statements read
+// them by key: letters compared in lower case, then by character code, as the
+// key order of every backend (SqlDialect::keyForm).
+char32_t foldedAt(QStringView text, qsizetype& i) {
+  const char16_t c = text[i].unicode();
+  ++i;
+  if (c < 0x80) return c >= u'A' && c <= u'Z' ? char32_t(c + 32) : char32_t(c);
+  char32_t code = c;
+  if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
+    code = QChar::surrogateToUcs4(c, text[i++].unicode());
+  return QChar::toLower(code);
+}
+
+int compareKeys(QStringView a, QStringView b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = foldedAt(a, i);
+    const char32_t y = foldedAt(b, j);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return (i < a.size() ? 1 : 0) - (j < b.size() ? 1 : 0);
+}
+
+using Less = std::function<bool(const Row&, const Row&)>;
+using Keep = std::function<bool(const Row&)>;
+
+// The child rows of one section, read in key order beside the main statement
+// (ordered by the same key): only the rows of the line at hand and of the
+// lines that share its key but for letter case are held. A main line whose key
+// comes before the one read last (a main order that differs from the key
+// order) makes the section read whole, grouped by key, so that every line
+// still finds all of its rows. On a connection that reads one result at a time
+// (the server backends: a statement run drops the rows of the one being read),
+// the section's result is taken whole by the driver when it starts, before the
+// main statement runs.
+class ChildRows {
+ public:
+  ChildRows(const Reader& reader, QString text, QString keyOrder, Binds binds, std::vector<int> places,
+            Less less, Keep keep = {})
+      : reader_(reader),
+        text_(std::move(text)),
+        keyOrder_(std::move(keyOrder)),
+        binds_(std::move(binds)),
+        places_(std::move(places)),
+        less_(std::move(less)),
+        keep_(std::move(keep)) {}
+
+  // Makes rows() the child rows of `line` (a main row's key without its
+  // trailing blanks), in the section's order.
+  // Runs the section's statement; `taken` whole by the driver, or read as
+  // the lines come.
+  Status start(bool taken) {
+    if (started_) return {};
+    if (Status s = reader_.start(query_, text_ + QStringLiteral(" ORDER BY ") + keyOrder_, binds_, !taken);
+        !s)
+      return s;
+    started_ = true;
+    return {};
+  }
+
+  Status seek(const QString& line) {
+    if (lent_) {
+      // Back from rows(): the line's rows (in any order; some of them perhaps
+      // dropped by `keep`, as they would be again) are held for its key.
+      held_.swap(rows_);
+      lent_ = false;
+    }
+    rows_.clear();
+    if (grouped_) return pick(rowsOf(*grouped_, line));
+    if (!started_) {
+      if (Status s = start(false); !s) return s;
+    } else if (compareKeys(line, lastLine_) < 0) {
+      // A result taken whole is read again from its start; another runs again.
+      Result<Groups> whole = Groups();
+      if (query_.isForwardOnly()) {
+        query_ = QSqlQuery();
+        whole = reader_.groups(text_, binds_, places_, less_);
+      } else {
+        query_.seek(QSql::BeforeFirstRow);
+        whole = Reader::collect(query_, places_, less_);
+      }
+      if (!whole) return whole.error();
+      grouped_ = std::move(*whole);
+      held_.clear();
+      return pick(rowsOf(*grouped_, line));
+    }
+    lastLine_ = line;
+    if (held_.empty() || compareKeys(heldKey_, line) != 0) {
+      held_.clear();
+      for (;;) {
+        if (!pending_) {
+          if (ended_ || !query_.next()) {
+            ended_ = true;
+            if (query_.lastError().isValid()) return Reader::failure(query_);
+            break;
+          }
+          pending_ = Reader::readRow(query_, places_);
+          pendingKey_ = clipped((*pending_)[0]);
+        }
+        const int c = compareKeys(pendingKey_, line);
+        if (c > 0) break;
+        if (c == 0) {
+          if (held_.empty()) heldKey_ = pendingKey_;
+          held_.push_back(std::move(*pending_));
+        }
+        pending_.reset();
+      }
+    }
+    if (std::all_of(held_.begin(), held_.end(),
+                    [&line](const Row& r) { return platform::withoutTrailingBlanks(r[0]) == line; })) {
+      // The usual case: every row held is the line's own; they are lent to rows().
+      rows_.swap(held_);
+      lent_ = true;
+    } else {
+      for (const Row& r : held_)
+        if (platform::withoutTrailingBlanks(r[0]) == line) rows_.push_back(r);
+    }
+    return sorted();
+  }
+
+  const std::vector<Row>& rows() const { return rows_; }
+
+ private:
+  Status pick(const std::vector<Row>& rows) {
+    rows_ = rows;
+    return sorted(false);
+  }
+  Status sorted(bool sort = true) {
+    if (sort && rows_.size() > 1) std::stable_sort(rows_.begin(), rows_.end(), less_);
+    if (keep_) std::erase_if(rows_, [this](const Row& r) { return !keep_(r); });
+    return {};
+  }
+
+  const Reader& reader_;
+  const QString text_, keyOrder_;
+  const Binds binds_;
+  const std::vector<int> places_;
+  const Less less_;
+  const Keep keep_;
+  QSqlQuery query_;
+  bool started_ = false, ended_ = false, lent_ = false;
+  std::optional<Row> pending_;
+  QString pendingKey_, heldKey_, lastLine_;
+  std::vector<Row> held_, rows_;
+  std::optional<Groups> grouped_;
+};
 
 // PROSEC rows from article "5to" on, in article and sector order.
 bool fromFifthArticle(const QString& articulo) { return compareText(articulo, QStringLiteral("5to")) >= 0; }
@@ -254,40 +423,91 @@ class Run {
     return out;
   }
 
+  // Whether the child statements' results are taken whole when they run: on
+  // a connection that reads one result at a time (every backend but SQLite).
+  bool takenWhole() const { return dialect().backend() != data::SqlBackend::Sqlite; }
+
+  // The order of a child table's rows by their key column.
+  QString keyOrder(const char* table, const char* column) const {
+    const QString name = QString::fromLatin1(column);
+    const data::TableDef* t = context_.dictionary().table(QString::fromLatin1(table));
+    const data::FieldDef* f = t ? t->field(name) : nullptr;
+    return f ? dialect().keyForm(*f, name) : name;
+  }
+
+  std::unique_ptr<ChildRows> treatyRows13() const {
+    // FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID
+    return std::make_unique<ChildRows>(
+        reader_,
+        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1")
+                .arg(reader_.table("sTLCS")) +
+            childRange(),
+        keyOrder("sTLCS", "FRACCION"), reader_.rangeBinds(),
+        std::vector<int>{kText, kText, kText, kText, 2, 0, 0}, byColumns({{5, true}, {6, true}}));
+  }
+  std::unique_ptr<ChildRows> prosecRows13() const {
+    // FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID
+    return std::make_unique<ChildRows>(
+        reader_,
+        QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1")
+                .arg(reader_.table("sProsec")) +
+            childRange(),
+        keyOrder("sProsec", "FRACCION"), reader_.rangeBinds(),
+        std::vector<int>{kText, kText, 0, kText, 2, kText, 0}, byColumns({{5, false}, {1, false}, {6, true}}),
+        [](const Row& r) { return fromFifthArticle(r[5]); });
+  }
+  std::unique_ptr<ChildRows> aladiRows13() const {
+    // FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID
+    return std::make_unique<ChildRows>(
+        reader_,
+        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1")
+                .arg(reader_.table("sAladi2")) +
+            childRange(),
+        keyOrder("sAladi2", "FRACCION"), reader_.rangeBinds(),
+        std::vector<int>{kText, kText, kText, 2, kText, kText, 0},
+        byColumns({{5, false}, {1, false}, {6, true}}));
+  }
+
+  // The rows of `line` in `child`, none when the section is not asked for.
+  static Result<const std::vector<Row>*> childRowsOf(const std::unique_ptr<ChildRows>& child,
+                                                     const QString& line) {
+    static const std::vector<Row> none;
+    if (!child) return &none;
+    if (Status s = child->seek(line); !s) return s.error();
+    return &child->rows();
+  }
+
   Result<InterfaceOutcome> interfaz13() {
     announce(reader_.count(
         QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
         reader_.rangeBinds()));
     const Interfaz13Options& o = request_.interfaz13;
-    Groups tlc, pro, ala;
-    if (o.tlc) {
-      auto g = treaties();
-      if (!g) return g.error();
-      tlc = std::move(*g);
-    }
-    if (o.prosec) {
-      auto g = prosec();
-      if (!g) return g.error();
-      pro = std::move(*g);
-    }
-    if (o.aladi) {
-      auto g = aladi();
-      if (!g) return g.error();
-      ala = std::move(*g);
-    }
+    // The child rows are read beside the main rows, in the same order of the line.
+    std::unique_ptr<ChildRows> tlc, pro, ala;
+    if (o.tlc) tlc = treatyRows13();
+    if (o.prosec) pro = prosecRows13();
+    if (o.aladi) ala = aladiRows13();
+    for (ChildRows* child : {tlc.get(), pro.get(), ala.get()})
+      if (child)
+        if (Status s = child->start(takenWhole()); !s) return s.error();
     const Interfaz13 layout =
         request_.layout == InterfaceLayout::Interfaz3 ? Interfaz13::Interfaz3 : Interfaz13::Interfaz1;
     return stream(
         QStringLiteral("SELECT FRACCION, DOF, UMCLAVE, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
                 .arg(reader_.table("sFracciones")) +
             mexConditions() + QStringLiteral(" ORDER BY FRACCION, SYSID"),
-        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) -> Status {
           const MexLineRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], r[6]};
           const QString line = clipped(r[0]);
+          auto t = childRowsOf(tlc, line);
+          if (!t) return t.error();
+          auto p = childRowsOf(pro, line);
+          if (!p) return p.error();
+          auto a = childRowsOf(ala, line);
+          if (!a) return a.error();
           std::vector<ProsecRow> prosecRows;
-          for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
-          return write(interfaz13Lines(layout, o, row, treatyRows(rowsOf(tlc, line)), prosecRows,
-                                       aladiRows(rowsOf(ala, line))));
+          for (const Row& x : **p) prosecRows.push_back({x[1], x[3], x[2], x[4], QString()});
+          return write(interfaz13Lines(layout, o, row, treatyRows(**t), prosecRows, aladiRows(**a)));
         });
   }
 
@@ -466,7 +686,8 @@ class Run {
          {{6, true}},
          "FRACCION_SIN_PUNTO"},
     };
-    std::vector<Groups> read;
+    // Every section read beside the main rows, in the same order of the line.
+    std::vector<std::unique_ptr<ChildRows>> read;
     for (const Section& s : sections) {
       const QString key = QString::fromLatin1(s.keyColumn);
       QString where =
@@ -477,34 +698,38 @@ class Run {
       Binds binds = reader_.rangeBinds();
       if (QLatin1String(s.table) == QLatin1String("sProsec"))
         binds.push_back({QStringLiteral(":articulo"), QStringLiteral("5to")});
-      auto g = reader_.groups(
+      read.push_back(std::make_unique<ChildRows>(
+          reader_,
           QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(s.columns), reader_.table(s.table)) +
               where,
-          binds, s.places, byColumns(s.order));
-      if (!g) return g.error();
-      read.push_back(std::move(*g));
+          keyOrder(s.table, s.keyColumn), std::move(binds), s.places, byColumns(s.order)));
     }
+    for (const auto& child : read)
+      if (Status s = child->start(takenWhole()); !s) return s.error();
     const Interfaz5Options& o = request_.interfaz5;
     return stream(
         QStringLiteral("SELECT FRACCION, DESCRIPCION, DOF, ADVIMPONUM, ADVEXPONUM, UMCLAVE, NICO FROM %1")
                 .arg(reader_.table("sFracciones")) +
             mainConditions + QStringLiteral(" ORDER BY FRACCION, SYSID"),
-        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) -> Status {
           const Interfaz5Row row{r[0], r[1], r[2], r[3], r[4], r[5], r[6]};
           if (!interfaz5Writes(row)) return Status();
           const QString line = clipped(r[0]);
+          for (const auto& child : read)
+            if (Status s = child->seek(line); !s) return s;
+          auto rowsOf = [&read](size_t i) -> const std::vector<Row>& { return read[i]->rows(); };
           Interfaz5Sections s;
-          for (const Row& x : rowsOf(read[0], line)) s.treaties.push_back({x[0], x[1], x[2], x[3]});
-          for (const Row& x : rowsOf(read[1], line)) s.aladi.push_back({x[0], x[1], x[2], x[3]});
-          for (const Row& x : rowsOf(read[2], line)) s.prosec.push_back({x[1], x[2], x[3]});
-          for (const Row& x : rowsOf(read[3], line)) s.reglas.push_back(x[1]);
-          for (const Row& x : rowsOf(read[4], line)) s.duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
-          for (const Row& x : rowsOf(read[5], line)) s.quotas.push_back({x[1], x[2], x[3]});
-          for (const Row& x : rowsOf(read[6], line)) s.border.push_back({x[1], x[2], x[3], x[4], x[5]});
-          for (const Row& x : rowsOf(read[7], line)) s.regulations.push_back({x[1], x[2], x[3], x[4], x[5]});
-          for (const Row& x : rowsOf(read[8], line)) s.prices.push_back({x[1], x[2], x[3]});
-          for (const Row& x : rowsOf(read[9], line)) s.anexos.push_back(x[1]);
-          for (const Row& x : rowsOf(read[10], line)) s.usLines.push_back({x[1], x[2], x[3], x[4], x[5]});
+          for (const Row& x : rowsOf(0)) s.treaties.push_back({x[0], x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(1)) s.aladi.push_back({x[0], x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(2)) s.prosec.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(3)) s.reglas.push_back(x[1]);
+          for (const Row& x : rowsOf(4)) s.duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
+          for (const Row& x : rowsOf(5)) s.quotas.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(6)) s.border.push_back({x[1], x[2], x[3], x[4], x[5]});
+          for (const Row& x : rowsOf(7)) s.regulations.push_back({x[1], x[2], x[3], x[4], x[5]});
+          for (const Row& x : rowsOf(8)) s.prices.push_back({x[1], x[2], x[3]});
+          for (const Row& x : rowsOf(9)) s.anexos.push_back(x[1]);
+          for (const Row& x : rowsOf(10)) s.usLines.push_back({x[1], x[2], x[3], x[4], x[5]});
           return write(interfaz5Lines(o, row, s));
         });
   }

@@ -16,7 +16,16 @@ int twoDigits(QStringView text) {
   return text.toInt();
 }
 
-QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString padded(int value, int width) {
+  if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+  const QString digits = QString::number(value);
+  return digits.size() >= width ? digits : QString(width - digits.size(), u'0') + digits;
+}
+
+// The digits of 0 <= value < 10^width, zeros in front, at `out`.
+void putDigits(QChar* out, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = QChar(u'0' + value % 10);
+}
 
 constexpr std::array<SectorKey, 36> kSectorKeys{{
     {"I", "I"},
@@ -80,8 +89,14 @@ constexpr std::array<PaisPrisma, 33> kPaisesPrisma{{
 }  // namespace
 
 QString isoDate(QStringView dof) {
-  return padded(data::rules::dofYear(dof), 4) + u'-' + padded(twoDigits(dof.mid(3, 2)), 2) + u'-' +
-         padded(twoDigits(dof.left(2)), 2);
+  // dofYear gives 1990 to 2089 and the two-digit parts 0 to 99: "yyyy-mm-dd",
+  // written in place (a line of the interfaces dates most of its fields).
+  QString date(10, u'-');
+  QChar* out = date.data();
+  putDigits(out, data::rules::dofYear(dof), 4);
+  putDigits(out + 5, twoDigits(dof.mid(3, 2)), 2);
+  putDigits(out + 8, twoDigits(dof.left(2)), 2);
+  return date;
 }
 
 QString longDate(QStringView dof) {
