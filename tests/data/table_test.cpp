@@ -769,6 +769,67 @@ TEST_P(TableTest, DecimalsAndDatesKeepTheirExactValues) {
   }
 }
 
+// A restrict relation that refuses answers kind Restricted naming the child
+// table, the table that the message names.
+TEST_P(TableTest, ARefusingRestrictAnswersRestrictedNamingTheChildTable) {
+  Table& q = opened("sCotizaciones");
+  Table& lines = ctx().table("sCotizacionPartida");
+  Table& steps = ctx().table("sSeguimientoXCot");
+  addQuotation(q, "C-1");
+  addLine(lines, "C-1", 1);
+  addQuotation(q, "C-2");
+  steps.setValue("COTIZAZCION", "C-2");
+  steps.setValue("ORDEN", 1);
+  ASSERT_TRUE(steps.insert());
+  struct Case {
+    const char* quotation;
+    std::function<Status()> refused;
+    int message;
+    const char* child;
+  } cases[] = {
+      {"C-1", [&] { return q.relationsDelete(false); }, 33, "sCotizacionPartida"},
+      {"C-2",
+       [&] {
+         q.setValue("NUMCOTIZACION", "C-2B");
+         return q.relationsUpdate();
+       },
+       34, "sSeguimientoXCot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quotation);
+    messages().clear();
+    q.clear();
+    q.setValue("NUMCOTIZACION", c.quotation);
+    ASSERT_TRUE(q.tryFetch("SCTS:PKNUMCOTIZACION"));
+    const Status refused = c.refused();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Restricted);
+    EXPECT_EQ(refused.error().subject, QString::fromUtf8(c.child));
+    ASSERT_EQ(messages().numbers(), QList<int>{c.message});
+    EXPECT_TRUE(messages().messages().front().text.contains(
+        QStringLiteral(" tabla %1.").arg(QString::fromUtf8(c.child))));
+  }
+}
+
+// A row the server refuses keeps the server's own code beside its words: a
+// unique violation is 23505 on PostgreSQL, SQLite's extended code 2067.
+TEST_P(TableTest, ARefusedRowCarriesTheDriversCode) {
+  Table& e = opened("gEmails");
+  e.setValue("SYSID", 1);
+  e.setValue("EMAIL", "a@x.mx");
+  ASSERT_TRUE(e.tryInsert());
+  e.setValue("EMAIL", "b@x.mx");
+  const Status again = e.tryInsert();
+  ASSERT_FALSE(again);
+  const QString code =
+      GetParam() == orvek::test::Backend::Postgres ? QStringLiteral("23505") : QStringLiteral("2067");
+  EXPECT_EQ(again.error().kind, ErrorKind::DuplicateKey);
+  EXPECT_EQ(again.error().subject, QStringLiteral("EMAIL:PKSYSID"));
+  EXPECT_EQ(again.error().driverCode, code);
+  EXPECT_TRUE(again.error().detail.endsWith(QStringLiteral(" (%1)").arg(code)))
+      << again.error().detail.toStdString();
+}
+
 ORVEK_INSTANTIATE_BACKENDS(TableTest);
 
 }  // namespace
