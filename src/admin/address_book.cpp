@@ -32,10 +32,11 @@ class OpenTable {
 Result<std::vector<int>> takenNumbers(data::Table& emails) {
   std::vector<int> taken;
   if (Status s = emails.setOrder(QStringLiteral("EMAIL:PKSYSID")); !s) return s.error();
-  while (emails.tryNext()) taken.push_back(static_cast<int>(emails.record().toInt(QStringLiteral("SYSID"))));
-  if (emails.lastError().kind != data::TableErrorKind::None &&
-      emails.lastError().kind != data::TableErrorKind::NotFound)
-    return Error{QStringLiteral("Error al leer los correos: "), emails.lastError().text};
+  Status read;
+  while ((read = emails.tryNext()))
+    taken.push_back(static_cast<int>(emails.record().toInt(QStringLiteral("SYSID"))));
+  if (data::readFailed(read))
+    return Error{QStringLiteral("Error al leer los correos: "), read.error().detail};
   return taken;
 }
 
@@ -47,15 +48,15 @@ Result<std::vector<Contact>> listContacts(data::DataContext& context) {
   data::Table& t = *emails;
   if (Status s = t.setOrder(QStringLiteral("EMAIL:PKSYSID")); !s) return s.error();
   std::vector<Contact> out;
-  while (t.tryNext()) {
+  Status read;
+  while ((read = t.tryNext())) {
     out.push_back(Contact{static_cast<int>(t.record().toInt(QStringLiteral("SYSID"))),
                           t.clipped(QStringLiteral("EMAIL")), t.clipped(QStringLiteral("NOMBRE")),
                           t.clipped(QStringLiteral("EMPRESA")), t.clipped(QStringLiteral("TELEFONOS")),
                           t.clipped(QStringLiteral("CATEGORIA"))});
   }
-  if (t.lastError().kind != data::TableErrorKind::None &&
-      t.lastError().kind != data::TableErrorKind::NotFound)
-    return Error{QStringLiteral("Error al leer los correos: "), t.lastError().text};
+  if (data::readFailed(read))
+    return Error{QStringLiteral("Error al leer los correos: "), read.error().detail};
   return out;
 }
 
@@ -64,10 +65,10 @@ Result<QStringList> contactAddresses(data::DataContext& context) {
   if (!emails.ok()) return Error{QStringLiteral("No se pudo abrir la lista de correos."), {}};
   if (Status s = (*emails).setOrder(QStringLiteral("EMAIL:AKEMAIL")); !s) return s.error();
   QStringList out;
-  while ((*emails).tryNext()) out << (*emails).clipped(QStringLiteral("EMAIL"));
-  if ((*emails).lastError().kind != data::TableErrorKind::None &&
-      (*emails).lastError().kind != data::TableErrorKind::NotFound)
-    return Error{QStringLiteral("Error al leer los correos: "), (*emails).lastError().text};
+  Status read;
+  while ((read = (*emails).tryNext())) out << (*emails).clipped(QStringLiteral("EMAIL"));
+  if (data::readFailed(read))
+    return Error{QStringLiteral("Error al leer los correos: "), read.error().detail};
   return out;
 }
 

@@ -11,15 +11,15 @@ Result<std::vector<Computer>> listComputers(data::DataContext& context) {
   std::vector<Computer> all;
   Status s = t.setOrder(QStringLiteral("SCO:PKNOMBRE"));
   if (s) {
-    while (t.tryNext()) {
+    Status read;
+    while ((read = t.tryNext())) {
       const data::Record& r = t.record();
       all.push_back({r.clipped(QStringLiteral("NOMBRECOMPUTADORA")), r.clipped(QStringLiteral("IP")),
                      static_cast<int>(r.toInt(QStringLiteral("DERECHOACT"))),
                      r.clipped(QStringLiteral("CARPETAKAVEL"))});
     }
-    if (t.lastError().kind != data::TableErrorKind::None &&
-        t.lastError().kind != data::TableErrorKind::NotFound)
-      s = Error{QStringLiteral("Error al leer las computadoras: "), t.lastError().text};
+    if (data::readFailed(read))
+      s = Error{QStringLiteral("Error al leer las computadoras: "), read.error().detail};
   }
   t.close();
   if (!s) return s.error();

@@ -26,15 +26,14 @@ Result<MailSettings> readMailSettings(data::DataContext& context, const QString&
     return order.error();
   }
   QString correo;
-  if (conf.tryNext()) {
+  if (const Status first = conf.tryNext(); first) {
     s.host = conf.clipped(QStringLiteral("EMAILSMTP"));
     s.port = static_cast<int>(conf.record().toInt(QStringLiteral("EMAILPUERTO")));
     correo = conf.clipped(QStringLiteral("CORREOELECTRONICO"));
     while (conf.tryNext()) {
     }
-  } else if (conf.lastError().kind != data::TableErrorKind::None &&
-             conf.lastError().kind != data::TableErrorKind::NotFound) {
-    const QString text = conf.lastError().text;
+  } else if (data::readFailed(first)) {
+    const QString text = first.error().detail;
     conf.close();
     return Error{QStringLiteral("Error al leer la configuración: "), text};
   }

@@ -134,7 +134,8 @@ Result<QString> vendorContactText(data::DataContext& context) {
   if (!conf.open()) return Error{QStringLiteral("No se pudo abrir la configuración."), {}};
   Status s = conf.setOrder();
   QString text;
-  if (s && conf.tryNext()) {
+  const Status first = s ? conf.tryNext() : Status();
+  if (s && first) {
     const auto f = [&conf](const char* label) { return conf.clipped(QString::fromLatin1(label)); };
     data::rules::VendorContact c;
     c.claveEmpresa = f("CLAVEEMPRESA");
@@ -149,9 +150,8 @@ Result<QString> vendorContactText(data::DataContext& context) {
     c.horario = f("HORARIO");
     c.correoAtencion = f("CORREOATENCION");
     text = data::rules::contactText(c);
-  } else if (s && conf.lastError().kind != data::TableErrorKind::None &&
-             conf.lastError().kind != data::TableErrorKind::NotFound) {
-    s = Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
+  } else if (s && data::readFailed(first)) {
+    s = Error{QStringLiteral("Error al leer la configuración: "), first.error().detail};
   }
   conf.close();
   if (!s) return s.error();

@@ -286,14 +286,14 @@ Status DataContext::begin() {
   QSqlDatabase db = database();
   if (depth_ == 0) {
     if (const QSqlError e = dialect_->beginOn(db); e.isValid())
-      return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(e)};
+      return driverError(e, QStringLiteral("Error al iniciar la transacción: "));
     ++depth_;
     return {};
   }
   const QString name = QStringLiteral("orvek_sp%1").arg(++savepointSerial_);
   QSqlQuery q(db);
   if (!q.exec(dialect_->savepoint(name)))
-    return Error{QStringLiteral("Error al iniciar la transacción: "), driverErrorText(q.lastError())};
+    return driverError(q.lastError(), QStringLiteral("Error al iniciar la transacción: "));
   ++depth_;
   return {};
 }
@@ -307,7 +307,7 @@ Status DataContext::commit() {
     if (const QSqlError e = dialect_->commitOn(db); e.isValid()) {
       forgetTablesFrom(1);
       if (dialect_->transactionOpenAfterFailedCommit()) dialect_->rollbackOn(db);
-      return Error{QStringLiteral("Error al confirmar la transacción: "), driverErrorText(e)};
+      return driverError(e, QStringLiteral("Error al confirmar la transacción: "));
     }
     learnedIn_.clear();
     return {};
@@ -320,7 +320,7 @@ Status DataContext::commit() {
   if (release.isEmpty()) return {};
   QSqlQuery q(db);
   if (!q.exec(release))
-    return Error{QStringLiteral("Error al confirmar la transacción: "), driverErrorText(q.lastError())};
+    return driverError(q.lastError(), QStringLiteral("Error al confirmar la transacción: "));
   return {};
 }
 
@@ -332,14 +332,14 @@ Status DataContext::rollback() {
     depth_ = 0;
     savepointSerial_ = 0;
     if (const QSqlError e = dialect_->rollbackOn(db); e.isValid())
-      return Error{QStringLiteral("Error al deshacer la transacción: "), driverErrorText(e)};
+      return driverError(e, QStringLiteral("Error al deshacer la transacción: "));
     return {};
   }
   const QString name = QStringLiteral("orvek_sp%1").arg(savepointSerial_--);
   --depth_;
   QSqlQuery q(db);
   if (!q.exec(dialect_->rollbackToSavepoint(name)))
-    return Error{QStringLiteral("Error al deshacer la transacción: "), driverErrorText(q.lastError())};
+    return driverError(q.lastError(), QStringLiteral("Error al deshacer la transacción: "));
   const QString release = dialect_->releaseSavepoint(name);
   if (!release.isEmpty()) QSqlQuery(db).exec(release);
   return {};

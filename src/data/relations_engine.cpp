@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-Status driverFailure(const QSqlQuery& q) { return Error{QString(), driverErrorText(q.lastError())}; }
+Status driverFailure(const QSqlQuery& q) { return driverError(q.lastError()); }
 
 bool validMode(int mode) {
   return mode == RelationClear || mode == RelationRestrict || mode == RelationCascade;
@@ -115,7 +115,7 @@ Status RelationsEngine::deleteRow(const TableDef& table, const Record& row) {
 }
 
 Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before, const Record& after,
-                                    QString& restrictedTable, int depth) {
+                                    int depth) {
   if (depth > kMaxDepth) return Error{QString(), QStringLiteral("Relaciones demasiado profundas")};
   const Dictionary& dict = context_.dictionary();
   for (const RelationDef* rel : dict.childrenOf(table.label)) {
@@ -135,10 +135,7 @@ Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before,
     if (rel->updateMode == RelationRestrict) {
       auto found = existsWhere(*child, links.child, oldValues);
       if (!found) return found.error();
-      if (*found) {
-        restrictedTable = child->label;
-        return Error{QStringLiteral("restrict"), child->label};
-      }
+      if (*found) return Error{.kind = ErrorKind::Restricted, .subject = child->label};
       continue;
     }
     auto rows = rowsWhere(*child, links.child, oldValues);
@@ -152,15 +149,14 @@ Status RelationsEngine::applyUpdate(const TableDef& table, const Record& before,
         else
           changedRow.clearField(ci);
       }
-      if (Status s = applyUpdate(*child, row, changedRow, restrictedTable, depth + 1); !s) return s;
+      if (Status s = applyUpdate(*child, row, changedRow, depth + 1); !s) return s;
       if (Status s = updateRow(*child, row, changedRow); !s) return s;
     }
   }
   return {};
 }
 
-Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QString& restrictedTable,
-                                    int depth) {
+Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, int depth) {
   if (depth > kMaxDepth) return Error{QString(), QStringLiteral("Relaciones demasiado profundas")};
   const Dictionary& dict = context_.dictionary();
   for (const RelationDef* rel : dict.childrenOf(table.label)) {
@@ -175,22 +171,19 @@ Status RelationsEngine::applyDelete(const TableDef& table, const Record& row, QS
     if (rel->deleteMode == RelationRestrict) {
       auto found = existsWhere(*child, links.child, values);
       if (!found) return found.error();
-      if (*found) {
-        restrictedTable = child->label;
-        return Error{QStringLiteral("restrict"), child->label};
-      }
+      if (*found) return Error{.kind = ErrorKind::Restricted, .subject = child->label};
       continue;
     }
     auto rows = rowsWhere(*child, links.child, values);
     if (!rows) return rows.error();
     for (const Record& childRow : *rows) {
       if (rel->deleteMode == RelationCascade) {
-        if (Status s = applyDelete(*child, childRow, restrictedTable, depth + 1); !s) return s;
+        if (Status s = applyDelete(*child, childRow, depth + 1); !s) return s;
         if (Status s = deleteRow(*child, childRow); !s) return s;
       } else {
         Record cleared = childRow;
         for (const FieldDef* cf : links.child) cleared.clearField(child->indexOf(*cf));
-        if (Status s = applyUpdate(*child, childRow, cleared, restrictedTable, depth + 1); !s) return s;
+        if (Status s = applyUpdate(*child, childRow, cleared, depth + 1); !s) return s;
         if (Status s = updateRow(*child, childRow, cleared); !s) return s;
       }
     }

@@ -26,11 +26,10 @@ class RelationsEngine {
 
   // Applies the update actions of every relation in which `table` is the parent
   // and whose link fields differ between `before` and `after`. A refusing
-  // restrict sets `restrictedTable` to the child's label.
-  Status applyUpdate(const TableDef& table, const Record& before, const Record& after,
-                     QString& restrictedTable, int depth = 0);
-  // Applies the delete actions for the row `row` of `table`.
-  Status applyDelete(const TableDef& table, const Record& row, QString& restrictedTable, int depth = 0);
+  // restrict answers kind Restricted naming the child's label as `subject`.
+  Status applyUpdate(const TableDef& table, const Record& before, const Record& after, int depth = 0);
+  // Applies the delete actions for the row `row` of `table` (Restricted as above).
+  Status applyDelete(const TableDef& table, const Record& row, int depth = 0);
 
   // Rows of `table` whose `fields` equal `values` (values in the fields' form),
   // compared as keys are: letter case ignored (keyEqualsWhere).

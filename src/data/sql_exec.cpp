@@ -23,6 +23,13 @@ QString driverErrorText(const QSqlError& e) {
   return text;
 }
 
+Error driverError(const QSqlError& e, const QString& message) {
+  return Error{.message = message,
+               .detail = driverErrorText(e),
+               .kind = ErrorKind::Driver,
+               .driverCode = e.nativeErrorCode()};
+}
+
 QSqlQuery newQuery(const DataContext& context) {
   QSqlQuery q(context.database());
   q.setForwardOnly(true);
@@ -34,7 +41,7 @@ Result<bool> hasColumn(const DataContext& context, const QString& label, const Q
   QSqlQuery q = newQuery(context);
   // A statement that reads no row but describes every column.
   if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(context.sqlTableName(label))))
-    return Error{QString(), driverErrorText(q.lastError())};
+    return driverError(q.lastError());
   return q.record().indexOf(column) >= 0;
 }
 

@@ -23,6 +23,9 @@ QString driverMessage(const QSqlError& error);
 // in parentheses (left out when there is none). The one form of a driver error
 // that the program shows.
 QString driverErrorText(const QSqlError& error);
+// A driver error as a value: kind Driver, `message` before driverErrorText as
+// its detail, and the driver's native code.
+Error driverError(const QSqlError& error, const QString& message = {});
 
 // A QSqlQuery on the context's connection, forward-only, reading numbers
 // exactly (decimals arrive as text).

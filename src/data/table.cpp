@@ -30,6 +30,13 @@ QString newServerStatementName() {
   return QStringLiteral("orvek_w%1").arg(serial.fetch_add(1) + 1);
 }
 
+// A failure of a unit of work or of the relations as the table's own: kind
+// Driver, the text and the driver's code, no message of its own.
+Error asDriverFailure(const Status& failed) {
+  return Error{
+      .detail = failed.error().detail, .kind = ErrorKind::Driver, .driverCode = failed.error().driverCode};
+}
+
 }  // namespace
 
 struct Table::Binds {
@@ -176,12 +183,9 @@ void Table::bindIdentity(const Record& identity) {
   for (const FieldDef* f : identity_) binds_->add(f, Record::toSql(*f, identity.at(def_->indexOf(*f))));
 }
 
-Status Table::fail(TableErrorKind kind, const QString& text) {
-  lastError_ = TableError{.kind = kind, .text = text};
-  return Error{QString(), text};
-}
+Error Table::fail(ErrorKind kind, const QString& text) { return Error{.detail = text, .kind = kind}; }
 
-Status Table::fail(TableErrorKind kind, RuntimeError error) { return fail(kind, runtimeErrorText(error)); }
+Error Table::fail(ErrorKind kind, RuntimeError error) { return fail(kind, runtimeErrorText(error)); }
 
 const FieldDef* Table::fieldOutOfRange(const Record& row) const {
   const int digits = context_->dialect().exactDecimalDigits();
@@ -194,16 +198,10 @@ Status Table::checkRange(const Record& row) {
   const FieldDef* f = fieldOutOfRange(row);
   if (!f) return {};
   const QString text = valueOutOfRangeText(f->label, Record::toText(*f, row.at(def_->indexOf(*f))));
-  lastError_ = TableError{.kind = TableErrorKind::OutOfRange, .text = text, .field = f->label};
-  return Error{QString(), text};
+  return Error{.detail = text, .kind = ErrorKind::OutOfRange, .subject = f->label};
 }
 
-Status Table::failDriver() {
-  const QString text = driverErrorText(driverError_);
-  lastError_ =
-      TableError{.kind = TableErrorKind::Driver, .text = text, .code = driverError_.nativeErrorCode()};
-  return Error{QString(), text};
-}
+Error Table::failDriver() const { return driverError(driverError_); }
 
 const KeyDef* Table::resolveKey(const QString& keyLabel) const {
   if (keyLabel.isEmpty()) return def_->primaryKey();
@@ -260,11 +258,10 @@ const Table::FetchPlan& Table::fetchPlan(const KeyDef& key) {
   return fetchPlans_.emplace(&key, std::move(plan)).first->second;
 }
 
-bool Table::tryFetch(const QString& keyLabel) {
+Status Table::tryFetch(const QString& keyLabel) {
   if (!isOpen()) {
-    (void)fail(TableErrorKind::NotOpen, ErrFileNotOpen);  // recorded in lastError()
     requireOpen();
-    return false;
+    return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   }
   const KeyDef* key = keysByLabel_.value(keyLabel);
   if (!key) {
@@ -276,27 +273,22 @@ bool Table::tryFetch(const QString& keyLabel) {
   binds_->clear();
   for (size_t i = 0; i < plan.fields.size(); ++i)
     binds_->add(plan.fields[i], Record::toSql(*plan.fields[i], record_.at(plan.indexes[i])));
-  if (!execute(*plan.statement)) {
-    (void)failDriver();  // recorded in lastError()
-    return false;
-  }
+  if (!execute(*plan.statement)) return failDriver();
   QSqlQuery& q = *plan.statement->query;
   if (!q.next()) {
     q.finish();
-    (void)fail(TableErrorKind::NotFound, ErrRecordNotFound);  // recorded in lastError()
-    return false;
+    return fail(ErrorKind::NotFound, ErrRecordNotFound);
   }
   readRow(q, record_);
   q.finish();
   stored_ = record_;
-  lastError_ = {};
-  return true;
+  return {};
 }
 
-bool Table::fetchOrClear(const QString& keyLabel) {
-  if (tryFetch(keyLabel)) return true;
-  record_.clear();
-  return false;
+Status Table::fetchOrClear(const QString& keyLabel) {
+  Status found = tryFetch(keyLabel);
+  if (!found) record_.clear();
+  return found;
 }
 
 // ---------------------------------------------------------------- reading in order
@@ -320,7 +312,6 @@ Status Table::setOrder(const QString& keyLabel) {
     c.descending.push_back(false);
   }
   c.mode = Cursor::Mode::FromStart;
-  lastError_ = {};
   return {};
 }
 
@@ -334,7 +325,7 @@ Status Table::setPosition(const QString& keyLabel) {
   return {};
 }
 
-bool Table::fetchBatch() {
+Status Table::fetchBatch() {
   Cursor& c = *cursor_;
   const SqlDialect& d = context_->dialect();
   size_t count = 0;
@@ -380,10 +371,7 @@ bool Table::fetchBatch() {
     for (size_t j = 0; j < i; ++j) binds_->add(c.order[j], c.values[j]);
     binds_->add(c.order[i], c.values[i]);
   }
-  if (!execute(s)) {
-    (void)failDriver();  // recorded in lastError()
-    return false;
-  }
+  if (!execute(s)) return failDriver();
   QSqlQuery& q = *s.query;
   int n = 0;
   Record row = record_;
@@ -400,19 +388,15 @@ bool Table::fetchBatch() {
     for (const FieldDef* f : c.order) c.values.push_back(Record::toSql(*f, last.at(def_->indexOf(*f))));
     c.mode = Cursor::Mode::After;
   }
-  return true;
+  return {};
 }
 
-bool Table::step(bool reverse) {
+Status Table::step(bool reverse) {
   if (!isOpen()) {
-    (void)fail(TableErrorKind::NotOpen, ErrFileNotOpen);  // recorded in lastError()
     requireOpen();
-    return false;
+    return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   }
-  if (!cursor_) {
-    (void)fail(TableErrorKind::Driver, ErrRecordNotAvailable);  // recorded in lastError()
-    return false;
-  }
+  if (!cursor_) return fail(ErrorKind::Driver, ErrRecordNotAvailable);
   Cursor& c = *cursor_;
   if (c.reverse != reverse) {
     // Turning round: continue from the row read last, in the other direction.
@@ -426,60 +410,46 @@ bool Table::step(bool reverse) {
     }
   }
   if (c.rows.empty() && !c.exhausted) {
-    if (!fetchBatch()) return false;
+    if (Status fetched = fetchBatch(); !fetched) return fetched;
   }
-  if (c.rows.empty()) {
-    (void)fail(TableErrorKind::NotFound, ErrRecordNotFound);  // recorded in lastError()
-    return false;
-  }
+  if (c.rows.empty()) return fail(ErrorKind::NotFound, ErrRecordNotFound);
   record_ = std::move(c.rows.front());
   c.rows.pop_front();
   c.readAny = true;
   stored_ = record_;
-  lastError_ = {};
-  return true;
+  return {};
 }
 
-bool Table::tryNext() { return step(false); }
+Status Table::tryNext() { return step(false); }
 
-bool Table::tryPrevious() { return step(true); }
+Status Table::tryPrevious() { return step(true); }
 
-bool Table::previous() {
-  if (tryPrevious()) return true;
-  return reportReadFailure();
-}
+Status Table::previous() { return reportReadFailure(tryPrevious()); }
 
-bool Table::next() {
-  if (tryNext()) return true;
-  return reportReadFailure();
-}
+Status Table::next() { return reportReadFailure(tryNext()); }
 
-bool Table::reportReadFailure() {
-  if (lastError_.kind != TableErrorKind::Driver) return false;
+Status Table::reportReadFailure(Status read) {
+  if (read || read.error().kind != ErrorKind::Driver) return read;
   // A row held by another station: SQLite busy/locked, PostgreSQL
   // lock_not_available, SQL Server lock timeout.
   static const QStringList kLockCodes{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("55P03"),
                                       QStringLiteral("1222")};
-  const int number = kLockCodes.contains(lastError_.code) ? MsgRecordLocked : MsgRetrievalError;
-  context_->report(number, MessageArgs{messageName(), {}, {}, lastError_.text});
-  return false;
+  const int number = kLockCodes.contains(read.error().driverCode) ? MsgRecordLocked : MsgRetrievalError;
+  context_->report(number, MessageArgs{messageName(), {}, {}, read.error().detail});
+  return read;
 }
 
-qint64 Table::records() {
-  if (!requireOpen()) return -1;
+Result<qint64> Table::records() {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
   Statement& s = statement("count");
   if (s.text.isEmpty()) s.text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(qualified_);
   binds_->clear();
-  if (!execute(s)) {
-    (void)failDriver();  // recorded in lastError()
-    return -1;
-  }
+  if (!execute(s)) return failDriver();
   QSqlQuery& q = *s.query;
   if (!q.next()) {
     driverError_ = q.lastError();
-    (void)failDriver();  // recorded in lastError()
     q.finish();
-    return -1;
+    return failDriver();
   }
   const qint64 n = q.value(0).toLongLong();
   q.finish();
@@ -502,9 +472,9 @@ const FieldRuleDef* Table::failingRule() const {
   return nullptr;
 }
 
-void Table::reportRule(const FieldRuleDef& rule) {
-  lastError_ = TableError{.kind = TableErrorKind::FieldRule, .field = rule.field};
+Error Table::reportRule(const FieldRuleDef& rule) {
   context_->report(MsgFieldNotInList, MessageArgs{messageName(), rule.description, rule.displayList, {}});
+  return Error{.kind = ErrorKind::FieldRule, .subject = rule.field};
 }
 
 // ---------------------------------------------------------------- adding
@@ -541,21 +511,21 @@ Status Table::insertOnce() {
   bindAll(record_);
   const bool ran = writesNeedGuard() ? executeGuarded(*insertStatement_) : execute(*insertStatement_);
   if (!ran) {
-    const Status failed = failDriver();
+    Error failed = failDriver();
     const QString dup = duplicateKeyOf(record_);
-    if (dup.isEmpty()) return failed;
-    lastError_.kind = TableErrorKind::DuplicateKey;
-    lastError_.key = dup;
+    if (!dup.isEmpty()) {
+      failed.kind = ErrorKind::DuplicateKey;
+      failed.subject = dup;
+    }
     return failed;
   }
   stored_ = record_;
-  lastError_ = {};
   return {};
 }
 
 Status Table::autoNumberInsert(const KeyDef& key) {
   const FieldDef* f = def_->field(key.components.front().field);
-  if (!f) return fail(TableErrorKind::Driver, ErrInvalidKey);
+  if (!f) return fail(ErrorKind::Driver, ErrInvalidKey);
   const int index = def_->indexOf(*f);
   const SqlDialect& d = context_->dialect();
   const QString lock = d.autoNumberLock(qualified_);
@@ -606,61 +576,53 @@ Status Table::autoNumberInsert(const KeyDef& key) {
       }
       return inserted;
     }
-    if (lastError_.kind == TableErrorKind::DuplicateKey && lastError_.key == key.label) {
-      lastText = lastError_.text;
+    if (inserted.error().kind == ErrorKind::DuplicateKey && inserted.error().subject == key.label) {
+      lastText = inserted.error().detail;
       continue;  // a row added meanwhile took the number
     }
     record_.setAtNormalized(index, callersValue);
     return inserted;
   }
   record_.setAtNormalized(index, callersValue);
-  lastError_ = TableError{TableErrorKind::AutoNumber, lastText, key.label, {}, {}, {}};
-  return Error{QString(), lastText};
+  return Error{.detail = lastText, .kind = ErrorKind::AutoNumber, .subject = key.label};
 }
 
 Status Table::tryInsert() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
-  if (const FieldRuleDef* rule = failingRule()) {
-    lastError_ = TableError{.kind = TableErrorKind::FieldRule, .field = rule->field};
-    return Error{QString(), rule->field};
-  }
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
+  if (const FieldRuleDef* rule = failingRule())
+    return Error{.detail = rule->field, .kind = ErrorKind::FieldRule, .subject = rule->field};
   if (const KeyDef* key = autoNumberKey()) return autoNumberInsert(*key);
   return insertOnce();
 }
 
 Status Table::add() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   return insertOnce();
 }
 
-bool Table::insert() {
-  if (!requireOpen()) {
-    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
-    return false;
-  }
-  if (const FieldRuleDef* rule = failingRule()) {
-    reportRule(*rule);
-    return false;
-  }
+Status Table::insert() {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
+  if (const FieldRuleDef* rule = failingRule()) return reportRule(*rule);
   const KeyDef* autoKey = autoNumberKey();
   for (;;) {
     const Status s = autoKey ? autoNumberInsert(*autoKey) : insertOnce();
-    if (s) return true;
-    switch (lastError_.kind) {
-      case TableErrorKind::AutoNumber:
-        if (context_->report(MsgAutoNumberFailed, MessageArgs{messageName(), {}, {}, lastError_.text}))
-          continue;
-        lastError_.kind = TableErrorKind::Cancelled;
-        return false;
-      case TableErrorKind::DuplicateKey: {
-        const KeyDef* k = def_->key(lastError_.key);
-        context_->report(MsgDuplicateKey,
-                         MessageArgs{messageName(), {}, k ? k->description : lastError_.key, {}});
-        return false;
+    if (s) return s;
+    const Error& e = s.error();
+    switch (e.kind) {
+      case ErrorKind::AutoNumber: {
+        if (context_->report(MsgAutoNumberFailed, MessageArgs{messageName(), {}, {}, e.detail})) continue;
+        Error cancelled = e;
+        cancelled.kind = ErrorKind::Cancelled;
+        return cancelled;
+      }
+      case ErrorKind::DuplicateKey: {
+        const KeyDef* k = def_->key(e.subject);
+        context_->report(MsgDuplicateKey, MessageArgs{messageName(), {}, k ? k->description : e.subject, {}});
+        return s;
       }
       default:
-        context_->report(MsgAddError, MessageArgs{messageName(), {}, {}, lastError_.text});
-        return false;
+        context_->report(MsgAddError, MessageArgs{messageName(), {}, {}, e.detail});
+        return s;
     }
   }
 }
@@ -681,12 +643,12 @@ Status Table::checkUnchanged(const Record& identity) {
   QSqlQuery& q = *s.query;
   if (!q.next()) {
     q.finish();
-    return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
+    return fail(ErrorKind::ChangedByOther, ErrRecordChanged);
   }
   Record current = record_;
   readRow(q, current);
   q.finish();
-  if (current != *stored_) return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
+  if (current != *stored_) return fail(ErrorKind::ChangedByOther, ErrRecordChanged);
   return {};
 }
 
@@ -696,39 +658,34 @@ Status Table::updateRow(const Record& identity, const Record& row) {
   bindAll(row);
   bindIdentity(identity);
   if (!execute(s)) return failDriver();
-  if (s.query->numRowsAffected() == 0) return fail(TableErrorKind::ChangedByOther, ErrRecordChanged);
+  if (s.query->numRowsAffected() == 0) return fail(ErrorKind::ChangedByOther, ErrRecordChanged);
   return {};
 }
 
 Status Table::put() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   if (Status s = checkRange(record_); !s) return s;
   Transaction tx(*context_);
-  if (!tx.active()) return fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+  if (!tx.active()) return asDriverFailure(tx.beginStatus());
   const Record identity = identityRow();
   if (Status s = checkUnchanged(identity); !s) return s;
   if (Status s = updateRow(identity, record_); !s) return s;
-  if (Status s = tx.commit(); !s) return fail(TableErrorKind::Driver, s.error().detail);
+  if (Status s = tx.commit(); !s) return asDriverFailure(s);
   stored_ = record_;
-  lastError_ = {};
   return {};
 }
 
-bool Table::update() {
-  if (!requireOpen()) {
-    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
-    return false;
-  }
-  if (const FieldRuleDef* rule = failingRule()) {
-    reportRule(*rule);
-    return false;
-  }
-  if (put()) return true;
-  if (lastError_.kind == TableErrorKind::ChangedByOther)
-    context_->report(MsgChangedByOther, MessageArgs{messageName(), {}, {}, lastError_.text});
-  else
-    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
-  return false;
+Status Table::update() {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
+  if (const FieldRuleDef* rule = failingRule()) return reportRule(*rule);
+  return reportUpdateFailure(put());
+}
+
+Status Table::reportUpdateFailure(Status failed) {
+  if (failed) return failed;
+  const int number = failed.error().kind == ErrorKind::ChangedByOther ? MsgChangedByOther : MsgUpdateError;
+  context_->report(number, MessageArgs{messageName(), {}, {}, failed.error().detail});
+  return failed;
 }
 
 void Table::restoreLinkFields() {
@@ -740,57 +697,35 @@ void Table::restoreLinkFields() {
     }
 }
 
-bool Table::relationsUpdate() {
-  if (!requireOpen()) {
-    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
-    return false;
-  }
-  if (const FieldRuleDef* rule = failingRule()) {
-    reportRule(*rule);
-    return false;
-  }
-  if (!checkRange(record_)) {
-    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
-    return false;
-  }
+Status Table::relationsUpdate() {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
+  if (const FieldRuleDef* rule = failingRule()) return reportRule(*rule);
+  if (Status inRange = checkRange(record_); !inRange) return reportUpdateFailure(inRange);
   Transaction tx(*context_);
-  if (!tx.active()) {
-    (void)fail(TableErrorKind::Driver, tx.beginStatus().error().detail);  // recorded in lastError()
-    context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
-    return false;
-  }
+  if (!tx.active()) return reportUpdateFailure(asDriverFailure(tx.beginStatus()));
   const Record identity = identityRow();
   Status s = checkUnchanged(identity);
   if (s && stored_) {
-    QString restricted;
     RelationsEngine engine(*context_);
-    const Status applied = engine.applyUpdate(*def_, *stored_, record_, restricted);
-    if (!applied) {
-      if (!restricted.isEmpty()) {
-        (void)tx.rollback();  // the failure before it is the one reported
-        lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
-        restoreLinkFields();
-        context_->report(MsgRestrictUpdate, MessageArgs{restricted, {}, {}, {}});
-        return false;
-      }
-      s = fail(TableErrorKind::Driver, applied.error().detail);
+    const Status applied = engine.applyUpdate(*def_, *stored_, record_);
+    if (!applied && applied.error().kind == ErrorKind::Restricted) {
+      (void)tx.rollback();  // the failure before it is the one reported
+      restoreLinkFields();
+      context_->report(MsgRestrictUpdate, MessageArgs{applied.error().subject, {}, {}, {}});
+      return applied;
     }
+    if (!applied) s = asDriverFailure(applied);
   }
   if (s) s = updateRow(identity, record_);
   if (s) {
-    if (Status c = tx.commit(); !c) s = fail(TableErrorKind::Driver, c.error().detail);
+    if (Status c = tx.commit(); !c) s = asDriverFailure(c);
   }
   if (!s) {
     (void)tx.rollback();  // the failure before it is the one reported
-    if (lastError_.kind == TableErrorKind::ChangedByOther)
-      context_->report(MsgChangedByOther, MessageArgs{messageName(), {}, {}, lastError_.text});
-    else
-      context_->report(MsgUpdateError, MessageArgs{messageName(), {}, {}, lastError_.text});
-    return false;
+    return reportUpdateFailure(s);
   }
   stored_ = record_;
-  lastError_ = {};
-  return true;
+  return {};
 }
 
 // ---------------------------------------------------------------- deleting
@@ -801,33 +736,32 @@ Status Table::deleteRow(const Record& identity) {
   binds_->clear();
   bindIdentity(identity);
   if (!execute(s)) return failDriver();
-  if (s.query->numRowsAffected() == 0) return fail(TableErrorKind::NotFound, ErrRecordNotFound);
+  if (s.query->numRowsAffected() == 0) return fail(ErrorKind::NotFound, ErrRecordNotFound);
   return {};
 }
 
 Status Table::erase() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   // Inside an open transaction a refused delete must not spoil it.
   std::optional<Transaction> guard;
   if (writesNeedGuard()) {
     guard.emplace(*context_);
-    if (!guard->active()) return fail(TableErrorKind::Driver, guard->beginStatus().error().detail);
+    if (!guard->active()) return asDriverFailure(guard->beginStatus());
   }
   if (Status s = deleteRow(identityRow()); !s) return s;
   if (guard) {
-    if (Status c = guard->commit(); !c) return fail(TableErrorKind::Driver, c.error().detail);
+    if (Status c = guard->commit(); !c) return asDriverFailure(c);
   }
   stored_.reset();
-  lastError_ = {};
   return {};
 }
 
 Status Table::eraseAll() {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen);
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   std::optional<Transaction> guard;
   if (writesNeedGuard()) {
     guard.emplace(*context_);
-    if (!guard->active()) return fail(TableErrorKind::Driver, guard->beginStatus().error().detail);
+    if (!guard->active()) return asDriverFailure(guard->beginStatus());
   }
   Statement& s = statement("deleteAll");
   if (s.text.isEmpty()) s.text = QStringLiteral("DELETE FROM %1").arg(qualified_);
@@ -835,86 +769,69 @@ Status Table::eraseAll() {
   if (!execute(s)) return failDriver();
   s.query->finish();
   if (guard) {
-    if (Status c = guard->commit(); !c) return fail(TableErrorKind::Driver, c.error().detail);
+    if (Status c = guard->commit(); !c) return asDriverFailure(c);
   }
   stored_.reset();
-  lastError_ = {};
   return {};
 }
 
 Result<qlonglong> Table::largest(const QString& fieldLabel) {
-  if (!isOpen()) return fail(TableErrorKind::NotOpen, ErrFileNotOpen).error();
+  if (!isOpen()) return fail(ErrorKind::NotOpen, ErrFileNotOpen);
   const FieldDef* f = def_->field(fieldLabel);
-  if (!f) return fail(TableErrorKind::Driver, ErrInvalidKey).error();
+  if (!f) return fail(ErrorKind::Driver, ErrInvalidKey);
   Statement& s = statement("largest:" + f->label.toStdString());
   if (s.text.isEmpty())
     s.text = QStringLiteral("SELECT MAX(%1) FROM %2").arg(context_->dialect().column(*f), qualified_);
   binds_->clear();
-  if (!execute(s)) return failDriver().error();
+  if (!execute(s)) return failDriver();
   QSqlQuery& q = *s.query;
   if (!q.next()) {
     driverError_ = q.lastError();
     q.finish();
-    return failDriver().error();
+    return failDriver();
   }
   const qlonglong top = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
   q.finish();
-  lastError_ = {};
   return top;
 }
 
-bool Table::remove(bool ask) {
-  if (!requireOpen()) {
-    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
-    return false;
-  }
-  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
-    (void)fail(TableErrorKind::Cancelled);  // recorded in lastError()
-    return false;
-  }
-  if (erase()) return true;
-  context_->report(MsgDeleteError, MessageArgs{messageName(), {}, {}, lastError_.text});
-  return false;
+Status Table::remove(bool ask) {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
+  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}}))
+    return fail(ErrorKind::Cancelled);
+  Status erased = erase();
+  if (!erased) context_->report(MsgDeleteError, MessageArgs{messageName(), {}, {}, erased.error().detail});
+  return erased;
 }
 
-bool Table::relationsDelete(bool ask) {
-  if (!requireOpen()) {
-    (void)fail(TableErrorKind::NotOpen);  // recorded in lastError()
-    return false;
-  }
-  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}})) {
-    (void)fail(TableErrorKind::Cancelled);  // recorded in lastError()
-    return false;
-  }
+Status Table::relationsDelete(bool ask) {
+  if (!requireOpen()) return fail(ErrorKind::NotOpen);
+  if (ask && !context_->report(MsgConfirmDelete, MessageArgs{messageName(), {}, {}, {}}))
+    return fail(ErrorKind::Cancelled);
   for (;;) {
     Transaction tx(*context_);
-    Status s = tx.active() ? Status() : fail(TableErrorKind::Driver, tx.beginStatus().error().detail);
+    Status s = tx.active() ? Status() : Status(asDriverFailure(tx.beginStatus()));
     const Record row = identityRow();
     if (s) {
-      QString restricted;
       RelationsEngine engine(*context_);
-      const Status applied = engine.applyDelete(*def_, row, restricted);
-      if (!applied) {
-        if (!restricted.isEmpty()) {
-          (void)tx.rollback();  // the failure before it is the one reported
-          lastError_ = TableError{.kind = TableErrorKind::Restricted, .table = restricted};
-          context_->report(MsgRestrictDelete, MessageArgs{restricted, {}, {}, {}});
-          return false;
-        }
-        s = fail(TableErrorKind::Driver, applied.error().detail);
+      const Status applied = engine.applyDelete(*def_, row);
+      if (!applied && applied.error().kind == ErrorKind::Restricted) {
+        (void)tx.rollback();  // the failure before it is the one reported
+        context_->report(MsgRestrictDelete, MessageArgs{applied.error().subject, {}, {}, {}});
+        return applied;
       }
+      if (!applied) s = asDriverFailure(applied);
     }
     if (s) s = deleteRow(row);
     if (s) {
-      if (Status c = tx.commit(); !c) s = fail(TableErrorKind::Driver, c.error().detail);
+      if (Status c = tx.commit(); !c) s = asDriverFailure(c);
     }
     if (s) {
       stored_.reset();
-      lastError_ = {};
-      return true;
+      return s;
     }
     (void)tx.rollback();  // the failure before it is the one reported
-    if (!context_->report(MsgDeleteRetry, MessageArgs{messageName(), {}, {}, lastError_.text})) return false;
+    if (!context_->report(MsgDeleteRetry, MessageArgs{messageName(), {}, {}, s.error().detail})) return s;
   }
 }
 
@@ -924,19 +841,19 @@ bool holdsRow(DataContext& context, const QString& table, const QString& field, 
   if (!t.open()) return false;
   t.clear();
   t.setValue(field, value);
-  const bool found = t.tryFetch(keyLabel);
+  const bool found = t.tryFetch(keyLabel).ok();
   t.close();
   return found;
 }
 
-QString errorNumber(const TableError& error) {
+QString errorNumber(const Error& error) {
   switch (error.kind) {
-    case TableErrorKind::NotFound:
+    case ErrorKind::NotFound:
       return QString::number(ErrRecordNotFound);
-    case TableErrorKind::NotOpen:
+    case ErrorKind::NotOpen:
       return QString::number(ErrFileNotOpen);
     default:
-      return error.code.isEmpty() ? error.text : error.code;
+      return error.driverCode.isEmpty() ? error.detail : error.driverCode;
   }
 }
 

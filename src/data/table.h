@@ -18,35 +18,15 @@
 // One SQL table of a window context: its record buffer and the access and
 // relation operations over it. Belongs to the thread of its DataContext.
 //
-// Results follow the program's two families of operations:
-//  - operations that show the layer's numbered messages (insert, update,
-//    remove, relationsUpdate, relationsDelete, next) return true when done;
-//  - the try/direct operations (tryFetch, tryNext, tryInsert, add, put, erase)
-//    show nothing; lastError() says why they were not done.
+// Every operation answers with a Status (or Result) whose Error says what
+// failed: its kind (ErrorKind), the text that messages quote as %ErrorText
+// (`detail`: "server message (code)"), the driver's code and the key, field or
+// table the kind names (`subject`). Two families of operations:
+//  - those that show the layer's numbered messages (insert, update, remove,
+//    relationsUpdate, relationsDelete, next, previous);
+//  - the try/direct operations (tryFetch, tryNext, tryInsert, add, put, erase),
+//    which show nothing.
 namespace orvek::data {
-
-enum class TableErrorKind {
-  None,
-  NotFound,        // no row with that key / end of rows
-  DuplicateKey,    // `key` names the first unique key that the row duplicates
-  ChangedByOther,  // the stored row differs from the one read
-  FieldRule,       // `field` names the failing field
-  OutOfRange,      // `field` names a field whose value the database cannot keep
-  Restricted,      // a restrict relation refused; `table` names the child
-  NotOpen,
-  AutoNumber,  // every attempt to number the row collided or failed
-  Cancelled,   // the user answered No
-  Driver,      // the database refused; `text` holds its message
-};
-
-struct TableError {
-  TableErrorKind kind = TableErrorKind::None;
-  QString text{};   // %ErrorText: "server message (code)"
-  QString key{};    // key label for DuplicateKey
-  QString field{};  // field label for FieldRule
-  QString table{};  // child table label for Restricted
-  QString code{};   // the driver's native error code, when it gave one
-};
 
 class Table : public TableObject {
  public:
@@ -54,10 +34,10 @@ class Table : public TableObject {
   ~Table() override;
 
   // ---- reading by key: the key's components are taken from the record buffer
-  // Reads the row with those key values; false when there is none (no message).
-  bool tryFetch(const QString& keyLabel);
+  // Reads the row with those key values; NotFound when there is none (no message).
+  Status tryFetch(const QString& keyLabel);
   // As tryFetch, and clears the record buffer when not found.
-  bool fetchOrClear(const QString& keyLabel);
+  Status fetchOrClear(const QString& keyLabel);
 
   // ---- reading in order
   // Positions before the first row in the key's order ("" = primary key order).
@@ -65,36 +45,37 @@ class Table : public TableObject {
   // Positions before the first row whose key values are at or after (in key
   // order, each component ascending or descending) the values in the buffer.
   Status setPosition(const QString& keyLabel);
-  // Reads the next row into the buffer; false at the end (or on a failure,
-  // which lastError() tells), without a message.
-  bool tryNext();
-  // As tryNext, but a failure shows message 1 (31 for a locked row).
-  bool next();
+  // Reads the next row into the buffer; NotFound at the end, without a message.
+  Status tryNext();
+  // As tryNext, but a failure other than the end shows message 1 (31 for a
+  // locked row).
+  Status next();
   // Reads backwards: after setOrder from the last row, after setPosition from
   // the last row at or before the buffer's key values; after rows read with
   // tryNext, from the row before the one read last. Then tryNext turns round
   // the same way.
-  bool tryPrevious();
-  bool previous();
-  // Number of rows; -1 on a failure.
-  qint64 records();
+  Status tryPrevious();
+  Status previous();
+  // Number of rows (message 42 when the table is not open).
+  Result<qint64> records();
 
   // ---- writing with the layer's messages
   // Field rules (17), auto-number (35, also when the next number is beyond
   // the field's range), the row added (15 duplicate key, 4 other: a value
   // beyond its field's range included).
-  bool insert();
+  Status insert();
   // Field rules (17), values within their fields' range (28), change check
   // (7), the row written (28).
-  bool update();
+  Status update();
   // Deletes the current row: asks 11 first when `ask`; a failure shows 13.
-  bool remove(bool ask = false);
+  Status remove(bool ask = false);
   // Update with the referential actions of the relations (34 restrict), in one
   // transaction (a savepoint inside an open one).
-  bool relationsUpdate();
+  Status relationsUpdate();
   // Delete with the referential actions (33 restrict): asks 11 first when
-  // `ask`; a failure asks 36 whether to try again.
-  bool relationsDelete(bool ask = true);
+  // `ask`; a failure asks 36 whether to try again (the failure when it is not
+  // tried again; Cancelled when 11 is answered No).
+  Status relationsDelete(bool ask = true);
 
   // ---- direct operations, no messages
   // Every write refuses a value that the database cannot keep exactly
@@ -108,7 +89,6 @@ class Table : public TableObject {
   // The largest value stored in an integer field (0 for an empty table).
   Result<qlonglong> largest(const QString& fieldLabel);
 
-  const TableError& lastError() const { return lastError_; }
   // The row as last read or written (the "current row"); nullopt before any.
   const std::optional<Record>& storedRow() const { return stored_; }
 
@@ -146,9 +126,10 @@ class Table : public TableObject {
   const KeyDef* resolveKey(const QString& keyLabel) const;
   const KeyDef* autoNumberKey() const;
   void readRow(const QSqlQuery& q, Record& into) const;
-  Status fail(TableErrorKind kind, const QString& text = {});
-  Status fail(TableErrorKind kind, RuntimeError error);
-  Status failDriver();
+  static Error fail(ErrorKind kind, const QString& text = {});
+  static Error fail(ErrorKind kind, RuntimeError error);
+  // The failure of the last statement run (driverError_).
+  Error failDriver() const;
   // Refuses the row when a value is beyond its field (OutOfRange).
   Status checkRange(const Record& row);
   Status insertOnce();
@@ -158,10 +139,13 @@ class Table : public TableObject {
   Status updateRow(const Record& identity, const Record& row);
   Status deleteRow(const Record& identity);
   Record identityRow() const;
-  bool fetchBatch();
-  bool step(bool reverse);
-  bool reportReadFailure();
-  void reportRule(const FieldRuleDef& rule);
+  Status fetchBatch();
+  Status step(bool reverse);
+  // Shows the message of a read failure other than the end of the rows.
+  Status reportReadFailure(Status read);
+  Error reportRule(const FieldRuleDef& rule);
+  // Shows 7 (ChangedByOther) or 28 (any other failure) for a failed update.
+  Status reportUpdateFailure(Status failed);
   void restoreLinkFields();
 
   QString qualified_;
@@ -183,13 +167,16 @@ class Table : public TableObject {
   QSqlError driverError_;         // of the last statement that failed
   std::unique_ptr<Cursor> cursor_;
   std::optional<Record> stored_;
-  TableError lastError_;
 };
+
+// Whether a read stopped on a failure rather than at the end of the rows (or
+// for want of the row asked for).
+inline bool readFailed(const Status& read) { return !read && read.error().kind != ErrorKind::NotFound; }
 
 // The number a failed read is reported with ("codigo de error: "): the
 // runtime's number for a missing row (35) or a closed table, else the driver's
 // code, or its text when it gave none.
-QString errorNumber(const TableError& error);
+QString errorNumber(const Error& error);
 
 // Whether table `table` of `context` holds a row whose `field` is `value`, read
 // by key `keyLabel`; false too when the table cannot be opened (the layer has

@@ -10,13 +10,13 @@ ConfigurationRows::ConfigurationRows(data::DataContext& context)
 
 qint64 ConfigurationRows::size() {
   if (!table_.isOpen()) return 1;
-  qint64 rows = table_.records();
-  return rows > 0 ? rows : 1;
+  const Result<qint64> rows = table_.records();
+  return rows && *rows > 0 ? *rows : 1;
 }
 
 Status ConfigurationRows::open() {
   if (!opened_) {
-    if (!table_.open()) return Error{QString(), table_.lastError().text};
+    if (!table_.open()) return Error{};  // the data layer has said why
     opened_ = true;
   }
   Status ordered = table_.setOrder();
@@ -26,11 +26,8 @@ Status ConfigurationRows::open() {
 
 Result<std::optional<DrivingRow>> ConfigurationRows::next() {
   if (!opened_) return std::optional<DrivingRow>();
-  if (!table_.tryNext()) {
-    data::TableErrorKind kind = table_.lastError().kind;
-    if (kind != data::TableErrorKind::None && kind != data::TableErrorKind::NotFound) {
-      return Error{QString(), table_.lastError().text};
-    }
+  if (const Status read = table_.tryNext(); !read) {
+    if (data::readFailed(read)) return Error{QString(), read.error().detail};
     return std::optional<DrivingRow>();
   }
   DrivingRow row;

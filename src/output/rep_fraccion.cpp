@@ -296,8 +296,10 @@ bool RepFraccion::readLine(ReportRun& run) {
   data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(QStringLiteral("SYSID"), sysId_);
-  if (!borrowed.ok() || !t.tryFetch(QStringLiteral("SFRACC:PKSYSID"))) {
-    run.showMessage(QString::fromUtf8("Error al leer la fracción arancelaria: ") + t.lastError().text,
+  // A table that could not be opened has been reported by the data layer: no text of its own.
+  const Status found = borrowed.ok() ? t.tryFetch(QStringLiteral("SFRACC:PKSYSID")) : Status(Error{});
+  if (!found) {
+    run.showMessage(QString::fromUtf8("Error al leer la fracción arancelaria: ") + found.error().detail,
                     kSistema);
     return false;
   }
@@ -363,13 +365,14 @@ void RepFraccion::readPlace(ReportRun& run) {
     data::BorrowedTable borrowed(t);
     t.clear();
     t.setValue(QStringLiteral("CAPITULO"), place.chapter);
-    if (borrowed.ok() && t.tryFetch(QStringLiteral("SCAPSEC:PKCAPITULO"))) {
+    const Status found = borrowed.ok() ? t.tryFetch(QStringLiteral("SCAPSEC:PKCAPITULO")) : Status(Error{});
+    if (found) {
       place.seccion = t.clipped(QStringLiteral("SECCION"));
       place.seccionNombre = t.clipped(QStringLiteral("SECCIONNOMBRE"));
       place.capituloNombre = t.clipped(QStringLiteral("CAPITULONOMBRE"));
     } else {
       run.showMessage(QStringLiteral("Error al accessar Capitulo Seccion, codigo de error: ") +
-                          data::errorNumber(t.lastError()),
+                          data::errorNumber(found.error()),
                       kSistema);
     }
   }

@@ -79,9 +79,8 @@ void RepHojaTrabajo::prepare(ReportRun& run) {
   else
     run.showMessage(QStringLiteral("Error en hoja de trabajo ") + folio_);
   fecha_ = platform::formatDate(sheet_.fecha, platform::DatePicture::DayMonthAbbrYear2);
-  if (!worksheetCompany(context_, sheet_.empresa, &companyName_))
-    run.showMessage(QStringLiteral("Error en empresa ") +
-                    context_.table(QStringLiteral("sEmpresas")).lastError().text);
+  if (const Status company = worksheetCompany(context_, sheet_.empresa, &companyName_); !company)
+    run.showMessage(QStringLiteral("Error en empresa ") + company.error().detail);
 }
 
 QImage RepHojaTrabajo::readLogo() {
@@ -98,16 +97,16 @@ QImage RepHojaTrabajo::readLogo() {
 QString RepHojaTrabajo::readDescription(ReportRun& run, const QString& fraccion) {
   data::Table& t = context_.table(QStringLiteral("sFracciones"));
   if (!t.open()) {
-    run.showMessage(QStringLiteral("Error en fraccion ") + t.lastError().text);
+    run.showMessage(QStringLiteral("Error en fraccion "));  // the data layer has said why
     return {};
   }
   t.clear();
   t.setValue(QStringLiteral("FRACCION"), fraccion);
   QString description;
-  if (t.tryFetch(QStringLiteral("SFRACC:AKFRACCION")))
+  if (const Status found = t.tryFetch(QStringLiteral("SFRACC:AKFRACCION")); found)
     description = t.clipped(QStringLiteral("DESCRIPCION"));
   else
-    run.showMessage(QStringLiteral("Error en fraccion ") + t.lastError().text);
+    run.showMessage(QStringLiteral("Error en fraccion ") + found.error().detail);
   t.close();
   return description;
 }

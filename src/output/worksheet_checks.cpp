@@ -60,7 +60,7 @@ WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString&
     if (!open.ok()) return false;
     t.clear();
     t.setValue(QStringLiteral("FRACCION"), fraccion);
-    return t.tryFetch(QStringLiteral("SFRACC:AKFRACCION"));
+    return t.tryFetch(QStringLiteral("SFRACC:AKFRACCION")).ok();
   };
   facts.duplicates = [&context, folio](const QString& fraccion) {
     return worksheetFraccionCount(context, folio, fraccion);
@@ -69,17 +69,17 @@ WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString&
   return facts;
 }
 
-bool worksheetCompany(data::DataContext& context, const QString& empresa, QString* name) {
+Status worksheetCompany(data::DataContext& context, const QString& empresa, QString* name) {
   const QString key = platform::clipped(empresa);
-  if (key.isEmpty()) return false;
+  if (key.isEmpty()) return Error{.kind = ErrorKind::NotFound};
   data::Table& t = context.table(QStringLiteral("sEmpresas"));
   OpenForRead open(t);
-  if (!open.ok()) return false;
+  if (!open.ok()) return Error{.kind = ErrorKind::NotOpen};
   t.clear();
   t.setValue(QStringLiteral("CLAVE_EMPRESA"), key);
-  if (!t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) return false;
+  if (Status found = t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP")); !found) return found;
   if (name) *name = t.clipped(QStringLiteral("NOMBRE"));
-  return true;
+  return {};
 }
 
 }  // namespace orvek::output

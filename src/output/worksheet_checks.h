@@ -43,7 +43,8 @@ Result<int> checkWorksheetLine(const QString& fraccion, bool inserting, const Wo
 WorksheetLineFacts worksheetLineFacts(data::DataContext& context, const QString& folio,
                                       const QString& empresa);
 
-// True when sEmpresas holds `empresa`; its NOMBRE is left in `name`.
-bool worksheetCompany(data::DataContext& context, const QString& empresa, QString* name = nullptr);
+// Done when sEmpresas holds `empresa`; its NOMBRE is left in `name`. An empty
+// key or a table that cannot be opened fails with an empty text.
+Status worksheetCompany(data::DataContext& context, const QString& empresa, QString* name = nullptr);
 
 }  // namespace orvek::output

@@ -7,11 +7,33 @@
 
 namespace orvek {
 
+// What kind of failure an Error is, for callers that act on it (read again,
+// say "no such row", name the refusing table). The numbers are shown in some
+// messages ("codigo de error: 2 - ..."): they never change.
+enum class ErrorKind {
+  Other = 0,           // none of the kinds below
+  NotFound = 1,        // no row with that key / end of rows
+  DuplicateKey = 2,    // `subject` names the first unique key that the row duplicates
+  ChangedByOther = 3,  // the stored row differs from the one read
+  FieldRule = 4,       // `subject` names the failing field
+  OutOfRange = 5,      // `subject` names a field whose value the database cannot keep
+  Restricted = 6,      // a restrict relation refused; `subject` names the child table
+  NotOpen = 7,         // the table is not open
+  AutoNumber = 8,      // every attempt to number the row collided or failed
+  Cancelled = 9,       // the user answered No
+  Driver = 10,         // the database refused; `driverCode` holds its code when it gave one
+};
+
 // A failure as a value: a message in Spanish for the user, and the driver's or
-// system's own text (may be empty) that the message quotes.
+// system's own text (may be empty) that the message quotes; its kind, the
+// driver's native error code (QSqlError::nativeErrorCode, may be empty) and the
+// key, field or table that the kind names.
 struct Error {
-  QString message;
-  QString detail;
+  QString message{};
+  QString detail{};
+  ErrorKind kind = ErrorKind::Other;
+  QString driverCode{};
+  QString subject{};
 
   QString text() const { return detail.isEmpty() ? message : message + detail; }
 };

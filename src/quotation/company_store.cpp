@@ -93,7 +93,7 @@ std::optional<CompanyDefaults> loadCompanyDefaults(DataContext& context, const Q
   if (!t.open()) return std::nullopt;
   t.clear();
   t.setValue(QStringLiteral("CLAVE_EMPRESA"), empresa);
-  const bool found = t.tryFetch(QStringLiteral("SCOT:AKCLAVE_EMPRESA"));
+  const bool found = t.tryFetch(QStringLiteral("SCOT:AKCLAVE_EMPRESA")).ok();
   t.close();
   if (!found) return std::nullopt;
   CompanyDefaults d;
@@ -122,7 +122,7 @@ CompanySave saveCompany(DataContext& context, data::Table& companies, const Comp
   }
 
   if (!companies.open()) return {false, {}};
-  const bool written = insert ? companies.insert() : companies.relationsUpdate();
+  const bool written = (insert ? companies.insert() : companies.relationsUpdate()).ok();
   companies.close();
   if (!written) return {false, {}};
 
@@ -229,13 +229,13 @@ PartImportOutcome importParts(const QString& path, DataContext& context, const Q
     parts.setValue(QStringLiteral("NUMPARTE"), line.numParte);
     parts.setValue(QStringLiteral("FRACCION"), line.fraccion);
     parts.setValue(QStringLiteral("DESCRIPCION"), line.descripcion);
-    if (parts.add())
+    if (const Status added = parts.add(); added)
       ++outcome.added;
     else
       outcome.refusals.push_back(
           line.numParte + QLatin1Char(' ') +
           data::formatDataMessage(data::MsgAddError,
-                                  data::MessageArgs{parts.messageName(), {}, {}, parts.lastError().text})
+                                  data::MessageArgs{parts.messageName(), {}, {}, added.error().detail})
               .text);
     if (progress) progress(i + 1, outcome.total);
   }

@@ -287,7 +287,8 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
   lines.setValue(CotizacionPartida::IDCOTIZACION, number);
   lines.setValue(CotizacionPartida::PARTIDA, 1);
   if (Status s = lines.setPosition(QStringLiteral("SCOTPART:PK_COTPARTIDA")); !s) return s.error();
-  while (lines.tryNext()) {
+  Status readLine;
+  while ((readLine = lines.tryNext())) {
     if (lines.clipped(CotizacionPartida::IDCOTIZACION) != number) break;
     QuotationLine l;
     l.partida = static_cast<int>(lines.record().toInt(CotizacionPartida::PARTIDA));
@@ -300,9 +301,7 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
     l.tasaDta = lines.text(CotizacionPartida::TASADTA);
     read.push_back(std::move(l));
   }
-  if (lines.lastError().kind != data::TableErrorKind::None &&
-      lines.lastError().kind != data::TableErrorKind::NotFound)
-    return Error{QString(), lines.lastError().text};
+  if (data::readFailed(readLine)) return Error{QString(), readLine.error().detail};
 
   // Each rate is read once, however many lines name it.
   std::map<QString, std::optional<DtaRate>> readRates;

@@ -313,11 +313,13 @@ void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
   data::BorrowedTable borrowed(t);
   t.clear();
   t.setValue(Empresas::CLAVE_EMPRESA, header_.value(Cotizaciones::EMPRESA));
-  if (borrowed.ok() && t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"))) {
+  // A table that could not be opened has been reported by the data layer: no text of its own.
+  const Status found = borrowed.ok() ? t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP")) : Status(Error{});
+  if (found) {
     companyName_ = t.record().clipped(Empresas::NOMBRE);
     return;
   }
-  run.showMessage(QStringLiteral("Error en empresa ") + t.lastError().text, kSistema);
+  run.showMessage(QStringLiteral("Error en empresa ") + found.error().detail, kSistema);
 }
 
 QImage RepGCotizadorImpuestos::readLogo() {
@@ -348,10 +350,11 @@ void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
   for (Line& line : lines_) {
     f.clear();
     f.setValue(Fracciones::FRACCION, line.row.value(CotizacionPartida::FRACCION));
-    if (borrowed.ok() && f.tryFetch(QStringLiteral("SFRACC:AKFRACCION")))
+    const Status found = borrowed.ok() ? f.tryFetch(QStringLiteral("SFRACC:AKFRACCION")) : Status(Error{});
+    if (found)
       line.descripcion = f.record().clipped(Fracciones::DESCRIPCION);
     else
-      run.showMessage(QStringLiteral("Error en fraccion ") + f.lastError().text, kSistema);
+      run.showMessage(QStringLiteral("Error en fraccion ") + found.error().detail, kSistema);
   }
 }
 

@@ -92,8 +92,8 @@ Status FrameSession::ensureConfigurationRow() {
   if (Status s = admin::ensureConfigurationRow(ctx_); !s) return s;
   data::Table& conf = ctx_.table(QStringLiteral("sConfiguracion"));
   if (Status s = conf.setOrder(); !s) return s;
-  if (!conf.tryNext())
-    return Error{QStringLiteral("Error al leer la configuración: "), conf.lastError().text};
+  if (const Status first = conf.tryNext(); !first)
+    return Error{QStringLiteral("Error al leer la configuración: "), first.error().detail};
   lastUpdateDay_ = static_cast<int>(conf.record().toInt(QStringLiteral("FECHAULTIMAACT")));
   lastConsecutive_ = static_cast<int>(conf.record().toInt(QStringLiteral("CONSECUTIVOACT")));
   const data::Record first = conf.record();
@@ -138,7 +138,7 @@ Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& 
   for (int attempt = 1; attempt <= kAccessAttempts; ++attempt) {
     int number = 1;
     if (const Result<qlonglong> top = acc.largest(QStringLiteral("CONSECUTIVO")); !top)
-      say(QString(), QStringLiteral("Error al autoonumerar: ") + acc.lastError().text);
+      say(QString(), QStringLiteral("Error al autoonumerar: ") + top.error().detail);
     else
       number = static_cast<int>(*top + 1);
     acc.clear();
@@ -154,10 +154,10 @@ Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& 
       return number;
     }
     // Another computer took the number between the read and the insert: read again.
-    if (acc.lastError().kind == data::TableErrorKind::DuplicateKey && attempt < kAccessAttempts) continue;
+    if (added.error().kind == ErrorKind::DuplicateKey && attempt < kAccessAttempts) continue;
     const QString text = QStringLiteral("Error al registrar acceso del sistema, codigo de error: %1 - %2")
-                             .arg(static_cast<int>(acc.lastError().kind))
-                             .arg(acc.lastError().text);
+                             .arg(static_cast<int>(added.error().kind))
+                             .arg(added.error().detail);
     say(QString(), text);
     return Error{text, {}};
   }
@@ -166,9 +166,9 @@ Result<int> FrameSession::openAccessRow(const QString& hostName, const QString& 
 
 qint64 FrameSession::rowsOf(const QString& label) {
   data::Table& t = ctx_.table(label);
-  const qint64 n = t.records();
-  if (n < 0) say(QString(), t.lastError().text);
-  return qMax<qint64>(n, 0);
+  const Result<qint64> n = t.records();
+  if (!n) say(QString(), n.error().detail);
+  return n ? qMax<qint64>(*n, 0) : 0;
 }
 
 void FrameSession::emptyUpdateWorkTables() {
@@ -176,7 +176,7 @@ void FrameSession::emptyUpdateWorkTables() {
   if (rowsOf(work[0]) <= 0 && rowsOf(work[1]) <= 0) return;
   for (const QString& label : work) {
     data::Table& t = ctx_.table(label);
-    if (Status emptied = t.eraseAll(); !emptied) say(QString(), t.lastError().text);
+    if (Status emptied = t.eraseAll(); !emptied) say(QString(), emptied.error().detail);
   }
 }
 
@@ -220,7 +220,7 @@ QString FrameSession::settleConnectionType() {
     type = QStringLiteral("Local");
     conf.setValue(QStringLiteral("CONNECTIONTYPE"), type);
     if (Status saved = conf.put(); !saved)
-      say(QString(), QStringLiteral("Error al guardar el tipo de conexión: ") + conf.lastError().text);
+      say(QString(), QStringLiteral("Error al guardar el tipo de conexión: ") + saved.error().detail);
   }
   return type;
 }

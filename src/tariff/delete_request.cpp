@@ -7,7 +7,7 @@ namespace orvek::tariff {
 
 int deleteRequested(data::Table& table, bool ask) {
   if (!table.open()) return ResponseCancelled;
-  const bool deleted = table.relationsDelete(ask);
+  const bool deleted = table.relationsDelete(ask).ok();
   table.close();
   return deleted ? ResponseCompleted : ResponseCancelled;
 }

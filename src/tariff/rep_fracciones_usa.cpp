@@ -134,9 +134,9 @@ bool RepFraccionesUSA::readLine(output::ReportRun& run) {
   lines.clear();
   lines.setValue(QStringLiteral("FRACCION_SIN_PUNTO"), code_);
   line_ = UsLine{};
-  if (!lines.tryFetch(QStringLiteral("SFR:AKFRACCIONSINPUNTO"))) {
+  if (const Status found = lines.tryFetch(QStringLiteral("SFR:AKFRACCIONSINPUNTO")); !found) {
     run.showMessage(QStringLiteral("Error al accessar Capitulo Seccion, codigo de error: ") +
-                    data::errorNumber(lines.lastError()));
+                    data::errorNumber(found.error()));
     return false;
   }
   QStringList row;
@@ -159,7 +159,8 @@ void RepFraccionesUSA::body(output::ReportRun& run, const output::DrivingRow&) {
   if (!chapters.isOpen()) chapters.open();
   chapters.clear();
   chapters.setValue(QStringLiteral("CAPITULO"), chapter);
-  if (chapters.tryFetch(QStringLiteral("SCA:PKCAPITULO"))) {
+  const Status found = chapters.tryFetch(QStringLiteral("SCA:PKCAPITULO"));
+  if (found) {
     seccion_ = rtrim(chapters.clipped(QStringLiteral("SECCION")));
     nombreSeccion_ = rtrim(chapters.clipped(QStringLiteral("NOMBRESECCION")));
     capitulo_ = QString::number(chapter).rightJustified(2, QLatin1Char('0'));
@@ -170,7 +171,7 @@ void RepFraccionesUSA::body(output::ReportRun& run, const output::DrivingRow&) {
     capitulo_.clear();
     nombreCapitulo_.clear();
     run.showMessage(QStringLiteral("Error al accesar Capitulo Seccion, codigo de error: ") +
-                    data::errorNumber(chapters.lastError()));
+                    data::errorNumber(found.error()));
   }
   if (!run.step()) return;
 

@@ -105,12 +105,12 @@ SynonymImportOutcome importSynonyms(const QString& path, data::DataContext& cont
     synonyms.setValue(QStringLiteral("SINONIMO"), row.sinonimo);
     synonyms.setValue(QStringLiteral("FRACCION"), row.fraccion);
     synonyms.setValue(QStringLiteral("PARTE"), row.parte);
-    if (synonyms.add()) {
+    if (const Status added = synonyms.add(); added) {
       ++outcome.added;
       ++sysId;
     } else {
       ++outcome.refused;
-      outcome.messages.push_back({QString(), row.fraccion + QLatin1Char(' ') + synonyms.lastError().text});
+      outcome.messages.push_back({QString(), row.fraccion + QLatin1Char(' ') + added.error().detail});
     }
     if (progress) progress(i + 1, total);
   }

@@ -20,7 +20,7 @@ TextRows readSynonymsByLine(data::Table& synonyms) {
 bool fetchSynonym(data::Table& synonyms, int sysId) {
   synonyms.clear();
   synonyms.setValue(QStringLiteral("SYSID"), sysId);
-  return synonyms.tryFetch(QStringLiteral("SSINFRACC:PKSYSID"));
+  return synonyms.tryFetch(QStringLiteral("SSINFRACC:PKSYSID")).ok();
 }
 
 Result<int> nextSynonymSysId(data::DataContext& context) {

@@ -33,7 +33,8 @@ class AddressBookTest : public test::BackendTest {
     t.clear();
     t.setValue(QStringLiteral("SYSID"), sysId);
     t.setValue(QStringLiteral("EMAIL"), email);
-    ASSERT_TRUE(t.add().ok()) << t.lastError().text.toStdString();
+    const Status done = t.add();
+    ASSERT_TRUE(done) << done.error().detail.toStdString();
     t.close();
   }
 

@@ -318,7 +318,7 @@ TEST_P(CargaMasivaTest, DecimalsAreHeldToTheTableLayersRuleByRecordAndByLoad) {
       ASSERT_TRUE(tasas.isOpen() || tasas.open()) << name;
       tasas.clear();
       tasas.setValue("TASADTA", "PRUEBA-E");
-      const bool found = tasas.tryFetch("STA:PKSTASASDTA");
+      const bool found = tasas.tryFetch("STA:PKSTASASDTA").ok();
       if (c.kept) {
         ASSERT_TRUE(found) << name;
         EXPECT_EQ(tasas.value("VALORDTA").value<data::Decimal>(),

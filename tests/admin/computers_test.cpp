@@ -36,7 +36,8 @@ class ComputersTest : public test::BackendTest {
     t.clear();
     t.setValue(QStringLiteral("NOMBRECOMPUTADORA"), name);
     t.setValue(QStringLiteral("DERECHOACT"), right);
-    ASSERT_TRUE(t.add().ok()) << t.lastError().text.toStdString();
+    const Status done = t.add();
+    ASSERT_TRUE(done) << done.error().detail.toStdString();
   }
 
   std::unique_ptr<data::DataContext> context_;

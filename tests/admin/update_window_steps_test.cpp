@@ -48,7 +48,8 @@ class UpdateWindowStepsTest : public test::BackendTest {
     t.setValue(QStringLiteral("MAQUINA"), QString::fromLatin1(maquina));
     t.setValue(QStringLiteral("IP"), QStringLiteral("10.0.0.%1").arg(n));
     if (estado) t.setValue(QStringLiteral("ESTADO"), QString::fromLatin1(estado));
-    ASSERT_TRUE(t.add().ok()) << t.lastError().text.toStdString();
+    const Status done = t.add();
+    ASSERT_TRUE(done) << done.error().detail.toStdString();
   }
   std::unique_ptr<data::DataContext> context_;
 };

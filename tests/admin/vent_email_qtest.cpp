@@ -376,7 +376,8 @@ class VentEmailTest : public QObject {
     conf.setValue(QStringLiteral("EMAILSMTP"), host);
     conf.setValue(QStringLiteral("EMAILPUERTO"), port);
     conf.setValue(QStringLiteral("CORREOELECTRONICO"), QStringLiteral("agencia@orvek.mx   "));
-    QVERIFY2(conf.put().ok(), qPrintable(conf.lastError().text));
+    const Status written = conf.put();
+    QVERIFY2(written.ok(), qPrintable(written.error().detail));
     conf.setValue(QStringLiteral("SYSID"), 2);
     if (!conf.tryFetch(QStringLiteral("SCONF:PKSYSID"))) {
       conf.setValue(QStringLiteral("SYSID"), 1);
@@ -385,7 +386,8 @@ class VentEmailTest : public QObject {
       conf.setValue(QStringLiteral("EMAILSMTP"), QStringLiteral("otro.servidor.invalid"));
       conf.setValue(QStringLiteral("EMAILPUERTO"), 2525);
       conf.setValue(QStringLiteral("CORREOELECTRONICO"), QStringLiteral("segunda@fila.mx"));
-      QVERIFY2(conf.add().ok(), qPrintable(conf.lastError().text));
+      const Status written = conf.add();
+      QVERIFY2(written.ok(), qPrintable(written.error().detail));
     }
     conf.close();
   }

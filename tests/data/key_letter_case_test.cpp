@@ -65,14 +65,14 @@ TEST_P(KeyLetterCaseTest, PairsInsertFetchAndLocateAlikeOnEveryBackend) {
     const Status added = addPais(p, second);
     EXPECT_EQ(added.ok(), !pair.same);
     if (pair.same) {
-      EXPECT_EQ(p.lastError().kind, TableErrorKind::DuplicateKey);
-      EXPECT_EQ(p.lastError().key, QStringLiteral("PAIS:PKCLAVEM3"));
+      EXPECT_EQ(added.error().kind, ErrorKind::DuplicateKey);
+      EXPECT_EQ(added.error().subject, QStringLiteral("PAIS:PKCLAVEM3"));
       QSqlQuery raw(ctx().database());
       ASSERT_TRUE(raw.prepare(QStringLiteral("INSERT INTO gPaises (CLAVEM3, DESC_E) VALUES (?, 'x')")));
       raw.addBindValue(second);
       EXPECT_FALSE(raw.exec()) << "the database's own key refuses it";
     }
-    EXPECT_EQ(p.records(), pair.same ? 1 : 2);
+    EXPECT_EQ(*p.records(), pair.same ? 1 : 2);
 
     // Fetch by the second form finds the first row when they are one key.
     p.clear();
@@ -132,13 +132,15 @@ TEST_P(KeyLetterCaseTest, LocatorsOrderKeysWithoutLetterCase) {
     states.clear();
     states.setValue("PAIS", QString::fromUtf8(r[0]));
     states.setValue("CLAVE", QString::fromUtf8(r[1]));
-    ASSERT_TRUE(states.tryInsert()) << states.lastError().text.toStdString();
+    const Status done = states.tryInsert();
+    ASSERT_TRUE(done) << done.error().detail.toStdString();
   }
   states.clear();
   states.setValue("PAIS", "MeX");
   states.setValue("CLAVE", "AG");
-  EXPECT_FALSE(states.tryInsert().ok());
-  EXPECT_EQ(states.lastError().kind, TableErrorKind::DuplicateKey);
+  const Status again = states.tryInsert();
+  EXPECT_FALSE(again.ok());
+  EXPECT_EQ(again.error().kind, ErrorKind::DuplicateKey);
   states.clear();
   states.setValue("PAIS", "MEX");
   states.setValue("CLAVE", "ÑL");

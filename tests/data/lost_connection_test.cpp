@@ -86,7 +86,7 @@ TEST_F(LostConnectionTest, ATableThatCannotBeOpenedWhileTheServerIsLostInformsWi
   Table& table = context_->table(QStringLiteral("sConversiones"));
   EXPECT_FALSE(table.open());
   // A window that goes on with the table closed is told so again, still without an end.
-  EXPECT_EQ(table.records(), -1);
+  EXPECT_FALSE(table.records().ok());
   ASSERT_EQ(recording.reporter().numbers(), (QList<int>{MsgOpenError, MsgUsedBeforeOpen}));
   for (const ShownMessage& shown : recording.reporter().messages()) {
     EXPECT_EQ(shown.level, MessageLevel::Informs) << shown.number;

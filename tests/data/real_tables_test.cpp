@@ -46,7 +46,8 @@ TEST_P(RealTablesTest, EveryTableTakesAndGivesBackARow) {
       }
     }
     const Record written = t.record();
-    ASSERT_TRUE(t.add()) << def.label.toStdString() << ": " << t.lastError().text.toStdString();
+    const Status done = t.add();
+    ASSERT_TRUE(done) << def.label.toStdString() << ": " << done.error().detail.toStdString();
     t.clear();
     for (size_t i = 0; i < def.fields.size(); ++i)
       t.record().setAt(static_cast<int>(i), written.at(static_cast<int>(i)));
@@ -57,7 +58,7 @@ TEST_P(RealTablesTest, EveryTableTakesAndGivesBackARow) {
       ASSERT_TRUE(t.tryNext()) << def.label.toStdString();
     }
     EXPECT_EQ(t.record(), written) << def.label.toStdString();
-    EXPECT_EQ(t.records(), 1) << def.label.toStdString();
+    EXPECT_EQ(*t.records(), 1) << def.label.toStdString();
     t.close();
     ++checked;
   }

@@ -35,7 +35,8 @@ void addPais(Table& p, const QString& clave, const QString& desc) {
   p.clear();
   p.setValue("CLAVEM3", clave);
   p.setValue("DESC_E", desc);
-  ASSERT_TRUE(p.tryInsert()) << p.lastError().text.toStdString();
+  const Status done = p.tryInsert();
+  ASSERT_TRUE(done) << done.error().detail.toStdString();
 }
 
 bool runRaw(DataContext& ctx, const QString& statement) {
@@ -52,14 +53,15 @@ TEST_P(TableTest, StatementsPreparedInASpoiledTransactionAreNotKept) {
   EXPECT_FALSE(runRaw(ctx(), "SELECT * FROM tabla_que_no_existe"));
   p.clear();
   p.setValue("CLAVEM3", "MEX");
-  p.tryFetch("PAIS:PKCLAVEM3");
+  (void)p.tryFetch("PAIS:PKCLAVEM3");
   p.setValue("DESC_E", "Otra");
   EXPECT_FALSE(p.tryInsert().ok());
   ASSERT_TRUE(ctx().rollback());
 
   p.clear();
   p.setValue("CLAVEM3", "MEX");
-  EXPECT_TRUE(p.tryFetch("PAIS:PKCLAVEM3")) << p.lastError().text.toStdString();
+  const Status found = p.tryFetch("PAIS:PKCLAVEM3");
+  EXPECT_TRUE(found) << found.error().detail.toStdString();
   EXPECT_EQ(p.clipped("DESC_E"), QStringLiteral("México"));
   messages().clear();
   EXPECT_FALSE(p.insert());
@@ -70,7 +72,8 @@ TEST_P(TableTest, StatementsPreparedInASpoiledTransactionAreNotKept) {
     ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
     p.clear();
     p.setValue("CLAVEM3", "MEX");
-    EXPECT_TRUE(p.tryFetch("PAIS:PKCLAVEM3")) << p.lastError().text.toStdString();
+    const Status found = p.tryFetch("PAIS:PKCLAVEM3");
+    EXPECT_TRUE(found) << found.error().detail.toStdString();
     ASSERT_TRUE(ctx().begin());
     addPais(p, "ARG", "Argentina");
     ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
@@ -108,6 +111,7 @@ TEST_P(TableTest, ARefusedWriteInsideATransactionLeavesTheRestToCommit) {
 
   ASSERT_TRUE(ctx().begin());
   addPais(p, "ARG", "Argentina");
+  Status last;  // of the write each case tries
   struct Case {
     const char* what;
     std::function<bool()> refused;
@@ -117,13 +121,13 @@ TEST_P(TableTest, ARefusedWriteInsideATransactionLeavesTheRestToCommit) {
          p.clear();
          p.setValue("CLAVEM3", "XXX");
          p.setValue("DESC_E", "RECHAZADO");
-         return !p.tryInsert();
+         return !(last = p.tryInsert());
        }},
       {"insert with a duplicate key",
        [&] {
          p.clear();
          p.setValue("CLAVEM3", "ARG");
-         return !p.tryInsert() && p.lastError().kind == TableErrorKind::DuplicateKey;
+         return !(last = p.tryInsert()) && last.error().kind == ErrorKind::DuplicateKey;
        }},
       {"change",
        [&] {
@@ -131,23 +135,24 @@ TEST_P(TableTest, ARefusedWriteInsideATransactionLeavesTheRestToCommit) {
          p.setValue("CLAVEM3", "ARG");
          if (!p.tryFetch("PAIS:PKCLAVEM3")) return false;
          p.setValue("DESC_E", "RECHAZADO");
-         return !p.put();
+         return !(last = p.put());
        }},
       {"delete",
        [&] {
          p.clear();
          p.setValue("CLAVEM3", "PRO");
          if (!p.tryFetch("PAIS:PKCLAVEM3")) return false;
-         return !p.erase();
+         return !(last = p.erase());
        }},
   };
   int serial = 0;
   for (const Case& c : cases) {
     EXPECT_TRUE(c.refused()) << c.what;
-    const TableError& e = p.lastError();
-    EXPECT_FALSE(e.text.isEmpty()) << c.what;
-    if (!e.code.isEmpty()) {
-      EXPECT_EQ(e.text.count(QLatin1Char('(') + e.code + QLatin1Char(')')), 1) << e.text.toStdString();
+    const Error& e = last.error();
+    EXPECT_FALSE(e.detail.isEmpty()) << c.what;
+    if (!e.driverCode.isEmpty()) {
+      EXPECT_EQ(e.detail.count(QLatin1Char('(') + e.driverCode + QLatin1Char(')')), 1)
+          << e.detail.toStdString();
     }
     addPais(p, QStringLiteral("N%1").arg(++serial),
             QStringLiteral("Después de %1").arg(QLatin1String(c.what)));
@@ -218,9 +223,9 @@ TEST_P(TableTest, ValuesBeyondTheirFieldAreRefusedAndNeverStoredChanged) {
     }
     t.setValue(c.field, c.value);
     messages().clear();
-    const bool added = t.insert();
-    const TableErrorKind kind = t.lastError().kind;
-    const bool found = t.tryFetch("");
+    const Status inserted = t.insert();
+    const bool added = inserted.ok();
+    const bool found = t.tryFetch("").ok();
     if (c.message == 0) {
       EXPECT_TRUE(added);
       EXPECT_TRUE(messages().messages().isEmpty());
@@ -232,7 +237,7 @@ TEST_P(TableTest, ValuesBeyondTheirFieldAreRefusedAndNeverStoredChanged) {
     EXPECT_FALSE(found) << "nothing stored";
     ASSERT_EQ(messages().numbers(), QList<int>{c.message});
     if (c.message == 4) {
-      EXPECT_EQ(kind, TableErrorKind::OutOfRange);
+      EXPECT_EQ(inserted.error().kind, ErrorKind::OutOfRange);
       EXPECT_EQ(
           messages().messages().front().text,
           QStringLiteral("Un error fue experimentado durante la creación del registro. Error: El valor %1 no "
@@ -535,7 +540,7 @@ TEST_P(TableTest, DuplicateKeyNamesTheFirstKeyDuplicated) {
     e.setValue("SYSID", c.sysid);
     e.setValue("EMAIL", c.email);
     e.setValue("NOMBRE", "Ana");
-    const bool added = e.insert();
+    const bool added = e.insert().ok();
     if (QString::fromUtf8(c.expected).isEmpty()) {
       EXPECT_TRUE(added) << c.sysid;
       EXPECT_TRUE(messages().messages().isEmpty());
@@ -633,8 +638,9 @@ TEST_P(TableTest, ReadsInDescendingAndMixedKeyOrder) {
   q.setValue("FECHA", QDate(2024, 2, 15));
   ASSERT_TRUE(q.setPosition("SCTS:AKEMPRESAFECHA"));
   EXPECT_EQ(readAll(q), QStringList({"C3", "D4", "A1"}));
-  EXPECT_FALSE(q.tryNext());
-  EXPECT_EQ(q.lastError().kind, TableErrorKind::NotFound);
+  const Status end = q.tryNext();
+  EXPECT_FALSE(end);
+  EXPECT_EQ(end.error().kind, ErrorKind::NotFound);
   EXPECT_TRUE(messages().messages().isEmpty());
 }
 
@@ -674,7 +680,7 @@ TEST_P(TableTest, ReadsCompositeKeyOrderAcrossManyRowsWithTies) {
   ++n;
   while (towns.tryNext()) ++n;
   EXPECT_EQ(n, 41 + 90);
-  EXPECT_EQ(towns.records(), 270);
+  EXPECT_EQ(*towns.records(), 270);
 }
 
 TEST_P(TableTest, FieldRulesTestExactMembership) {
@@ -702,7 +708,7 @@ TEST_P(TableTest, FieldRulesTestExactMembership) {
     f.setValue("FRACCION", "01012101");
     f.setValue("ARANCELMIXTO", c.mixto);
     f.setValue("TIPOACTUALIZACION", c.tipo);
-    const bool added = f.insert();
+    const bool added = f.insert().ok();
     if (QString::fromUtf8(c.failingField).isEmpty()) {
       EXPECT_TRUE(added) << c.mixto << "/" << c.tipo;
       EXPECT_TRUE(messages().messages().isEmpty());
@@ -715,7 +721,7 @@ TEST_P(TableTest, FieldRulesTestExactMembership) {
               QStringLiteral("El valor del campo %1 debe estar en esta lista : %2.")
                   .arg(QString::fromUtf8(c.failingField), QString::fromUtf8(c.list)));
   }
-  EXPECT_EQ(f.records(), 2);
+  EXPECT_EQ(*f.records(), 2);
 
   // char(n): trailing blanks do not count; numbers compare as decimal text.
   Table& q = opened("sCotizaciones");
@@ -761,6 +767,67 @@ TEST_P(TableTest, DecimalsAndDatesKeepTheirExactValues) {
     ASSERT_TRUE(c.tryFetch("CON:PKSYSID"));
     EXPECT_EQ(c.text("CONVERSION"), QStringLiteral("123456789012.123456789"));
   }
+}
+
+// A restrict relation that refuses answers kind Restricted naming the child
+// table, the table that the message names.
+TEST_P(TableTest, ARefusingRestrictAnswersRestrictedNamingTheChildTable) {
+  Table& q = opened("sCotizaciones");
+  Table& lines = ctx().table("sCotizacionPartida");
+  Table& steps = ctx().table("sSeguimientoXCot");
+  addQuotation(q, "C-1");
+  addLine(lines, "C-1", 1);
+  addQuotation(q, "C-2");
+  steps.setValue("COTIZAZCION", "C-2");
+  steps.setValue("ORDEN", 1);
+  ASSERT_TRUE(steps.insert());
+  struct Case {
+    const char* quotation;
+    std::function<Status()> refused;
+    int message;
+    const char* child;
+  } cases[] = {
+      {"C-1", [&] { return q.relationsDelete(false); }, 33, "sCotizacionPartida"},
+      {"C-2",
+       [&] {
+         q.setValue("NUMCOTIZACION", "C-2B");
+         return q.relationsUpdate();
+       },
+       34, "sSeguimientoXCot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quotation);
+    messages().clear();
+    q.clear();
+    q.setValue("NUMCOTIZACION", c.quotation);
+    ASSERT_TRUE(q.tryFetch("SCTS:PKNUMCOTIZACION"));
+    const Status refused = c.refused();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Restricted);
+    EXPECT_EQ(refused.error().subject, QString::fromUtf8(c.child));
+    ASSERT_EQ(messages().numbers(), QList<int>{c.message});
+    EXPECT_TRUE(messages().messages().front().text.contains(
+        QStringLiteral(" tabla %1.").arg(QString::fromUtf8(c.child))));
+  }
+}
+
+// A row the server refuses keeps the server's own code beside its words: a
+// unique violation is 23505 on PostgreSQL, SQLite's extended code 2067.
+TEST_P(TableTest, ARefusedRowCarriesTheDriversCode) {
+  Table& e = opened("gEmails");
+  e.setValue("SYSID", 1);
+  e.setValue("EMAIL", "a@x.mx");
+  ASSERT_TRUE(e.tryInsert());
+  e.setValue("EMAIL", "b@x.mx");
+  const Status again = e.tryInsert();
+  ASSERT_FALSE(again);
+  const QString code =
+      GetParam() == orvek::test::Backend::Postgres ? QStringLiteral("23505") : QStringLiteral("2067");
+  EXPECT_EQ(again.error().kind, ErrorKind::DuplicateKey);
+  EXPECT_EQ(again.error().subject, QStringLiteral("EMAIL:PKSYSID"));
+  EXPECT_EQ(again.error().driverCode, code);
+  EXPECT_TRUE(again.error().detail.endsWith(QStringLiteral(" (%1)").arg(code)))
+      << again.error().detail.toStdString();
 }
 
 ORVEK_INSTANTIATE_BACKENDS(TableTest);

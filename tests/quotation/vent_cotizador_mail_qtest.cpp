@@ -113,7 +113,8 @@ class VentCotizadorMailTest : public QObject {
     conf.setValue(QStringLiteral("EMAILSMTP"), QStringLiteral("127.0.0.1"));
     conf.setValue(QStringLiteral("EMAILPUERTO"), port);
     conf.setValue(QStringLiteral("CORREOELECTRONICO"), QStringLiteral("agencia@orvek.mx"));
-    QVERIFY2(conf.put().ok(), qPrintable(conf.lastError().text));
+    const Status written = conf.put();
+    QVERIFY2(written.ok(), qPrintable(written.error().detail));
     conf.close();
   }
 

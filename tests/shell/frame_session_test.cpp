@@ -68,7 +68,7 @@ TEST_P(FrameSessionTest, FirstStartCreatesConfigurationAccessRowAndFolders) {
   EXPECT_EQ(session.settleConnectionType(), QStringLiteral("Local"));
 
   data::Table& conf = context_->table("sConfiguracion");
-  EXPECT_EQ(conf.records(), 1);
+  EXPECT_EQ(*conf.records(), 1);
   conf.setValue("SYSID", 1);
   ASSERT_TRUE(conf.tryFetch("SCONF:PKSYSID"));
   EXPECT_EQ(conf.clipped("EMPRESA"), QStringLiteral("***** NO DEFINIDA *****"));
@@ -83,7 +83,7 @@ TEST_P(FrameSessionTest, FirstStartCreatesConfigurationAccessRowAndFolders) {
   auto secondNumber = second.openAccessRow(QStringLiteral("otra"), QStringLiteral("10.0.0.8"));
   ASSERT_TRUE(secondNumber.ok());
   EXPECT_EQ(*secondNumber, 2);
-  EXPECT_EQ(conf.records(), 1) << "the configuration row stays one";
+  EXPECT_EQ(*conf.records(), 1) << "the configuration row stays one";
 
   session.closeAccessRow();
   data::Table& acc = context_->table("gAccesos");
@@ -169,7 +169,7 @@ TEST_P(FrameSessionTest, UpdateWorkTablesAreEmptiedAndTheCheckBecomesDue) {
   EXPECT_FALSE(session.updateCheckDue());
   session.emptyUpdateWorkTables();
   session.dropOldSynonymConstraint();
-  EXPECT_EQ(down.records(), 0);
+  EXPECT_EQ(*down.records(), 0);
   EXPECT_TRUE(session.updateCheckDue());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 }

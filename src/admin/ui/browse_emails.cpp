@@ -116,7 +116,7 @@ bool BrowseEmails::readCurrent() {
   data::Table& t = context_.data->table(QStringLiteral("gEmails"));
   t.clear();
   t.setValue(QStringLiteral("SYSID"), sysId);
-  return t.tryFetch(QStringLiteral("EMAIL:PKSYSID"));
+  return t.tryFetch(QStringLiteral("EMAIL:PKSYSID")).ok();
 }
 
 bool BrowseEmails::insertContact() {
@@ -140,7 +140,7 @@ bool BrowseEmails::editContact() {
 
 bool BrowseEmails::deleteContact() {
   if (!readCurrent()) return false;
-  const bool deleted = context_.data->table(QStringLiteral("gEmails")).relationsDelete(true);
+  const bool deleted = context_.data->table(QStringLiteral("gEmails")).relationsDelete(true).ok();
   if (deleted) refresh();
   return deleted;
 }

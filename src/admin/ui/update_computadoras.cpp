@@ -128,12 +128,13 @@ void UpdateComputadoras::chooseFolder() {
 
 bool UpdateComputadoras::save() {
   data::Table& t = context_.data->table(kComputers);
-  const qint64 rows = t.records();
+  const Result<qint64> rows = t.records();
   t.setValue(QStringLiteral("NOMBRECOMPUTADORA"), name_->text());
   t.setValue(QStringLiteral("IP"), ip_->text());
   t.setValue(QStringLiteral("CARPETAKAVEL"), folder_->text());
-  if (rows == 0) t.setValue(QStringLiteral("DERECHOACT"), data::rules::updateRightForNewComputer(true));
-  const bool saved = request_ == Insert ? t.insert() : t.update();
+  if (rows && *rows == 0)
+    t.setValue(QStringLiteral("DERECHOACT"), data::rules::updateRightForNewComputer(true));
+  const bool saved = (request_ == Insert ? t.insert() : t.update()).ok();
   if (!saved) return false;
   history_->save();
   response_ = kCompleted;

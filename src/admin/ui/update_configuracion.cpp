@@ -739,7 +739,7 @@ bool UpdateConfiguracion::readCurrentComputer() {
   data::Table& t = context_.data->table(kComputers);
   t.clear();
   t.setValue(QStringLiteral("NOMBRECOMPUTADORA"), computerRows_[static_cast<size_t>(row)].nombre);
-  return t.tryFetch(QStringLiteral("SCO:PKNOMBRE"));
+  return t.tryFetch(QStringLiteral("SCO:PKNOMBRE")).ok();
 }
 
 bool UpdateConfiguracion::addComputer() {

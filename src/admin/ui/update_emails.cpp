@@ -95,10 +95,10 @@ bool UpdateEmails::save() {
       return false;
     }
     t.setValue(QStringLiteral("SYSID"), number.value());
-    saved = t.insert();
+    saved = t.insert().ok();
     if (saved) number_->setText(QString::number(number.value()));
   } else {
-    saved = t.update();
+    saved = t.update().ok();
   }
   t.close();
   if (!saved) return false;

@@ -33,7 +33,7 @@ bool readFirstConfigurationRow(data::DataContext& context) {
   }
   conf.clear();
   conf.setValue(QStringLiteral("SYSID"), sysId);
-  return conf.tryFetch(QStringLiteral("SCONF:PKSYSID"));
+  return conf.tryFetch(QStringLiteral("SCONF:PKSYSID")).ok();
 }
 
 VentSA::VentSA(const ConfigurationContext& context, QWidget* parent) : QDialog(parent), context_(context) {

@@ -186,11 +186,8 @@ QString BrowsesHojasTrabajo::exportCsv() {
   QString companyName;
   std::vector<WorksheetLine> lines;
   if (!sheet.folio.isEmpty()) {
-    if (!worksheetCompany(*context_.data, sheet.empresa, &companyName))
-      context_.message(this,
-                       QStringLiteral("Error en empresa ") +
-                           context_.data->table(QStringLiteral("sEmpresas")).lastError().text,
-                       QString());
+    if (const Status company = worksheetCompany(*context_.data, sheet.empresa, &companyName); !company)
+      context_.message(this, QStringLiteral("Error en empresa ") + company.error().detail, QString());
     auto read = worksheetLines(*context_.data, sheet.folio);
     if (!read)
       context_.message(this, read.error().message);

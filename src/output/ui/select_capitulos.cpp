@@ -35,8 +35,9 @@ SelectCapitulos::SelectCapitulos(data::DataContext& context, int start, QWidget*
   model_->setHorizontalHeaderLabels({QStringLiteral("Capitulo"), QStringLiteral("Nombre")});
   data::Table& chapters = context_.table(QStringLiteral("sCapituloSeccion"));
   if (!chapters.isOpen()) chapters.open();
+  Status read;
   if (chapters.isOpen() && chapters.setOrder(kKey).ok()) {
-    while (chapters.tryNext()) {
+    while ((read = chapters.tryNext())) {
       auto* number = new QStandardItem;
       number->setData(chapters.text(QStringLiteral("CAPITULO")).toInt(), Qt::DisplayRole);
       number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -45,9 +46,7 @@ SelectCapitulos::SelectCapitulos(data::DataContext& context, int start, QWidget*
       model_->appendRow({number, name});
     }
   }
-  if (chapters.lastError().kind != data::TableErrorKind::None &&
-      chapters.lastError().kind != data::TableErrorKind::NotFound)
-    QMessageBox::warning(this, QStringLiteral("Sistema"), chapters.lastError().text);
+  if (data::readFailed(read)) QMessageBox::warning(this, QStringLiteral("Sistema"), read.error().detail);
 
   list_ = new QTableView(this);
   list_->setModel(model_);
@@ -116,7 +115,7 @@ void SelectCapitulos::choose() {
   data::Table& chapters = context_.table(QStringLiteral("sCapituloSeccion"));
   chapters.clear();
   chapters.setValue(QStringLiteral("CAPITULO"), chapter);
-  chapters.tryFetch(kKey);
+  (void)chapters.tryFetch(kKey);  // a row gone meanwhile leaves the chosen chapter in the buffer
   chosen_ = chapter;
   accept();
 }

@@ -30,7 +30,7 @@ int UpdateHTDetalle::run(const WorksheetWindowContext& context, Request request,
   if (request == Delete) {
     data::Table& t = context.data->table(kLines);
     if (!t.open()) return kCancelled;
-    const bool deleted = t.remove(true);
+    const bool deleted = t.remove(true).ok();
     t.close();
     return deleted ? kCompleted : kCancelled;
   }
@@ -162,9 +162,9 @@ bool UpdateHTDetalle::save() {
   bool stored = false;
   if (request_ == Insert) {
     t.setValue(QStringLiteral("LINEA"), *checked);
-    stored = t.insert();
+    stored = t.insert().ok();
   } else {
-    stored = t.update();
+    stored = t.update().ok();
   }
   if (!stored) return false;
   linea_->setText(QString::number(t.record().toInt(QStringLiteral("LINEA"))));

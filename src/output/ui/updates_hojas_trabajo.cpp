@@ -170,7 +170,7 @@ WorksheetHeader UpdatesHojasTrabajo::header() const {
 
 void UpdatesHojasTrabajo::showCompanyName() {
   QString name;
-  worksheetCompany(*context_.data, empresa_->text(), &name);
+  (void)worksheetCompany(*context_.data, empresa_->text(), &name);  // no name for an unknown key
   companyName_->setText(name);
 }
 
@@ -223,14 +223,14 @@ bool UpdatesHojasTrabajo::readCurrentLine() {
   t.clear();
   t.setValue(QStringLiteral("FOLIO"), folio_);
   t.setValue(QStringLiteral("LINEA"), lineRows_[static_cast<size_t>(row)].linea);
-  const bool found = t.tryFetch(QStringLiteral("HTD:PKFOLIOLINEA"));
+  const bool found = t.tryFetch(QStringLiteral("HTD:PKFOLIOLINEA")).ok();
   t.close();
   return found;
 }
 
 bool UpdatesHojasTrabajo::readyForLine() {
   const QString key = platform::clipped(empresa_->text());
-  const QString problem = worksheetCompanyCheck(key, worksheetCompany(*context_.data, key));
+  const QString problem = worksheetCompanyCheck(key, worksheetCompany(*context_.data, key).ok());
   if (!problem.isEmpty()) {
     context_.message(this, problem);
     tabs_->setCurrentIndex(0);

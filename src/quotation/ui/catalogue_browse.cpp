@@ -198,7 +198,7 @@ bool CatalogueBrowse::makeCurrent() {
   if (r < 0 || r >= static_cast<int>(rows_.size())) return false;
   data::Table& t = context_.data->table(def_.table);
   t.record() = rows_[static_cast<size_t>(r)];
-  return t.tryFetch(def_.keyLabel);
+  return t.tryFetch(def_.keyLabel).ok();
 }
 
 void CatalogueBrowse::runForm(int request) {

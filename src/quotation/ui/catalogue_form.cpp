@@ -197,7 +197,7 @@ void CatalogueForm::save() {
     }
   }
   if (!t.open()) return;
-  const bool saved = request_ == tariff::RequestInsert ? t.insert() : t.update();
+  const bool saved = (request_ == tariff::RequestInsert ? t.insert() : t.update()).ok();
   t.close();
   if (!saved) return;
   history_->save();

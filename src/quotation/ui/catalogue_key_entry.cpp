@@ -20,7 +20,7 @@ CatalogueKeyEntry::Left CatalogueKeyEntry::left() const {
   if (!table.open()) return Left::Unread;
   table.clear();
   table.setValue(def_.keyField, key);
-  const bool found = table.tryFetch(def_.keyLabel);
+  const bool found = table.tryFetch(def_.keyLabel).ok();
   table.close();
   if (found) return Left::Known;
   if (pick()) return Left::Chosen;

@@ -744,7 +744,7 @@ void UpdateCotizacion::changeLine() {
   line.setValue(CotizacionPartida::IDCOTIZACION,
                 context_.data->table(kHeader).clipped(Cotizaciones::NUMCOTIZACION));
   line.setValue(CotizacionPartida::PARTIDA, lines_->item(r, 0)->text().toInt());
-  const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA"));
+  const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA")).ok();
   line.close();
   if (!found) return;
   if (UpdateCotizacionPartida::run(context_, tariff::RequestChange, this) != tariff::ResponseCompleted)
@@ -816,14 +816,14 @@ void UpdateCotizacion::accept() {
       return;
     }
     head.setValue(Cotizaciones::NUMCOTIZACION, *number);
-    saved = head.insert();
+    saved = head.insert().ok();
     if (!saved) head.setValue(Cotizaciones::NUMCOTIZACION, QString());
   } else {
     const QString stored = head.storedRow() ? head.storedRow()->clipped(Cotizaciones::NUMCOTIZACION)
                                             : head.clipped(Cotizaciones::NUMCOTIZACION);
     head.setValue(Cotizaciones::NUMCOTIZACION,
                   data::rules::numberForCompany(stored, head.clipped(Cotizaciones::EMPRESA)));
-    saved = head.relationsUpdate();
+    saved = head.relationsUpdate().ok();
     if (!saved) head.setValue(Cotizaciones::NUMCOTIZACION, stored);
   }
   if (!saved) return;

@@ -45,7 +45,7 @@ bool fetch(data::Table& t, const QString& key, const std::vector<std::pair<QStri
   if (!t.isOpen() && !t.open()) return false;
   t.clear();
   for (const auto& [field, value] : values) t.setValue(field, value);
-  return t.fetchOrClear(key);
+  return t.fetchOrClear(key).ok();
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ void UpdateCotizacionPartida::save() {
   treatyAccepted();
   store();
   if (!line.isOpen() && !line.open()) return;
-  const bool saved = request_ == tariff::RequestInsert ? line.insert() : line.update();
+  const bool saved = (request_ == tariff::RequestInsert ? line.insert() : line.update()).ok();
   if (!saved) return;
   response_ = tariff::ResponseCompleted;
   accept();

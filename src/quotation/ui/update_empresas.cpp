@@ -240,7 +240,7 @@ void UpdateEmpresas::load() {
   if (request_ != tariff::RequestInsert) {
     oldKey_ = companies.clipped(QStringLiteral("CLAVE_EMPRESA"));
     // The row to change becomes the table's current row.
-    companies.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"));
+    (void)companies.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"));  // the save says when it is gone
   }
   for (const auto& [field, e] : entries_) e->setText(companies.clipped(field));
   iva_->clear();

@@ -256,7 +256,7 @@ void UpdateNumParteXEmpresa::accept() {
   store();
   data::Table& t = context_.data->table(kParts);
   if (!t.open()) return;
-  const bool saved = request_ == tariff::RequestInsert ? t.insert() : t.update();
+  const bool saved = (request_ == tariff::RequestInsert ? t.insert() : t.update()).ok();
   t.close();
   if (!saved) return;
   history_->save();

@@ -419,7 +419,7 @@ bool VentCotizador::loadCompany() {
   t.clear();
   t.setValue(Empresas::CLAVE_EMPRESA, key);
   if (!t.open()) return false;
-  const bool found = t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"));
+  const bool found = t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP")).ok();
   t.close();
   return found;
 }
@@ -432,7 +432,7 @@ bool VentCotizador::loadQuotation() {
   t.clear();
   t.setValue(Cotizaciones::NUMCOTIZACION, number);
   if (!t.open()) return false;
-  const bool found = t.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION"));
+  const bool found = t.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION")).ok();
   t.close();
   return found;
 }
@@ -467,7 +467,7 @@ void VentCotizador::deleteCompany() {
       return context_.companyForm(this, tariff::RequestDelete) == tariff::ResponseCompleted;
     data::Table& t = context_.data->table(kEmpresas);
     if (!t.open()) return false;
-    const bool removed = t.relationsDelete(false);
+    const bool removed = t.relationsDelete(false).ok();
     t.close();
     return removed;
   });

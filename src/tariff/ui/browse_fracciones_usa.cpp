@@ -59,7 +59,7 @@ int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataCo
   if (!chosen) return ResponseCancelled;
   lines.clear();
   lines.setValue(QStringLiteral("CONSECUTIVO"), chosen->consecutivo);
-  lines.tryFetch(QStringLiteral("SFR:PKID"));
+  (void)lines.tryFetch(QStringLiteral("SFR:PKID"));  // a row gone meanwhile leaves its key in the buffer
   return ResponseCompleted;
 }
 

@@ -218,7 +218,8 @@ void BrowseImagenes::viewLine() {
 void BrowseImagenes::exportParts() {
   if (worker_) return;
   // The catalogue as stored, not as last listed.
-  if (!tableOpen_ || data_->table(kImages).records() == 0) {
+  const Result<qint64> rows = tableOpen_ ? data_->table(kImages).records() : Result<qint64>(0);
+  if (!tableOpen_ || (rows && *rows == 0)) {
     context_.notice(this, QStringLiteral("Sistema"), QStringLiteral("No existen datos a exportar"));
     return;
   }

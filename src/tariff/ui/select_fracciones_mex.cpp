@@ -33,7 +33,7 @@ int SelectFraccionesMex::run(const TariffWindowContext& context, int request, da
     if (!fracciones.isOpen()) fracciones.open();
     fracciones.clear();
     fracciones.setValue(QStringLiteral("SYSID"), record.sysId);
-    fracciones.tryFetch(QStringLiteral("SFRACC:PKSYSID"));
+    (void)fracciones.tryFetch(QStringLiteral("SFRACC:PKSYSID"));  // a row gone meanwhile leaves its key
   }
   return picker.response();
 }

@@ -261,7 +261,7 @@ void UpdateImagenes::photoChosen() {
 // insert's transaction) or writes back the row; the data layer shows why not.
 bool UpdateImagenes::saveRow() {
   data::Table& images = data_.table(kImages);
-  if (request_ != RequestInsert) return images.update();
+  if (request_ != RequestInsert) return images.update().ok();
   data::Transaction tx(data_);
   if (!tx.active()) {
     context_.notice(this, QString(), tx.beginStatus().error().text());

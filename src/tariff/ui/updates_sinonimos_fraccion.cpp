@@ -151,7 +151,7 @@ void UpdatesSinonimosFraccion::save() {
   }
   synonyms_.setValue(QStringLiteral("FRACCION"), fraccion_->text());
   synonyms_.setValue(QStringLiteral("SINONIMO"), sinonimo_->text());
-  const bool saved = request_ == RequestInsert ? synonyms_.insert() : synonyms_.relationsUpdate();
+  const bool saved = (request_ == RequestInsert ? synonyms_.insert() : synonyms_.relationsUpdate()).ok();
   // A refused write has shown the layer's message; the form stays open with
   // what the user typed.
   if (!saved) return;
