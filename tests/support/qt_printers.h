@@ -1,9 +1,9 @@
 #pragma once
 
+#include <ostream>
+
 #include <QString>
 #include <QStringList>
-
-#include <ostream>
 
 // GoogleTest prints a failed comparison of Qt texts as the text itself (UTF-8,
 // quoted) instead of as a list of characters or object bytes. Declared in the
