@@ -323,6 +323,7 @@ class DocumentViewersTest : public QObject {
 
   void extraDocumentsShowEachKindTheirWay() {
     auto extras = show(std::make_unique<VentMostrarDocumentosExtras>(context_));
+    QVERIFY(test::eventually([&] { return !extras->busy(); }));  // the list is read in the background
     QCOMPARE(extras->windowTitle(), QStringLiteral("DOCUMENTOS DE LA  FRACCIONES ARANCELARIAS MEXICANAS"));
     QStringList names;
     for (int r = 0; r < extras->model()->rowCount(); ++r) names << extras->model()->item(r, 1)->text();
