@@ -204,11 +204,13 @@ class DocumentViewersTest : public QObject {
 
   void lawViewersOpenOnTheFirstLawByName() {
     auto leyes = show(std::make_unique<VentLeyes>(context_));
+    QVERIFY(test::eventually([&] { return !leyes->busy(); }));  // the laws are read in the background
     QCOMPARE(leyes->windowTitle(), QStringLiteral(" Legislación"));
     QCOMPARE(leyes->lawList()->count(), 3);
     QCOMPARE(leyes->ley(), QStringLiteral("Código Fiscal de la Federación"));
     QVERIFY(shown(leyes->panel()).startsWith(QStringLiteral("CODIGO FISCAL")));
     leyes->chooseLaw(2);  // its file name ends in blanks
+    QVERIFY(test::eventually([&] { return !leyes->busy(); }));
     QCOMPARE(leyes->ley(), QStringLiteral("Ley de Comercio Exterior"));
     QVERIFY(shown(leyes->panel()).startsWith(QStringLiteral("LEY DE COMERCIO EXTERIOR")));
     pressKey(leyes.get(), leyes->panel()->view(), Qt::Key_A);
@@ -218,6 +220,7 @@ class DocumentViewersTest : public QObject {
 
   void twoLawsChangeOnlyTheirOwnPane() {
     auto cor = show(std::make_unique<VentCorLeyes>(context_));
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(cor->windowTitle(), QStringLiteral(" Consultar dos Legislaciones"));
     QCOMPARE(cor->ley(), cor->ley2());
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
@@ -225,6 +228,7 @@ class DocumentViewersTest : public QObject {
 
     cor->rightList()->setCurrentIndex(1);
     emit cor->rightList()->activated(1);
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(cor->ley2(), QStringLiteral("Ley Aduanera"));
     QVERIFY(shown(cor->lowerPanel()).startsWith(QStringLiteral("LEY ADUANERA")));
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
@@ -232,6 +236,7 @@ class DocumentViewersTest : public QObject {
     // A typed name that matches no law: the lower pane is empty, silently.
     cor->rightList()->setEditText(QStringLiteral("Ley que no existe"));
     cor->acceptRight();
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(shown(cor->lowerPanel()), QString());
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
     QVERIFY(panelMessages_.isEmpty());
