@@ -139,6 +139,7 @@ class DocumentViewersTest : public QObject {
     VentMostrarCapSecNotaExp viewer(context_, QStringLiteral("Capitulo"), QStringLiteral("84713001"),
                                     QStringLiteral("8471.30.01"));
     viewer.show();
+    QVERIFY(test::eventually([&] { return !viewer.busy(); }));  // the section is read in the background
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Fracción 8471.30.01"));
     QVERIFY(viewer.choice(0)->isChecked());
     QVERIFY(viewer.choice(2)->isEnabled());
@@ -160,6 +161,7 @@ class DocumentViewersTest : public QObject {
     // A chapter selected: no note of its own, and the file of its two characters.
     VentMostrarCapSecNotaExp chapter(context_, QStringLiteral("Nota"), QStringLiteral("84"),
                                      QStringLiteral("84"));
+    QVERIFY(test::eventually([&] { return !chapter.busy(); }));
     QVERIFY(!chapter.choice(2)->isEnabled());
     QVERIFY(shown(chapter.panel()).startsWith(QStringLiteral("NOTA EXPLICATIVA del capitulo 84.")));
     QVERIFY(panelMessages_.isEmpty());
