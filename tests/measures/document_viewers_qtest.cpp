@@ -170,6 +170,7 @@ class DocumentViewersTest : public QObject {
 
   void chaptersBrowseShowsAnyChapterOrItsSection() {
     auto browse = show(std::make_unique<BrowseCapituloSeccion>(context_));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));  // the chapters are read in the background
     QCOMPARE(browse->windowTitle(), QStringLiteral("Capítulos y Secciones"));
     QCOMPARE(browse->chapterName()->text(), QStringLiteral(" Animales vivos"));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("01"));
@@ -180,24 +181,31 @@ class DocumentViewersTest : public QObject {
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
     browse->chapterEntry()->setText(QStringLiteral("84"));
     QTest::mouseClick(browse->takeButton(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("CAPITULO 84.")));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
     // 84 typed and Enter: the drop list follows as well.
     orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("1"));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
     orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("84"));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("84"));
     QTest::mouseClick(browse->sectionChoice(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("SECCION XVI.")));
     QTest::mouseClick(browse->chapterChoice(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     emit browse->chapterList()->activated(0);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("01"));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("CAPITULO 1.")));
 
     // A chapter without row: empty name, empty document, no message.
     browse->chapterEntry()->setText(QStringLiteral("99"));
     QTest::mouseClick(browse->takeButton(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterName()->text(), QStringLiteral(" "));
     QCOMPARE(shown(browse->panel()), QString());
     QVERIFY(panelMessages_.isEmpty());
