@@ -37,7 +37,7 @@ function(orvek_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvek_test_support)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvek_test_support orvek_tariff_fixture)
   set(_env "QT_QPA_PLATFORM=offscreen;ORVEK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets orvek_window_test_support)
@@ -45,6 +45,9 @@ function(orvek_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${_folder};qt;${ARG_LABELS}" ENVIRONMENT "${_env}")
   else()
     target_link_libraries(${name} PRIVATE orvek_gtest_main GTest::gtest GTest::gmock)
+    # Failed comparisons of QString/QStringList print as text: the printers are
+    # seen by every source of the target, whatever it includes.
+    target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h")
     # The test main chooses the offscreen platform itself; one variable only,
     # since a list would be split by the discovery.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -27,8 +27,6 @@ QString firstLocalIPv4() {
 
 }  // namespace
 
-bool StartWinsock() { return true; }
-
 QString GetLocalHostName() { return QHostInfo::localHostName().left(49); }
 
 QString GetHostIPAddress(const QString& hostName) {

@@ -7,10 +7,6 @@ namespace orvek::platform {
 // The computer's network name and IPv4 address, recorded in the access log and
 // shown by the configuration and computer forms. They keep no state; any thread.
 
-// Nothing to start on this system (the socket layer needs no set-up); kept so
-// that start-up code reads as it does elsewhere. Always true.
-bool StartWinsock();
-
 // The computer's host name, at most 49 characters; empty when it cannot be read
 // (the caller tells the user "Unable to get local machine name").
 QString GetLocalHostName();

@@ -260,6 +260,32 @@ TEST_F(MailSenderTest, TwentyOneQueuedMessagesUseTwoConnections) {
   EXPECT_EQ(messages[20].toObject()[QStringLiteral("subject")].toString(), QStringLiteral("Mensaje 21"));
 }
 
+// A connection carries messages to one server only: a message for another
+// server closes it, and a later message for the first server opens a new one.
+TEST_F(MailSenderTest, AMessageForAnotherServerClosesTheConnection) {
+  START_SINK({});
+  test::SmtpSink other;
+  if (!other.start({})) GTEST_SKIP() << other.reason().toStdString();
+  OutgoingMail toOther = mail(QStringLiteral("b@y.mx"));
+  toOther.server.port = other.port();
+  const Outcome outcome = sendAll({mail(), toOther, mail()});
+  EXPECT_EQ(outcome.sent, 3) << outcome.text.toStdString();
+  ASSERT_EQ(other.messages().size(), 1);
+  const QJsonArray first = sink_.messages();
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_NE(first[0].toObject()[QStringLiteral("peer")].toInt(),
+            first[1].toObject()[QStringLiteral("peer")].toInt());
+  // The first connection was ended with QUIT, not left open beside the other.
+  bool firstClosed = false;
+  for (const auto& e : sink_.events()) {
+    const QJsonObject o = e.toObject();
+    if (o[QStringLiteral("peer")].toInt() == first[0].toObject()[QStringLiteral("peer")].toInt() &&
+        o[QStringLiteral("event")].toString() == QStringLiteral("quit"))
+      firstClosed = true;
+  }
+  EXPECT_TRUE(firstClosed);
+}
+
 TEST(MailSender, RefusesAMessageItCannotSend) {
   MailSender sender;
   OutgoingMail m;

@@ -139,6 +139,7 @@ class DocumentViewersTest : public QObject {
     VentMostrarCapSecNotaExp viewer(context_, QStringLiteral("Capitulo"), QStringLiteral("84713001"),
                                     QStringLiteral("8471.30.01"));
     viewer.show();
+    QVERIFY(test::eventually([&] { return !viewer.busy(); }));  // the section is read in the background
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Fracción 8471.30.01"));
     QVERIFY(viewer.choice(0)->isChecked());
     QVERIFY(viewer.choice(2)->isEnabled());
@@ -160,6 +161,7 @@ class DocumentViewersTest : public QObject {
     // A chapter selected: no note of its own, and the file of its two characters.
     VentMostrarCapSecNotaExp chapter(context_, QStringLiteral("Nota"), QStringLiteral("84"),
                                      QStringLiteral("84"));
+    QVERIFY(test::eventually([&] { return !chapter.busy(); }));
     QVERIFY(!chapter.choice(2)->isEnabled());
     QVERIFY(shown(chapter.panel()).startsWith(QStringLiteral("NOTA EXPLICATIVA del capitulo 84.")));
     QVERIFY(panelMessages_.isEmpty());
@@ -168,6 +170,7 @@ class DocumentViewersTest : public QObject {
 
   void chaptersBrowseShowsAnyChapterOrItsSection() {
     auto browse = show(std::make_unique<BrowseCapituloSeccion>(context_));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));  // the chapters are read in the background
     QCOMPARE(browse->windowTitle(), QStringLiteral("Capítulos y Secciones"));
     QCOMPARE(browse->chapterName()->text(), QStringLiteral(" Animales vivos"));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("01"));
@@ -178,24 +181,31 @@ class DocumentViewersTest : public QObject {
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
     browse->chapterEntry()->setText(QStringLiteral("84"));
     QTest::mouseClick(browse->takeButton(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("CAPITULO 84.")));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
     // 84 typed and Enter: the drop list follows as well.
     orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("1"));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("1"));
     orvek::test::typeAndEnter(browse->chapterEntry(), QStringLiteral("84"));
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterList()->currentText().trimmed(), QStringLiteral("84"));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("84"));
     QTest::mouseClick(browse->sectionChoice(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("SECCION XVI.")));
     QTest::mouseClick(browse->chapterChoice(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     emit browse->chapterList()->activated(0);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterEntry()->text(), QStringLiteral("01"));
     QVERIFY(shown(browse->panel()).startsWith(QStringLiteral("CAPITULO 1.")));
 
     // A chapter without row: empty name, empty document, no message.
     browse->chapterEntry()->setText(QStringLiteral("99"));
     QTest::mouseClick(browse->takeButton(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !browse->busy(); }));
     QCOMPARE(browse->chapterName()->text(), QStringLiteral(" "));
     QCOMPARE(shown(browse->panel()), QString());
     QVERIFY(panelMessages_.isEmpty());
@@ -204,11 +214,13 @@ class DocumentViewersTest : public QObject {
 
   void lawViewersOpenOnTheFirstLawByName() {
     auto leyes = show(std::make_unique<VentLeyes>(context_));
+    QVERIFY(test::eventually([&] { return !leyes->busy(); }));  // the laws are read in the background
     QCOMPARE(leyes->windowTitle(), QStringLiteral(" Legislación"));
     QCOMPARE(leyes->lawList()->count(), 3);
     QCOMPARE(leyes->ley(), QStringLiteral("Código Fiscal de la Federación"));
     QVERIFY(shown(leyes->panel()).startsWith(QStringLiteral("CODIGO FISCAL")));
     leyes->chooseLaw(2);  // its file name ends in blanks
+    QVERIFY(test::eventually([&] { return !leyes->busy(); }));
     QCOMPARE(leyes->ley(), QStringLiteral("Ley de Comercio Exterior"));
     QVERIFY(shown(leyes->panel()).startsWith(QStringLiteral("LEY DE COMERCIO EXTERIOR")));
     pressKey(leyes.get(), leyes->panel()->view(), Qt::Key_A);
@@ -218,6 +230,7 @@ class DocumentViewersTest : public QObject {
 
   void twoLawsChangeOnlyTheirOwnPane() {
     auto cor = show(std::make_unique<VentCorLeyes>(context_));
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(cor->windowTitle(), QStringLiteral(" Consultar dos Legislaciones"));
     QCOMPARE(cor->ley(), cor->ley2());
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
@@ -225,6 +238,7 @@ class DocumentViewersTest : public QObject {
 
     cor->rightList()->setCurrentIndex(1);
     emit cor->rightList()->activated(1);
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(cor->ley2(), QStringLiteral("Ley Aduanera"));
     QVERIFY(shown(cor->lowerPanel()).startsWith(QStringLiteral("LEY ADUANERA")));
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
@@ -232,6 +246,7 @@ class DocumentViewersTest : public QObject {
     // A typed name that matches no law: the lower pane is empty, silently.
     cor->rightList()->setEditText(QStringLiteral("Ley que no existe"));
     cor->acceptRight();
+    QVERIFY(test::eventually([&] { return !cor->busy(); }));
     QCOMPARE(shown(cor->lowerPanel()), QString());
     QVERIFY(shown(cor->upperPanel()).startsWith(QStringLiteral("CODIGO FISCAL")));
     QVERIFY(panelMessages_.isEmpty());
@@ -323,6 +338,7 @@ class DocumentViewersTest : public QObject {
 
   void extraDocumentsShowEachKindTheirWay() {
     auto extras = show(std::make_unique<VentMostrarDocumentosExtras>(context_));
+    QVERIFY(test::eventually([&] { return !extras->busy(); }));  // the list is read in the background
     QCOMPARE(extras->windowTitle(), QStringLiteral("DOCUMENTOS DE LA  FRACCIONES ARANCELARIAS MEXICANAS"));
     QStringList names;
     for (int r = 0; r < extras->model()->rowCount(); ++r) names << extras->model()->item(r, 1)->text();

@@ -9,7 +9,6 @@ namespace orvek::platform {
 namespace {
 
 TEST(ComputerIdentity, NameAndAddress) {
-  EXPECT_TRUE(StartWinsock());
   const QString name = GetLocalHostName();
   ASSERT_FALSE(name.isEmpty());
   EXPECT_LE(name.size(), 49);

@@ -195,6 +195,7 @@ class DocumentViewerWindowsTest : public QObject {
       QTRY_VERIFY(qobject_cast<measures::VentMostrarCapSecNotaExp*>(QApplication::activeModalWidget()));
       auto* viewer = qobject_cast<measures::VentMostrarCapSecNotaExp*>(QApplication::activeModalWidget());
       shown = true;
+      QVERIFY(test::eventually([&] { return !viewer->busy(); }));  // the section is read in the background
       QCOMPARE(viewer->windowTitle(), QStringLiteral("Fracción 84"));
       QCOMPARE(viewer->kind(), QStringLiteral("Capitulo"));
       QVERIFY(viewer->panel()->view()->toPlainText().startsWith(QStringLiteral("CAPITULO 84.")));

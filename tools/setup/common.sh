@@ -42,8 +42,10 @@ orvek_spanish_locale() {
   localedef -i es_MX -f UTF-8 es_MX.UTF-8 >/dev/null 2>&1
 }
 
+# ORVEK_WERROR=ON in the environment makes warnings errors (CI); any other run builds without.
 orvek_build() {
   local build="$ROOT/build"
-  cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEK_WERROR="${ORVEK_WERROR:-OFF}" >/dev/null ||
+    return 1
   cmake --build "$build" --parallel "$(nproc)" "$@"
 }

@@ -12,7 +12,6 @@
 #include "data/data_context.h"
 #include "data/rules/admin_rules.h"
 #include "data/table.h"
-#include "platform/computer_identity.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 
@@ -100,10 +99,6 @@ int UpdateComputadoras::run(const ConfigurationContext& context, Request request
 }
 
 void UpdateComputadoras::identify() {
-  if (!platform::StartWinsock()) {
-    context_.message(this, kSystem, QString::fromLatin1(kHostNameErrorText));
-    return;
-  }
   const QString host = context_.localHostName();
   if (host.isEmpty()) {
     context_.message(this, kSystem, QString::fromLatin1(kHostNameErrorText));

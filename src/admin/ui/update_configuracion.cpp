@@ -26,7 +26,6 @@
 #include "data/sql_file.h"
 #include "data/table.h"
 #include "platform/clip.h"
-#include "platform/computer_identity.h"
 #include "platform/ini_file.h"
 #include "platform/secret_store.h"
 #include "platform/ui/enter_as_tab.h"
@@ -704,11 +703,8 @@ void UpdateConfiguracion::manualDownload() {
 }
 
 void UpdateConfiguracion::identifyComputer() {
-  QString name;
-  if (platform::StartWinsock()) {
-    name = context_.localHostName();
-    if (!name.isEmpty()) context_.message(this, kSystem, computerNameText(name, context_.addressOf(name)));
-  }
+  const QString name = context_.localHostName();
+  if (!name.isEmpty()) context_.message(this, kSystem, computerNameText(name, context_.addressOf(name)));
   if (name.isEmpty()) context_.message(this, kSystem, QString::fromLatin1(kHostNameErrorText));
   entries_.value(QStringLiteral("SERVIDORRED"))->setText(entitledComputerName(name));
 }

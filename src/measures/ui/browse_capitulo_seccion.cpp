@@ -72,6 +72,7 @@ BrowseCapituloSeccion::BrowseCapituloSeccion(ViewerContext context, QWidget* par
   layout->addWidget(name_);
   layout->addWidget(panel_, 1);
 
+  if (context_.data) reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
   fillChapters();
   connect(chapterChoice_, &QRadioButton::clicked, this, [this] {
     menu_ = kKindCapitulo;
@@ -97,20 +98,30 @@ BrowseCapituloSeccion::BrowseCapituloSeccion(ViewerContext context, QWidget* par
   MostrarCapituloSeccion();
 }
 
+// A late answer is dropped before the controls it fills go.
+BrowseCapituloSeccion::~BrowseCapituloSeccion() { reader_.reset(); }
+
 void BrowseCapituloSeccion::fillChapters() {
-  if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(chapterListStatement(tariff::SqlForms::forContext(*context_.data)));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows) {
-    const int number = row.value(0).toInt();
-    auto* numberItem = new QStandardItem(QStringLiteral("%1").arg(number, 3));
-    numberItem->setData(number, Qt::UserRole);
-    chapterModel_->appendRow({numberItem, new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
-  }
+  if (!reader_) return;
+  reader_->ask(
+      QStringLiteral("chapters"),
+      tariff::statementJob(
+          [this, forms = tariff::SqlForms::forContext(*context_.data)](tariff::StatementRunner& runner) {
+            auto rows = std::make_shared<Result<tariff::TextRows>>(runner.run(chapterListStatement(forms)));
+            return [this, rows] {
+              if (!*rows) {
+                context_.message(this, rows->error().text());
+                return;
+              }
+              for (const QStringList& row : rows->value()) {
+                const int number = row.value(0).toInt();
+                auto* numberItem = new QStandardItem(QStringLiteral("%1").arg(number, 3));
+                numberItem->setData(number, Qt::UserRole);
+                chapterModel_->appendRow(
+                    {numberItem, new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
+              }
+            };
+          }));
 }
 
 void BrowseCapituloSeccion::showChapterInControls() {
@@ -128,18 +139,26 @@ void BrowseCapituloSeccion::takeEntry() {
   MostrarCapituloSeccion();
 }
 
+// Reads the chapter's row on the reader (after the chapter list when both are
+// asked), then shows its name and its chapter or section document.
 void BrowseCapituloSeccion::MostrarCapituloSeccion() {
-  QString nombre;
-  QString seccion;
-  if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
-    const auto rows =
-        runner.run(tariff::chapterStatement(tariff::SqlForms::forContext(*context_.data), chapter_));
-    if (rows && !rows->empty()) {
-      nombre = rows->front().value(2);
-      seccion = rows->front().value(0);
-    }
+  if (!reader_) {
+    showChapter(QString(), QString());
+    return;
   }
+  reader_->ask(
+      QStringLiteral("chapter"),
+      tariff::statementJob([this, chapter = chapter_, forms = tariff::SqlForms::forContext(*context_.data)](
+                               tariff::StatementRunner& runner) {
+        const auto rows = runner.run(tariff::chapterStatement(forms, chapter));
+        const bool found = rows && !rows->empty();
+        const QString nombre = found ? rows->front().value(2) : QString();
+        const QString seccion = found ? rows->front().value(0) : QString();
+        return [this, nombre, seccion] { showChapter(nombre, seccion); };
+      }));
+}
+
+void BrowseCapituloSeccion::showChapter(const QString& nombre, const QString& seccion) {
   name_->setText(chapterNameShown(nombre));
   showChapterInControls();
   showDocument(panel_, chapterOrSectionDocument(menu_, chapter_, seccion));

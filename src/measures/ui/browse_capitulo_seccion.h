@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "measures/ui/viewer_context.h"
 
 class QComboBox;
@@ -17,13 +20,17 @@ class PanelDocumento;
 
 // "Capítulos y Secciones": any chapter of the tariff with its chapter or section
 // document, independent of any tariff line. A started window; several may be open.
-// Reads sCapituloSeccion, writes nothing. GUI thread only.
+// Reads sCapituloSeccion on a background reader with its own connection, writes
+// nothing. GUI thread only.
 class BrowseCapituloSeccion : public QWidget {
   Q_OBJECT
 
  public:
   explicit BrowseCapituloSeccion(ViewerContext context, QWidget* parent = nullptr);
+  ~BrowseCapituloSeccion() override;
 
+  // True while the chapter list or a chapter is being read.
+  bool busy() const { return reader_ && reader_->busy(); }
   int chapter() const { return chapter_; }
   PanelDocumento* panel() const { return panel_; }
   QRadioButton* chapterChoice() const { return chapterChoice_; }
@@ -40,6 +47,8 @@ class BrowseCapituloSeccion : public QWidget {
   void fillChapters();
   void takeEntry();
   void MostrarCapituloSeccion();
+  // The chapter's name and its document, from its row's texts (empty: no row).
+  void showChapter(const QString& nombre, const QString& seccion);
 
   ViewerContext context_;
   int chapter_ = 1;  // LOC:CAPITULO
@@ -53,6 +62,7 @@ class BrowseCapituloSeccion : public QWidget {
   QLabel* name_ = nullptr;
   PanelDocumento* panel_ = nullptr;
   QPushButton* exit_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::measures

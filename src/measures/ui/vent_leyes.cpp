@@ -15,26 +15,48 @@
 
 namespace orvek::measures {
 
-bool LawList::fill(QWidget* owner, QComboBox* list) const {
-  if (!context_.data) return false;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(lawListStatement(tariff::SqlForms::forContext(*context_.data)));
-  if (!rows) {
-    context_.message(owner, rows.error().text());
-    return false;
-  }
-  for (const QStringList& row : *rows) list->addItem(row.value(1), row.value(0).toInt());
-  return true;
+LawList::LawList(const ViewerContext& context) : context_(context) {}
+
+// A late answer is dropped before the lists and panels it fills go.
+LawList::~LawList() { reader_.reset(); }
+
+data::BackgroundReader& LawList::reader() {
+  if (!reader_) reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+  return *reader_;
 }
 
-void LawList::show(PanelDocumento* panel, const QString& ley) const {
-  QString ruta;
-  if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
-    const auto rows = runner.run(lawByNameStatement(tariff::SqlForms::forContext(*context_.data), ley));
-    if (rows && !rows->empty()) ruta = rows->front().value(0);
+void LawList::fill(QWidget* owner, QComboBox* list, std::function<void()> then) {
+  if (!context_.data) return;
+  const QString lane = QStringLiteral("laws:%1").arg(reinterpret_cast<quintptr>(list));
+  reader().ask(lane, tariff::statementJob([this, owner, list, then = std::move(then),
+                                           forms = tariff::SqlForms::forContext(*context_.data)](
+                                              tariff::StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<tariff::TextRows>>(runner.run(lawListStatement(forms)));
+                 return [this, owner, list, then, rows] {
+                   if (!*rows) {
+                     context_.message(owner, rows->error().text());
+                     return;
+                   }
+                   for (const QStringList& row : rows->value())
+                     list->addItem(row.value(1), row.value(0).toInt());
+                   if (then) then();
+                 };
+               }));
+}
+
+void LawList::show(PanelDocumento* panel, const QString& ley) {
+  if (!context_.data) {
+    showDocument(panel, lawDocument(QString()));
+    return;
   }
-  showDocument(panel, lawDocument(ruta));
+  // One lane per panel: a newer choice makes an older answer for the same panel stale.
+  const QString lane = QStringLiteral("law:%1").arg(reinterpret_cast<quintptr>(panel));
+  reader().ask(lane, tariff::statementJob([panel, ley, forms = tariff::SqlForms::forContext(*context_.data)](
+                                              tariff::StatementRunner& runner) {
+                 const auto rows = runner.run(lawByNameStatement(forms, ley));
+                 const QString ruta = rows && !rows->empty() ? rows->front().value(0) : QString();
+                 return [panel, ruta] { showDocument(panel, lawDocument(ruta)); };
+               }));
 }
 
 VentLeyes::VentLeyes(ViewerContext context, QWidget* parent)
@@ -57,11 +79,12 @@ VentLeyes::VentLeyes(ViewerContext context, QWidget* parent)
   layout->addLayout(top);
   layout->addWidget(panel_, 1);
 
-  lawsOf_.fill(this, laws_);
   connect(laws_, &QComboBox::activated, this, &VentLeyes::chooseLaw);
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
   // The first law in name order.
-  if (laws_->count() > 0) chooseLaw(0);
+  lawsOf_.fill(this, laws_, [this] {
+    if (laws_->count() > 0) chooseLaw(0);
+  });
 }
 
 void VentLeyes::chooseLaw(int index) {
@@ -115,8 +138,6 @@ VentCorLeyes::VentCorLeyes(ViewerContext context, QWidget* parent)
   }
   layout->addWidget(printHintLabel(this));
 
-  lawsOf_.fill(this, left_);
-  lawsOf_.fill(this, right_);
   connect(left_, &QComboBox::activated, this, [this](int index) {
     ley_ = left_->itemText(index);
     lawsOf_.show(upper_, ley_);
@@ -125,14 +146,16 @@ VentCorLeyes::VentCorLeyes(ViewerContext context, QWidget* parent)
   connect(right_->lineEdit(), &QLineEdit::returnPressed, this, &VentCorLeyes::acceptRight);
   connect(exit_, &QPushButton::clicked, this, [this] { close(); });
 
-  // Both panes open on the first law in name order.
-  if (left_->count() > 0) {
+  // Both panes open on the first law in name order, once both lists are filled.
+  lawsOf_.fill(this, left_);
+  lawsOf_.fill(this, right_, [this] {
+    if (left_->count() == 0) return;
     ley_ = ley2_ = left_->itemText(0);
     left_->setCurrentIndex(0);
     right_->setCurrentIndex(0);
     lawsOf_.show(upper_, ley_);
     lawsOf_.show(lower_, ley2_);
-  }
+  });
 }
 
 void VentCorLeyes::acceptRight() {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "measures/ui/viewer_context.h"
 
 class QComboBox;
@@ -13,18 +17,26 @@ class PanelDocumento;
 
 // The laws of sLeyes for the legislation viewers: their names by name order, and
 // the document of a law chosen by name. Shared by VentLeyes and VentCorLeyes.
+// Reads on a background reader of its own, made with the first read; the
+// answers arrive on the GUI thread, in the order they were asked.
 class LawList {
  public:
-  explicit LawList(const ViewerContext& context) : context_(context) {}
-  // Fills the list with the law names (SYSID kept as item data); false with a
-  // message when the statement failed.
-  bool fill(QWidget* owner, QComboBox* list) const;
+  explicit LawList(const ViewerContext& context);
+  ~LawList();
+  // Fills the list with the law names (SYSID kept as item data), then calls
+  // `then`; a failed statement shows its message and fills nothing.
+  void fill(QWidget* owner, QComboBox* list, std::function<void()> then = {});
   // MostrarLey: the law named `ley` (SLE:AKLEY) in the panel; a name that matches
   // no row leaves the panel empty, without a message.
-  void show(PanelDocumento* panel, const QString& ley) const;
+  void show(PanelDocumento* panel, const QString& ley);
+  // True while a read has not been shown.
+  bool busy() const { return reader_ && reader_->busy(); }
 
  private:
+  data::BackgroundReader& reader();
+
   const ViewerContext& context_;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 // " Legislación": one law chosen from sLeyes, in the document panel. A started
@@ -35,6 +47,8 @@ class VentLeyes : public QWidget {
  public:
   explicit VentLeyes(ViewerContext context, QWidget* parent = nullptr);
 
+  // True while the law list or a law's document is being read.
+  bool busy() const { return lawsOf_.busy(); }
   const QString& ley() const { return ley_; }
   QComboBox* lawList() const { return laws_; }
   PanelDocumento* panel() const { return panel_; }
@@ -61,6 +75,8 @@ class VentCorLeyes : public QWidget {
  public:
   explicit VentCorLeyes(ViewerContext context, QWidget* parent = nullptr);
 
+  // True while the law lists or a law's document are being read.
+  bool busy() const { return lawsOf_.busy(); }
   const QString& ley() const { return ley_; }
   const QString& ley2() const { return ley2_; }
   QComboBox* leftList() const { return left_; }

@@ -54,14 +54,26 @@ VentMostrarCapSecNotaExp::VentMostrarCapSecNotaExp(ViewerContext context, const 
   // The chapter of the call; a chapter without row keeps an empty section.
   chapter_ = chapterOfLine(line_);
   if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
-    const auto rows =
-        runner.run(tariff::chapterStatement(tariff::SqlForms::forContext(*context_.data), chapter_));
-    if (rows && !rows->empty()) seccion_ = rows->front().value(0);
+    reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+    reader_->ask(
+        QStringLiteral("section"),
+        tariff::statementJob([this, chapter = chapter_, forms = tariff::SqlForms::forContext(*context_.data)](
+                                 tariff::StatementRunner& runner) {
+          const auto rows = runner.run(tariff::chapterStatement(forms, chapter));
+          const QString seccion = rows && !rows->empty() ? rows->front().value(0) : QString();
+          return [this, seccion] {
+            seccion_ = seccion;
+            RutaDocumentoCapSec();
+          };
+        }));
+  } else {
+    RutaDocumentoCapSec();
   }
-  RutaDocumentoCapSec();
   context_.placeWindow(this, QStringLiteral("VentMostrarCapSecNotaExp"));
 }
+
+// A late answer is dropped before the panel it fills goes.
+VentMostrarCapSecNotaExp::~VentMostrarCapSecNotaExp() { reader_.reset(); }
 
 void VentMostrarCapSecNotaExp::run(const ViewerContext& context, const QString& kind, const QString& line,
                                    const QString& fraccionPunto, QWidget* parent) {

@@ -79,26 +79,37 @@ VentMostrarDocumentosExtras::VentMostrarDocumentosExtras(ViewerContext context, 
   new DocumentKeys(
       this, [this] { panel_->AbrirDocumento(); }, [this] { panel_->GuardarDocumento(); });
 
-  fill();
   connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) MostrarDocumentoExtra(current.row());
           });
-  if (model_->rowCount() > 0) chooseRow(0);
+  fill();
 }
 
+// A late answer is dropped before the list it fills goes.
+VentMostrarDocumentosExtras::~VentMostrarDocumentosExtras() { reader_.reset(); }
+
+// Reads the documents on the reader, then lists them and shows the first.
 void VentMostrarDocumentosExtras::fill() {
   if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(extraDocumentsStatement(tariff::SqlForms::forContext(*context_.data)));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows) {
-    model_->appendRow(
-        {new QStandardItem(row.value(0)), new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
-  }
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+  reader_->ask(QStringLiteral("list"),
+               tariff::statementJob([this, forms = tariff::SqlForms::forContext(*context_.data)](
+                                        tariff::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<tariff::TextRows>>(runner.run(extraDocumentsStatement(forms)));
+                 return [this, rows] {
+                   if (!*rows) {
+                     context_.message(this, rows->error().text());
+                     return;
+                   }
+                   for (const QStringList& row : rows->value()) {
+                     model_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1)),
+                                        new QStandardItem(row.value(2))});
+                   }
+                   if (model_->rowCount() > 0) chooseRow(0);
+                 };
+               }));
 }
 
 bool VentMostrarDocumentosExtras::showsTextControl() const { return viewing_->currentWidget() == text_; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "measures/document_location.h"
 #include "measures/ui/viewer_context.h"
 
@@ -19,7 +22,8 @@ class RtfTextControl;
 // "DOCUMENTOS DE LA  FRACCIONES ARANCELARIAS MEXICANAS": the further documents of
 // sDocumentos ("Documentos\Varios\") by name, the chosen one shown as its kind
 // asks: TXT in the RTF text control, RTF in the document panel, PDF in the
-// desktop's PDF reader. A started window; writes nothing. GUI thread only.
+// desktop's PDF reader. A started window; writes nothing. GUI thread only; the
+// list is read on a background reader with its own connection.
 class VentMostrarDocumentosExtras : public QWidget {
   Q_OBJECT
 
@@ -27,6 +31,7 @@ class VentMostrarDocumentosExtras : public QWidget {
   enum Column { Consecutivo, Documento, Ruta };
 
   explicit VentMostrarDocumentosExtras(ViewerContext context, QWidget* parent = nullptr);
+  ~VentMostrarDocumentosExtras() override;
 
   QTableView* list() const { return list_; }
   QStandardItemModel* model() const { return model_; }
@@ -41,6 +46,8 @@ class VentMostrarDocumentosExtras : public QWidget {
   DocumentKind currentKind() const { return kind_; }
   // True when the viewing area shows the RTF text control (else the panel's).
   bool showsTextControl() const;
+  // True while the list is being read.
+  bool busy() const { return reader_ && reader_->busy(); }
 
   // Makes the row current, as the user does in the list.
   void chooseRow(int row);
@@ -61,6 +68,7 @@ class VentMostrarDocumentosExtras : public QWidget {
   QPushButton* save_ = nullptr;
   QPushButton* open_ = nullptr;
   QPushButton* exit_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::measures

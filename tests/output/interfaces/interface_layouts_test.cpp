@@ -68,6 +68,43 @@ TEST(InterfaceLayouts, Interfaz1And3WriteEveryFactOnItsOwnLine) {
   EXPECT_TRUE(two[0].contains(u"|IGI|"));
 }
 
+// The three North American partners share the TLCAN treaty code; every other
+// partner keeps its own. One row per partner, so that a partner dropped from the
+// rule writes its own code and fails its row.
+TEST(InterfaceLayouts, NorthAmericanPartnersShareTheTlcanCode) {
+  struct Case {
+    const char* pais;
+    const char* interfaz1;  // kind|party of the treaty line
+    const char* interfaz3;  // kind|party; empty: Interfaz 3 writes no line
+    const char* interfaz5;  // code|party of the T record
+  };
+  const Case cases[] = {
+      {"USA", "TLCAN|USA", "TLC|EUA", "TLCAN|USA"},
+      {"CAN", "TLCAN|CAN", "TLC|CAN", "TLCAN|CAN"},
+      {"MEX", "TLCAN|MEX", "", "TLCAN|MEX"},
+      {"ISR", "TLCISR|ISR", "TLCISR|ISR", "TLCISR|ISR"},
+  };
+  Interfaz13Options onlyTreaties;
+  onlyTreaties.tarifaGeneral = onlyTreaties.prosec = onlyTreaties.aladi = false;
+  auto kindAndParty = [](const QStringList& lines, int line, int first) {
+    return lines.size() > line ? lines[line].section(u'|', first, first + 1) : QString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pais);
+    const std::vector<TreatyRow> treaty{{QString::fromLatin1(c.pais), "5", "01/01/94", ""}};
+    EXPECT_EQ(
+        kindAndParty(interfaz13Lines(Interfaz13::Interfaz1, onlyTreaties, horses(), treaty, {}, {}), 0, 3),
+        QString::fromLatin1(c.interfaz1));
+    EXPECT_EQ(
+        kindAndParty(interfaz13Lines(Interfaz13::Interfaz3, onlyTreaties, horses(), treaty, {}, {}), 0, 3),
+        QString::fromLatin1(c.interfaz3));
+    Interfaz5Sections s;
+    s.treaties = {{"01012101", QString::fromLatin1(c.pais), "01/01/94", "5.00"}};
+    const Interfaz5Row row{"01012101", "Caballos", "15/03/95", "15.50", "7.50", "CBZ", "00"};
+    EXPECT_EQ(kindAndParty(interfaz5Lines({}, row, s), 1, 2), QString::fromLatin1(c.interfaz5));
+  }
+}
+
 TEST(InterfaceLayouts, Interfaz2GivesEachFactItsOwnFields) {
   const Interfaz2Row row{"0101.21.01", "Caballos, vivos de raza", "CBZ", "15.00", "7", "01012101", "00"};
   // A blank DOF is written as its stored eight characters, as Interfaz 5 reads the field.
