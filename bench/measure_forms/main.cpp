@@ -18,11 +18,11 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/update_regulaciones.h"
 #include "support/test_database.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::measures;

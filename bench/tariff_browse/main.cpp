@@ -22,9 +22,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sqlite_functions.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/select_fracciones_mex.h"
 
 using namespace orvek;

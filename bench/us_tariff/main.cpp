@@ -35,9 +35,9 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/text_rows_model.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
 #include "tariff/us_tariff_sql.h"

@@ -3,7 +3,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 
 namespace orvek::admin {
 

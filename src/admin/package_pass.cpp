@@ -1,4 +1,4 @@
-#include "admin/package_pass.h"
+#include "admin/actualizar_paquetes.h"
 
 #include <algorithm>
 

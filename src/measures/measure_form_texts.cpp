@@ -1,7 +1,7 @@
 #include "measures/measure_form_texts.h"
 
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -4,9 +4,9 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/measure_form_texts.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 

@@ -10,8 +10,8 @@
 #include "data/decimal.h"
 #include "data/record.h"
 #include "data/rules/estimated_price_rules.h"
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 
 namespace orvek::data {
 class DataContext;

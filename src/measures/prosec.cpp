@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/program_paths.h"
 #include "platform/text_line_writer.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

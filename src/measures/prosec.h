@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // PROSEC: the consultation window's sector listing (VentProsec), the publication

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "data/rules/publication_dates.h"
+#include "kits/statements/statement_runner.h"
 #include "platform/text_lines_file.h"
-#include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // The monthly publications log (VentBitacoraPublicaciones).

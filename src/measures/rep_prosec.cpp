@@ -1,10 +1,10 @@
 #include "measures/rep_prosec.h"
 
 #include "data/data_context.h"
+#include "kits/report/company_address.h"
+#include "kits/report/report_image.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/prosec.h"
-#include "output/company_address.h"
-#include "output/report_image.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 

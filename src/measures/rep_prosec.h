@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "tariff/tariff_sql.h"
 
 namespace orvek::data {

@@ -7,8 +7,8 @@
 #include "data/sql_file.h"
 #include "data/statement.h"
 #include "data/table.h"
-#include "output/company_address.h"
-#include "output/report_image.h"
+#include "kits/report/company_address.h"
+#include "kits/report/report_image.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 

@@ -9,9 +9,9 @@
 #include <QStringList>
 
 #include "data/record.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/rep_fraccion_texts.h"
-#include "output/report_layout.h"
-#include "output/report_run.h"
 
 namespace orvek::data {
 class DataContext;

@@ -3,7 +3,7 @@
 #include "data/data_context.h"
 #include "data/rules/catalogue_rules.h"
 #include "data/table.h"
-#include "output/report_image.h"
+#include "kits/report/report_image.h"
 #include "output/worksheet_checks.h"
 #include "output/worksheet_store.h"
 #include "platform/clip.h"

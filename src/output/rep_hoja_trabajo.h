@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/worksheet_export.h"
 
 namespace orvek::data {

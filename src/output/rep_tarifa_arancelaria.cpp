@@ -2,7 +2,7 @@
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
-#include "output/supplier_identity.h"
+#include "kits/report/supplier_identity.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 

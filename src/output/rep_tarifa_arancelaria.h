@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/tarifa_statements.h"
 
 namespace orvek::data {

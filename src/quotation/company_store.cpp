@@ -9,8 +9,8 @@
 #include "data/table.h"
 #include "data/text_file_table.h"
 #include "data/transaction.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::quotation {
 

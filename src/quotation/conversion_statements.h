@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kits/statements/statement_runner.h"
 #include "quotation/unit_conversion.h"
-#include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // The unit converter's statements over sConversiones, as values.

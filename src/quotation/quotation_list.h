@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // The quotation list of the quotation window (VentCotizador): every quotation

@@ -7,7 +7,7 @@
 #include "data/schema/quotation_fields.h"
 #include "data/schema/tariff_fields.h"
 #include "data/table.h"
-#include "output/report_image.h"
+#include "kits/report/report_image.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 #include "quotation/quotation_calc.h"

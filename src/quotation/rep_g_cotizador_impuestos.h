@@ -8,8 +8,8 @@
 
 #include "data/field_name.h"
 #include "data/record.h"
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "quotation/quotation_report_rules.h"
 
 namespace orvek::data {

@@ -4,9 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
 #include "quotation/sat_catalogues.h"
-#include "tariff/statement_runner.h"
 
 namespace orvek::quotation {
 

@@ -5,8 +5,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include "kits/statements/statement_runner.h"
 #include "tariff/line_details.h"
-#include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 namespace orvek::tariff {

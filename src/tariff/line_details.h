@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/tariff_tabs.h"
 #include "tariff/tariff_texts.h"

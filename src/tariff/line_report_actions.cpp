@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "output/report_pdf_file.h"
+#include "kits/report/report_pdf_file.h"
 #include "tariff/tariff_texts.h"
 
 namespace orvek::tariff {

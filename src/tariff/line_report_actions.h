@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "data/sys_id.h"
-#include "output/mail_request.h"
-#include "output/report_run.h"
+#include "kits/report/mail_request.h"
+#include "kits/report/report_run.h"
 
 namespace orvek::tariff {
 

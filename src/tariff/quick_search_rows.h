@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 
 namespace orvek::tariff {
 

@@ -3,9 +3,9 @@
 #include "data/data_context.h"
 #include "data/messages.h"
 #include "data/table.h"
-#include "output/company_address.h"
+#include "kits/report/company_address.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/day_numbers.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/us_tariff_sql.h"
 

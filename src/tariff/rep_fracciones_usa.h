@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "tariff/us_tariff_texts.h"
 
 namespace orvek::data {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 
 namespace orvek::data {
 class DataContext;

@@ -5,7 +5,7 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/synonym_sql.h"
 #include "tariff/tariff_texts.h"
 

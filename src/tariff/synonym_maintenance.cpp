@@ -2,7 +2,7 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/synonym_sql.h"
 
 namespace orvek::tariff {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 
 // The checks and hand-over rule of the synonym windows, as pure functions:
 // each check gives the message the window shows (caption and text) or

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 #include "tariff/synonym_rules.h"
 #include "tariff/tariff_sql.h"
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tariff/window_codes.h"
+#include "kits/forms/window_codes.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // Statements of the US tariff windows (sFracciones_USA, sCapSecUSA,

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // Texts the US tariff windows and report build from their rows. Lines end

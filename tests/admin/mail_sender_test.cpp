@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/mail_rules.h"
+#include "kits/report/report_run.h"
 #include "output/report_fixtures.h"
-#include "output/report_run.h"
 #include "support/smtp_sink.h"
 #include "support/test_files.h"
 

@@ -5,6 +5,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/chapter_documents.h"
 #include "measures/extra_documents.h"
 #include "measures/law_documents.h"
@@ -14,7 +15,6 @@
 #include "platform/text_lines_file.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::measures {

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/forms/window_codes.h"
+#include "kits/report/company_address.h"
 #include "measures/chapter_documents.h"
 #include "measures/extra_documents.h"
 #include "measures/law_documents.h"
 #include "measures/prosec.h"
 #include "measures/publications_log.h"
 #include "measures/rules_documents.h"
-#include "output/company_address.h"
 #include "platform/day_numbers.h"
 #include "platform/text_lines_file.h"
 #include "support/test_files.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 namespace {

@@ -20,6 +20,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/ui/browse_capitulo_seccion.h"
 #include "measures/ui/fixed_document_viewer.h"
 #include "measures/ui/panel_documento.h"
@@ -37,7 +38,6 @@
 #include "support/test_files.h"
 #include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::measures;

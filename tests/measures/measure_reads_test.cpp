@@ -10,12 +10,12 @@
 #include "data/rules/estimated_price_rules.h"
 #include "data/rules/measure_rules.h"
 #include "data/sql_trace.h"
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_views.h"
 #include "measures/rate_history.h"
 #include "support/test_database.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/report/pdf_output.h"
+#include "kits/report/ui/progress_window.h"
 #include "measures/ui/rep_prosec_runner.h"
-#include "output/pdf_output.h"
 #include "output/report_fixtures.h"
-#include "output/ui/progress_window.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
 #include "tariff/tariff_fixture.h"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 #include "support/test_files.h"
 
 namespace orvek::output::test {

@@ -1,4 +1,4 @@
-#include "output/report_layout.h"
+#include "kits/report/report_layout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "output/pdf_output.h"
-#include "output/report_image.h"
+#include "kits/report/pdf_output.h"
+#include "kits/report/report_image.h"
 #include "report_fixtures.h"
 
 namespace orvek::output {

@@ -1,4 +1,4 @@
-#include "output/report_pdf_file.h"
+#include "kits/report/report_pdf_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/previewer_texts.h"
+#include "kits/report/previewer_texts.h"
 #include "report_fixtures.h"
 #include "support/test_files.h"
 

@@ -1,11 +1,11 @@
-#include "output/supplier_identity.h"
+#include "kits/report/supplier_identity.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include "output/report_layout.h"
+#include "kits/report/report_layout.h"
 
 namespace orvek::output {
 namespace {

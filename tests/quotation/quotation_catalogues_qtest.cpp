@@ -16,13 +16,13 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_fixture.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/catalogue_form.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;

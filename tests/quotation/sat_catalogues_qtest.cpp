@@ -12,12 +12,12 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "quotation/catalogue_fixture.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_productos_items.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/sql_file_statement_runner.h"
 
 using namespace orvek;
 using namespace orvek::quotation;

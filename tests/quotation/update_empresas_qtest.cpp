@@ -16,6 +16,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/company_store.h"
 #include "quotation/quotation_fixture.h"
@@ -24,7 +25,6 @@
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;

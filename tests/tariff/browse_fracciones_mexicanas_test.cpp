@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::tariff {

@@ -16,6 +16,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/shell_open.h"
 #include "support/recording_error_reporter.h"
@@ -28,7 +29,6 @@
 #include "tariff/ui/browse_imagenes.h"
 #include "tariff/ui/select_imagenes.h"
 #include "tariff/ui/update_imagenes.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::tariff;

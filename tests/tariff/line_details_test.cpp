@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "data/messages.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::tariff {

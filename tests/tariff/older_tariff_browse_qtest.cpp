@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "kits/statements/text_rows_model.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_mexicanas_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/measure_sheet.h"

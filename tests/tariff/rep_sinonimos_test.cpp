@@ -9,7 +9,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
 #include "output/report_fixtures.h"
 #include "platform/day_numbers.h"
 #include "support/recording_error_reporter.h"

@@ -8,10 +8,10 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/grouped_header_view.h"
-#include "tariff/ui/row_list_view.h"
 
 using namespace orvek::tariff;
 

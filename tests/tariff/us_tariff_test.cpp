@@ -7,8 +7,8 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/us_tariff_sql.h"
 #include "tariff/us_tariff_texts.h"

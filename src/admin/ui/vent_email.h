@@ -6,7 +6,7 @@
 #include "admin/mail_sender.h"
 #include "admin/smtp_log.h"
 #include "admin/ui/mail_window_context.h"
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 
 class QCheckBox;
 class QComboBox;

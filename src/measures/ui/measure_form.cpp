@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QtMath>
 
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/ui/panel_documento.h"
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -1,7 +1,7 @@
 #include "measures/ui/rep_prosec_runner.h"
 
-#include "output/configuration_rows.h"
-#include "output/ui/report_runner.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 
 namespace orvek::measures {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kits/report/report_run.h"
 #include "measures/rep_prosec.h"
-#include "output/report_run.h"
 
 class QWidget;
 

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "data/rules/document_paths.h"
+#include "kits/forms/window_codes.h"
 #include "measures/document_panel_texts.h"
 #include "measures/prosec.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

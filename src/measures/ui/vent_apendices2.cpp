@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "data/rules/publication_dates.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/document_panel_texts.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 

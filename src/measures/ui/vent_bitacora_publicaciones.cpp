@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "data/rules/publication_dates.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/publications_log.h"
 #include "measures/ui/rtf_text_control.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "kits/forms/window_codes.h"
 #include "measures/measure_views.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -7,11 +7,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/chapter_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 

@@ -8,9 +8,9 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_reads.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/forms/window_codes.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/prosec.h"
 #include "measures/ui/rep_prosec_runner.h"
 #include "measures/ui/rtf_text_control.h"
@@ -23,8 +25,6 @@
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -1,8 +1,8 @@
 #include "output/ui/rep_fraccion_runner.h"
 
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_fraccion.h"
-#include "output/ui/report_runner.h"
 #include "platform/program_paths.h"
 
 namespace orvek::output {

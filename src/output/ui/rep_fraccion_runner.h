@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 

@@ -2,9 +2,9 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_hoja_trabajo.h"
-#include "output/ui/report_runner.h"
 #include "platform/program_paths.h"
 
 namespace orvek::output {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 

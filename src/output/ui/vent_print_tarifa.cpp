@@ -18,10 +18,10 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_tarifa_arancelaria.h"
 #include "output/tarifa_export.h"
-#include "output/ui/report_runner.h"
 #include "output/ui/select_capitulos.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"

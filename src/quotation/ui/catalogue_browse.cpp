@@ -12,8 +12,8 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/ui/catalogue_form.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

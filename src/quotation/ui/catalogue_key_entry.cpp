@@ -5,7 +5,7 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "quotation/ui/catalogue_browse.h"
-#include "tariff/window_codes.h"
+#include "kits/forms/window_codes.h"
 
 namespace orvek::quotation {
 

@@ -1,9 +1,9 @@
 #include "quotation/ui/quotation_window_context.h"
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::quotation {
 

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "output/mail_request.h"
-#include "tariff/statement_runner.h"
+#include "kits/report/mail_request.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 class QWidget;

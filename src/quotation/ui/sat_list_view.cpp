@@ -10,8 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "quotation/sat_rows_model.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::quotation {
 

@@ -24,12 +24,12 @@
 #include "data/rules/quotation_rules.h"
 #include "data/schema/quotation_fields.h"
 #include "data/table.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/calculator.h"
 #include "quotation/quotation_store.h"
 #include "quotation/ui/update_cotizacion_partida.h"
-#include "tariff/delete_request.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

@@ -17,9 +17,9 @@
 #include "data/schema/tariff_fields.h"
 #include "data/schema/treaty_fields.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_form_rules.h"
 #include "quotation/quotation_store.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

@@ -20,12 +20,12 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/ui/update_num_parte_x_empresa.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

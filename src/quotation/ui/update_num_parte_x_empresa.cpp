@@ -9,14 +9,14 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/company_store.h"
 #include "quotation/ui/catalogue_browse.h"
-#include "tariff/delete_request.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

@@ -18,10 +18,12 @@
 #include "data/data_context.h"
 #include "data/schema/quotation_fields.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
-#include "output/mail_request.h"
-#include "output/report_pdf_file.h"
-#include "output/ui/report_runner.h"
+#include "kits/forms/window_codes.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/mail_request.h"
+#include "kits/report/report_pdf_file.h"
+#include "kits/report/ui/report_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
 #include "platform/program_paths.h"
 #include "platform/ui/calculator.h"
@@ -30,8 +32,6 @@
 #include "quotation/rep_g_cotizador_impuestos.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_cotizacion.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 

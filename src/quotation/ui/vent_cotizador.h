@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
+#include "kits/statements/statement_runner.h"
 #include "quotation/ui/quotation_window_context.h"
-#include "tariff/statement_runner.h"
 
 class QGroupBox;
 class QLabel;

@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/text_rows_model.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
 #include "tariff/us_tariff_texts.h"
 

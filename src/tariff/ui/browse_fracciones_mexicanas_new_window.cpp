@@ -16,9 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/frozen_columns_view.h"
@@ -26,7 +27,6 @@
 #include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/mexican_browse_steps.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
 

@@ -8,10 +8,10 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/line_report_actions.h"
 #include "tariff/open_tariff_browses.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/line_pictures.h"
 #include "tariff/ui/tariff_window_context.h"

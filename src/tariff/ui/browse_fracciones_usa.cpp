@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/called_window.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
@@ -20,7 +21,6 @@
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/rep_fracciones_usa_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_fracciones_usa.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
 #include "tariff/us_tariff_sql.h"

@@ -17,6 +17,7 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/shell_open.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/ui/update_imagenes.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/synonym_maintenance.h"
 #include "tariff/synonym_rules.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/updates_sinonimos_fraccion.h"
 
 namespace orvek::tariff {

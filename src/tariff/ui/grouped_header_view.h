@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
 
 namespace orvek::tariff {
 

@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/picture_file.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::tariff {
 

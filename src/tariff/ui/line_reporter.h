@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "data/sys_id.h"
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 

@@ -7,10 +7,10 @@
 #include <QSplitter>
 #include <QTableView>
 
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 

@@ -7,8 +7,8 @@
 #include <QTabWidget>
 
 #include "data/background_reader.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QPlainTextEdit;

@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/us_tariff_sql.h"
 

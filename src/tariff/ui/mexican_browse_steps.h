@@ -6,9 +6,9 @@
 #include <QString>
 
 #include "data/background_reader.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/line_details.h"
 #include "tariff/line_report_actions.h"
-#include "tariff/statement_runner.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/tariff_window_context.h"
 

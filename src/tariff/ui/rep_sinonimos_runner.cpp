@@ -1,7 +1,7 @@
 #include "tariff/ui/rep_sinonimos_runner.h"
 
-#include "output/configuration_rows.h"
-#include "output/ui/report_runner.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "tariff/rep_sinonimos.h"
 
 namespace orvek::tariff {

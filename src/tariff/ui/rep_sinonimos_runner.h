@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 

@@ -13,9 +13,9 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/picture_box.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/ui/line_reporter.h"

@@ -13,16 +13,16 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "data/transaction.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
-#include "tariff/delete_request.h"
 #include "tariff/fraccion_record.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/select_fracciones_mex.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 

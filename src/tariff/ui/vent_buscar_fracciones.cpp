@@ -10,11 +10,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/quick_search_rows.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 

@@ -6,8 +6,8 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {

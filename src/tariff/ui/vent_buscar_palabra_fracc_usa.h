@@ -7,7 +7,7 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLabel;

@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/ui/rep_sinonimos_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_sinonimo_frac.h"
 
 namespace orvek::tariff {

@@ -5,9 +5,9 @@
 #include <QDialog>
 
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/synonym_store.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
