@@ -95,7 +95,7 @@ void runBackend(test::Backend backend, int rounds) {
 
     timer.restart();
     {
-      UpdateRegulaciones form(forms, UpdateRegulaciones::Kind::Regulacion, tariff::RequestNone, kRegulation);
+      UpdateRegulaciones form(forms, UpdateRegulaciones::Kind::Regulacion, forms::RequestNone, kRegulation);
       form.show();
       QApplication::processEvents();
       shownCharacters = form.document()->view()->document()->characterCount();

@@ -98,25 +98,27 @@ int plainWorkbook(data::DataContext& context, const QString& path) {
   return static_cast<int>(rows.size());
 }
 
-class QuietDisplay : public ProgressDisplay {
+class QuietDisplay : public report::ProgressDisplay {
  public:
-  void progressChanged(const ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {}
 };
 
 // Keeps the previewed pages alive so that their memory can be read.
-class KeepingDialogs : public ReportDialogs {
+class KeepingDialogs : public report::ReportDialogs {
  public:
   int pages = 0;
   long rssWithPagesKb = 0;
-  Answer ask(const MessageBoxText& q) override { return Answer{q.defaultButton, false}; }
-  void notify(const MessageBoxText& n) override { std::printf("  notice: %s\n", qPrintable(n.text)); }
-  std::optional<PrintJob> preview(const PageList& list, const QString&) override {
+  report::Answer ask(const report::MessageBoxText& q) override {
+    return report::Answer{q.defaultButton, false};
+  }
+  void notify(const report::MessageBoxText& n) override { std::printf("  notice: %s\n", qPrintable(n.text)); }
+  std::optional<report::PrintJob> preview(const report::PageList& list, const QString&) override {
     pages = list.count();
     rssWithPagesKb = memoryKb("VmRSS");
     return std::nullopt;
   }
-  Status print(const PageList&, const PrintJob&, const QString&) override { return {}; }
+  Status print(const report::PageList&, const report::PrintJob&, const QString&) override { return {}; }
 };
 
 // The engine: the report run of RepTarifaArancelaria, previewer replaced.
@@ -124,10 +126,10 @@ int reportPages(data::DataContext& context, long& heldKb) {
   malloc_trim(0);
   const long before = memoryKb("VmRSS");
   RepTarifaArancelaria report(context, kWhole);
-  ConfigurationRows driving(context);
+  report::ConfigurationRows driving(context);
   KeepingDialogs dialogs;
   QuietDisplay display;
-  ReportRun run(report, driving, ReportRequest::preview(), dialogs, display);
+  report::ReportRun run(report, driving, report::ReportRequest::preview(), dialogs, display);
   run.start();
   run.windowOpened();
   while (run.running()) run.timer();
@@ -143,8 +145,8 @@ int directPages(data::DataContext& context, long& heldKb) {
   const long before = memoryKb("VmRSS");
   const auto rows = readRows(context, tarifaReportStatement(data::SqlForms::forContext(context), kWhole), 6);
   std::vector<QPicture> pages;
-  QFont title = TextStyle{QStringLiteral("Arial"), 16, true}.font();
-  QFont body = TextStyle{QStringLiteral("Arial"), 7}.font();
+  QFont title = report::TextStyle{QStringLiteral("Arial"), 16, true}.font();
+  QFont body = report::TextStyle{QStringLiteral("Arial"), 7}.font();
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
   const double lefts[] = {500, 1550, 5500, 6050, 6800, 7350};
   const double widths[] = {1000, 3900, 500, 700, 500, 650};

@@ -16,7 +16,7 @@
 #include "kits/report/pdf_output.h"
 #include "kits/report/report_layout.h"
 
-using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

@@ -36,17 +36,17 @@ constexpr int kLines = 1000;       // lines with measure rows
 constexpr int kBareLines = 11000;  // lines without any (chapters 11 to 99)
 
 // Counts the statements a row change runs.
-class CountingRunner : public StatementRunner {
+class CountingRunner : public statements::StatementRunner {
  public:
-  explicit CountingRunner(StatementRunner& inner) : inner_(inner) {}
-  Result<TextRows> run(const Statement& statement) override {
+  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
+  Result<statements::TextRows> run(const data::Statement& statement) override {
     ++count;
     return inner_.run(statement);
   }
   size_t count = 0;
 
  private:
-  StatementRunner& inner_;
+  statements::StatementRunner& inner_;
 };
 
 struct Inserter {
@@ -257,11 +257,11 @@ size_t rowChange(LineDetailsLoader& loader, const LineRow& line, bool few, QStri
 // statements one connection keeps prepared are those of its own plan.
 void measureRowChanges(const char* name, data::DataContext& presentContext, data::DataContext& fewContext,
                        const FraccionesModel& model) {
-  SqlFileStatementRunner presentFile(presentContext);
-  SqlFileStatementRunner fewFile(fewContext);
+  statements::SqlFileStatementRunner presentFile(presentContext);
+  statements::SqlFileStatementRunner fewFile(fewContext);
   CountingRunner counters[2] = {CountingRunner(presentFile), CountingRunner(fewFile)};
-  LineDetailsLoader loaders[2] = {LineDetailsLoader(counters[0], SqlForms::forContext(presentContext)),
-                                  LineDetailsLoader(counters[1], SqlForms::forContext(fewContext))};
+  LineDetailsLoader loaders[2] = {LineDetailsLoader(counters[0], data::SqlForms::forContext(presentContext)),
+                                  LineDetailsLoader(counters[1], data::SqlForms::forContext(fewContext))};
   std::vector<double> times[2];
   size_t statements[2] = {0, 0};
   size_t changes = 0;
@@ -304,16 +304,16 @@ void measurePicker(const char* name, data::DataContext& context, QSqlDatabase db
   for (int i = 0; i < 5; ++i) {
     // As the picker did before: its list read before the window was built.
     {
-      SqlFileStatementRunner runner(context);
+      statements::SqlFileStatementRunner runner(context);
       QElapsedTimer timer;
       timer.start();
-      const auto rows = runner.run(pickerStatement(SqlForms::forContext(context)));
+      const auto rows = runner.run(pickerStatement(data::SqlForms::forContext(context)));
       readFirst.push_back(timer.nsecsElapsed() / 1e6);
       if (!rows) std::printf("%s: %s\n", name, qPrintable(rows.error().detail));
     }
     QElapsedTimer timer;
     timer.start();
-    SelectFraccionesMex picker(window, RequestSelect);
+    SelectFraccionesMex picker(window, forms::RequestSelect);
     struct FirstPaint : QObject {
       double at = -1;
       QElapsedTimer* timer = nullptr;
@@ -355,9 +355,9 @@ void runBackend(test::Backend backend) {
   }
   data::DataContext context(data::orvekDictionary(), db);
   if (!generate(db, context)) return;
-  SqlFileStatementRunner runner(context);
+  statements::SqlFileStatementRunner runner(context);
   FraccionSeleccionada selected;
-  BrowseFraccionesMexicanasNew browse(runner, SqlForms::forContext(context), selected);
+  BrowseFraccionesMexicanasNew browse(runner, data::SqlForms::forContext(context), selected);
   if (!browse.loadList()) {
     std::printf("%s: main list failed\n", name);
     return;

@@ -1,5 +1,3 @@
-#include "admin/actualizar_paquetes.h"
-
 #include <algorithm>
 
 #include <QDir>
@@ -8,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "admin/actualizar_paquetes.h"
 #include "admin/package_extractor.h"
 #include "admin/package_verifier.h"
 #include "data/data_context.h"

@@ -25,7 +25,7 @@ class DataContext;
 // Belongs to the thread of the context.
 namespace orvek::measures {
 
-using tariff::TextRows;
+using statements::TextRows;
 
 // The row of `label` whose primary key (one component) holds `key`, as a value
 // the form keeps; nullopt when there is none or it cannot be read. The table

@@ -38,16 +38,16 @@ struct LineDetails {
   QString leyenda;
   QString informacionGeneral;
   std::map<Tab, bool> tabEnabled;
-  std::optional<TextRows> nationalNotes;
-  std::optional<TextRows> prosecLines;
-  std::optional<TextRows> prosecSectors;  // for the first PROSEC line
-  std::optional<TextRows> treatyGrounds;  // in the older browse: in treaty order
-  std::optional<TextRows> tipatGrounds;   // current browse only
-  std::optional<TextRows> aladiAgreements;
-  std::optional<TextRows> aladiCountries;  // for the first agreement
-  std::optional<TextRows> regulations;     // current browse only (the older one lists them itself)
-  std::optional<TextRows> noms;            // current browse only
-  bool picturesApply = false;              // 8-digit rows
+  std::optional<statements::TextRows> nationalNotes;
+  std::optional<statements::TextRows> prosecLines;
+  std::optional<statements::TextRows> prosecSectors;  // for the first PROSEC line
+  std::optional<statements::TextRows> treatyGrounds;  // in the older browse: in treaty order
+  std::optional<statements::TextRows> tipatGrounds;   // current browse only
+  std::optional<statements::TextRows> aladiAgreements;
+  std::optional<statements::TextRows> aladiCountries;  // for the first agreement
+  std::optional<statements::TextRows> regulations;  // current browse only (the older one lists them itself)
+  std::optional<statements::TextRows> noms;         // current browse only
+  bool picturesApply = false;                       // 8-digit rows
   long long pictureCount = 0;
   QString firstPicture;  // RUTA of the first picture, empty when none
   // Messages for the user, in the order the failures happened: a fixed
@@ -64,12 +64,12 @@ struct LineDetails {
 struct LineReadings {
   LegendData legend;
   long long notesCount = 0;
-  TextRows notes;
+  statements::TextRows notes;
   GeneralInfoData generalInfo;
   long long pictureCount = 0;
   QString firstPicture;  // trailing blanks removed
   std::map<Tab, long long> counts;
-  std::map<StatementList, TextRows> lists;
+  std::map<StatementList, statements::TextRows> lists;
   QStringList errors;
   // Nothing could be read (the server was lost): the legend and the general
   // information say so instead of showing empty values.
@@ -83,7 +83,7 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& readings);
 // database. Belongs to the thread of its runner.
 class LineDetailsLoader {
  public:
-  LineDetailsLoader(StatementRunner& runner, SqlForms forms);
+  LineDetailsLoader(statements::StatementRunner& runner, data::SqlForms forms);
 
   // The refresh in one statement: every row list and the single values
   // (RefreshStatements). When it fails, the refresh runs again one statement
@@ -98,28 +98,30 @@ class LineDetailsLoader {
   LineDetails loadStepByStep(const LineRow& row);
 
   // The pieces the window runs on its own.
-  TextRows prosecSectors(const QString& code, QStringList& errors);
-  TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
+  statements::TextRows prosecSectors(const QString& code, QStringList& errors);
+  statements::TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
   // Picture count and paths of a line, in key order; count 0 on failure.
   long long pictureCount(const QString& code, QStringList& errors);
   QString picturePath(const QString& code, int index, QStringList& errors);  // index from 1
   // The rows of a measure tab's list for the line.
-  TextRows childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors);
+  statements::TextRows childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors);
 
-  const SqlForms& forms() const { return forms_; }
+  const data::SqlForms& forms() const { return forms_; }
 
  private:
   // Runs a statement; on failure records prefix + driver text and returns
   // nothing. Nothing runs once the connection was found lost.
-  std::optional<TextRows> read(const Statement& statement, const QString& prefix, QStringList& errors);
+  std::optional<statements::TextRows> read(const data::Statement& statement, const QString& prefix,
+                                           QStringList& errors);
   // read(), with no rows on failure.
-  TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
+  statements::TextRows runOrReport(const data::Statement& statement, const QString& prefix,
+                                   QStringList& errors);
   void readLegend(const LineRow& row, LineReadings& r);
   void readGeneralInformation(const LineRow& row, LineReadings& r);
   void readMeasures(const LineRow& row, LineReadings& r);
 
-  StatementRunner& runner_;
-  SqlForms forms_;
+  statements::StatementRunner& runner_;
+  data::SqlForms forms_;
   bool lost_ = false;  // a statement of this load found the connection lost
 };
 

@@ -28,14 +28,14 @@ namespace orvek::tariff {
 // size of its list (the same condition).
 class RefreshStatements {
  public:
-  RefreshStatements(const SqlForms& forms, const LineRow& row);
+  RefreshStatements(const data::SqlForms& forms, const LineRow& row);
 
   // Empty when the row needs none.
-  const std::optional<Statement>& statement() const { return statement_; }
+  const std::optional<data::Statement>& statement() const { return statement_; }
 
   // The readings of the row from the rows of the statement (empty rows when
   // it was not needed).
-  LineReadings read(const TextRows& rows) const;
+  LineReadings read(const statements::TextRows& rows) const;
 
  private:
   enum class Value {
@@ -77,7 +77,7 @@ class RefreshStatements {
     int columns;
   };
 
-  std::optional<Statement> statement_;
+  std::optional<data::Statement> statement_;
   std::vector<ValueColumn> valueColumns_;
   std::vector<Branch> branches_;
 };

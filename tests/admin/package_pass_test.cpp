@@ -1,5 +1,3 @@
-#include "admin/actualizar_paquetes.h"
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -10,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "admin/actualizar_paquetes.h"
 #include "admin/package_verifier.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"

@@ -446,7 +446,7 @@ class DocumentViewersTest : public QObject {
       QVERIFY(shown(form->panel()).startsWith(QStringLiteral("DECRETO PROSEC 2020")));
       QCOMPARE(form->fileName()->text(), folder_ + QStringLiteral("/Documentos/Prosec/Decreto2020.rtf"));
       QTest::mouseClick(form->acceptButton(), Qt::LeftButton);
-      QCOMPARE(form->response(), int(tariff::ResponseCompleted));
+      QCOMPARE(form->response(), int(forms::ResponseCompleted));
     });
     QTest::mouseClick(ranged->viewButton(), Qt::LeftButton);
     QVERIFY(formShown);

@@ -12,6 +12,7 @@
 #include "report_fixtures.h"
 
 using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

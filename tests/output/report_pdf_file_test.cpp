@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvek::output;
+using namespace orvek::report;
 
 TEST(ReportPdfFile, SafeFileNameKeepsOnlyPlainCharacters) {
   const std::pair<const char*, const char*> cases[] = {

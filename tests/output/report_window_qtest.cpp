@@ -18,6 +18,7 @@
 #include "support/test_files.h"
 
 using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

@@ -742,9 +742,9 @@ class WholeDayTest : public QObject {
     auto* window = mdiWindow<quotation::VentCotizador>();
     QVERIFY(window);
     bool previewed = false;
-    whenShown<output::ReportPreviewer>(
-        [this, &previewed](output::ReportPreviewer* previewer) {
-          auto* page = previewer->findChild<output::PageView*>();
+    whenShown<report::ReportPreviewer>(
+        [this, &previewed](report::ReportPreviewer* previewer) {
+          auto* page = previewer->findChild<report::PageView*>();
           QVERIFY(page);
           QCOMPARE(previewer->currentPage(), 1);
           page->resize(850, 1100);

@@ -367,7 +367,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     QTest::keyClick(d->entry(), Qt::Key_Return);
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   QCOMPARE(record.fraccion, QStringLiteral("01012999"));
   QCOMPARE(record.fraccionPunto, QStringLiteral("0101.29.99"));
   QCOMPARE(record.sysId, 8);
@@ -375,7 +376,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
 
   whenShown<SelectFraccionesMex>(
       [](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCancelled));
 
   // a form's own record buffer receives the chosen line
   orvek::data::DataContext caller(orvek::data::orvekDictionary(), database_->db());
@@ -387,7 +389,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     d->list()->setCurrentIndex(d->list()->currentIndex().siblingAtRow(d->list()->currentIndex().row() + 2));
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, caller), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, caller),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
   QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
   QCOMPARE(fracciones.clipped(QStringLiteral("NICO")), QStringLiteral("01"));
@@ -399,7 +402,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     QVERIFY(!d->chooseButton()->isVisible());
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestNone, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestNone, record),
+           static_cast<int>(orvek::forms::ResponseCompleted));
 }
 
 // An empty tariff: the browse opens with no current row and every measure
@@ -544,7 +548,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
     calls.emplace_back(call.request, call.sysId);
     caller = call.parent;
     if (!call.context) calls.emplace_back(-1, -1);  // forms share the browse's data context
-    return static_cast<int>(ResponseCompleted);
+    return static_cast<int>(orvek::forms::ResponseCompleted);
   };
   auto* w = openBrowse();
   QVERIFY(w->hint()->isVisible());
@@ -555,13 +559,13 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   QVERIFY(eventually([&] { return cupos->model()->rowCount() == 1; }));
   QCOMPARE(cupos->model()->rowCount(), 1);
   emit cupos->doubleClicked(cupos->model()->index(0, 0));
-  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 1}}));
+  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{orvek::forms::RequestChange, 1}}));
   QCOMPARE(caller, w);  // modal over the browse
   w->close();
   delete w;
 
   // a browse opened to view opens nothing
-  BrowseFraccionesMexicanasNewWindow viewer(context_, RequestView);
+  BrowseFraccionesMexicanasNewWindow viewer(context_, orvek::forms::RequestView);
   viewer.show();
   QVERIFY(eventually([&] { return viewer.listReady(); }));
   const int row = rowWith(&viewer.browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
@@ -579,7 +583,7 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   const auto record = [&opened](const char* what) {
     return [&opened, what](const FormCall& call) {
       opened << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(call.sysId);
-      if (call.request != RequestNone || !call.context || !call.parent)
+      if (call.request != orvek::forms::RequestNone || !call.context || !call.parent)
         opened << QStringLiteral("mal llamado");
     };
   };
@@ -822,8 +826,8 @@ void TariffWindowsTest::consultReadsOnlyTheChangedRowAgain() {
     if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
     // the re-read waits for another station
     blocker.emplace(*database_, QStringLiteral("sFracciones"));
-    return call.request == RequestChange ? static_cast<int>(ResponseCompleted)
-                                         : static_cast<int>(ResponseCancelled);
+    return call.request == orvek::forms::RequestChange ? static_cast<int>(orvek::forms::ResponseCompleted)
+                                                       : static_cast<int>(orvek::forms::ResponseCancelled);
   };
   auto* w = openBrowse();
   selectSysId(w, 7);
@@ -869,7 +873,8 @@ void TariffWindowsTest::thePickerShowsAndClosesWhileItsListIsOnTheWay() {
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
   FraccionRecord record;
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCancelled));
   QVERIFY(ran);
   QCOMPARE(record.sysId, 0);
   blocker.release();
@@ -883,7 +888,7 @@ void TariffWindowsTest::consultReadsTheListAgainAndKeepsItWhenThatFails() {
   std::function<void()> formChanges;
   context_.dispatch.procedures[1] = [&formChanges](const FormCall&) {
     if (formChanges) formChanges();
-    return static_cast<int>(ResponseCompleted);
+    return static_cast<int>(orvek::forms::ResponseCompleted);
   };
   auto* w = openBrowse();
   QVERIFY(w->consultButton()->isEnabled());

@@ -3,7 +3,7 @@
 #include "data/table.h"
 #include "kits/forms/window_codes.h"
 
-namespace orvek::tariff {
+namespace orvek::forms {
 
 int deleteRequested(data::Table& table, bool ask) {
   if (!table.open()) return ResponseCancelled;
@@ -12,4 +12,4 @@ int deleteRequested(data::Table& table, bool ask) {
   return deleted ? ResponseCompleted : ResponseCancelled;
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::forms

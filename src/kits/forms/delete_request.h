@@ -4,7 +4,7 @@ namespace orvek::data {
 class Table;
 }
 
-namespace orvek::tariff {
+namespace orvek::forms {
 
 // A form's delete request, carried out without opening the form: deletes the
 // row in the table's record buffer with the referential actions of its
@@ -13,4 +13,4 @@ namespace orvek::tariff {
 // layer has said why). Same thread as the table's DataContext.
 int deleteRequested(data::Table& table, bool ask);
 
-}  // namespace orvek::tariff
+}  // namespace orvek::forms

@@ -3,7 +3,7 @@
 #include "platform/window_response.h"
 
 // Request codes handed to forms and pickers, and the response they return.
-namespace orvek::tariff {
+namespace orvek::forms {
 
 enum Request {
   RequestNone = 0,
@@ -18,4 +18,4 @@ using platform::WindowResponse;
 inline constexpr int ResponseCompleted = static_cast<int>(WindowResponse::Completed);
 inline constexpr int ResponseCancelled = static_cast<int>(WindowResponse::Cancelled);
 
-}  // namespace orvek::tariff
+}  // namespace orvek::forms

@@ -1,6 +1,6 @@
 #include "kits/report/company_address.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 QString companyAddressBlock(const QVariantMap& configuration) {
   auto field = [&](const char* label) { return configuration.value(QString::fromLatin1(label)).toString(); };
@@ -10,4 +10,4 @@ QString companyAddressBlock(const QVariantMap& configuration) {
          field("TELEFONOS") + crlf + field("CORREOELECTRONICO");
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The company's address block of the report headers (LOC:DOMICILIO), from the
 // fields of the configuration row by their labels: CALLE, CIUDAD, ESTADO and PAIS
@@ -12,4 +12,4 @@ namespace orvek::output {
 // stored; a missing field counts as empty.
 QString companyAddressBlock(const QVariantMap& configuration);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

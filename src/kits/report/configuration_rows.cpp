@@ -3,7 +3,7 @@
 #include "data/data_context.h"
 #include "data/table.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 ConfigurationRows::ConfigurationRows(data::DataContext& context)
     : table_(context.table(QStringLiteral("sConfiguracion"))) {}
@@ -47,4 +47,4 @@ void ConfigurationRows::close() {
   opened_ = false;
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -7,7 +7,7 @@ class DataContext;
 class Table;
 }  // namespace orvek::data
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The rows of the configuration table sConfiguracion as the driving rows of a
 // report run (the table holds one row, so a report's body runs once). Each row's
@@ -28,4 +28,4 @@ class ConfigurationRows : public DrivingRows {
   bool opened_ = false;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // What a window hands to the mail window when it opens it. A field given
 // replaces what the mail window's entry holds ("Para:", "Titulo:", "Adjunto:",
@@ -39,4 +39,4 @@ struct MailRequest {
 // it. GUI thread. The frame hands this to the windows that mail their reports.
 using MailCall = std::function<void(QWidget* parent, const MailRequest& request)>;
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -8,7 +8,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -92,4 +92,4 @@ Status writePdf(const PageList& pages, const PageSetup& setup, const QString& pa
   return {};
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

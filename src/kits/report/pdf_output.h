@@ -6,7 +6,7 @@
 #include "kits/report/report_page.h"
 #include "platform/result.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 // Document information written into a report's PDF file. Empty fields are written
 // empty (the report writers of this program leave them so unless a report names
@@ -28,4 +28,4 @@ struct PdfMetadata {
 Status writePdf(const PageList& pages, const PageSetup& setup, const QString& path,
                 const PdfMetadata& metadata);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

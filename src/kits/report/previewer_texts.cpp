@@ -2,7 +2,7 @@
 
 #include "platform/ini_file.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -74,4 +74,4 @@ QString messageText(const QString& text) {
 
 QStringList buttonLabels(const QString& list) { return list.split(QLatin1Char('|')); }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

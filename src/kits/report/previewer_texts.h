@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The texts that a report gives itself: the preview question, its title and the
 // progress window's user line. They stand where the file has no value.
@@ -73,4 +73,4 @@ QString messageText(const QString& text);
 // The buttons of a button list, access-key marks kept.
 QStringList buttonLabels(const QString& list);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

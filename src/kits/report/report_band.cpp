@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-namespace orvek::output {
+namespace orvek::report {
 
 QFont TextStyle::font() const {
   QFont result(family);
@@ -254,4 +254,4 @@ void PageCanvas::placeBehind(const QRectF& rect, const QImage& image) {
   if (!image.isNull()) behind_.push_back(PlacedImage{rect, image});
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -16,7 +16,7 @@
 class QPainter;
 class QTextOption;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // Layout units: thousandths of an inch, measured from the top left corner of the
 // band (inside bands) or of the paper (on the page).
@@ -153,4 +153,4 @@ class PageCanvas {
   void prepare(const QFont& font);
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

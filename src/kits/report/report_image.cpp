@@ -7,7 +7,7 @@
 #include "platform/picture_file.h"
 #include "platform/program_paths.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 QImage workingFolderImage(const QString& fileName) {
   if (fileName.trimmed().isEmpty()) return {};
@@ -35,4 +35,4 @@ QImage loadReportPicture(const QString& file) {
   return reader.read();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The picture of a report's image control whose file is named without a folder:
 // the file of that name in the process's working folder, its name matched
@@ -21,4 +21,4 @@ QString pictureFileFromData(const QString& path, const QString& programFolder);
 // file of at most 64 MB or cannot be read. Runs on the caller's thread.
 QImage loadReportPicture(const QString& file);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace orvek::output {
+namespace orvek::report {
 
 ReportWriter::ReportWriter(const ReportLayout& layout) : layout_(layout), pages_(layout.page.paperSize) {}
 
@@ -107,4 +107,4 @@ PageList ReportWriter::takePages() {
   return result;
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

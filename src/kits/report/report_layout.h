@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // Paper of a report, in layout units (thousandths of an inch), as printed
 // (landscape reports give the landscape width and height).
@@ -100,4 +100,4 @@ class ReportWriter {
   int pageNumber_ = 0;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -89,4 +89,4 @@ void PageList::render(int index, QPainter& painter, const QRectF& target) const 
   painter.restore();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

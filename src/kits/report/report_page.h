@@ -12,7 +12,7 @@
 
 class QPainter;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The placeholder that a page-of-pages text carries until the run knows how many
 // pages the report has; PageList::assignPageOfPages() replaces it on every page.
@@ -91,4 +91,4 @@ class PageList {
   int total_ = -1;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

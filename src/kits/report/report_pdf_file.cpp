@@ -5,7 +5,7 @@
 
 #include "platform/program_paths.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -51,4 +51,4 @@ QString pdfNotWrittenText(const Error& reason) {
   return QStringLiteral("No se pudo generar el archivo PDF: ") + reason.text();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

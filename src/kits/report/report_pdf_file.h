@@ -5,7 +5,7 @@
 
 #include "platform/result.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The file name a report's PDF takes from a record's key (a quotation number,
 // a tariff line): every character outside [A-Za-z0-9._-] becomes "_", so a
@@ -25,4 +25,4 @@ Result<QString> reportPdfPath(const QString& programFolder, QStringView key,
 // the reason (the report run's output error or reportPdfPath's).
 QString pdfNotWrittenText(const Error& reason);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

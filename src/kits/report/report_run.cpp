@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace orvek::output {
+namespace orvek::report {
 
 qint64 FixedDrivingRows::size() {
   qint64 total = 0;
@@ -308,4 +308,4 @@ void ReportRun::closeRun() {
     QDir::setCurrent(savedFolder_);
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -14,7 +14,7 @@
 #include "platform/result.h"
 #include "platform/window_response.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 class ReportRun;
 
@@ -290,4 +290,4 @@ class ReportRun {
   std::unique_ptr<ReportWriter> writer_;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -5,7 +5,7 @@
 
 #include "platform/day_numbers.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -51,4 +51,4 @@ QString longDate(const QDate& date) {
       .arg(date.year());
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

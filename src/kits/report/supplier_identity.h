@@ -7,7 +7,7 @@
 
 // What the page headers of the program's reports say about who publishes
 // them, from one source for every report.
-namespace orvek::output {
+namespace orvek::report {
 
 struct SupplierIdentity {
   QString brand;               // the maker's brand
@@ -29,4 +29,4 @@ const SupplierIdentity& supplierIdentity();
 // empty for an invalid date.
 QString longDate(const QDate& date);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

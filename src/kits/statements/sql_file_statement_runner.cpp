@@ -5,9 +5,8 @@
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
-#include "tariff/tariff_texts.h"
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 class FailingRunner : public StatementRunner {
  public:
   explicit FailingRunner(Error error) : error_(std::move(error)) {}
-  Result<TextRows> run(const Statement&) override { return Error{QString(), error_.text()}; }
+  Result<TextRows> run(const data::Statement&) override { return Error{QString(), error_.text()}; }
   bool connectionLost() const override { return true; }
 
  private:
@@ -29,7 +28,7 @@ SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const
   file_.open();
 }
 
-Status SqlFileStatementRunner::start(const Statement& statement) {
+Status SqlFileStatementRunner::start(const data::Statement& statement) {
   if (!file_.isOpen() && !file_.open()) return Error{QString(), data::runtimeErrorText(data::ErrFileNotOpen)};
   file_.clear();
   if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
@@ -48,7 +47,7 @@ bool SqlFileStatementRunner::takeRow(int columns, QStringList& row) {
 
 bool SqlFileStatementRunner::connectionLost() const { return file_.context().connectionLost(); }
 
-Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
+Result<TextRows> SqlFileStatementRunner::run(const data::Statement& statement) {
   if (auto started = start(statement); !started) return started.error();
   TextRows rows;
   const int columns = statement.columnCount();
@@ -56,7 +55,7 @@ Result<TextRows> SqlFileStatementRunner::run(const Statement& statement) {
   return rows;
 }
 
-Result<std::size_t> SqlFileStatementRunner::runInBatches(const Statement& statement, std::size_t batch,
+Result<std::size_t> SqlFileStatementRunner::runInBatches(const data::Statement& statement, std::size_t batch,
                                                          const std::function<bool(TextRows rows)>& take) {
   if (auto started = start(statement); !started) return started.error();
   const int columns = statement.columnCount();
@@ -85,4 +84,4 @@ data::BackgroundReader::Job statementJob(
   };
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

@@ -10,7 +10,7 @@ class DataContext;
 class SqlFile;
 }  // namespace orvek::data
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 // Runs statements through a pass-through table of a data context (gSQLFile
 // by default): each result row is read from its text columns C1, C2, ...
@@ -19,16 +19,16 @@ class SqlFileStatementRunner : public StatementRunner {
  public:
   explicit SqlFileStatementRunner(data::DataContext& context,
                                   const QString& label = QStringLiteral("gSQLFile"));
-  Result<TextRows> run(const Statement& statement) override;
+  Result<TextRows> run(const data::Statement& statement) override;
   bool connectionLost() const override;
   // Runs a statement and hands its rows to `take` `batch` at a time (the last
   // batch may be shorter), in the order they come; reading stops when `take`
   // returns false. The number of rows handed over, or the failure.
-  Result<std::size_t> runInBatches(const Statement& statement, std::size_t batch,
+  Result<std::size_t> runInBatches(const data::Statement& statement, std::size_t batch,
                                    const std::function<bool(TextRows rows)>& take);
 
  private:
-  Status start(const Statement& statement);
+  Status start(const data::Statement& statement);
   // The next result row's first `columns` texts without trailing blanks into
   // `row`; false at the end.
   bool takeRow(int columns, QStringList& row);
@@ -43,4 +43,4 @@ class SqlFileStatementRunner : public StatementRunner {
 data::BackgroundReader::Job statementJob(
     std::function<data::BackgroundReader::Step(StatementRunner& runner)> job);
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

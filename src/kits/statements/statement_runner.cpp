@@ -1,6 +1,6 @@
 #include "kits/statements/statement_runner.h"
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 long long firstNumber(const TextRows& rows) {
   if (rows.empty() || rows.front().isEmpty()) return 0;
@@ -11,4 +11,4 @@ long long firstNumber(const TextRows& rows) {
   return ok ? static_cast<long long>(d) : 0;
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

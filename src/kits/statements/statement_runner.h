@@ -5,10 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/statement.h"
 #include "platform/result.h"
-#include "tariff/tariff_sql.h"
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 // Rows of a result, each as text columns in select-list order (NULL reads as
 // an empty text; trailing blanks are removed).
@@ -19,7 +19,7 @@ using TextRows = std::vector<QStringList>;
 class StatementRunner {
  public:
   virtual ~StatementRunner() = default;
-  virtual Result<TextRows> run(const Statement& statement) = 0;
+  virtual Result<TextRows> run(const data::Statement& statement) = 0;
   // True while the runner's connection cannot reach its server: a statement
   // failed for that, and the next ones would fail the same way.
   virtual bool connectionLost() const { return false; }
@@ -29,4 +29,4 @@ class StatementRunner {
 // no row or the text is not a number.
 long long firstNumber(const TextRows& rows);
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

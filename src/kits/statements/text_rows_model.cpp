@@ -1,6 +1,6 @@
 #include "kits/statements/text_rows_model.h"
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 TextRowsModel::TextRowsModel(std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}
@@ -78,4 +78,4 @@ QVariant TextRowsModel::headerData(int section, Qt::Orientation orientation, int
   return {};
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

@@ -5,9 +5,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include "kits/statements/column_def.h"
 #include "kits/statements/statement_runner.h"
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 // Role of a list's horizontal header data that gives a column's group heading
 // (one heading over several neighbouring columns).
@@ -55,4 +56,4 @@ class TextRowsModel : public QAbstractTableModel {
   TextRows rows_;
 };
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

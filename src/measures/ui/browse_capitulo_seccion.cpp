@@ -17,6 +17,7 @@
 #include "measures/chapter_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
+#include "tariff/tariff_sql.h"
 
 namespace orvek::measures {
 
@@ -99,8 +100,8 @@ BrowseCapituloSeccion::BrowseCapituloSeccion(ViewerContext context, QWidget* par
 
 void BrowseCapituloSeccion::fillChapters() {
   if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(chapterListStatement(tariff::SqlForms::forContext(*context_.data)));
+  statements::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(chapterListStatement(data::SqlForms::forContext(*context_.data)));
   if (!rows) {
     context_.message(this, rows.error().text());
     return;
@@ -132,9 +133,9 @@ void BrowseCapituloSeccion::MostrarCapituloSeccion() {
   QString nombre;
   QString seccion;
   if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
+    statements::SqlFileStatementRunner runner(*context_.data);
     const auto rows =
-        runner.run(tariff::chapterStatement(tariff::SqlForms::forContext(*context_.data), chapter_));
+        runner.run(tariff::chapterStatement(data::SqlForms::forContext(*context_.data), chapter_));
     if (rows && !rows->empty()) {
       nombre = rows->front().value(2);
       seccion = rows->front().value(0);

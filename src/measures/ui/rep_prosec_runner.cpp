@@ -5,11 +5,11 @@
 
 namespace orvek::measures {
 
-output::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
-                                   QWidget* parent, output::ReportDialogs* dialogs) {
+report::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
+                                   QWidget* parent, report::ReportDialogs* dialogs) {
   RepProsec report(context, parameters);
-  output::ConfigurationRows rows(context);
-  return output::runReport(report, rows, output::ReportRequest::preview(), dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, report::ReportRequest::preview(), dialogs, parent);
 }
 
 }  // namespace orvek::measures

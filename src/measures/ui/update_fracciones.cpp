@@ -193,7 +193,7 @@ void UpdateFracciones::openObservation(int row) {
 void UpdateFracciones::openLaw() { VentLeyesIEPS::start(context()); }
 
 int UpdateFracciones::responseOnClose() const {
-  return request() == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  return request() == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
 }
 
 }  // namespace orvek::measures

@@ -17,8 +17,8 @@ namespace orvek::measures {
 
 bool LawList::fill(QWidget* owner, QComboBox* list) const {
   if (!context_.data) return false;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(lawListStatement(tariff::SqlForms::forContext(*context_.data)));
+  statements::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(lawListStatement(data::SqlForms::forContext(*context_.data)));
   if (!rows) {
     context_.message(owner, rows.error().text());
     return false;
@@ -30,8 +30,8 @@ bool LawList::fill(QWidget* owner, QComboBox* list) const {
 void LawList::show(PanelDocumento* panel, const QString& ley) const {
   QString ruta;
   if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
-    const auto rows = runner.run(lawByNameStatement(tariff::SqlForms::forContext(*context_.data), ley));
+    statements::SqlFileStatementRunner runner(*context_.data);
+    const auto rows = runner.run(lawByNameStatement(data::SqlForms::forContext(*context_.data), ley));
     if (rows && !rows->empty()) ruta = rows->front().value(0);
   }
   showDocument(panel, lawDocument(ruta));

@@ -12,6 +12,7 @@
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
+#include "tariff/tariff_sql.h"
 
 namespace orvek::measures {
 
@@ -54,9 +55,9 @@ VentMostrarCapSecNotaExp::VentMostrarCapSecNotaExp(ViewerContext context, const 
   // The chapter of the call; a chapter without row keeps an empty section.
   chapter_ = chapterOfLine(line_);
   if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
+    statements::SqlFileStatementRunner runner(*context_.data);
     const auto rows =
-        runner.run(tariff::chapterStatement(tariff::SqlForms::forContext(*context_.data), chapter_));
+        runner.run(tariff::chapterStatement(data::SqlForms::forContext(*context_.data), chapter_));
     if (rows && !rows->empty()) seccion_ = rows->front().value(0);
   }
   RutaDocumentoCapSec();

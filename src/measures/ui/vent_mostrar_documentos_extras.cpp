@@ -89,8 +89,8 @@ VentMostrarDocumentosExtras::VentMostrarDocumentosExtras(ViewerContext context, 
 
 void VentMostrarDocumentosExtras::fill() {
   if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(extraDocumentsStatement(tariff::SqlForms::forContext(*context_.data)));
+  statements::SqlFileStatementRunner runner(*context_.data);
+  const auto rows = runner.run(extraDocumentsStatement(data::SqlForms::forContext(*context_.data)));
   if (!rows) {
     context_.message(this, rows.error().text());
     return;

@@ -53,7 +53,7 @@ VentMostrarFundamento::VentMostrarFundamento(const MeasureFormContext& context, 
 int VentMostrarFundamento::responseOnClose() const { return responseOnCancel(); }
 
 int VentMostrarFundamento::responseOnCancel() const {
-  return request() == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  return request() == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
 }
 
 }  // namespace orvek::measures

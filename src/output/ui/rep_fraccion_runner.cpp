@@ -7,11 +7,12 @@
 
 namespace orvek::output {
 
-ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid, const ReportRequest& request,
-                             ReportDialogs* dialogs, QWidget* parent, const QString& picture) {
+report::ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid,
+                                     const report::ReportRequest& request, report::ReportDialogs* dialogs,
+                                     QWidget* parent, const QString& picture) {
   RepFraccion report(context, sysid, picture, platform::programFolder());
-  ConfigurationRows rows(context);
-  return runReport(report, rows, request, dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, request, dialogs, parent);
 }
 
 }  // namespace orvek::output

@@ -9,15 +9,15 @@
 
 namespace orvek::output {
 
-ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent,
-                                ReportDialogs* dialogs) {
+report::ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent,
+                                        report::ReportDialogs* dialogs) {
   RepHojaTrabajo report(context, folio, platform::programFolder());
-  ConfigurationRows rows(context);
-  return runReport(report, rows, ReportRequest::preview(), dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, report::ReportRequest::preview(), dialogs, parent);
 }
 
-ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
-                                            QWidget* parent, ReportDialogs* dialogs) {
+report::ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
+                                                    QWidget* parent, report::ReportDialogs* dialogs) {
   static int serial = 0;
   if (data::BackgroundReader::canReadInBackground(catalogue)) {
     auto own = catalogue.forThread(QStringLiteral("RepHojaTrabajo-%1").arg(++serial));

@@ -240,8 +240,8 @@ void VentPrintTarifa::lookUpChapter(QLineEdit* field, bool onlyWhenUnknown) {
 
 void VentPrintTarifa::printReport() {
   RepTarifaArancelaria report(*context_.data, range());
-  ConfigurationRows rows(*context_.data);
-  runReport(report, rows, ReportRequest::preview(), context_.reportDialogs, this);
+  report::ConfigurationRows rows(*context_.data);
+  report::runReport(report, rows, report::ReportRequest::preview(), context_.reportDialogs, this);
   closeWindow();
 }
 

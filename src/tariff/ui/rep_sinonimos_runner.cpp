@@ -6,11 +6,11 @@
 
 namespace orvek::tariff {
 
-output::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent,
-                                      output::ReportDialogs* dialogs, QDate today) {
+report::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent,
+                                      report::ReportDialogs* dialogs, QDate today) {
   RepSinonimos report(context, today);
-  output::ConfigurationRows rows(context);
-  return output::runReport(report, rows, output::ReportRequest::preview(), dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, report::ReportRequest::preview(), dialogs, parent);
 }
 
 }  // namespace orvek::tariff

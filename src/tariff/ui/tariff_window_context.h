@@ -41,7 +41,7 @@ struct TariffWindowContext {
   // saves them when it closes; empty: the window opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // Opens the mail window with a report's PDF (empty: mail is not offered).
-  output::MailCall mail;
+  report::MailCall mail;
   // The company and country pickers of the image form (SelectEmpresa,
   // BrowseGPaises) on the caller's data context: they open at the key primed
   // in its sEmpresas / gPaises buffer, leave the chosen row there and return

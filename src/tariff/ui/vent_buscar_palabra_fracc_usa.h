@@ -53,7 +53,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   QRadioButton* byFraccion() const { return byFraccion_; }
   QRadioButton* byDescripcion() const { return byDescripcion_; }
   QTableView* list() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QPlainTextEdit* descriptionBox() const { return description_; }
   QProgressBar* progressBar() const { return progress_; }
   QLabel* countLabel() const { return count_; }
@@ -63,7 +63,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
  private:
   void startSearch(bool all);
   void onCounted(long long total);
-  void onRowsArrived(const TextRows& rows);
+  void onRowsArrived(const statements::TextRows& rows);
   void onFinished(const QString& error);
   bool searchRunning() const;
   void sortRows();
@@ -72,10 +72,10 @@ class VentBuscarPalabraFraccUSA : public QDialog {
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   std::unique_ptr<data::BackgroundReader> reader_;
   bool all_ = false;
-  TextRows rows_;
+  statements::TextRows rows_;
   std::optional<int> chosen_;
   QLineEdit* word_ = nullptr;
   QPushButton* searchButton_ = nullptr;
@@ -83,7 +83,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   QRadioButton* byFraccion_ = nullptr;
   QRadioButton* byDescripcion_ = nullptr;
   QTableView* list_ = nullptr;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QPlainTextEdit* description_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* count_ = nullptr;

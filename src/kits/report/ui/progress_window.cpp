@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace orvek::output {
+namespace orvek::report {
 
 ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Progress..."));
@@ -106,4 +106,4 @@ void ProgressWindow::reject() {
   QDialog::reject();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

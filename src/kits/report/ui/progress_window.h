@@ -9,7 +9,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // The progress window of a report run ("Progress..."): thermometer, an empty second
 // line, the user line, the percentage text and "Cancel". Its timer drives the run:
@@ -52,4 +52,4 @@ class ProgressWindow : public QDialog, public ProgressDisplay {
   bool inTimer_ = false;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

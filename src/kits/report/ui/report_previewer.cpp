@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace orvek::output {
+namespace orvek::report {
 
 PageView::PageView(const PageList& pages, QWidget* parent) : QWidget(parent), pages_(pages) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -164,4 +164,4 @@ void ReportPreviewer::requestPrint() {
   accept();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

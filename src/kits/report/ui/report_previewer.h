@@ -14,7 +14,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // Draws one page of a page list at a zoom factor (1.0 = actual size on screen).
 class PageView : public QWidget {
@@ -90,4 +90,4 @@ class ReportPreviewer : public QDialog {
   std::optional<PrintJob> job_;
 };
 
-}  // namespace orvek::output
+}  // namespace orvek::report

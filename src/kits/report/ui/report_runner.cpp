@@ -11,7 +11,7 @@
 #include "kits/report/ui/progress_window.h"
 #include "kits/report/ui/report_previewer.h"
 
-namespace orvek::output {
+namespace orvek::report {
 
 namespace {
 
@@ -141,4 +141,4 @@ ReportOutcome runReport(Report& report, DrivingRows& rows, const ReportRequest& 
   return run.finish();
 }
 
-}  // namespace orvek::output
+}  // namespace orvek::report

@@ -7,7 +7,7 @@
 
 class QPrinter;
 
-namespace orvek::output {
+namespace orvek::report {
 
 // Message boxes, previewer and printer of a report run as windows. Tests derive
 // from it to script the answers or to look into the previewer. GUI thread only.
@@ -39,4 +39,4 @@ Status printPages(const PageList& pages, const PrintJob& job, QPrinter& printer)
 ReportOutcome runReport(Report& report, DrivingRows& rows, const ReportRequest& request,
                         ReportDialogs* dialogs = nullptr, QWidget* parent = nullptr);
 
-}  // namespace orvek::output
+}  // namespace orvek::report

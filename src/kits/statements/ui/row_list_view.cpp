@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QToolTip>
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 void setUpRowList(QTableView* view) {
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -84,4 +84,4 @@ bool CutTextTooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vie
   return true;
 }
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements

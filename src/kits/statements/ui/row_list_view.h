@@ -8,7 +8,7 @@ class QAbstractItemView;
 class QModelIndex;
 class QTableView;
 
-namespace orvek::tariff {
+namespace orvek::statements {
 
 // Sets up a list of whole rows as every tariff list shows them: one row
 // selected at a time, read-only, no row numbers, compact rows, and a cell whose
@@ -48,4 +48,4 @@ class CutTextTooltipDelegate : public QStyledItemDelegate {
                  const QModelIndex& index) override;
 };
 
-}  // namespace orvek::tariff
+}  // namespace orvek::statements
