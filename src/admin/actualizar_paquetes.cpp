@@ -1,3 +1,5 @@
+#include "admin/actualizar_paquetes.h"
+
 #include <algorithm>
 
 #include <QDir>
@@ -6,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "admin/actualizar_paquetes.h"
 #include "admin/package_extractor.h"
 #include "admin/package_verifier.h"
 #include "data/data_context.h"

@@ -1,3 +1,5 @@
+#include "admin/actualizar_paquetes.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "admin/actualizar_paquetes.h"
 #include "admin/package_verifier.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
