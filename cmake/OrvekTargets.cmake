@@ -73,3 +73,10 @@ function(orvek_add_tests_in_folder)
     orvek_add_test(${_folder}_${_n} QT SOURCES ${_t} LIBS ${ARG_LIBS} ${ARG_QT_LIBS})
   endforeach()
 endfunction()
+
+# orvek_add_kit(<name> [DEPS <libs>...] [UI_DEPS <libs>...])
+# A kit (src/kits/<name>) is built as a subsystem is, into orvek_<name> and
+# orvek_<name>_ui; it may use platform, data and other kits, never a subsystem.
+function(orvek_add_kit name)
+  orvek_add_subsystem(${name} ${ARGN})
+endfunction()

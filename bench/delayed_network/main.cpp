@@ -27,13 +27,13 @@
 #include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "quotation/quotation_store.h"
 #include "quotation_lines.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/line_details.h"
-#include "tariff/sql_file_statement_runner.h"
 
 using namespace orvek;
 
@@ -45,10 +45,10 @@ constexpr double kRowChangeRoundTrips = 2;
 constexpr int kRowChanges = 40;  // lines with measure rows, taken evenly through the tariff
 
 // Counts the statements run through it.
-class CountingRunner : public tariff::StatementRunner {
+class CountingRunner : public statements::StatementRunner {
  public:
-  explicit CountingRunner(tariff::StatementRunner& inner) : inner_(inner) {}
-  Result<tariff::TextRows> run(const tariff::Statement& statement) override {
+  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
+  Result<statements::TextRows> run(const data::Statement& statement) override {
     ++count;
     return inner_.run(statement);
   }
@@ -56,7 +56,7 @@ class CountingRunner : public tariff::StatementRunner {
   size_t count = 0;
 
  private:
-  tariff::StatementRunner& inner_;
+  statements::StatementRunner& inner_;
 };
 
 double medianMs(int runs, const std::function<void()>& step) {
@@ -87,9 +87,9 @@ QSqlDatabase throughProxy(const test::PostgresServer& server, const test::TestDa
 
 // The lines of the browse's list with measure rows, kRowChanges of them.
 std::vector<tariff::LineRow> browseLines(data::DataContext& context) {
-  tariff::SqlFileStatementRunner runner(context);
+  statements::SqlFileStatementRunner runner(context);
   tariff::FraccionSeleccionada selected;
-  tariff::BrowseFraccionesMexicanasNew browse(runner, tariff::SqlForms::forContext(context), selected);
+  tariff::BrowseFraccionesMexicanasNew browse(runner, data::SqlForms::forContext(context), selected);
   std::vector<tariff::LineRow> withMeasures;
   if (!browse.loadList()) return withMeasures;
   for (int r = 0; r < browse.model().size(); ++r) {
@@ -107,14 +107,14 @@ std::vector<tariff::LineRow> browseLines(data::DataContext& context) {
 bool rowChanges(QSqlDatabase db, const std::vector<tariff::LineRow>& lines, double& ms, double& statements) {
   data::applyReaderSetup(db);
   data::DataContext context(data::orvekDictionary(), db);
-  tariff::SqlFileStatementRunner file(context);
+  statements::SqlFileStatementRunner file(context);
   CountingRunner counter(file);
-  tariff::LineDetailsLoader loader(counter, tariff::SqlForms::forContext(context));
+  tariff::LineDetailsLoader loader(counter, data::SqlForms::forContext(context));
   const tariff::ChildListDefinition& onTop = *tariff::childList(tariff::Tab::Tlc);
   QStringList errors;
   size_t shown = 0;
   auto change = [&](const tariff::LineRow& line) {
-    std::optional<tariff::TextRows> rows;
+    std::optional<statements::TextRows> rows;
     const tariff::LineDetails d = loader.load(line, onTop, rows, errors);
     errors << d.errors;
     if (rows) shown += rows->size();

@@ -18,11 +18,11 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/update_regulaciones.h"
 #include "support/test_database.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::measures;
@@ -95,7 +95,7 @@ void runBackend(test::Backend backend, int rounds) {
 
     timer.restart();
     {
-      UpdateRegulaciones form(forms, UpdateRegulaciones::Kind::Regulacion, tariff::RequestNone, kRegulation);
+      UpdateRegulaciones form(forms, UpdateRegulaciones::Kind::Regulacion, forms::RequestNone, kRegulation);
       form.show();
       QApplication::processEvents();
       shownCharacters = form.document()->view()->document()->characterCount();

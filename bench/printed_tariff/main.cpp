@@ -33,9 +33,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/report_run.h"
 #include "output/rep_tarifa_arancelaria.h"
-#include "output/report_run.h"
 #include "output/tarifa_export.h"
 #include "output/tarifa_statements.h"
 #include "platform/clip.h"
@@ -103,41 +103,43 @@ int plainWorkbook(data::DataContext& context, const QString& path) {
   return static_cast<int>(rows.size());
 }
 
-class QuietDisplay : public ProgressDisplay {
+class QuietDisplay : public report::ProgressDisplay {
  public:
-  void progressChanged(const ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {}
 };
 
 // Keeps the previewed pages alive so that their memory can be read.
-class KeepingDialogs : public ReportDialogs {
+class KeepingDialogs : public report::ReportDialogs {
  public:
   int pages = 0;
   long rssWithPagesKb = 0;
-  Answer ask(const MessageBoxText& q) override { return Answer{q.defaultButton, false}; }
-  void notify(const MessageBoxText& n) override { std::printf("  notice: %s\n", qPrintable(n.text)); }
-  std::optional<PrintJob> preview(const PageList& list, const QString&) override {
+  report::Answer ask(const report::MessageBoxText& q) override {
+    return report::Answer{q.defaultButton, false};
+  }
+  void notify(const report::MessageBoxText& n) override { std::printf("  notice: %s\n", qPrintable(n.text)); }
+  std::optional<report::PrintJob> preview(const report::PageList& list, const QString&) override {
     pages = list.count();
     rssWithPagesKb = memoryKb("VmRSS");
     if (keep) kept = list;
     return std::nullopt;
   }
   bool keep = false;
-  std::optional<PageList> kept;
-  Status print(const PageList&, const PrintJob&, const QString&) override { return {}; }
+  std::optional<report::PageList> kept;
+  Status print(const report::PageList&, const report::PrintJob&, const QString&) override { return {}; }
 };
 
 // The engine: the report run of RepTarifaArancelaria, previewer replaced;
 // `keep` receives its pages when given.
-int reportPages(data::DataContext& context, long& heldKb, std::optional<PageList>* keep = nullptr) {
+int reportPages(data::DataContext& context, long& heldKb, std::optional<report::PageList>* keep = nullptr) {
   malloc_trim(0);
   const long before = memoryKb("VmRSS");
   RepTarifaArancelaria report(context, kWhole);
-  ConfigurationRows driving(context);
+  report::ConfigurationRows driving(context);
   KeepingDialogs dialogs;
   dialogs.keep = keep != nullptr;
   QuietDisplay display;
-  ReportRun run(report, driving, ReportRequest::preview(), dialogs, display);
+  report::ReportRun run(report, driving, report::ReportRequest::preview(), dialogs, display);
   run.start();
   run.windowOpened();
   while (run.running()) run.timer();
@@ -151,7 +153,7 @@ int reportPages(data::DataContext& context, long& heldKb, std::optional<PageList
 // onto QPicture pages directly: every text, line and box of each page of the
 // report (recorded in an earlier run) drawn again as it was drawn, with no
 // report engine between (no bands, no measuring, no page breaking).
-int directPages(data::DataContext& context, const PageList& report, long& heldKb) {
+int directPages(data::DataContext& context, const report::PageList& report, long& heldKb) {
   malloc_trim(0);
   const long before = memoryKb("VmRSS");
   const auto rows = readRows(context, tarifaReportStatement(data::SqlForms::forContext(context), kWhole), 6);
@@ -159,7 +161,7 @@ int directPages(data::DataContext& context, const PageList& report, long& heldKb
   for (int i = 0; i < report.count(); ++i) {
     pages.emplace_back();
     QPainter painter(&pages.back());
-    startRecordedPage(painter);
+    report::startRecordedPage(painter);
     QPicture recorded = report.page(i).picture;  // shared, not copied
     recorded.play(&painter);
   }
@@ -208,7 +210,7 @@ bool runBackend(test::Backend backend, int rounds) {
   {
     data::DataContext context(data::orvekDictionary(), db);
     // The pages the baseline draws again: those of a report run before the rounds.
-    std::optional<PageList> recorded;
+    std::optional<report::PageList> recorded;
     {
       long unused = 0;
       reportPages(context, unused, &recorded);

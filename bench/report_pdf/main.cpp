@@ -13,10 +13,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include "output/pdf_output.h"
-#include "output/report_layout.h"
+#include "kits/report/pdf_output.h"
+#include "kits/report/report_layout.h"
 
-using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sqlite_functions.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/select_fracciones_mex.h"
 
 using namespace orvek;
@@ -33,17 +33,17 @@ using namespace orvek::tariff;
 namespace {
 
 // Counts the statements a row change runs.
-class CountingRunner : public StatementRunner {
+class CountingRunner : public statements::StatementRunner {
  public:
-  explicit CountingRunner(StatementRunner& inner) : inner_(inner) {}
-  Result<TextRows> run(const Statement& statement) override {
+  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
+  Result<statements::TextRows> run(const data::Statement& statement) override {
     ++count;
     return inner_.run(statement);
   }
   size_t count = 0;
 
  private:
-  StatementRunner& inner_;
+  statements::StatementRunner& inner_;
 };
 
 double median(std::vector<double> v) {
@@ -55,7 +55,7 @@ double median(std::vector<double> v) {
 size_t rowChange(LineDetailsLoader& loader, const LineRow& line, bool few, QStringList& errors) {
   const ChildListDefinition& onTop = *childList(Tab::Tlc);
   if (few) {
-    std::optional<TextRows> rows;
+    std::optional<statements::TextRows> rows;
     const LineDetails d = loader.load(line, onTop, rows, errors);
     errors << d.errors;
     return d.leyenda.size() + (rows ? rows->size() : 0);
@@ -69,11 +69,11 @@ size_t rowChange(LineDetailsLoader& loader, const LineRow& line, bool few, QStri
 // statements one connection keeps prepared are those of its own plan.
 void measureRowChanges(const char* name, data::DataContext& presentContext, data::DataContext& fewContext,
                        const FraccionesModel& model) {
-  SqlFileStatementRunner presentFile(presentContext);
-  SqlFileStatementRunner fewFile(fewContext);
+  statements::SqlFileStatementRunner presentFile(presentContext);
+  statements::SqlFileStatementRunner fewFile(fewContext);
   CountingRunner counters[2] = {CountingRunner(presentFile), CountingRunner(fewFile)};
-  LineDetailsLoader loaders[2] = {LineDetailsLoader(counters[0], SqlForms::forContext(presentContext)),
-                                  LineDetailsLoader(counters[1], SqlForms::forContext(fewContext))};
+  LineDetailsLoader loaders[2] = {LineDetailsLoader(counters[0], data::SqlForms::forContext(presentContext)),
+                                  LineDetailsLoader(counters[1], data::SqlForms::forContext(fewContext))};
   std::vector<double> times[2];
   size_t statements[2] = {0, 0};
   size_t changes = 0;
@@ -116,16 +116,16 @@ void measurePicker(const char* name, data::DataContext& context, QSqlDatabase db
   for (int i = 0; i < 5; ++i) {
     // As the picker did before: its list read before the window was built.
     {
-      SqlFileStatementRunner runner(context);
+      statements::SqlFileStatementRunner runner(context);
       QElapsedTimer timer;
       timer.start();
-      const auto rows = runner.run(pickerStatement(SqlForms::forContext(context)));
+      const auto rows = runner.run(pickerStatement(data::SqlForms::forContext(context)));
       readFirst.push_back(timer.nsecsElapsed() / 1e6);
       if (!rows) std::printf("%s: %s\n", name, qPrintable(rows.error().detail));
     }
     QElapsedTimer timer;
     timer.start();
-    SelectFraccionesMex picker(window, RequestSelect);
+    SelectFraccionesMex picker(window, forms::RequestSelect);
     struct FirstPaint : QObject {
       double at = -1;
       QElapsedTimer* timer = nullptr;
@@ -168,9 +168,9 @@ void runBackend(test::Backend backend) {
   }
   data::DataContext context(data::orvekDictionary(), db);
   if (!bench::buildBrowseTariff(db, context)) return;
-  SqlFileStatementRunner runner(context);
+  statements::SqlFileStatementRunner runner(context);
   FraccionSeleccionada selected;
-  BrowseFraccionesMexicanasNew browse(runner, SqlForms::forContext(context), selected);
+  BrowseFraccionesMexicanasNew browse(runner, data::SqlForms::forContext(context), selected);
   if (!browse.loadList()) {
     std::printf("%s: main list failed\n", name);
     return;

@@ -35,9 +35,9 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/text_rows_model.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
 #include "tariff/us_tariff_sql.h"
@@ -131,7 +131,7 @@ double median(std::vector<double> v) {
 }
 
 // Reads every column of every row as text, as a list would show it; the rows read.
-int readPlainly(QSqlDatabase db, const Statement& s) {
+int readPlainly(QSqlDatabase db, const data::Statement& s) {
   QSqlQuery q(db);
   q.setForwardOnly(true);
   q.prepare(s.text);
@@ -166,7 +166,7 @@ double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElaps
 
 // The statement with the program's case-insensitive comparison of DESCRIPCION
 // written as the backend's plain one.
-Statement plainWordStatement(const SqlForms& forms, Statement s, bool postgres) {
+data::Statement plainWordStatement(const data::SqlForms& forms, data::Statement s, bool postgres) {
   s.text.replace(
       forms.dialect().caseInsensitiveLike(QStringLiteral("DESCRIPCION"), QStringLiteral(":pattern")),
       postgres ? QStringLiteral("DESCRIPCION ILIKE :pattern") : QStringLiteral("DESCRIPCION LIKE :pattern"));
@@ -180,12 +180,12 @@ bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
   context.db = db;
   context.showMessage = [&messages](QWidget*, const QString& m) { messages << m; };
   context.showNotice = [&messages](QWidget*, const QString&, const QString& m) { messages << m; };
-  const SqlForms forms = SqlForms::forDriver(db.driverName());
+  const data::SqlForms forms = data::SqlForms::forDriver(db.driverName());
   const int lines = readPlainly(db, usAllRowsStatement(forms));
 
   const bool postgres = db.driverName() == QStringLiteral("QPSQL");
-  const Statement wordCount = plainWordStatement(forms, usWordCountStatement(forms, kWord), postgres);
-  const Statement wordRows = plainWordStatement(forms, usWordRowsStatement(forms, kWord), postgres);
+  const data::Statement wordCount = plainWordStatement(forms, usWordCountStatement(forms, kWord), postgres);
+  const data::Statement wordRows = plainWordStatement(forms, usWordRowsStatement(forms, kWord), postgres);
   const int found = readPlainly(plain, wordRows);
   std::vector<double> list, listPlain, all, allPlain, word, wordPlain;
   for (int run = 0; run < kRuns; ++run) {

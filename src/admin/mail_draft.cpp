@@ -24,7 +24,7 @@ void MailDraft::setAttachments(const QString& attachments) {
   fields_.attachments = attachments;
 }
 
-void MailDraft::apply(const output::MailRequest& request) {
+void MailDraft::apply(const report::MailRequest& request) {
   QMutexLocker lock(&mutex_);
   if (request.to) fields_.to = *request.to;
   if (request.subject) fields_.subject = *request.subject;

@@ -3,7 +3,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 
 namespace orvek::admin {
 
@@ -25,7 +25,7 @@ class MailDraft {
   void setAttachments(const QString& attachments);
   // Takes what the request gives (attachments joined with ", "); the body is
   // not kept between openings.
-  void apply(const output::MailRequest& request);
+  void apply(const report::MailRequest& request);
 
  private:
   mutable QMutex mutex_;

@@ -45,7 +45,7 @@ std::optional<DocumentRef> chapterOrSectionDocument(const QString& menu, int cha
   return documentRef(data::rules::chapterNotePath(chapter));
 }
 
-tariff::Statement chapterListStatement(const tariff::SqlForms& forms) {
+data::Statement chapterListStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral(
               "SELECT CAPITULO,CAPITULONOMBRE,SECCION FROM {sCapituloSeccion} ORDER BY CAPITULO")),
           {}};

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/statement.h"
 #include "measures/document_ref.h"
-#include "tariff/tariff_sql.h"
 
 // The chapter, section, explanatory-note and general-rules documents of the
 // Mexican tariff (VentMostrarCapSecNotaExp, BrowseCapituloSeccion).
@@ -51,7 +51,7 @@ std::optional<DocumentRef> chapterOrSectionDocument(const QString& menu, int cha
 
 // Every chapter: CAPITULO, CAPITULONOMBRE, SECCION, by chapter number. (One
 // chapter by its key is tariff::chapterStatement.)
-tariff::Statement chapterListStatement(const tariff::SqlForms& forms);
+data::Statement chapterListStatement(const data::SqlForms& forms);
 
 // The name the browse shows: one blank, then the name, cut to 200 characters.
 QString chapterNameShown(const QString& capituloNombre);

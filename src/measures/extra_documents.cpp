@@ -2,7 +2,7 @@
 
 namespace orvek::measures {
 
-tariff::Statement extraDocumentsStatement(const tariff::SqlForms& forms) {
+data::Statement extraDocumentsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT CONSECUTIVO,DOCUMENTO,RUTA FROM {sDocumentos} WHERE NOT (") +
                        forms.dialect().caseInsensitiveEquals(QStringLiteral("DOCUMENTO"),
                                                              QStringLiteral(":excluido")) +

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "data/statement.h"
 #include "measures/document_location.h"
-#include "tariff/tariff_sql.h"
 
 // The further documents of sDocumentos (VentMostrarDocumentosExtras).
 namespace orvek::measures {
@@ -17,7 +17,7 @@ inline const QString kExtraDocumentsArea = QStringLiteral("Varios");
 
 // Every document but "KavelVista" (letter case ignored, as the server compares):
 // CONSECUTIVO, DOCUMENTO, RUTA, by name (SDO:AKDOCUMENTO).
-tariff::Statement extraDocumentsStatement(const tariff::SqlForms& forms);
+data::Statement extraDocumentsStatement(const data::SqlForms& forms);
 
 // How a document is shown, by the kind of the exact file name opened.
 enum class ExtraDocumentView {

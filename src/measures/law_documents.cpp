@@ -4,11 +4,11 @@
 
 namespace orvek::measures {
 
-tariff::Statement lawListStatement(const tariff::SqlForms& forms) {
+data::Statement lawListStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT SYSID,LEY,RUTA FROM {sLeyes} ORDER BY LEY")), {}};
 }
 
-tariff::Statement lawByNameStatement(const tariff::SqlForms& forms, const QString& ley) {
+data::Statement lawByNameStatement(const data::SqlForms& forms, const QString& ley) {
   return {forms.render(QStringLiteral("SELECT RUTA FROM {sLeyes} WHERE LEY=:ley")),
           {{QStringLiteral(":ley"), ley}}};
 }

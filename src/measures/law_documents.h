@@ -4,17 +4,17 @@
 
 #include <QString>
 
+#include "data/statement.h"
 #include "measures/document_ref.h"
-#include "tariff/tariff_sql.h"
 
 // The legislation viewers (VentLeyes, VentCorLeyes) and the three viewers of one
 // fixed document each (VentIndice, VentReglasdeEconomia, VentIMMEX).
 namespace orvek::measures {
 
 // Every law: SYSID, LEY, RUTA, by name (the key SLE:AKLEY).
-tariff::Statement lawListStatement(const tariff::SqlForms& forms);
+data::Statement lawListStatement(const data::SqlForms& forms);
 // The law of that name (SLE:AKLEY): RUTA. No row when the name matches none.
-tariff::Statement lawByNameStatement(const tariff::SqlForms& forms, const QString& ley);
+data::Statement lawByNameStatement(const data::SqlForms& forms, const QString& ley);
 // "Documentos\Leyes\" + RUTA (trailing blanks removed); nullopt for a blank or
 // refused name (an unknown law: the panel stays empty).
 std::optional<DocumentRef> lawDocument(const QString& ruta);

@@ -1,7 +1,7 @@
 #include "measures/measure_form_texts.h"
 
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -9,10 +9,10 @@ using platform::clipped;
 
 QString measureFormTitle(int request, const QString& ownTitle) {
   switch (request) {
-    case tariff::RequestView:
+    case forms::RequestView:
       return QStringLiteral("View Record");
-    case tariff::RequestInsert:
-    case tariff::RequestChange:
+    case forms::RequestInsert:
+    case forms::RequestChange:
       return ownTitle;
     default:
       return {};
@@ -21,17 +21,17 @@ QString measureFormTitle(int request, const QString& ownTitle) {
 
 QString preciosEstimadosTitle(int request) {
   const bool shown =
-      request == tariff::RequestView || request == tariff::RequestInsert || request == tariff::RequestChange;
+      request == forms::RequestView || request == forms::RequestInsert || request == forms::RequestChange;
   return shown ? QStringLiteral("Ver Precio Estimado") : QString();
 }
 
 QString reglasOrigenTitle(int request) {
   switch (request) {
-    case tariff::RequestView:
+    case forms::RequestView:
       return QStringLiteral("Ver Subdivisión por Residuo");
-    case tariff::RequestInsert:
+    case forms::RequestInsert:
       return QStringLiteral("Agregar Subdivisión por Residuo");
-    case tariff::RequestChange:
+    case forms::RequestChange:
       return QStringLiteral("Regla de Origen");
     default:
       return {};
@@ -40,11 +40,11 @@ QString reglasOrigenTitle(int request) {
 
 QString empComercialTitle(int request) {
   switch (request) {
-    case tariff::RequestView:
+    case forms::RequestView:
       return QStringLiteral("View Record");
-    case tariff::RequestInsert:
+    case forms::RequestInsert:
       return QStringLiteral("Record Will Be Added");
-    case tariff::RequestChange:
+    case forms::RequestChange:
       return QStringLiteral("Empresa Comercial");
     default:
       return {};

@@ -4,33 +4,33 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/measure_form_texts.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
 namespace {
 
 using data::DataContext;
+using data::Statement;
 using platform::clipped;
-using tariff::Statement;
 
 Statement make(const DataContext& context, const QString& pattern,
                std::vector<std::pair<QString, QVariant>> binds = {}) {
-  return Statement{tariff::SqlForms::forContext(context).render(pattern), std::move(binds)};
+  return Statement{data::SqlForms::forContext(context).render(pattern), std::move(binds)};
 }
 
 // The rows of a statement on the context's gSQLFile.
 Result<TextRows> rowsOf(DataContext& context, const Statement& statement) {
-  tariff::SqlFileStatementRunner runner(context);
+  statements::SqlFileStatementRunner runner(context);
   return runner.run(statement);
 }
 
 Result<long long> countOf(DataContext& context, const Statement& statement) {
   const Result<TextRows> rows = rowsOf(context, statement);
   if (!rows) return rows.error();
-  return tariff::firstNumber(*rows);
+  return statements::firstNumber(*rows);
 }
 
 // A decimal read as text, shown with the field's places ("26.50" on every backend).

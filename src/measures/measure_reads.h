@@ -10,8 +10,8 @@
 #include "data/decimal.h"
 #include "data/record.h"
 #include "data/rules/estimated_price_rules.h"
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 
 namespace orvek::data {
 class DataContext;
@@ -25,7 +25,7 @@ class DataContext;
 // Belongs to the thread of the context.
 namespace orvek::measures {
 
-using tariff::TextRows;
+using statements::TextRows;
 
 // The row of `label` whose primary key (one component) holds `key`, as a value
 // the form keeps; nullopt when there is none or it cannot be read. The table

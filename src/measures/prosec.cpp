@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/program_paths.h"
 #include "platform/text_line_writer.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -57,8 +57,8 @@ Result<QString> prosecListingFileName(const QString& article, const QString& sec
   return QStringLiteral("Art") + clipped(article) + QStringLiteral("_Sec") + key + QStringLiteral(".txt");
 }
 
-tariff::Statement prosecListingStatement(const tariff::SqlForms& forms, const QString& article,
-                                         const QString& sector) {
+data::Statement prosecListingStatement(const data::SqlForms& forms, const QString& article,
+                                       const QString& sector) {
   return {forms.render(QStringLiteral("SELECT FRACCION,SECTOR,DOF,TASATXT FROM {sProsec} "
                                       "WHERE ARTICULO=:articulo AND SECTOR=:sector ORDER BY FRACCION")),
           {{QStringLiteral(":articulo"), clipped(article) + QStringLiteral("to")},
@@ -66,7 +66,7 @@ tariff::Statement prosecListingStatement(const tariff::SqlForms& forms, const QS
 }
 
 QStringList prosecListingLines(const QString& article, const QString& sector, const QString& description,
-                               const tariff::TextRows& rows) {
+                               const statements::TextRows& rows) {
   QStringList lines{
       QString(),
       QString(),
@@ -120,7 +120,7 @@ Result<QString> writeProsecListing(const QString& programFolder, const QString& 
   return *path;
 }
 
-Result<QString> generateProsecListing(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+Result<QString> generateProsecListing(statements::StatementRunner& runner, const data::SqlForms& forms,
                                       const QString& programFolder, const QString& article,
                                       const QString& sector,
                                       const std::function<void(const QString& message)>& report) {
@@ -129,7 +129,7 @@ Result<QString> generateProsecListing(tariff::StatementRunner& runner, const tar
   QString description;
   if (const auto rows = runner.run(sectorDescriptionStatement(forms, sector)); rows && !rows->empty())
     description = rows->front().value(0);
-  tariff::TextRows entries;
+  statements::TextRows entries;
   if (auto rows = runner.run(prosecListingStatement(forms, article, sector)); rows) {
     entries = std::move(*rows);
   } else if (report) {
@@ -139,32 +139,32 @@ Result<QString> generateProsecListing(tariff::StatementRunner& runner, const tar
                             prosecListingLines(article, sector, description, entries));
 }
 
-tariff::Statement sectorsStatement(const tariff::SqlForms& forms) {
+data::Statement sectorsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT CLAVE,DESCRIPCION FROM {wSectores} ORDER BY CLAVE")), {}};
 }
 
-tariff::Statement firstSectorStatement(const tariff::SqlForms& forms) {
+data::Statement firstSectorStatement(const data::SqlForms& forms) {
   return {forms.render(forms.dialect().selectTop(
               1, QStringLiteral("CLAVE,DESCRIPCION FROM {wSectores} ORDER BY DESCRIPCION,CLAVE"))),
           {}};
 }
 
-tariff::Statement sectorDescriptionStatement(const tariff::SqlForms& forms, const QString& clave) {
+data::Statement sectorDescriptionStatement(const data::SqlForms& forms, const QString& clave) {
   return {forms.render(QStringLiteral("SELECT DESCRIPCION FROM {wSectores} WHERE CLAVE=:clave")),
           {{QStringLiteral(":clave"), clipped(clave)}}};
 }
 
-tariff::Statement prosecPublicationsStatement(const tariff::SqlForms& forms) {
+data::Statement prosecPublicationsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT SYSID,FECHA,NOTA,ARCHIVO FROM {sDocProsec} ORDER BY SYSID")),
           {}};
 }
 
 QString updateDocProsecTitle(int request) {
   switch (request) {
-    case tariff::RequestView:
+    case forms::RequestView:
       return QStringLiteral("View Record");
-    case tariff::RequestInsert:
-    case tariff::RequestChange:
+    case forms::RequestInsert:
+    case forms::RequestChange:
       return QStringLiteral("Publicación");
     default:
       return {};
@@ -190,9 +190,8 @@ QString repProsecTitle(const QString& article, const QString& sector, const QStr
   return title.left(kTitle);
 }
 
-tariff::Statement repProsecStatement(const tariff::SqlForms& forms, const QString& article,
-                                     const QString& sector, bool allLines, const QString& lower,
-                                     const QString& upper) {
+data::Statement repProsecStatement(const data::SqlForms& forms, const QString& article, const QString& sector,
+                                   bool allLines, const QString& lower, const QString& upper) {
   QString text = QStringLiteral(
       "SELECT A.SECTOR,B.DESCRIPCION,A.FRACCION,A.TASATXT FROM {sProsec} A "
       "LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.SECTOR=:sector AND A.ARTICULO=:articulo");

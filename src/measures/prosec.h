@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/statement.h"
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
-#include "tariff/tariff_sql.h"
 
 // PROSEC: the consultation window's sector listing (VentProsec), the publication
 // form (UpdateDocProsec) and the report of a sector (RepProsec).
@@ -25,8 +25,8 @@ Result<QString> prosecListingFileName(const QString& article, const QString& sec
 
 // Rows of the listing: FRACCION, SECTOR, DOF, TASATXT of the article (article +
 // "to") and sector, by line.
-tariff::Statement prosecListingStatement(const tariff::SqlForms& forms, const QString& article,
-                                         const QString& sector);
+data::Statement prosecListingStatement(const data::SqlForms& forms, const QString& article,
+                                       const QString& sector);
 
 // The lines of the listing file, without line ends: two empty lines, the title
 // line (article, sector key, and the sector's description blank-padded to its 150
@@ -35,7 +35,7 @@ tariff::Statement prosecListingStatement(const tariff::SqlForms& forms, const QS
 // out): 13 blanks, the line, 18, 22 or 26 blanks, the sector cut or padded to 8, 21
 // blanks, the rate cut or padded to 5, 20 blanks and the publication date.
 QStringList prosecListingLines(const QString& article, const QString& sector, const QString& description,
-                               const tariff::TextRows& rows);
+                               const statements::TextRows& rows);
 
 // Writes the lines as the listing file `fileName` below the program folder, in
 // one go: each line in Windows-1252 ended by CR LF, an existing file of that name
@@ -50,20 +50,20 @@ Result<QString> writeProsecListing(const QString& programFolder, const QString& 
 // returns its path. A failed listing query is reported through `report` (the
 // driver's text) and the file keeps its seven header lines; a sector key that
 // cannot name a file, or a file that cannot be written, gives the error.
-Result<QString> generateProsecListing(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+Result<QString> generateProsecListing(statements::StatementRunner& runner, const data::SqlForms& forms,
                                       const QString& programFolder, const QString& article,
                                       const QString& sector,
                                       const std::function<void(const QString& message)>& report);
 
 // ---- the window's lists
 // Every sector: CLAVE, DESCRIPCION, by key.
-tariff::Statement sectorsStatement(const tariff::SqlForms& forms);
+data::Statement sectorsStatement(const data::SqlForms& forms);
 // The first sector by description: CLAVE, DESCRIPCION (at most the first row counts).
-tariff::Statement firstSectorStatement(const tariff::SqlForms& forms);
+data::Statement firstSectorStatement(const data::SqlForms& forms);
 // The description of one sector: DESCRIPCION.
-tariff::Statement sectorDescriptionStatement(const tariff::SqlForms& forms, const QString& clave);
+data::Statement sectorDescriptionStatement(const data::SqlForms& forms, const QString& clave);
 // Every publication: SYSID, FECHA (a day number), NOTA, ARCHIVO, by SYSID.
-tariff::Statement prosecPublicationsStatement(const tariff::SqlForms& forms);
+data::Statement prosecPublicationsStatement(const data::SqlForms& forms);
 
 // ---- the publication form
 // "View Record" for a view request, "Publicación" for insert and change; empty otherwise.
@@ -83,8 +83,7 @@ QString repProsecTitle(const QString& article, const QString& sector, const QStr
 
 // The rows of the report: SECTOR, the sector's DESCRIPCION, FRACCION, TASATXT, by
 // line; between the bounds (compared as text, both included) unless allLines.
-tariff::Statement repProsecStatement(const tariff::SqlForms& forms, const QString& article,
-                                     const QString& sector, bool allLines, const QString& lower,
-                                     const QString& upper);
+data::Statement repProsecStatement(const data::SqlForms& forms, const QString& article, const QString& sector,
+                                   bool allLines, const QString& lower, const QString& upper);
 
 }  // namespace orvek::measures

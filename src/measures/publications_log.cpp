@@ -21,18 +21,18 @@ std::optional<data::rules::DayRange> rangoDelMes(int year, int month) {
   return data::rules::monthRange(year, month);
 }
 
-tariff::Statement publicationYearsStatement(const tariff::SqlForms& forms) {
+data::Statement publicationYearsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT ANO FROM {sAnosBitacoraPublicacion} ORDER BY ANO,SYSID")), {}};
 }
 
-tariff::Statement monthEntriesStatement(const tariff::SqlForms& forms, const data::rules::DayRange& range) {
+data::Statement monthEntriesStatement(const data::SqlForms& forms, const data::rules::DayRange& range) {
   return {forms.render(
               QStringLiteral("SELECT FECHA,SECRETARIA,PUBLICACION FROM {sBitacora} "
                              "WHERE FECHA>=:primero AND FECHA<=:ultimo ORDER BY FECHA,SECRETARIA,SYSID")),
           {{QStringLiteral(":primero"), range.first}, {QStringLiteral(":ultimo"), range.last}}};
 }
 
-QStringList monthFileLines(int year, int month, const tariff::TextRows& entries) {
+QStringList monthFileLines(int year, int month, const statements::TextRows& entries) {
   QStringList lines{QString(),
                     QStringLiteral("         PUBLICACIONES DEL MES DE ") +
                         publicationMonthName(month).toUpper() + QStringLiteral(" DEL AÑO ") +
@@ -49,7 +49,7 @@ QStringList monthFileLines(int year, int month, const tariff::TextRows& entries)
   return lines;
 }
 
-QString generateMonthFile(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+QString generateMonthFile(statements::StatementRunner& runner, const data::SqlForms& forms,
                           const QString& programFolder, int year, int month, platform::TextLinesFile& file,
                           const std::function<void(const QString& message)>& report) {
   auto say = [&](const QString& message) {
@@ -70,7 +70,7 @@ QString generateMonthFile(tariff::StatementRunner& runner, const tariff::SqlForm
   const QStringList heading = monthFileLines(year, month, {});
   for (const QString& line : heading) add(line);
 
-  tariff::TextRows entries;
+  statements::TextRows entries;
   if (const auto range = rangoDelMes(year, month)) {
     if (auto rows = runner.run(monthEntriesStatement(forms, *range)); rows) {
       entries = std::move(*rows);

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "data/rules/publication_dates.h"
+#include "data/statement.h"
+#include "kits/statements/statement_runner.h"
 #include "platform/text_lines_file.h"
-#include "tariff/statement_runner.h"
-#include "tariff/tariff_sql.h"
 
 // The monthly publications log (VentBitacoraPublicaciones).
 namespace orvek::measures {
@@ -27,9 +27,9 @@ QString monthFileName(int year, int month);
 std::optional<data::rules::DayRange> rangoDelMes(int year, int month);
 
 // The years offered: ANO of sAnosBitacoraPublicacion, ascending.
-tariff::Statement publicationYearsStatement(const tariff::SqlForms& forms);
+data::Statement publicationYearsStatement(const data::SqlForms& forms);
 // The entries of a range of days: FECHA, SECRETARIA, PUBLICACION, by date, then ministry.
-tariff::Statement monthEntriesStatement(const tariff::SqlForms& forms, const data::rules::DayRange& range);
+data::Statement monthEntriesStatement(const data::SqlForms& forms, const data::rules::DayRange& range);
 
 // The lines of the month file, without line ends (the file's writer removes
 // trailing blanks and cuts lines at 65,520 characters): an empty line, the
@@ -37,7 +37,7 @@ tariff::Statement monthEntriesStatement(const tariff::SqlForms& forms, const dat
 // "  FECHA " + the date as "dd mmm yy" + six blanks + the ministry in capitals, an
 // empty line and "        PUBLICACION -  " + the text. Entries are rows of
 // monthEntriesStatement (FECHA as a day number).
-QStringList monthFileLines(int year, int month, const tariff::TextRows& entries);
+QStringList monthFileLines(int year, int month, const statements::TextRows& entries);
 
 // GenerarBitacoraMes without its window: the month file below the program folder
 // is deleted and written anew through `file` (the window's writer), and its path
@@ -45,7 +45,7 @@ QStringList monthFileLines(int year, int month, const tariff::TextRows& entries)
 // "Error al crear archivo: ", "Error al abrir TXT: ", one "Error al agregar en
 // TXT:" per line not added (followed by the reason and the error number), and the
 // driver's text of a failed query (the file then holds the three heading lines).
-QString generateMonthFile(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+QString generateMonthFile(statements::StatementRunner& runner, const data::SqlForms& forms,
                           const QString& programFolder, int year, int month, platform::TextLinesFile& file,
                           const std::function<void(const QString& message)>& report);
 

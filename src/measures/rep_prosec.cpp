@@ -1,16 +1,16 @@
 #include "measures/rep_prosec.h"
 
 #include "data/data_context.h"
+#include "kits/report/company_address.h"
+#include "kits/report/report_image.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/prosec.h"
-#include "output/company_address.h"
-#include "output/report_image.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
-using output::PrintContext;
-using output::ReportBand;
-using output::textStyle;
+using report::PrintContext;
+using report::ReportBand;
+using report::textStyle;
 
 namespace {
 
@@ -33,15 +33,15 @@ constexpr double kRateHeadings[] = {708, 1802, 2906, 4063, 5146, 6271, 7417};
 }  // namespace
 
 RepProsec::RepProsec(data::DataContext& context, RepProsecParameters parameters)
-    : context_(context), forms_(tariff::SqlForms::forContext(context)), parameters_(std::move(parameters)) {
-  layout_.page = output::PageSetup::letter();
+    : context_(context), forms_(data::SqlForms::forContext(context)), parameters_(std::move(parameters)) {
+  layout_.page = report::PageSetup::letter();
   layout_.page.margins = QMarginsF(kLeft, kHeaderTop, 0, 0);
   layout_.detailArea =
-      output::DetailArea{QRectF(125, 1688, 8302, 8740), output::DetailArea::Placement::Across};
+      report::DetailArea{QRectF(125, 1688, 8302, 8740), report::DetailArea::Placement::Across};
 
   ReportBand& header = layout_.header;
   header = ReportBand(kHeaderHeight);
-  header.image(QRectF(260, 313, 1615, 625), output::workingFolderImage(QStringLiteral("LogoCorvane.jpg")))
+  header.image(QRectF(260, 313, 1615, 625), report::workingFolderImage(QStringLiteral("LogoCorvane.jpg")))
       .field(
           QRectF(1781, 104, 4740, 208), [this](const PrintContext&) { return company_; }, textStyle(10, true))
       .wrappedField(
@@ -50,7 +50,7 @@ RepProsec::RepProsec(data::DataContext& context, RepProsecParameters parameters)
             return QString(address_).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
           },
           textStyle(8))
-      .image(QRectF(6823, 313, 950, 700), output::workingFolderImage(QStringLiteral("LogoOrvek.jpg")))
+      .image(QRectF(6823, 313, 950, 700), report::workingFolderImage(QStringLiteral("LogoOrvek.jpg")))
       .text(QRectF(1979, 938, 4000, 156), QStringLiteral("FRACCIONES PROSEC"), textStyle(8, true))
       .text(QRectF(219, 1094, 450, 156), QStringLiteral("Rango:"), textStyle(8))
       .field(
@@ -81,19 +81,19 @@ RepProsec::RepProsec(data::DataContext& context, RepProsecParameters parameters)
               QRectF(750, 10, 360, 170), [this](const PrintContext&) { return tasa_; }, textStyle(8));
 }
 
-void RepProsec::prepare(output::ReportRun&) {
+void RepProsec::prepare(report::ReportRun&) {
   // The data layer's messages name this report while it runs.
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
   named_ = true;
 }
 
-void RepProsec::layoutOpened(output::ReportRun& run, const output::DrivingRow& row) {
+void RepProsec::layoutOpened(report::ReportRun& run, const report::DrivingRow& row) {
   run.setCaption(QStringLiteral("Imprimiendo"));
   run.setCancelShown(false);
   company_ = row.fields.value(QStringLiteral("EMPRESA")).toString();
-  address_ = output::companyAddressBlock(row.fields);
-  tariff::SqlFileStatementRunner runner(context_);
+  address_ = report::companyAddressBlock(row.fields);
+  statements::SqlFileStatementRunner runner(context_);
   QString description;
   if (auto rows = runner.run(sectorDescriptionStatement(forms_, parameters_.sector)); rows && !rows->empty())
     description = rows->front().value(0);
@@ -101,8 +101,8 @@ void RepProsec::layoutOpened(output::ReportRun& run, const output::DrivingRow& r
                           parameters_.lower, parameters_.upper);
 }
 
-void RepProsec::body(output::ReportRun& run, const output::DrivingRow&) {
-  tariff::SqlFileStatementRunner runner(context_);
+void RepProsec::body(report::ReportRun& run, const report::DrivingRow&) {
+  statements::SqlFileStatementRunner runner(context_);
   auto rows = runner.run(repProsecStatement(forms_, parameters_.article, parameters_.sector,
                                             parameters_.allLines, parameters_.lower, parameters_.upper));
   if (!rows) {
@@ -112,8 +112,8 @@ void RepProsec::body(output::ReportRun& run, const output::DrivingRow&) {
   run.restartProgress(static_cast<qint64>(rows->size()));
   for (const QStringList& entry : *rows) {
     if (const std::optional<int> key = run.takeKey(); key && *key == Qt::Key_C) {
-      output::MessageBoxText question;
-      question.icon = output::MessageBoxText::Icon::Question;
+      report::MessageBoxText question;
+      question.icon = report::MessageBoxText::Icon::Question;
       question.title = QStringLiteral("ORVEK");
       question.text = QStringLiteral("Esta seguro que quiere cancelar las impresión?");
       question.buttons = QStringList{QStringLiteral("&Si"), QStringLiteral("&No")};

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
-#include "tariff/tariff_sql.h"
+#include "data/statement.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 
 namespace orvek::data {
 class DataContext;
@@ -27,7 +27,7 @@ struct RepProsecParameters {
 // pairs across each row of the page, under a header with the company's name and
 // address, the two logos of the working folder and the title line. Always
 // previews. Reads through the context's gSQLFile; belongs to the context's thread.
-class RepProsec : public output::Report {
+class RepProsec : public report::Report {
  public:
   // Layout measures, thousandths of an inch.
   static constexpr double kBandWidth = 1115;
@@ -36,10 +36,10 @@ class RepProsec : public output::Report {
   RepProsec(data::DataContext& context, RepProsecParameters parameters);
 
   QString procedureName() const override { return QStringLiteral("RepProsec"); }
-  const output::ReportLayout& layout() override { return layout_; }
-  void prepare(output::ReportRun& run) override;
-  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
-  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  const report::ReportLayout& layout() override { return layout_; }
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
   const QString& title() const { return title_; }
@@ -47,7 +47,7 @@ class RepProsec : public output::Report {
 
  private:
   data::DataContext& context_;
-  tariff::SqlForms forms_;
+  data::SqlForms forms_;
   RepProsecParameters parameters_;
   QString callerProcedure_;
   bool named_ = false;
@@ -56,8 +56,8 @@ class RepProsec : public output::Report {
   QString title_;    // LOC:TITULO
   QString fraccion_;
   QString tasa_;
-  output::ReportLayout layout_;
-  output::ReportBand detail_;
+  report::ReportLayout layout_;
+  report::ReportBand detail_;
 };
 
 }  // namespace orvek::measures

@@ -4,27 +4,27 @@
 
 namespace orvek::measures {
 
-tariff::Statement rulesYearsStatement(const tariff::SqlForms& forms) {
+data::Statement rulesYearsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT ANO FROM {sAnosReglasCE} ORDER BY ANO,SYSID")), {}};
 }
 
-tariff::Statement rulesOfYearStatement(const tariff::SqlForms& forms, int year) {
+data::Statement rulesOfYearStatement(const data::SqlForms& forms, int year) {
   return {forms.render(
               QStringLiteral("SELECT ARCHIVO,DESCRIPCION FROM {sApendices} WHERE ANO=:ano ORDER BY SYSID")),
           {{QStringLiteral(":ano"), year}}};
 }
 
-tariff::Statement annexesOfYearStatement(const tariff::SqlForms& forms, int year) {
+data::Statement annexesOfYearStatement(const data::SqlForms& forms, int year) {
   return {
       forms.render(QStringLiteral("SELECT DESCRIPCION FROM {sAnexo1} WHERE ANO=:ano ORDER BY CONSECUTIVO")),
       {{QStringLiteral(":ano"), year}}};
 }
 
-tariff::Statement rulesConfigurationYearStatement(const tariff::SqlForms& forms) {
+data::Statement rulesConfigurationYearStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT REGLASCEANO FROM {sConfiguracion} ORDER BY SYSID")), {}};
 }
 
-tariff::Statement serverYearStatement(const tariff::SqlForms& forms) {
+data::Statement serverYearStatement(const data::SqlForms& forms) {
   return {forms.dialect().currentYearSelect(), {}};
 }
 

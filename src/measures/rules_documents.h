@@ -4,22 +4,22 @@
 
 #include <QString>
 
+#include "data/statement.h"
 #include "measures/document_ref.h"
-#include "tariff/tariff_sql.h"
 
 // The yearly foreign-trade rules and their annexes (VentApendices2).
 namespace orvek::measures {
 
 // The years that have rules: ANO of sAnosReglasCE, ascending.
-tariff::Statement rulesYearsStatement(const tariff::SqlForms& forms);
+data::Statement rulesYearsStatement(const data::SqlForms& forms);
 // The rule documents of a year: ARCHIVO, DESCRIPCION, by primary key.
-tariff::Statement rulesOfYearStatement(const tariff::SqlForms& forms, int year);
+data::Statement rulesOfYearStatement(const data::SqlForms& forms, int year);
 // The annexes of a year: DESCRIPCION, by primary key.
-tariff::Statement annexesOfYearStatement(const tariff::SqlForms& forms, int year);
+data::Statement annexesOfYearStatement(const data::SqlForms& forms, int year);
 // REGLASCEANO of the configuration row.
-tariff::Statement rulesConfigurationYearStatement(const tariff::SqlForms& forms);
+data::Statement rulesConfigurationYearStatement(const data::SqlForms& forms);
 // The database server's current year (one row, one column).
-tariff::Statement serverYearStatement(const tariff::SqlForms& forms);
+data::Statement serverYearStatement(const data::SqlForms& forms);
 
 // The year the window opens on: the server's year when REGLASCEANO is earlier
 // than it; otherwise the fixed year 2009 (not REGLASCEANO), whether or not 2009

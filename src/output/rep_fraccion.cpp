@@ -7,8 +7,8 @@
 #include "data/sql_file.h"
 #include "data/statement.h"
 #include "data/table.h"
-#include "output/company_address.h"
-#include "output/report_image.h"
+#include "kits/report/company_address.h"
+#include "kits/report/report_image.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 
@@ -28,11 +28,11 @@ constexpr int kBodySteps = 15;
 constexpr int kTextPiece = 1500;
 const QString kSistema = QStringLiteral("Sistema");
 
-const TextStyle kPrompt = textStyle(8, true);
-const TextStyle kValue = textStyle(8);
-const TextStyle kCell = textStyle(7);
-const TextStyle kTitle = textStyle(9, true);
-const TextStyle kColumnTitle = textStyle(7, true);
+const report::TextStyle kPrompt = report::textStyle(8, true);
+const report::TextStyle kValue = report::textStyle(8);
+const report::TextStyle kCell = report::textStyle(7);
+const report::TextStyle kTitle = report::textStyle(9, true);
+const report::TextStyle kColumnTitle = report::textStyle(7, true);
 
 // Runs a statement on the context's gSQLFile; each row's columns as text.
 Result<std::vector<QStringList>> query(data::DataContext& context, const QString& pattern,
@@ -57,7 +57,7 @@ QStringList textPieces(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   QStringList pieces;
-  for (const QString& line : text.split(QLatin1Char('\n'))) pieces << bandPieces(line, kTextPiece);
+  for (const QString& line : text.split(QLatin1Char('\n'))) pieces << report::bandPieces(line, kTextPiece);
   return pieces;
 }
 
@@ -165,8 +165,8 @@ RepFraccion::RepFraccion(data::DataContext& context, qint64 sysId, QString pictu
 
 void RepFraccion::buildHeader(const QImage& logo, const QImage& picture) {
   const QSizeF room(1400, 1000);
-  ReportBand& h = layout_.header;
-  h = ReportBand(1500);
+  report::ReportBand& h = layout_.header;
+  h = report::ReportBand(1500);
   if (!logo.isNull())
     h.image(QRectF(QPointF(0, 0), QSizeF(logo.size()).scaled(room, Qt::KeepAspectRatio)), logo);
   if (!picture.isNull()) {
@@ -175,47 +175,49 @@ void RepFraccion::buildHeader(const QImage& logo, const QImage& picture) {
   }
   const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
   h.field(
-       QRectF(1500, 0, 4500, 260), [this](const PrintContext&) { return empresa_; },
-       textStyle(12, true, centre))
+       QRectF(1500, 0, 4500, 260), [this](const report::PrintContext&) { return empresa_; },
+       report::textStyle(12, true, centre))
       .wrappedField(
-          QRectF(1500, 280, 4500, 130), [this](const PrintContext&) { return domicilio_; },
-          textStyle(7, false, centre))
+          QRectF(1500, 280, 4500, 130), [this](const report::PrintContext&) { return domicilio_; },
+          report::textStyle(7, false, centre))
       .field(
           QRectF(1500, 850, 4500, 260),
-          [this](const PrintContext&) { return line_ ? clip(*line_, "FRACCIONPUNTO") : QString(); },
-          textStyle(12, true, centre))
+          [this](const report::PrintContext&) { return line_ ? clip(*line_, "FRACCIONPUNTO") : QString(); },
+          report::textStyle(12, true, centre))
       .text(QRectF(1500, 1130, 4500, 200),
             QString::fromUtf8("Ley de los Impuestos Generales de Importación y Exportación"),
-            textStyle(8, true, centre))
+            report::textStyle(8, true, centre))
       .line(QLineF(0, 1420, kWidth, 1420), 15);
 }
 
 void RepFraccion::buildLayout() {
   layout_.footer =
-      ReportBand(250)
+      report::ReportBand(250)
           .text(QRectF(5600, 0, 800, 200), QString::fromUtf8("Página:"),
-                textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
-          .pageNumber(QRectF(6450, 0, 330, 200), textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
-          .text(QRectF(6790, 0, 710, 200), QStringLiteral("/") + QString::fromUtf16(kPageOfPagesPlaceholder),
-                textStyle(8));
+                report::textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+          .pageNumber(QRectF(6450, 0, 330, 200), report::textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
+          .text(QRectF(6790, 0, 710, 200),
+                QStringLiteral("/") + QString::fromUtf16(report::kPageOfPagesPlaceholder),
+                report::textStyle(8));
 
   auto text = [this](const char* field, int places) {
-    return [this, field, places](const PrintContext&) {
+    return [this, field, places](const report::PrintContext&) {
       if (!line_) return QString();
       const QString label = QString::fromLatin1(field);
       return places < 0 ? line_->clipped(label) : line_->decimal(label).toString(places);
     };
   };
   const double left = 0, leftValue = 1800, right = 3800, rightValue = 5800;
-  auto pair = [this](double x, double valueX, double y, const QString& prompt, ReportBand::Value value) {
+  auto pair = [this](double x, double valueX, double y, const QString& prompt,
+                     report::ReportBand::Value value) {
     ratesBand_.text(QRectF(x, y, valueX - x - 50, kRow), prompt, kPrompt)
         .field(QRectF(valueX, y, 1650, kRow), std::move(value), kValue);
   };
-  ratesBand_ = ReportBand(1260).box(QRectF(0, 20, kWidth, 1220), 10);
+  ratesBand_ = report::ReportBand(1260).box(QRectF(0, 20, kWidth, 1220), 10);
   double y = 80;
   pair(left, leftValue, y, QStringLiteral("Unidad:"), text("UMABREVIACION", -1));
   pair(right, rightValue, y, QStringLiteral("Aplica Tasa IEPS:"),
-       [this](const PrintContext&) { return aplicaIeps_; });
+       [this](const report::PrintContext&) { return aplicaIeps_; });
   y += 220;
   pair(left, leftValue, y, QStringLiteral("Iva Franja:"), text("TASAIVAFRANJA", 2));
   pair(right, rightValue, y, QStringLiteral("Iva Interior:"), text("TASAIVAINTERIOR", 2));
@@ -228,70 +230,74 @@ void RepFraccion::buildLayout() {
   ratesBand_
       .field(
           QRectF(left, y, 550, kRow),
-          [this](const PrintContext&) { return arancelMixto_ ? QStringLiteral("Aplica") : QString(); },
+          [this](const report::PrintContext&) {
+            return arancelMixto_ ? QStringLiteral("Aplica") : QString();
+          },
           kPrompt)
       .field(
           QRectF(left + 560, y, 1200, kRow),
-          [this](const PrintContext&) {
+          [this](const report::PrintContext&) {
             return arancelMixto_ ? QStringLiteral("Arancel Mixto:") : QString();
           },
           kPrompt);
   pair(right, rightValue, y, QStringLiteral("Tasa AE:"), text("TASAMIXTA", 6));
 
-  informationHeading_ = ReportBand(kRow + 160)
+  informationHeading_ = report::ReportBand(kRow + 160)
                             .field(
                                 QRectF(0, 100, kWidth, kRow + 20),
-                                [this](const PrintContext&) { return informationTitle_; }, kTitle);
-  auto piece = [this](const PrintContext&) { return piece_; };
-  placeText_ = ReportBand(kRow + 20).wrappedField(QRectF(0, 10, kWidth, kRow), piece, textStyle(8, true));
-  plainText_ = ReportBand(kRow).wrappedField(QRectF(0, 0, kWidth, kRow), piece, kValue);
-  indentedText_ =
-      ReportBand(kRow - 20).wrappedField(QRectF(kIndent, 0, kWidth - kIndent, kRow - 20), piece, kCell);
+                                [this](const report::PrintContext&) { return informationTitle_; }, kTitle);
+  auto piece = [this](const report::PrintContext&) { return piece_; };
+  placeText_ = report::ReportBand(kRow + 20).wrappedField(QRectF(0, 10, kWidth, kRow), piece,
+                                                          report::textStyle(8, true));
+  plainText_ = report::ReportBand(kRow).wrappedField(QRectF(0, 0, kWidth, kRow), piece, kValue);
+  indentedText_ = report::ReportBand(kRow - 20).wrappedField(QRectF(kIndent, 0, kWidth - kIndent, kRow - 20),
+                                                             piece, kCell);
   observationsHeading_ =
-      ReportBand(kRow + 160)
+      report::ReportBand(kRow + 160)
           .text(QRectF(0, 100, kWidth, kRow + 20), QStringLiteral("-- OBSERVACIONES"), kTitle);
   updateDateBand_ =
-      ReportBand(kRow + 260)
+      report::ReportBand(kRow + 260)
           .text(QRectF(0, 150, 3600, kRow), QStringLiteral("FECHA DE ACTUALIZACION DEL SISTEMA:"), kPrompt)
           .field(
-              QRectF(3700, 150, 2000, kRow), [this](const PrintContext&) { return updateDate_; }, kValue);
+              QRectF(3700, 150, 2000, kRow), [this](const report::PrintContext&) { return updateDate_; },
+              kValue);
 }
 
 void RepFraccion::buildSections() {
   for (const SectionSpec& spec : sectionSpecs()) {
     if (spec.title) {
-      ReportBand heading(spec.titles.empty() ? kRow + 160 : 2 * kRow + 190);
+      report::ReportBand heading(spec.titles.empty() ? kRow + 160 : 2 * kRow + 190);
       heading.text(QRectF(0, 100, kWidth, kRow + 20), QString::fromUtf8(spec.title), kTitle);
       for (const ColumnTitle& t : spec.titles)
         heading.text(QRectF(t.x, kRow + 150, kWidth - t.x, kRow), QString::fromUtf8(t.text), kColumnTitle);
       bands_[spec.heading] = std::move(heading);
     }
-    ReportBand row(spec.cells.empty() ? 0 : kRow);
+    report::ReportBand row(spec.cells.empty() ? 0 : kRow);
     for (size_t i = 0; i < spec.cells.size(); ++i) {
       const Cell& c = spec.cells[i];
       row.wrappedField(
           QRectF(c.x, 0, c.width, kRow - 20),
-          [this, i](const PrintContext&) { return cells_.value(static_cast<qsizetype>(i)); }, kCell);
+          [this, i](const report::PrintContext&) { return cells_.value(static_cast<qsizetype>(i)); }, kCell);
     }
     bands_[spec.row] = std::move(row);
   }
 }
 
-void RepFraccion::prepare(ReportRun&) {
+void RepFraccion::prepare(report::ReportRun&) {
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
   named_ = true;
 }
 
-void RepFraccion::layoutOpened(ReportRun& run, const DrivingRow& row) {
+void RepFraccion::layoutOpened(report::ReportRun& run, const report::DrivingRow& row) {
   run.setCaption(QString::fromUtf8("Buscando Información"));
   empresa_ = row.fields.value(QStringLiteral("EMPRESA")).toString();
-  domicilio_ = companyAddressBlock(row.fields);
+  domicilio_ = report::companyAddressBlock(row.fields);
   const int lastUpdate = row.fields.value(QStringLiteral("FECHAULTIMAACT")).toInt();
   updateDate_ = platform::formatDate(lastUpdate, platform::DatePicture::DayMonthAbbrYear2);
 }
 
-bool RepFraccion::readLine(ReportRun& run) {
+bool RepFraccion::readLine(report::ReportRun& run) {
   data::Table& t = context_.table(QStringLiteral("sFracciones"));
   data::BorrowedTable borrowed(t);
   t.clear();
@@ -307,7 +313,7 @@ bool RepFraccion::readLine(ReportRun& run) {
   return true;
 }
 
-QImage RepFraccion::readLogo(ReportRun& run) {
+QImage RepFraccion::readLogo(report::ReportRun& run) {
   const auto rows =
       query(context_,
             QStringLiteral("SELECT RUTAIMAGEN FROM {sConfiguracionCotizador} WHERE RUTAIMAGEN <> '' "
@@ -319,12 +325,12 @@ QImage RepFraccion::readLogo(ReportRun& run) {
   }
   for (const QStringList& r : *rows) {
     if (platform::clipped(r.value(0)).isEmpty()) continue;
-    return loadReportPicture(pictureFileFromData(r.value(0), programFolder_));
+    return report::loadReportPicture(report::pictureFileFromData(r.value(0), programFolder_));
   }
   return {};
 }
 
-QString RepFraccion::readHeading(ReportRun& run, const QString& headingCode) {
+QString RepFraccion::readHeading(report::ReportRun& run, const QString& headingCode) {
   const auto rows = query(context_,
                           QStringLiteral("SELECT DESCRIPCION FROM {sFracciones} WHERE FRACCION = :partida "
                                          "ORDER BY SYSID"),
@@ -336,7 +342,7 @@ QString RepFraccion::readHeading(ReportRun& run, const QString& headingCode) {
   return rows->empty() ? QString() : platform::clipped(rows->front().value(0));
 }
 
-std::vector<FraccionPlace::Subheading> RepFraccion::readSubheadings(ReportRun& run,
+std::vector<FraccionPlace::Subheading> RepFraccion::readSubheadings(report::ReportRun& run,
                                                                     const QString& subheadingCode) {
   std::vector<FraccionPlace::Subheading> subheadings;
   const auto rows =
@@ -353,7 +359,7 @@ std::vector<FraccionPlace::Subheading> RepFraccion::readSubheadings(ReportRun& r
   return subheadings;
 }
 
-void RepFraccion::readPlace(ReportRun& run) {
+void RepFraccion::readPlace(report::ReportRun& run) {
   FraccionPlace place;
   place.fraccion = code_;
   place.fraccionPunto = clip(*line_, "FRACCIONPUNTO");
@@ -381,7 +387,8 @@ void RepFraccion::readPlace(ReportRun& run) {
   leyenda_ = fraccionPlaceText(place);
 }
 
-std::optional<std::vector<InformationRow>> RepFraccion::readInformation(ReportRun& run, int operation) {
+std::optional<std::vector<InformationRow>> RepFraccion::readInformation(report::ReportRun& run,
+                                                                        int operation) {
   std::vector<InformationRow> rows;
   const bool observations = operation == kObservationsOperation;
   const QString columns =
@@ -463,7 +470,7 @@ QString RepFraccion::annexDescription(const QString& anexo) {
   return platform::clipped(rows->front().value(0));
 }
 
-bool RepFraccion::readSections(ReportRun& run, FraccionShape& shape) {
+bool RepFraccion::readSections(report::ReportRun& run, FraccionShape& shape) {
   const QString fraccion = QStringLiteral("FRACCION");
   auto section = [this](S kind) -> std::vector<PrintRow>& { return rows_[kind]; };
 
@@ -579,7 +586,7 @@ bool RepFraccion::readSections(ReportRun& run, FraccionShape& shape) {
   return run.step();
 }
 
-void RepFraccion::body(ReportRun& run, const DrivingRow&) {
+void RepFraccion::body(report::ReportRun& run, const report::DrivingRow&) {
   run.setCaption(QStringLiteral("Generando Reporte"));
   run.restartProgress(kBodySteps);
   rows_.clear();
@@ -590,7 +597,7 @@ void RepFraccion::body(ReportRun& run, const DrivingRow&) {
   arancelMixto_ = line_->clipped(QStringLiteral("ARANCELMIXTO")) == QLatin1String("S");
 
   const QImage logo = readLogo(run);
-  buildHeader(logo, loadReportPicture(picture_));
+  buildHeader(logo, report::loadReportPicture(picture_));
   readPlace(run);
   if (!run.step()) return;  // logo and place
   if (!run.step()) return;  // heading
@@ -611,7 +618,7 @@ void RepFraccion::body(ReportRun& run, const DrivingRow&) {
   for (const FraccionBand& band : fraccionBands(shape)) printBand(run, band);
 }
 
-void RepFraccion::printBand(ReportRun& run, const FraccionBand& band) {
+void RepFraccion::printBand(report::ReportRun& run, const FraccionBand& band) {
   switch (band.section) {
     case S::Place:
       printText(run, leyenda_, placeText_);
@@ -647,14 +654,14 @@ void RepFraccion::printBand(ReportRun& run, const FraccionBand& band) {
     printRow(run, found->second, rows[static_cast<size_t>(band.row)]);
 }
 
-void RepFraccion::printRow(ReportRun& run, const ReportBand& band, const PrintRow& row) {
+void RepFraccion::printRow(report::ReportRun& run, const report::ReportBand& band, const PrintRow& row) {
   cells_ = row.cells;
   if (!row.cells.isEmpty()) run.print(band);
   for (const QString& block : row.blocks)
     if (!block.trimmed().isEmpty()) printText(run, block, indentedText_);
 }
 
-void RepFraccion::printText(ReportRun& run, const QString& text, const ReportBand& band) {
+void RepFraccion::printText(report::ReportRun& run, const QString& text, const report::ReportBand& band) {
   for (const QString& p : textPieces(text)) {
     piece_ = p;
     run.print(band);

@@ -9,9 +9,9 @@
 #include <QStringList>
 
 #include "data/record.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/rep_fraccion_texts.h"
-#include "output/report_layout.h"
-#include "output/report_run.h"
 
 namespace orvek::data {
 class DataContext;
@@ -31,7 +31,7 @@ namespace orvek::output {
 // or to a PDF file. The line is the sFracciones row with SYSID `sysId`; the
 // caller's record buffers of the tables it reads are left as they were.
 // Every value reaches SQL bound. Belongs to the context's thread.
-class RepFraccion : public Report {
+class RepFraccion : public report::Report {
  public:
   // `picture`: the full path of the goods' picture the caller shows (may be
   // empty); drawn only when it is an ordinary picture file of at most 64 MB.
@@ -39,11 +39,11 @@ class RepFraccion : public Report {
   RepFraccion(data::DataContext& context, qint64 sysId, QString picture, QString programFolder);
 
   QString procedureName() const override { return QStringLiteral("RepFraccion"); }
-  const ReportLayout& layout() override { return layout_; }
+  const report::ReportLayout& layout() override { return layout_; }
   bool writesPdf() const override { return true; }
-  void prepare(ReportRun& run) override;
-  void layoutOpened(ReportRun& run, const DrivingRow& row) override;
-  void body(ReportRun& run, const DrivingRow& row) override;
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
  private:
@@ -59,13 +59,14 @@ class RepFraccion : public Report {
   void buildSections();
 
   // Reading, one step of the body each; false when the line is not there.
-  bool readLine(ReportRun& run);
-  QImage readLogo(ReportRun& run);
-  void readPlace(ReportRun& run);
-  QString readHeading(ReportRun& run, const QString& headingCode);
-  std::vector<FraccionPlace::Subheading> readSubheadings(ReportRun& run, const QString& subheadingCode);
+  bool readLine(report::ReportRun& run);
+  QImage readLogo(report::ReportRun& run);
+  void readPlace(report::ReportRun& run);
+  QString readHeading(report::ReportRun& run, const QString& headingCode);
+  std::vector<FraccionPlace::Subheading> readSubheadings(report::ReportRun& run,
+                                                         const QString& subheadingCode);
   // The rows of one kind of operation; nothing when the read failed (shown).
-  std::optional<std::vector<InformationRow>> readInformation(ReportRun& run, int operation);
+  std::optional<std::vector<InformationRow>> readInformation(report::ReportRun& run, int operation);
   // The rows of the line in the order of `key` (its first component is the
   // line field `field`), read forward from the line's first row.
   std::vector<data::Record> lineRows(const QString& table, const QString& key, const QString& field);
@@ -74,13 +75,13 @@ class RepFraccion : public Report {
   QString unitAbbreviation(const QString& claveUm);
   QString annexDescription(const QString& anexo);
   // Reads every section into rows_ and the shape; false when the run stopped.
-  bool readSections(ReportRun& run, FraccionShape& shape);
+  bool readSections(report::ReportRun& run, FraccionShape& shape);
 
-  void printBand(ReportRun& run, const FraccionBand& band);
+  void printBand(report::ReportRun& run, const FraccionBand& band);
   // Prints a long text line by line (pieces of a long line break at blanks)
   // through `band`, whose value is piece_.
-  void printText(ReportRun& run, const QString& text, const ReportBand& band);
-  void printRow(ReportRun& run, const ReportBand& band, const PrintRow& row);
+  void printText(report::ReportRun& run, const QString& text, const report::ReportBand& band);
+  void printRow(report::ReportRun& run, const report::ReportBand& band, const PrintRow& row);
 
   data::DataContext& context_;
   qint64 sysId_;
@@ -102,18 +103,18 @@ class RepFraccion : public Report {
   std::map<FraccionSection, std::vector<PrintRow>> rows_;
   std::map<QString, QString> countries_;
 
-  ReportLayout layout_;
-  ReportBand ratesBand_;
-  ReportBand informationHeading_;
+  report::ReportLayout layout_;
+  report::ReportBand ratesBand_;
+  report::ReportBand informationHeading_;
   QString informationTitle_;
-  ReportBand placeText_;
-  ReportBand plainText_;
-  ReportBand indentedText_;
+  report::ReportBand placeText_;
+  report::ReportBand plainText_;
+  report::ReportBand indentedText_;
   QString piece_;
-  ReportBand observationsHeading_;
-  ReportBand updateDateBand_;
-  std::map<FraccionSection, ReportBand> bands_;  // section headings and row bands
-  QStringList cells_;                            // of the row being printed
+  report::ReportBand observationsHeading_;
+  report::ReportBand updateDateBand_;
+  std::map<FraccionSection, report::ReportBand> bands_;  // section headings and row bands
+  QStringList cells_;                                    // of the row being printed
 };
 
 }  // namespace orvek::output

@@ -3,7 +3,7 @@
 #include "data/data_context.h"
 #include "data/rules/catalogue_rules.h"
 #include "data/table.h"
-#include "output/report_image.h"
+#include "kits/report/report_image.h"
 #include "output/worksheet_checks.h"
 #include "output/worksheet_store.h"
 #include "platform/clip.h"
@@ -21,50 +21,56 @@ RepHojaTrabajo::RepHojaTrabajo(data::DataContext& context, QString folio, QStrin
     : context_(context), folio_(std::move(folio)), programFolder_(std::move(programFolder)) {
   // Letter paper, bands 500 in from the left edge (thousandths of an inch).
   buildHeader(QImage());
-  separator_ = ReportBand(120).line(QLineF(0, 60, 7500, 60), 10);
-  line_ =
-      ReportBand(260)
-          .text(QRectF(0, 30, 800, 200), QStringLiteral("Detalle:"), textStyle(9, true))
-          .field(
-              QRectF(850, 30, 900, 200), [this](const PrintContext&) { return linea_; }, textStyle(9))
-          .text(QRectF(2000, 30, 1000, 200), QStringLiteral("Fracción:"), textStyle(9, true))
-          .field(
-              QRectF(3050, 30, 1500, 200), [this](const PrintContext&) { return fraccion_; }, textStyle(9));
-  description_ = ReportBand(260)
-                     .text(QRectF(0, 30, 1300, 200), QStringLiteral("Descripción:"), textStyle(9, true))
-                     .wrappedField(
-                         QRectF(1350, 30, 6150, 200), [this](const PrintContext&) { return descripcion_; },
-                         textStyle(9));
-  restrictions_ = ReportBand(260).text(QRectF(0, 30, 3500, 200),
-                                       QStringLiteral("Restricciones y Regulaciones:"), textStyle(9, true));
-  legendBand_ = ReportBand(230).wrappedField(
-      QRectF(300, 15, 7200, 200), [this](const PrintContext&) { return legend_; }, textStyle(8));
-  observationsBand_ =
-      ReportBand(260)
-          .text(QRectF(0, 30, 1500, 200), QStringLiteral("Observaciones:"), textStyle(9, true))
+  separator_ = report::ReportBand(120).line(QLineF(0, 60, 7500, 60), 10);
+  line_ = report::ReportBand(260)
+              .text(QRectF(0, 30, 800, 200), QStringLiteral("Detalle:"), report::textStyle(9, true))
+              .field(
+                  QRectF(850, 30, 900, 200), [this](const report::PrintContext&) { return linea_; },
+                  report::textStyle(9))
+              .text(QRectF(2000, 30, 1000, 200), QStringLiteral("Fracción:"), report::textStyle(9, true))
+              .field(
+                  QRectF(3050, 30, 1500, 200), [this](const report::PrintContext&) { return fraccion_; },
+                  report::textStyle(9));
+  description_ =
+      report::ReportBand(260)
+          .text(QRectF(0, 30, 1300, 200), QStringLiteral("Descripción:"), report::textStyle(9, true))
           .wrappedField(
-              QRectF(1550, 30, 5950, 200), [this](const PrintContext&) { return observaciones_; },
-              textStyle(9));
+              QRectF(1350, 30, 6150, 200), [this](const report::PrintContext&) { return descripcion_; },
+              report::textStyle(9));
+  restrictions_ = report::ReportBand(260).text(
+      QRectF(0, 30, 3500, 200), QStringLiteral("Restricciones y Regulaciones:"), report::textStyle(9, true));
+  legendBand_ = report::ReportBand(230).wrappedField(
+      QRectF(300, 15, 7200, 200), [this](const report::PrintContext&) { return legend_; },
+      report::textStyle(8));
+  observationsBand_ =
+      report::ReportBand(260)
+          .text(QRectF(0, 30, 1500, 200), QStringLiteral("Observaciones:"), report::textStyle(9, true))
+          .wrappedField(
+              QRectF(1550, 30, 5950, 200), [this](const report::PrintContext&) { return observaciones_; },
+              report::textStyle(9));
 }
 
 void RepHojaTrabajo::buildHeader(const QImage& logo) {
-  ReportBand header(1500);
+  report::ReportBand header(1500);
   if (!logo.isNull()) header.image(QRectF(0, 0, 1200, 900), logo);
-  header.text(QRectF(1400, 0, 6100, 300), kProductTitleLine, textStyle(11, true))
-      .text(QRectF(1400, 450, 2000, 220), QStringLiteral("HOJA DE TRABAJO:"), textStyle(9, true))
+  header.text(QRectF(1400, 0, 6100, 300), kProductTitleLine, report::textStyle(11, true))
+      .text(QRectF(1400, 450, 2000, 220), QStringLiteral("HOJA DE TRABAJO:"), report::textStyle(9, true))
       .field(
-          QRectF(3450, 450, 4050, 220), [this](const PrintContext&) { return sheet_.folio; }, textStyle(9))
-      .text(QRectF(1400, 700, 2000, 220), QStringLiteral("NOMBRE EMPRESA:"), textStyle(9, true))
+          QRectF(3450, 450, 4050, 220), [this](const report::PrintContext&) { return sheet_.folio; },
+          report::textStyle(9))
+      .text(QRectF(1400, 700, 2000, 220), QStringLiteral("NOMBRE EMPRESA:"), report::textStyle(9, true))
       .field(
-          QRectF(3450, 700, 4050, 220), [this](const PrintContext&) { return companyName_; }, textStyle(9))
-      .text(QRectF(1400, 950, 2000, 220), QStringLiteral("Fecha:"), textStyle(9, true))
+          QRectF(3450, 700, 4050, 220), [this](const report::PrintContext&) { return companyName_; },
+          report::textStyle(9))
+      .text(QRectF(1400, 950, 2000, 220), QStringLiteral("Fecha:"), report::textStyle(9, true))
       .field(
-          QRectF(3450, 950, 4050, 220), [this](const PrintContext&) { return fecha_; }, textStyle(9))
+          QRectF(3450, 950, 4050, 220), [this](const report::PrintContext&) { return fecha_; },
+          report::textStyle(9))
       .line(QLineF(0, 1350, 7500, 1350), 15);
   layout_.header = header;
 }
 
-void RepHojaTrabajo::prepare(ReportRun& run) {
+void RepHojaTrabajo::prepare(report::ReportRun& run) {
   // The data layer's messages name this report while it runs.
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
@@ -88,13 +94,13 @@ QImage RepHojaTrabajo::readLogo() {
   if (!t.open()) return {};
   QImage logo;
   if (t.setOrder(QStringLiteral("SCOT:PKID")) && t.tryNext())
-    logo =
-        loadReportPicture(pictureFileFromData(t.record().text(QStringLiteral("RUTAIMAGEN")), programFolder_));
+    logo = report::loadReportPicture(
+        report::pictureFileFromData(t.record().text(QStringLiteral("RUTAIMAGEN")), programFolder_));
   t.close();
   return logo;
 }
 
-QString RepHojaTrabajo::readDescription(ReportRun& run, const QString& fraccion) {
+QString RepHojaTrabajo::readDescription(report::ReportRun& run, const QString& fraccion) {
   data::Table& t = context_.table(QStringLiteral("sFracciones"));
   if (!t.open()) {
     run.showMessage(QStringLiteral("Error en fraccion "));  // the data layer has said why
@@ -124,7 +130,7 @@ QString RepHojaTrabajo::readObservations(int linea) {
   return observations;
 }
 
-void RepHojaTrabajo::body(ReportRun& run, const DrivingRow&) {
+void RepHojaTrabajo::body(report::ReportRun& run, const report::DrivingRow&) {
   buildHeader(readLogo());
   auto lines = worksheetLines(context_, sheet_.folio);
   if (!lines) {

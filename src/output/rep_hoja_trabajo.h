@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/worksheet_export.h"
 
 namespace orvek::data {
@@ -26,22 +26,22 @@ inline const QString kProductTitleLine =
 // of the first sConfiguracionCotizador row), title line, folio, company name
 // and the sheet's date. Always previews. Reads through the context's gSQLFile
 // and tables; belongs to the context's thread.
-class RepHojaTrabajo : public Report {
+class RepHojaTrabajo : public report::Report {
  public:
   static constexpr int kLegendLength = 300;
 
   RepHojaTrabajo(data::DataContext& context, QString folio, QString programFolder);
 
   QString procedureName() const override { return QStringLiteral("RepHojaTrabajo"); }
-  const ReportLayout& layout() override { return layout_; }
-  void prepare(ReportRun& run) override;
-  void body(ReportRun& run, const DrivingRow& row) override;
+  const report::ReportLayout& layout() override { return layout_; }
+  void prepare(report::ReportRun& run) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
  private:
   void buildHeader(const QImage& logo);
   QImage readLogo();
-  QString readDescription(ReportRun& run, const QString& fraccion);
+  QString readDescription(report::ReportRun& run, const QString& fraccion);
   QString readObservations(int linea);
 
   data::DataContext& context_;
@@ -58,13 +58,13 @@ class RepHojaTrabajo : public Report {
   QString descripcion_;
   QString legend_;
   QString observaciones_;
-  ReportLayout layout_;
-  ReportBand separator_;
-  ReportBand line_;
-  ReportBand description_;
-  ReportBand restrictions_;
-  ReportBand legendBand_;
-  ReportBand observationsBand_;
+  report::ReportLayout layout_;
+  report::ReportBand separator_;
+  report::ReportBand line_;
+  report::ReportBand description_;
+  report::ReportBand restrictions_;
+  report::ReportBand legendBand_;
+  report::ReportBand observationsBand_;
 };
 
 }  // namespace orvek::output

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "output/tarifa_statements.h"
 
 namespace orvek::data {
@@ -19,15 +19,15 @@ namespace orvek::output {
 // step per row, under the title "Tarifa Arancelaria Mexicana" with today's date,
 // the date of the last data update and "Página" numbers. Always previews.
 // Reads through the context's gSQLFile; belongs to the context's thread.
-class RepTarifaArancelaria : public Report {
+class RepTarifaArancelaria : public report::Report {
  public:
   RepTarifaArancelaria(data::DataContext& context, TarifaRange range, QDate today = QDate::currentDate());
 
   QString procedureName() const override { return QStringLiteral("RepTarifaArancelaria"); }
-  const ReportLayout& layout() override { return layout_; }
-  void prepare(ReportRun& run) override;
-  void layoutOpened(ReportRun& run, const DrivingRow& row) override;
-  void body(ReportRun& run, const DrivingRow& row) override;
+  const report::ReportLayout& layout() override { return layout_; }
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
  private:
@@ -40,8 +40,8 @@ class RepTarifaArancelaria : public Report {
   QString lastActDate_;
   // SFRACC:FRACCIONPUNTO, DESCRIPCION, UMABREVIACION, ADVIMPOTXT, ADVEXPOTXT, DOF of the row printed.
   QString fields_[6];
-  ReportLayout layout_;
-  ReportBand detail_;
+  report::ReportLayout layout_;
+  report::ReportBand detail_;
 };
 
 }  // namespace orvek::output

@@ -9,8 +9,8 @@
 #include "data/table.h"
 #include "data/text_file_table.h"
 #include "data/transaction.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::quotation {
 
@@ -40,13 +40,13 @@ QVariant decimalValue(const QString& field, const Decimal& value) {
 }
 
 // The defaults rows of a company key.
-Result<long long> defaultsCount(tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+Result<long long> defaultsCount(statements::StatementRunner& runner, const data::SqlForms& forms,
                                 const QString& key) {
   auto rows = runner.run({forms.render(QStringLiteral(
                               "select count(*) from {sConfiguracionCotizador} where clave_empresa=:clave")),
                           {{QStringLiteral(":clave"), key}}});
   if (!rows) return rows.error();
-  return tariff::firstNumber(*rows);
+  return statements::firstNumber(*rows);
 }
 
 std::vector<std::pair<QString, QVariant>> defaultsBinds(const QString& key, const CompanyDefaults& d) {
@@ -61,7 +61,7 @@ std::vector<std::pair<QString, QVariant>> defaultsBinds(const QString& key, cons
 
 // Adds the defaults row of `key` with the next ID, read under the dialect's
 // numbering lock inside the caller's transaction.
-QString insertDefaults(DataContext& context, tariff::StatementRunner& runner, const tariff::SqlForms& forms,
+QString insertDefaults(DataContext& context, statements::StatementRunner& runner, const data::SqlForms& forms,
                        const QString& key, const CompanyDefaults& d) {
   const QString countFailure = QStringLiteral("Error al obtener la cuenta de las cotizaciones.Error: ");
   const QString lock = context.dialect().autoNumberLock(context.sqlTableName(kDefaults));
@@ -73,7 +73,7 @@ QString insertDefaults(DataContext& context, tariff::StatementRunner& runner, co
       runner.run({forms.render(QStringLiteral("select max(id)+1 from {sConfiguracionCotizador}")), {}});
   if (!next) return countFailure + next.error().text();
   auto binds = defaultsBinds(key, d);
-  binds.push_back({QStringLiteral(":id"), static_cast<int>(tariff::firstNumber(*next))});
+  binds.push_back({QStringLiteral(":id"), static_cast<int>(statements::firstNumber(*next))});
   auto added =
       runner.run({forms.render(QStringLiteral(
                       "insert into {sConfiguracionCotizador} "
@@ -109,8 +109,8 @@ std::optional<CompanyDefaults> loadCompanyDefaults(DataContext& context, const Q
 CompanySave saveCompany(DataContext& context, data::Table& companies, const CompanyDefaults& defaults,
                         bool insert, const QString& oldKey) {
   const QString key = companies.clipped(QStringLiteral("CLAVE_EMPRESA"));
-  const tariff::SqlForms forms = tariff::SqlForms::forContext(context);
-  tariff::SqlFileStatementRunner runner(context);
+  const data::SqlForms forms = data::SqlForms::forContext(context);
+  statements::SqlFileStatementRunner runner(context);
   data::Transaction tx(context);
   if (!tx.active()) return {false, tx.beginStatus().error().text()};
 

@@ -2,26 +2,26 @@
 
 namespace orvek::quotation {
 
-using tariff::Statement;
+using data::Statement;
 
-Statement fromUnitsStatement(const tariff::SqlForms& forms) {
+Statement fromUnitsStatement(const data::SqlForms& forms) {
   return {forms.render(QStringLiteral("SELECT DISTINCT PARAMETRO1 FROM {sConversiones} ORDER BY PARAMETRO1")),
           {}};
 }
 
-Statement toUnitsStatement(const tariff::SqlForms& forms, const QString& fromUnit) {
+Statement toUnitsStatement(const data::SqlForms& forms, const QString& fromUnit) {
   return {forms.render(QStringLiteral("SELECT PARAMETRO2 FROM {sConversiones} WHERE PARAMETRO1 = :desde")),
           {{QStringLiteral(":desde"), fromUnit}}};
 }
 
-Statement conversionFactorStatement(const tariff::SqlForms& forms, const QString& fromUnit,
+Statement conversionFactorStatement(const data::SqlForms& forms, const QString& fromUnit,
                                     const QString& toUnit) {
   return {forms.render(QStringLiteral("SELECT CONVERSION, EXPONENTE FROM {sConversiones} "
                                       "WHERE PARAMETRO1 = :desde AND PARAMETRO2 = :hacia")),
           {{QStringLiteral(":desde"), fromUnit}, {QStringLiteral(":hacia"), toUnit}}};
 }
 
-QStringList unitNames(const tariff::TextRows& rows) {
+QStringList unitNames(const statements::TextRows& rows) {
   QStringList names;
   for (const QStringList& row : rows) {
     const QString name = row.value(0);
@@ -30,7 +30,7 @@ QStringList unitNames(const tariff::TextRows& rows) {
   return names;
 }
 
-std::optional<ConversionFactor> conversionFactor(const tariff::TextRows& rows) {
+std::optional<ConversionFactor> conversionFactor(const statements::TextRows& rows) {
   if (rows.empty()) return std::nullopt;
   const QStringList& row = rows.front();
   ConversionFactor f;

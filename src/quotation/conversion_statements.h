@@ -5,24 +5,24 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/statement.h"
+#include "kits/statements/statement_runner.h"
 #include "quotation/unit_conversion.h"
-#include "tariff/statement_runner.h"
-#include "tariff/tariff_sql.h"
 
 // The unit converter's statements over sConversiones, as values.
 namespace orvek::quotation {
 
 // Every from-unit (PARAMETRO1) once, in alphabetical order.
-tariff::Statement fromUnitsStatement(const tariff::SqlForms& forms);
+data::Statement fromUnitsStatement(const data::SqlForms& forms);
 // The to-units (PARAMETRO2) of a from-unit, in the order the server returns them.
-tariff::Statement toUnitsStatement(const tariff::SqlForms& forms, const QString& fromUnit);
+data::Statement toUnitsStatement(const data::SqlForms& forms, const QString& fromUnit);
 // CONVERSION and EXPONENTE of a pair of units.
-tariff::Statement conversionFactorStatement(const tariff::SqlForms& forms, const QString& fromUnit,
-                                            const QString& toUnit);
+data::Statement conversionFactorStatement(const data::SqlForms& forms, const QString& fromUnit,
+                                          const QString& toUnit);
 
 // The first column of each row, each text once, in the order read.
-QStringList unitNames(const tariff::TextRows& rows);
+QStringList unitNames(const statements::TextRows& rows);
 // The pair's factor from the first row; nullopt when there is no row.
-std::optional<ConversionFactor> conversionFactor(const tariff::TextRows& rows);
+std::optional<ConversionFactor> conversionFactor(const statements::TextRows& rows);
 
 }  // namespace orvek::quotation

@@ -8,7 +8,7 @@
 
 namespace orvek::quotation {
 
-using tariff::ColumnDef;
+using statements::ColumnDef;
 using C = QuotationColumn;
 
 namespace {
@@ -53,14 +53,14 @@ const std::vector<ColumnDef>& quotationColumns() {
   return columns;
 }
 
-tariff::Statement quotationListStatement(const tariff::SqlForms& forms) {
-  tariff::QueryParts parts;
+data::Statement quotationListStatement(const data::SqlForms& forms) {
+  data::QueryParts parts;
   for (const ColumnDef& c : quotationColumns()) parts.columns << c.expression;
   parts.from = QStringLiteral("{sCotizaciones}");
   return parts.statement(forms);
 }
 
-tariff::TextRows quotationListRows(tariff::TextRows read) {
+statements::TextRows quotationListRows(statements::TextRows read) {
   std::stable_sort(read.begin(), read.end(), [](const QStringList& a, const QStringList& b) {
     return at(a, C::NumCotizacion).compare(at(b, C::NumCotizacion), Qt::CaseInsensitive) > 0;
   });
@@ -77,7 +77,7 @@ tariff::TextRows quotationListRows(tariff::TextRows read) {
   return read;
 }
 
-int locateQuotation(const tariff::TextRows& rows, const QString& typed) {
+int locateQuotation(const statements::TextRows& rows, const QString& typed) {
   if (rows.empty()) return -1;
   const QString key = typed.trimmed();
   const int count = static_cast<int>(rows.size());

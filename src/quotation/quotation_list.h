@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
-#include "tariff/tariff_sql.h"
+#include "data/statement.h"
+#include "kits/statements/column_def.h"
+#include "kits/statements/statement_runner.h"
 
 // The quotation list of the quotation window (VentCotizador): every quotation
 // of every company, newest first, read by one statement; the locator on its
@@ -45,23 +46,23 @@ enum class QuotationColumn {
 
 // Heading, select-list expression, hidden and decimal places of each column,
 // indexed by QuotationColumn.
-const std::vector<tariff::ColumnDef>& quotationColumns();
+const std::vector<statements::ColumnDef>& quotationColumns();
 
 // Every sCotizaciones row with the columns above.
-tariff::Statement quotationListStatement(const tariff::SqlForms& forms);
+data::Statement quotationListStatement(const data::SqlForms& forms);
 
 // The rows as the list shows them: newest first (quotation numbers in
 // descending order, letters compared without regard to case, the stable
 // order of equal numbers kept); "Fecha" as "dd mmm yy" from its day number;
 // the visible rates and amounts with the places of their column.
-tariff::TextRows quotationListRows(tariff::TextRows read);
+statements::TextRows quotationListRows(statements::TextRows read);
 
 // The locator on the descending numbers: the first row (the newest) whose
 // number starts with `typed`, or else the row where `typed` would sort (the
 // first whose number sorts before it); the last row when every number sorts
 // after it; -1 for an empty list. Letters are compared without regard to case
 // and surrounding blanks of `typed` are ignored.
-int locateQuotation(const tariff::TextRows& rows, const QString& typed);
+int locateQuotation(const statements::TextRows& rows, const QString& typed);
 
 // The summary of one list row ("INFORMACION:"), every amount with 2 decimals.
 struct QuotationSummary {

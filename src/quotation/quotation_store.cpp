@@ -8,10 +8,10 @@
 #include "data/rules/quotation_rules.h"
 #include "data/schema/quotation_fields.h"
 #include "data/sql_file.h"
+#include "data/statement.h"
 #include "data/table.h"
 #include "data/transaction.h"
 #include "platform/clip.h"
-#include "tariff/tariff_sql.h"
 
 namespace orvek::quotation {
 
@@ -28,7 +28,7 @@ using Binds = std::vector<std::pair<QString, QVariant>>;
 // Runs `pattern` ({label} = a table of the dictionary) on the context's
 // gSQLFile; the rows come back in C1, C2, ...
 Result<std::vector<QStringList>> query(DataContext& context, const QString& pattern, const Binds& binds) {
-  return data::sqlFileRows(context, tariff::SqlForms::forContext(context).render(pattern), binds);
+  return data::sqlFileRows(context, data::SqlForms::forContext(context).render(pattern), binds);
 }
 
 Status run(DataContext& context, const QString& pattern, const Binds& binds) {
@@ -350,7 +350,7 @@ Result<Recalculation> recalculate(DataContext& context, Record& header) {
       SqlFile& file = context.sqlFile();
       if (!file.isOpen() && !file.open()) return Error{QString(), QStringLiteral("gSQLFile")};
       file.clear();
-      file.prepare(tariff::SqlForms::forContext(context).render(lineValuesUpdate(static_cast<int>(count))));
+      file.prepare(data::SqlForms::forContext(context).render(lineValuesUpdate(static_cast<int>(count))));
       for (const auto& [name, value] : binds) file.bindValue(name, value);
       if (!file.execUnguarded()) return Error{QString(), file.errorText()};
     }

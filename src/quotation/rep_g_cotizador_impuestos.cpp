@@ -7,7 +7,7 @@
 #include "data/schema/quotation_fields.h"
 #include "data/schema/tariff_fields.h"
 #include "data/table.h"
-#include "output/report_image.h"
+#include "kits/report/report_image.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 #include "quotation/quotation_calc.h"
@@ -16,10 +16,10 @@
 namespace orvek::quotation {
 
 using namespace data::fields;
-using output::PrintContext;
-using output::ReportBand;
-using output::TextStyle;
-using output::textStyle;
+using report::PrintContext;
+using report::ReportBand;
+using report::TextStyle;
+using report::textStyle;
 
 namespace {
 
@@ -42,7 +42,7 @@ QStringList legendPieces(const QString& text) {
   QString body = text;
   if (body.endsWith(QStringLiteral("\r\n"))) body.chop(2);
   for (const QString& line : body.split(QStringLiteral("\r\n")))
-    pieces << output::bandPieces(line, kLegendPiece);
+    pieces << report::bandPieces(line, kLegendPiece);
   return pieces;
 }
 
@@ -57,7 +57,7 @@ RepGCotizadorImpuestos::RepGCotizadorImpuestos(data::DataContext& context, data:
 }
 
 QString RepGCotizadorImpuestos::logoFile(const QString& rutaImagen, const QString& programFolder) {
-  return output::pictureFileFromData(rutaImagen, programFolder);
+  return report::pictureFileFromData(rutaImagen, programFolder);
 }
 
 QString RepGCotizadorImpuestos::money(data::FieldName field) const {
@@ -294,20 +294,20 @@ void RepGCotizadorImpuestos::buildBands() {
       QRectF(0, 0, kWidth, kRow), [this](const PrintContext&) { return legendPiece_; }, kValue);
 }
 
-void RepGCotizadorImpuestos::prepare(output::ReportRun&) {
+void RepGCotizadorImpuestos::prepare(report::ReportRun&) {
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
   named_ = true;
 }
 
-void RepGCotizadorImpuestos::layoutOpened(output::ReportRun& run, const output::DrivingRow&) {
+void RepGCotizadorImpuestos::layoutOpened(report::ReportRun& run, const report::DrivingRow&) {
   printDate_ =
       platform::formatDate(platform::dayNumberFromDate(today_), platform::DatePicture::DayMonthAbbrYear2);
   readCompany(run);
   commercialShown_ = header_.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) != 0;
 }
 
-void RepGCotizadorImpuestos::readCompany(output::ReportRun& run) {
+void RepGCotizadorImpuestos::readCompany(report::ReportRun& run) {
   companyName_.clear();
   data::Table& t = context_.table(QStringLiteral("sEmpresas"));
   data::BorrowedTable borrowed(t);
@@ -332,7 +332,7 @@ QImage RepGCotizadorImpuestos::readLogo() {
   return reader.read();
 }
 
-void RepGCotizadorImpuestos::readLines(output::ReportRun& run) {
+void RepGCotizadorImpuestos::readLines(report::ReportRun& run) {
   lines_.clear();
   data::Table& t = context_.table(QStringLiteral("sCotizacionPartida"));
   {
@@ -368,7 +368,7 @@ QString RepGCotizadorImpuestos::readNote() {
   return {};
 }
 
-FollowUpDecision RepGCotizadorImpuestos::readFollowUp(output::ReportRun& run) {
+FollowUpDecision RepGCotizadorImpuestos::readFollowUp(report::ReportRun& run) {
   const QString prefix = QStringLiteral("Seguimiento de Cotización: ");
   const std::vector<std::pair<QString, QVariant>> binds = {{QStringLiteral(":cot"), number_}};
   auto count = queryRows(context_,
@@ -391,7 +391,7 @@ FollowUpDecision RepGCotizadorImpuestos::readFollowUp(output::ReportRun& run) {
   return followUpDecision(done, concepto);
 }
 
-bool RepGCotizadorImpuestos::readLegends(output::ReportRun& run, const QString& fraccion, int operation,
+bool RepGCotizadorImpuestos::readLegends(report::ReportRun& run, const QString& fraccion, int operation,
                                          QString& into) {
   const QString prefix = operation == 1 ? QStringLiteral("Impo: ") : QStringLiteral("Expo: ");
   const std::vector<std::pair<QString, QVariant>> binds = {{QStringLiteral(":fraccion"), fraccion},
@@ -419,7 +419,7 @@ bool RepGCotizadorImpuestos::readLegends(output::ReportRun& run, const QString& 
   return true;
 }
 
-void RepGCotizadorImpuestos::printLegends(output::ReportRun& run, const QString& caption,
+void RepGCotizadorImpuestos::printLegends(report::ReportRun& run, const QString& caption,
                                           const QString& text) {
   legendCaptionText_ = caption;
   run.print(legendCaption_);
@@ -433,7 +433,7 @@ void RepGCotizadorImpuestos::printLegends(output::ReportRun& run, const QString&
   }
 }
 
-void RepGCotizadorImpuestos::body(output::ReportRun& run, const output::DrivingRow&) {
+void RepGCotizadorImpuestos::body(report::ReportRun& run, const report::DrivingRow&) {
   buildHeader(readLogo());
   const std::optional<data::Decimal> pesos = foreignAccountInPesos(
       header_.decimal(Cotizaciones::TOTALCA), header_.toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) != 0,

@@ -8,8 +8,8 @@
 
 #include "data/field_name.h"
 #include "data/record.h"
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "quotation/quotation_report_rules.h"
 
 namespace orvek::data {
@@ -26,17 +26,17 @@ namespace orvek::quotation {
 // quotation's sCotizaciones row as the caller read it. Reads the context's
 // tables (their record buffers are left as they were) and gSQLFile; belongs to
 // the context's thread.
-class RepGCotizadorImpuestos : public output::Report {
+class RepGCotizadorImpuestos : public report::Report {
  public:
   RepGCotizadorImpuestos(data::DataContext& context, data::Record header, QString programFolder,
                          QDate today = QDate::currentDate());
 
   QString procedureName() const override { return QStringLiteral("RepGCotizadorImpuestos"); }
-  const output::ReportLayout& layout() override { return layout_; }
+  const report::ReportLayout& layout() override { return layout_; }
   bool writesPdf() const override { return true; }
-  void prepare(output::ReportRun& run) override;
-  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
-  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
   // The logo file that RUTAIMAGEN names: an absolute path as it stands, a
@@ -52,17 +52,17 @@ class RepGCotizadorImpuestos : public output::Report {
     QString expo;  // LOC:EXPO
   };
 
-  void readCompany(output::ReportRun& run);
+  void readCompany(report::ReportRun& run);
   QImage readLogo();
-  void readLines(output::ReportRun& run);
+  void readLines(report::ReportRun& run);
   QString readNote();
-  FollowUpDecision readFollowUp(output::ReportRun& run);
+  FollowUpDecision readFollowUp(report::ReportRun& run);
   // Counts and reads the legends of a tariff line for one operation; false when
   // the count failed or found none (the section is not printed).
-  bool readLegends(output::ReportRun& run, const QString& fraccion, int operation, QString& into);
+  bool readLegends(report::ReportRun& run, const QString& fraccion, int operation, QString& into);
   void buildBands();
   void buildHeader(const QImage& logo);
-  void printLegends(output::ReportRun& run, const QString& caption, const QString& text);
+  void printLegends(report::ReportRun& run, const QString& caption, const QString& text);
 
   QString money(data::FieldName field) const;
   QString rate(data::FieldName field) const;
@@ -85,20 +85,20 @@ class RepGCotizadorImpuestos : public output::Report {
   int current_ = -1;  // the line being printed
   QString legendPiece_;
 
-  output::ReportLayout layout_;
-  output::ReportBand separator_;
-  output::ReportBand lineBand_;
-  output::ReportBand lineDetail_;
-  output::ReportBand lineObservations_;
-  output::ReportBand lineSeparator_;
-  output::ReportBand totals_;
-  output::ReportBand noteBand_;
-  output::ReportBand foreignObservations_;
-  output::ReportBand followUpBand_;
-  output::ReportBand generalHeading_;
-  output::ReportBand legendCaption_;
-  output::ReportBand legendPieceBand_;
-  output::ReportBand emptyLine_;
+  report::ReportLayout layout_;
+  report::ReportBand separator_;
+  report::ReportBand lineBand_;
+  report::ReportBand lineDetail_;
+  report::ReportBand lineObservations_;
+  report::ReportBand lineSeparator_;
+  report::ReportBand totals_;
+  report::ReportBand noteBand_;
+  report::ReportBand foreignObservations_;
+  report::ReportBand followUpBand_;
+  report::ReportBand generalHeading_;
+  report::ReportBand legendCaption_;
+  report::ReportBand legendPieceBand_;
+  report::ReportBand emptyLine_;
   QString legendCaptionText_;
 };
 

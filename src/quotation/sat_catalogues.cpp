@@ -6,7 +6,7 @@
 
 namespace orvek::quotation {
 
-using tariff::Statement;
+using data::Statement;
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Condition {
     readable << field + QStringLiteral(" = '") + value + QLatin1Char('\'');
     binds.emplace_back(placeholder, value);
   }
-  void contains(const tariff::SqlForms& forms, const QString& field, const QString& text) {
+  void contains(const data::SqlForms& forms, const QString& field, const QString& text) {
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     sql << forms.dialect().caseInsensitiveLike(field, QStringLiteral(":buscar"));
     readable << field + QStringLiteral(" LIKE '") + pattern + QLatin1Char('\'');
@@ -43,7 +43,7 @@ struct Condition {
   }
 };
 
-Condition conditionOf(const tariff::SqlForms& forms, const SatCatalogueDef& def, const SatView& view) {
+Condition conditionOf(const data::SqlForms& forms, const SatCatalogueDef& def, const SatView& view) {
   Condition c;
   if (view.unrestricted) return c;
   const SatFilter& f = view.filter;
@@ -110,14 +110,14 @@ QString kindProducto() { return QStringLiteral("Producto"); }
 QString kindServicio() { return QStringLiteral("Servicio"); }
 
 QString satFilterText(const SatCatalogueDef& def, const SatView& view) {
-  return conditionOf(tariff::SqlForms(), def, view).readable.join(QStringLiteral(" AND "));
+  return conditionOf(data::SqlForms(), def, view).readable.join(QStringLiteral(" AND "));
 }
 
 QString satFilterErrorText(const QString& error, const QString& condition) {
   return QStringLiteral("Error en Filtro ") + error + QStringLiteral(" Filtro: ") + condition;
 }
 
-Statement satPageStatement(const tariff::SqlForms& forms, const SatCatalogueDef& def, const SatView& view,
+Statement satPageStatement(const data::SqlForms& forms, const SatCatalogueDef& def, const SatView& view,
                            int offset, int count) {
   QStringList fields{QStringLiteral("SYSID")};
   for (const SatColumn& c : def.columns) fields << c.field;
@@ -127,7 +127,7 @@ Statement satPageStatement(const tariff::SqlForms& forms, const SatCatalogueDef&
   return Statement{forms.dialect().selectPage(offset, count, rest), std::move(c.binds)};
 }
 
-std::optional<Statement> satPositionStatement(const tariff::SqlForms& forms, const SatCatalogueDef& def,
+std::optional<Statement> satPositionStatement(const data::SqlForms& forms, const SatCatalogueDef& def,
                                               const SatView& view, const QString& text) {
   Condition c = conditionOf(forms, def, view);
   const SatColumn* sort = sortColumnOf(def, view);

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tariff/tariff_sql.h"
+#include "data/statement.h"
 
 // The read-only catalogues of electronic invoices with a transport complement
 // (sProductosServicios, sMaterialesPeligrosos, sEmbalaje): what each list
@@ -66,13 +66,12 @@ QString satFilterErrorText(const QString& error, const QString& condition);
 
 // SYSID and the definition's columns, rows `offset` to `offset + count - 1` of
 // the view in its order: the chosen column (rows without a value first), then SYSID.
-tariff::Statement satPageStatement(const tariff::SqlForms& forms, const SatCatalogueDef& def,
-                                   const SatView& view, int offset, int count);
+data::Statement satPageStatement(const data::SqlForms& forms, const SatCatalogueDef& def, const SatView& view,
+                                 int offset, int count);
 // How many rows of the view come before `text` in its order: the position of
 // the first row at or after it. nullopt when the list is ordered by a number
 // and `text` is not one.
-std::optional<tariff::Statement> satPositionStatement(const tariff::SqlForms& forms,
-                                                      const SatCatalogueDef& def, const SatView& view,
-                                                      const QString& text);
+std::optional<data::Statement> satPositionStatement(const data::SqlForms& forms, const SatCatalogueDef& def,
+                                                    const SatView& view, const QString& text);
 
 }  // namespace orvek::quotation

@@ -2,8 +2,8 @@
 
 namespace orvek::quotation {
 
-SatRowsModel::SatRowsModel(const SatCatalogueDef& def, tariff::SqlForms forms,
-                           std::shared_ptr<tariff::StatementRunner> runner, QObject* parent)
+SatRowsModel::SatRowsModel(const SatCatalogueDef& def, data::SqlForms forms,
+                           std::shared_ptr<statements::StatementRunner> runner, QObject* parent)
     : QAbstractTableModel(parent), def_(def), forms_(std::move(forms)), runner_(std::move(runner)) {}
 
 Status SatRowsModel::load(const SatView& view) {
@@ -25,7 +25,7 @@ Status SatRowsModel::readPage() {
     atEnd_ = true;
     return page.error();
   }
-  tariff::TextRows& rows = page.value();
+  statements::TextRows& rows = page.value();
   atEnd_ = static_cast<int>(rows.size()) < kPageRows;
   if (!rows.empty()) {
     beginInsertRows({}, offset, offset + static_cast<int>(rows.size()) - 1);
@@ -49,7 +49,7 @@ Result<int> SatRowsModel::locate(const QString& text) {
   if (!statement) return -1;
   auto count = runner_->run(*statement);
   if (!count) return count.error();
-  const int before = static_cast<int>(tariff::firstNumber(*count));
+  const int before = static_cast<int>(statements::firstNumber(*count));
   if (Status s = fetchThrough(before); !s) return s.error();
   return qMin(before, static_cast<int>(rows_.size()) - 1);
 }

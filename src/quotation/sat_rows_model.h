@@ -4,9 +4,9 @@
 
 #include <QAbstractTableModel>
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
 #include "quotation/sat_catalogues.h"
-#include "tariff/statement_runner.h"
 
 namespace orvek::quotation {
 
@@ -20,8 +20,8 @@ class SatRowsModel : public QAbstractTableModel {
  public:
   static constexpr int kPageRows = 200;
 
-  SatRowsModel(const SatCatalogueDef& def, tariff::SqlForms forms,
-               std::shared_ptr<tariff::StatementRunner> runner, QObject* parent = nullptr);
+  SatRowsModel(const SatCatalogueDef& def, data::SqlForms forms,
+               std::shared_ptr<statements::StatementRunner> runner, QObject* parent = nullptr);
 
   // Lists the view from its first page. A refused statement leaves the list
   // empty and returns the driver's text as the error's detail.
@@ -54,10 +54,10 @@ class SatRowsModel : public QAbstractTableModel {
   Status readPage();
 
   SatCatalogueDef def_;
-  tariff::SqlForms forms_;
-  std::shared_ptr<tariff::StatementRunner> runner_;
+  data::SqlForms forms_;
+  std::shared_ptr<statements::StatementRunner> runner_;
   SatView view_;
-  tariff::TextRows rows_;
+  statements::TextRows rows_;
   bool atEnd_ = true;
 };
 

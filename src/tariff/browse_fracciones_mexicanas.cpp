@@ -12,7 +12,7 @@ bool RefreshDebounce::tick() {
 
 BrowseFraccionesMexicanas::BrowseFraccionesMexicanas(FraccionSeleccionada& selected) : selected_(selected) {}
 
-void BrowseFraccionesMexicanas::setList(TextRows rows) {
+void BrowseFraccionesMexicanas::setList(statements::TextRows rows) {
   model_.setRows(std::move(rows));
   current_ = model_.size() > 0 ? 0 : -1;
 }

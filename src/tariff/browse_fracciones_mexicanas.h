@@ -40,7 +40,7 @@ class BrowseFraccionesMexicanas {
 
   // Takes the main list (rows of mainListStatement); the first row becomes
   // highlighted, nothing is refreshed.
-  void setList(TextRows rows);
+  void setList(statements::TextRows rows);
   FraccionesModel& model() { return model_; }
   const FraccionesModel& model() const { return model_; }
 

@@ -2,7 +2,8 @@
 
 namespace orvek::tariff {
 
-BrowseFraccionesMexicanasNew::BrowseFraccionesMexicanasNew(StatementRunner& runner, SqlForms forms,
+BrowseFraccionesMexicanasNew::BrowseFraccionesMexicanasNew(statements::StatementRunner& runner,
+                                                           data::SqlForms forms,
                                                            FraccionSeleccionada& selected)
     : runner_(runner), forms_(forms), selected_(selected), loader_(runner, forms) {}
 
@@ -13,7 +14,7 @@ Status BrowseFraccionesMexicanasNew::loadList() {
   return {};
 }
 
-void BrowseFraccionesMexicanasNew::setList(TextRows rows) {
+void BrowseFraccionesMexicanasNew::setList(statements::TextRows rows) {
   model_.setRows(std::move(rows));
   current_ = model_.size() > 0 ? 0 : -1;
 }

@@ -28,7 +28,8 @@ struct TariffBrowseState {
 // rebuilds the row's details. Belongs to the thread of its runner.
 class BrowseFraccionesMexicanasNew {
  public:
-  BrowseFraccionesMexicanasNew(StatementRunner& runner, SqlForms forms, FraccionSeleccionada& selected);
+  BrowseFraccionesMexicanasNew(statements::StatementRunner& runner, data::SqlForms forms,
+                               FraccionSeleccionada& selected);
 
   // Reads the main list (again). A failed read leaves the list and the current
   // row as they were and returns the message for the user: "Error al listar
@@ -36,7 +37,7 @@ class BrowseFraccionesMexicanasNew {
   Status loadList();
   // Takes the main list read elsewhere (rows of mainListStatement); the
   // first row becomes current without a refresh.
-  void setList(TextRows rows);
+  void setList(statements::TextRows rows);
   FraccionesModel& model() { return model_; }
   const FraccionesModel& model() const { return model_; }
 
@@ -93,8 +94,8 @@ class BrowseFraccionesMexicanasNew {
   void restore(const TariffBrowseState& state);
 
  private:
-  StatementRunner& runner_;
-  SqlForms forms_;
+  statements::StatementRunner& runner_;
+  data::SqlForms forms_;
   FraccionSeleccionada& selected_;
   FraccionesModel model_;
   LineDetailsLoader loader_;

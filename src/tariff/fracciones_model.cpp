@@ -8,7 +8,7 @@ namespace orvek::tariff {
 
 FraccionesModel::FraccionesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void FraccionesModel::setRows(TextRows rows) {
+void FraccionesModel::setRows(statements::TextRows rows) {
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();

@@ -5,8 +5,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include "kits/statements/statement_runner.h"
 #include "tariff/line_details.h"
-#include "tariff/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 namespace orvek::tariff {
@@ -21,7 +21,7 @@ class FraccionesModel : public QAbstractTableModel {
  public:
   explicit FraccionesModel(QObject* parent = nullptr);
 
-  void setRows(TextRows rows);
+  void setRows(statements::TextRows rows);
   // Replaces one row in place (its place in key order unchanged).
   void replaceRow(int row, QStringList values);
   void eraseRow(int row);
@@ -41,7 +41,7 @@ class FraccionesModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  TextRows rows_;
+  statements::TextRows rows_;
 };
 
 }  // namespace orvek::tariff

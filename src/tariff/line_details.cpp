@@ -11,15 +11,15 @@ namespace {
 // had its own message.
 const QString kUnreadPrefix = QStringLiteral("Error al leer la fracción: ");
 
-QString column(const TextRows& rows, int c) {
+QString column(const statements::TextRows& rows, int c) {
   if (rows.empty() || rows.front().size() <= c) return {};
   return rows.front().at(c);
 }
 
 // A statement list as read, or empty when the readings hold none.
-TextRows listOf(const LineReadings& r, StatementList list) {
+statements::TextRows listOf(const LineReadings& r, StatementList list) {
   const auto it = r.lists.find(list);
-  return it == r.lists.end() ? TextRows{} : it->second;
+  return it == r.lists.end() ? statements::TextRows{} : it->second;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   if (!plan.details) return d;
   const QString& code = row.fraccion;
 
-  d.nationalNotes = TextRows{};
+  d.nationalNotes = statements::TextRows{};
   if (!notesCountApplies(code)) {
     d.tabEnabled[Tab::NotasNacionales] = false;
   } else {
@@ -71,7 +71,9 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   }
   // Lists of tabs whose count found nothing are emptied, so that no rows of
   // an earlier line remain behind a disabled tab.
-  auto filled = [&](Tab tab, StatementList list) { return d.tabEnabled[tab] ? listOf(r, list) : TextRows{}; };
+  auto filled = [&](Tab tab, StatementList list) {
+    return d.tabEnabled[tab] ? listOf(r, list) : statements::TextRows{};
+  };
   d.prosecLines = filled(Tab::Prosec, StatementList::ProsecLines);
   d.prosecSectors = filled(Tab::Prosec, StatementList::ProsecSectors);
   d.treatyGrounds = filled(Tab::Tlc, StatementList::TreatyGrounds);
@@ -90,11 +92,11 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& r) {
   return d;
 }
 
-LineDetailsLoader::LineDetailsLoader(StatementRunner& runner, SqlForms forms)
+LineDetailsLoader::LineDetailsLoader(statements::StatementRunner& runner, data::SqlForms forms)
     : runner_(runner), forms_(std::move(forms)) {}
 
-std::optional<TextRows> LineDetailsLoader::read(const Statement& statement, const QString& prefix,
-                                                QStringList& errors) {
+std::optional<statements::TextRows> LineDetailsLoader::read(const data::Statement& statement,
+                                                            const QString& prefix, QStringList& errors) {
   if (lost_) return std::nullopt;
   auto result = runner_.run(statement);
   if (!result) {
@@ -105,17 +107,17 @@ std::optional<TextRows> LineDetailsLoader::read(const Statement& statement, cons
   return std::move(result.value());
 }
 
-TextRows LineDetailsLoader::runOrReport(const Statement& statement, const QString& prefix,
-                                        QStringList& errors) {
-  return read(statement, prefix, errors).value_or(TextRows{});
+statements::TextRows LineDetailsLoader::runOrReport(const data::Statement& statement, const QString& prefix,
+                                                    QStringList& errors) {
+  return read(statement, prefix, errors).value_or(statements::TextRows{});
 }
 
 LineDetails LineDetailsLoader::load(const LineRow& row) { return loadJoined(row, nullptr, nullptr); }
 
 LineDetails LineDetailsLoader::load(const LineRow& row, const ChildListDefinition& onTop,
-                                    std::optional<TextRows>& onTopRows, QStringList& errors) {
+                                    std::optional<statements::TextRows>& onTopRows, QStringList& errors) {
   onTopRows.reset();
-  std::optional<TextRows> joined;
+  std::optional<statements::TextRows> joined;
   LineDetails details = loadJoined(row, &onTop, &joined);
   const auto on = details.tabEnabled.find(onTop.tab);
   if (on == details.tabEnabled.end() || !on->second) return details;
@@ -124,10 +126,10 @@ LineDetails LineDetailsLoader::load(const LineRow& row, const ChildListDefinitio
 }
 
 LineDetails LineDetailsLoader::loadJoined(const LineRow& row, const ChildListDefinition* onTop,
-                                          std::optional<TextRows>* onTopRows) {
+                                          std::optional<statements::TextRows>* onTopRows) {
   lost_ = false;
   const RefreshStatements statement(forms_, row, onTop);
-  TextRows rows;
+  statements::TextRows rows;
   if (statement.statement()) {
     auto result = runner_.run(*statement.statement());
     if (!result && runner_.connectionLost()) {
@@ -181,8 +183,8 @@ void LineDetailsLoader::readLegend(const LineRow& row, LineReadings& r) {
     }
   }
   if (notesCountApplies(code)) {
-    r.notesCount = firstNumber(runOrReport(notesCountStatement(forms_, headingOf(code)),
-                                           QStringLiteral("Error cuenta notas: "), r.errors));
+    r.notesCount = statements::firstNumber(runOrReport(notesCountStatement(forms_, headingOf(code)),
+                                                       QStringLiteral("Error cuenta notas: "), r.errors));
     r.notes = runOrReport(notesListStatement(forms_, headingOf(code)),
                           QStringLiteral("Error al Construir notas: "), r.errors);
   }
@@ -230,14 +232,14 @@ void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
   const bool older = row.variant == BrowseVariant::Older;
   for (const MeasureCount& count : measureCounts(row.variant)) {
     if (count.tab == Tab::Tlc && code.size() != 8) continue;
-    const long long n = firstNumber(runOrReport(
+    const long long n = statements::firstNumber(runOrReport(
         measureCountStatement(forms_, count, code, nicoCondition(row)), count.errorPrefix, r.errors));
     r.counts[count.tab] = n;
     if (n == 0) continue;
     switch (count.tab) {
       case Tab::Prosec:
         if (code.size() != 6) {
-          TextRows& lines = r.lists[StatementList::ProsecLines];
+          statements::TextRows& lines = r.lists[StatementList::ProsecLines];
           lines = runOrReport(prosecLinesStatement(forms_, code),
                               QStringLiteral("Error al listar fracciones prosec: "), r.errors);
           if (!lines.empty())
@@ -258,7 +260,7 @@ void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
                         QStringLiteral("Error al listar fundamentos fecha: "), r.errors);
         break;
       case Tab::Aladi: {
-        TextRows& agreements = r.lists[StatementList::AladiAgreements];
+        statements::TextRows& agreements = r.lists[StatementList::AladiAgreements];
         agreements = runOrReport(aladiAgreementsStatement(forms_, code),
                                  QStringLiteral("Error al listar acuerdos Aladi: "), r.errors);
         if (!agreements.empty())
@@ -281,18 +283,20 @@ void LineDetailsLoader::readMeasures(const LineRow& row, LineReadings& r) {
   }
 }
 
-TextRows LineDetailsLoader::prosecSectors(const QString& code, QStringList& errors) {
+statements::TextRows LineDetailsLoader::prosecSectors(const QString& code, QStringList& errors) {
   return runOrReport(prosecSectorsStatement(forms_, rtrim(code)), QStringLiteral("Error Fracciones Prosec: "),
                      errors);
 }
 
-TextRows LineDetailsLoader::aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors) {
+statements::TextRows LineDetailsLoader::aladiCountries(const QString& code, const QString& acuerdo,
+                                                       QStringList& errors) {
   return runOrReport(aladiCountriesStatement(forms_, code, rtrim(acuerdo)),
                      QStringLiteral("Error al listar ALADI: "), errors);
 }
 
 long long LineDetailsLoader::pictureCount(const QString& code, QStringList& errors) {
-  return firstNumber(runOrReport(imageCountStatement(forms_, code), QStringLiteral("sImagenes: "), errors));
+  return statements::firstNumber(
+      runOrReport(imageCountStatement(forms_, code), QStringLiteral("sImagenes: "), errors));
 }
 
 QString LineDetailsLoader::picturePath(const QString& code, int index, QStringList& errors) {
@@ -301,13 +305,14 @@ QString LineDetailsLoader::picturePath(const QString& code, int index, QStringLi
   return rtrim(rows.at(index - 1).value(0));
 }
 
-TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row,
-                                      QStringList& errors) {
+statements::TextRows LineDetailsLoader::childRows(const ChildListDefinition& spec, const LineRow& row,
+                                                  QStringList& errors) {
   return formatted(spec, runOrReport(childListStatement(forms_, spec, row.fraccion, nicoCondition(row)),
                                      QString(), errors));
 }
 
-TextRows LineDetailsLoader::formatted(const ChildListDefinition& spec, TextRows rows) {
+statements::TextRows LineDetailsLoader::formatted(const ChildListDefinition& spec,
+                                                  statements::TextRows rows) {
   for (QStringList& r : rows) {
     for (size_t i = 0; i < spec.columns.size() && i < static_cast<size_t>(r.size()); ++i) {
       if (spec.columns[i].places >= 0) r[i] = formatDecimalText(r[i], spec.columns[i].places);

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/tariff_tabs.h"
 #include "tariff/tariff_texts.h"
@@ -38,16 +38,16 @@ struct LineDetails {
   QString leyenda;
   QString informacionGeneral;
   std::map<Tab, bool> tabEnabled;
-  std::optional<TextRows> nationalNotes;
-  std::optional<TextRows> prosecLines;
-  std::optional<TextRows> prosecSectors;  // for the first PROSEC line
-  std::optional<TextRows> treatyGrounds;  // in the older browse: in treaty order
-  std::optional<TextRows> tipatGrounds;   // current browse only
-  std::optional<TextRows> aladiAgreements;
-  std::optional<TextRows> aladiCountries;  // for the first agreement
-  std::optional<TextRows> regulations;     // current browse only (the older one lists them itself)
-  std::optional<TextRows> noms;            // current browse only
-  bool picturesApply = false;              // 8-digit rows
+  std::optional<statements::TextRows> nationalNotes;
+  std::optional<statements::TextRows> prosecLines;
+  std::optional<statements::TextRows> prosecSectors;  // for the first PROSEC line
+  std::optional<statements::TextRows> treatyGrounds;  // in the older browse: in treaty order
+  std::optional<statements::TextRows> tipatGrounds;   // current browse only
+  std::optional<statements::TextRows> aladiAgreements;
+  std::optional<statements::TextRows> aladiCountries;  // for the first agreement
+  std::optional<statements::TextRows> regulations;  // current browse only (the older one lists them itself)
+  std::optional<statements::TextRows> noms;         // current browse only
+  bool picturesApply = false;                       // 8-digit rows
   long long pictureCount = 0;
   QString firstPicture;  // RUTA of the first picture, empty when none
   // Messages for the user, in the order the failures happened: a fixed
@@ -64,19 +64,19 @@ struct LineDetails {
 struct LineReadings {
   LegendData legend;
   long long notesCount = 0;
-  TextRows notes;
+  statements::TextRows notes;
   GeneralInfoData generalInfo;
   long long pictureCount = 0;
   QString firstPicture;  // trailing blanks removed
   std::map<Tab, long long> counts;
-  std::map<StatementList, TextRows> lists;
+  std::map<StatementList, statements::TextRows> lists;
   QStringList errors;
   // Nothing could be read (the server was lost): the legend and the general
   // information say so instead of showing empty values.
   bool unread = false;
   // The rows of the list of the tab on top, when the refresh read them with
   // the rest (as the statement gives them, decimals not yet formatted).
-  std::optional<TextRows> onTop;
+  std::optional<statements::TextRows> onTop;
 };
 
 // Puts the readings of a row together the way the refresh shows them.
@@ -86,7 +86,7 @@ LineDetails assembleDetails(const LineRow& row, const LineReadings& readings);
 // database. Belongs to the thread of its runner.
 class LineDetailsLoader {
  public:
-  LineDetailsLoader(StatementRunner& runner, SqlForms forms);
+  LineDetailsLoader(statements::StatementRunner& runner, data::SqlForms forms);
 
   // The refresh in one statement: every row list and the single values
   // (RefreshStatements). When it fails, the refresh runs again one statement
@@ -99,8 +99,8 @@ class LineDetailsLoader {
   // none otherwise. The list comes in the refresh's own statement; only
   // when the refresh runs piece by piece is it read by a statement of its
   // own, its failure added to `errors`.
-  LineDetails load(const LineRow& row, const ChildListDefinition& onTop, std::optional<TextRows>& onTopRows,
-                   QStringList& errors);
+  LineDetails load(const LineRow& row, const ChildListDefinition& onTop,
+                   std::optional<statements::TextRows>& onTopRows, QStringList& errors);
   // The refresh one statement per piece (about 35 for a line with rows in
   // every measure table), each failure reported with its own prefix. Once a
   // statement finds the connection lost, the pieces after it are left unread
@@ -108,33 +108,35 @@ class LineDetailsLoader {
   LineDetails loadStepByStep(const LineRow& row);
 
   // The pieces the window runs on its own.
-  TextRows prosecSectors(const QString& code, QStringList& errors);
-  TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
+  statements::TextRows prosecSectors(const QString& code, QStringList& errors);
+  statements::TextRows aladiCountries(const QString& code, const QString& acuerdo, QStringList& errors);
   // Picture count and paths of a line, in key order; count 0 on failure.
   long long pictureCount(const QString& code, QStringList& errors);
   QString picturePath(const QString& code, int index, QStringList& errors);  // index from 1
   // The rows of a measure tab's list for the line.
-  TextRows childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors);
+  statements::TextRows childRows(const ChildListDefinition& spec, const LineRow& row, QStringList& errors);
 
-  const SqlForms& forms() const { return forms_; }
+  const data::SqlForms& forms() const { return forms_; }
 
  private:
   // Runs a statement; on failure records prefix + driver text and returns
   // nothing. Nothing runs once the connection was found lost.
-  std::optional<TextRows> read(const Statement& statement, const QString& prefix, QStringList& errors);
+  std::optional<statements::TextRows> read(const data::Statement& statement, const QString& prefix,
+                                           QStringList& errors);
   // The refresh in one statement (with the list `onTop`, when given).
   LineDetails loadJoined(const LineRow& row, const ChildListDefinition* onTop,
-                         std::optional<TextRows>* onTopRows);
+                         std::optional<statements::TextRows>* onTopRows);
   // The rows of a tab's list with their decimals shown as the list shows them.
-  static TextRows formatted(const ChildListDefinition& spec, TextRows rows);
+  static statements::TextRows formatted(const ChildListDefinition& spec, statements::TextRows rows);
   // read(), with no rows on failure.
-  TextRows runOrReport(const Statement& statement, const QString& prefix, QStringList& errors);
+  statements::TextRows runOrReport(const data::Statement& statement, const QString& prefix,
+                                   QStringList& errors);
   void readLegend(const LineRow& row, LineReadings& r);
   void readGeneralInformation(const LineRow& row, LineReadings& r);
   void readMeasures(const LineRow& row, LineReadings& r);
 
-  StatementRunner& runner_;
-  SqlForms forms_;
+  statements::StatementRunner& runner_;
+  data::SqlForms forms_;
   bool lost_ = false;  // a statement of this load found the connection lost
 };
 

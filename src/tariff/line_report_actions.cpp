@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "output/report_pdf_file.h"
+#include "kits/report/report_pdf_file.h"
 #include "tariff/tariff_texts.h"
 
 namespace orvek::tariff {
@@ -30,7 +30,7 @@ QString lineMailSubject(const QString& fraccionPunto) {
 }
 
 QString proposedPdfPath(const QString& programFolder, const QString& code) {
-  const Result<QString> path = output::reportPdfPath(programFolder, rtrim(code), QString());
+  const Result<QString> path = report::reportPdfPath(programFolder, rtrim(code), QString());
   if (path) return path.value();
   return QDir(programFolder).filePath(QStringLiteral("PDFs"));
 }
@@ -58,16 +58,16 @@ void printLine(const ReportLine& line, const LineReportCalls& calls) {
     say(calls, *refusal);
     return;
   }
-  if (calls.report) calls.report(line, output::ReportRequest::preview());
+  if (calls.report) calls.report(line, report::ReportRequest::preview());
 }
 
 void saveLineAsPdf(const ReportLine& line, const LineReportCalls& calls) {
   if (!calls.chooseSaveFile || !calls.report) return;
   const QString chosen = calls.chooseSaveFile(proposedPdfPath(calls.programFolder, line.fraccion));
   if (chosen.trimmed().isEmpty()) return;
-  const output::ReportOutcome outcome =
-      calls.report(line, output::ReportRequest::pdf(withPdfExtension(chosen)));
-  if (!outcome.pdfWritten && outcome.outputError) say(calls, output::pdfNotWrittenText(*outcome.outputError));
+  const report::ReportOutcome outcome =
+      calls.report(line, report::ReportRequest::pdf(withPdfExtension(chosen)));
+  if (!outcome.pdfWritten && outcome.outputError) say(calls, report::pdfNotWrittenText(*outcome.outputError));
 }
 
 void mailLine(const ReportLine& line, const LineReportCalls& calls) {
@@ -76,18 +76,18 @@ void mailLine(const ReportLine& line, const LineReportCalls& calls) {
     return;
   }
   if (!calls.report || !calls.mail) return;
-  const Result<QString> path = output::reportPdfPath(calls.programFolder, rtrim(line.fraccion));
+  const Result<QString> path = report::reportPdfPath(calls.programFolder, rtrim(line.fraccion));
   if (!path) {
-    say(calls, output::pdfNotWrittenText(path.error()));
+    say(calls, report::pdfNotWrittenText(path.error()));
     return;
   }
-  const output::ReportRequest request =
-      output::ReportRequest::pdf(path.value(), lineMailSubject(line.fraccionPunto));
-  const output::ReportOutcome outcome = calls.report(line, request);
+  const report::ReportRequest request =
+      report::ReportRequest::pdf(path.value(), lineMailSubject(line.fraccionPunto));
+  const report::ReportOutcome outcome = calls.report(line, request);
   if (outcome.pdfWritten) {
-    calls.mail(calls.parent, output::MailRequest::forReport(request, false));
+    calls.mail(calls.parent, report::MailRequest::forReport(request, false));
   } else if (outcome.outputError) {
-    say(calls, output::pdfNotWrittenText(*outcome.outputError));
+    say(calls, report::pdfNotWrittenText(*outcome.outputError));
   }
 }
 

@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "data/sys_id.h"
-#include "output/mail_request.h"
-#include "output/report_run.h"
+#include "kits/report/mail_request.h"
+#include "kits/report/report_run.h"
 
 namespace orvek::tariff {
 
@@ -65,13 +65,13 @@ struct LineReportCalls {
   // A message box with a caption ("Sistema") and the information icon.
   std::function<void(const QString& title, const QString& text)> notice;
   // The line report of `line` to the request's destination.
-  std::function<output::ReportOutcome(const ReportLine& line, const output::ReportRequest& request)> report;
+  std::function<report::ReportOutcome(const ReportLine& line, const report::ReportRequest& request)> report;
   // The save dialog "Guardar Archivo" starting at `start`: the chosen path, or
   // an empty text when the user cancelled.
   std::function<QString(const QString& start)> chooseSaveFile;
   // The mail window with the request, returning when it closes; empty: mail
   // is not offered.
-  output::MailCall mail;
+  report::MailCall mail;
   QWidget* parent = nullptr;
 };
 

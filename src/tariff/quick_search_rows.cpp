@@ -17,7 +17,7 @@ QString key(const QString& description) { return platform::SpanishLocale::toUppe
 
 }  // namespace
 
-void sortQuickSearchRows(TextRows& rows) {
+void sortQuickSearchRows(statements::TextRows& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
     const int order = platform::SpanishLocale::compare(key(field(a, QuickSearchColumn::Corta)),
                                                        key(field(b, QuickSearchColumn::Corta)));
@@ -27,7 +27,7 @@ void sortQuickSearchRows(TextRows& rows) {
   });
 }
 
-int locateQuickSearchRow(const TextRows& rows, const QString& text) {
+int locateQuickSearchRow(const statements::TextRows& rows, const QString& text) {
   if (rows.empty()) return -1;
   const QString wanted = key(text);
   const auto found = std::partition_point(rows.begin(), rows.end(), [&wanted](const QStringList& row) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 
 namespace orvek::tariff {
 
@@ -13,11 +13,11 @@ enum class QuickSearchColumn { Fraccion = 0, Corta = 1, Consecutivo = 2, Larga =
 // short descriptions in the program's Spanish collation order, letter case
 // ignored, equal ones by CONSECUTIVO. The order is the program's own, so it is
 // the same on every backend whatever the database's collation.
-void sortQuickSearchRows(TextRows& rows);
+void sortQuickSearchRows(statements::TextRows& rows);
 
 // In a list sorted by sortQuickSearchRows: the first row whose short
 // description is at or after `text` in that order; the last row when every
 // description is before it; -1 when the list is empty.
-int locateQuickSearchRow(const TextRows& rows, const QString& text);
+int locateQuickSearchRow(const statements::TextRows& rows, const QString& text);
 
 }  // namespace orvek::tariff

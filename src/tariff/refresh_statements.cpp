@@ -35,10 +35,10 @@ QString renamed(const QString& text, const std::map<QString, QString>& fresh) {
 // different values under the same name.
 class Composer {
  public:
-  explicit Composer(const SqlForms& forms) : forms_(forms) {}
+  explicit Composer(const data::SqlForms& forms) : forms_(forms) {}
 
   // The parts with their placeholders renamed; their values are kept.
-  QueryParts take(QueryParts parts) {
+  data::QueryParts take(data::QueryParts parts) {
     std::map<QString, QString> fresh;
     for (auto& [name, value] : parts.binds) {
       QString unique = name + QStringLiteral("_%1").arg(serial_++);
@@ -54,7 +54,7 @@ class Composer {
 
   // A sub-query giving column `column` of the first row of the parts (NULL
   // when there is none).
-  QString first(QueryParts parts, int column) {
+  QString first(data::QueryParts parts, int column) {
     parts = take(std::move(parts));
     QString rest = parts.columns.value(column) + QStringLiteral(" FROM ") + parts.from;
     if (!parts.orderBy.isEmpty()) rest += QStringLiteral(" ORDER BY ") + parts.orderBy;
@@ -62,7 +62,7 @@ class Composer {
   }
 
   // A sub-query counting the rows of the parts.
-  QString count(QueryParts parts) {
+  QString count(data::QueryParts parts) {
     parts = take(std::move(parts));
     return QStringLiteral("(SELECT COUNT(*) FROM ") + parts.from + QLatin1Char(')');
   }
@@ -71,7 +71,7 @@ class Composer {
   // the list's width, then the list's number (an expression when one branch
   // yields several lists, `partition` telling them apart) and the row's place
   // in its list.
-  QString branch(QueryParts parts, const QString& list, const QString& partition = {}) {
+  QString branch(data::QueryParts parts, const QString& list, const QString& partition = {}) {
     parts = take(std::move(parts));
     const QString over = partition.isEmpty() ? QString() : QStringLiteral("PARTITION BY %1 ").arg(partition);
     return QStringLiteral("SELECT ") +
@@ -91,17 +91,19 @@ class Composer {
     return out.join(QLatin1Char(','));
   }
 
-  Statement statement(const QString& text) { return Statement{forms_.render(text), std::move(binds_)}; }
+  data::Statement statement(const QString& text) {
+    return data::Statement{forms_.render(text), std::move(binds_)};
+  }
 
  private:
-  const SqlForms& forms_;
+  const data::SqlForms& forms_;
   std::vector<std::pair<QString, QVariant>> binds_;
   int serial_ = 0;
 };
 
 }  // namespace
 
-RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
+RefreshStatements::RefreshStatements(const data::SqlForms& forms, const LineRow& row,
                                      const ChildListDefinition* onTop) {
   const RefreshPlan plan = refreshPlan(row.nivel, row.fraccion, row.variant);
   if (!plan.details) return;
@@ -148,7 +150,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
   }
 
   QStringList branches;
-  auto branch = [&](List list, QueryParts parts) {
+  auto branch = [&](List list, data::QueryParts parts) {
     branches_.push_back({list, static_cast<int>(parts.columns.size())});
     branches << composer.branch(std::move(parts), QString::number(static_cast<int>(list)));
   };
@@ -158,7 +160,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
     // The three kinds in one pass over the table: a kind's list is its TIPOOPERACION + 1.
     static_assert(static_cast<int>(List::Imports) == 2 && static_cast<int>(List::Exports) == 3 &&
                   static_cast<int>(List::Observations) == 4);
-    QueryParts info = generalInfoOfEveryKindQuery(code, nico);
+    data::QueryParts info = generalInfoOfEveryKindQuery(code, nico);
     for (List kind : {List::Imports, List::Exports, List::Observations})
       branches_.push_back({kind, static_cast<int>(info.columns.size())});
     branches << composer.branch(std::move(info), QStringLiteral("TIPOOPERACION+1"),
@@ -168,14 +170,14 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
     if (code.size() != 6) {
       // Read only when the line has PROSEC rows of its own (the tab's count),
       // so that a line without any skips the search through sProsec.
-      auto whenProsec = [&code](QueryParts parts) {
+      auto whenProsec = [&code](data::QueryParts parts) {
         parts.from += QStringLiteral(" AND EXISTS (SELECT 1 FROM {sProsec} WHERE FRACCION=:prosec)");
         parts.binds.emplace_back(QStringLiteral(":prosec"), code);
         return parts;
       };
       branch(List::ProsecLines, whenProsec(prosecLinesQuery(code, true)));
       // The sectors of the first PROSEC line, as its text is handed on.
-      QueryParts sectors = prosecSectorsQuery(QString());
+      data::QueryParts sectors = prosecSectorsQuery(QString());
       sectors.binds.clear();
       sectors.from.replace(
           QStringLiteral(":code"),
@@ -190,7 +192,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
     }
     branch(List::AladiAgreements, aladiAgreementsQuery(code));
     // The countries of the first agreement.
-    QueryParts countries = aladiCountriesQuery(code, QString());
+    data::QueryParts countries = aladiCountriesQuery(code, QString());
     const QString agreement =
         QStringLiteral("COALESCE(RTRIM(%1),'')").arg(composer.first(aladiAgreementsQuery(code), 0));
     countries.binds.pop_back();
@@ -218,7 +220,7 @@ RefreshStatements::RefreshStatements(const SqlForms& forms, const LineRow& row,
   statement_ = composer.statement(branches.join(QStringLiteral(" UNION ALL ")));
 }
 
-LineReadings RefreshStatements::read(const TextRows& rows) const {
+LineReadings RefreshStatements::read(const statements::TextRows& rows) const {
   // Each list's rows by their place in it.
   std::map<List, std::map<long long, QStringList>> placed;
   for (const QStringList& row : rows) {
@@ -229,7 +231,7 @@ LineReadings RefreshStatements::read(const TextRows& rows) const {
       if (b.list == list) placed[list][place] = row.mid(0, b.columns);
     }
   }
-  std::map<List, TextRows> lists;
+  std::map<List, statements::TextRows> lists;
   for (auto& [list, byPlace] : placed) {
     for (auto& [place, row] : byPlace) lists[list].push_back(std::move(row));
   }
@@ -274,10 +276,10 @@ LineReadings RefreshStatements::read(const TextRows& rows) const {
         r.firstPicture = rtrim(text);
         break;
       case Value::PictureCount:
-        r.pictureCount = firstNumber({{text}});
+        r.pictureCount = statements::firstNumber({{text}});
         break;
       case Value::MeasureCount:
-        r.counts[valueColumns_[i].tab] = firstNumber({{text}});
+        r.counts[valueColumns_[i].tab] = statements::firstNumber({{text}});
         break;
     }
   }

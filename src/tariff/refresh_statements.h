@@ -33,14 +33,15 @@ namespace orvek::tariff {
 // by the tab's count, as when the list is read on its own.
 class RefreshStatements {
  public:
-  RefreshStatements(const SqlForms& forms, const LineRow& row, const ChildListDefinition* onTop = nullptr);
+  RefreshStatements(const data::SqlForms& forms, const LineRow& row,
+                    const ChildListDefinition* onTop = nullptr);
 
   // Empty when the row needs none.
-  const std::optional<Statement>& statement() const { return statement_; }
+  const std::optional<data::Statement>& statement() const { return statement_; }
 
   // The readings of the row from the rows of the statement (empty rows when
   // it was not needed).
-  LineReadings read(const TextRows& rows) const;
+  LineReadings read(const statements::TextRows& rows) const;
 
  private:
   enum class Value {
@@ -83,7 +84,7 @@ class RefreshStatements {
     int columns;
   };
 
-  std::optional<Statement> statement_;
+  std::optional<data::Statement> statement_;
   std::vector<ValueColumn> valueColumns_;
   std::vector<Branch> branches_;
 };

@@ -3,18 +3,18 @@
 #include "data/data_context.h"
 #include "data/messages.h"
 #include "data/table.h"
-#include "output/company_address.h"
+#include "kits/report/company_address.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/day_numbers.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
 
-using output::PrintContext;
-using output::ReportBand;
-using output::TextStyle;
-using output::textStyle;
+using report::PrintContext;
+using report::ReportBand;
+using report::TextStyle;
+using report::textStyle;
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr int kCodeLength = 19;
 
 }  // namespace
 
-output::PdfMetadata RepFraccionesUSA::pdfMetadata() {
-  output::PdfMetadata m;
+report::PdfMetadata RepFraccionesUSA::pdfMetadata() {
+  report::PdfMetadata m;
   m.title = QStringLiteral("Fraccion");
   m.subject = QStringLiteral("Fraccion");
   m.author = QStringLiteral("Quintavela");
@@ -55,7 +55,7 @@ void RepFraccionesUSA::buildLayout() {
                 textStyle(8, false, Qt::AlignRight | Qt::AlignTop))
           .pageNumber(QRectF(6450, 0, 350, 200), textStyle(8))
           .text(QRectF(6800, 0, 700, 200),
-                QStringLiteral("of ") + QString::fromUtf16(output::kPageOfPagesPlaceholder), textStyle(8));
+                QStringLiteral("of ") + QString::fromUtf16(report::kPageOfPagesPlaceholder), textStyle(8));
   sectionBand_ =
       ReportBand(260)
           .field(
@@ -113,7 +113,7 @@ void RepFraccionesUSA::buildLayout() {
       textStyle(8, true));
 }
 
-void RepFraccionesUSA::prepare(output::ReportRun& run) {
+void RepFraccionesUSA::prepare(report::ReportRun& run) {
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
   named_ = true;
@@ -121,14 +121,14 @@ void RepFraccionesUSA::prepare(output::ReportRun& run) {
   run.setRecordsToProcess(kProgressSteps);
 }
 
-void RepFraccionesUSA::layoutOpened(output::ReportRun&, const output::DrivingRow& row) {
+void RepFraccionesUSA::layoutOpened(report::ReportRun&, const report::DrivingRow& row) {
   empresa_ = row.fields.value(QStringLiteral("EMPRESA")).toString().left(199);
-  domicilio_ = output::companyAddressBlock(row.fields);
+  domicilio_ = report::companyAddressBlock(row.fields);
   const int lastUpdate = row.fields.value(QStringLiteral("FECHAULTIMAACT")).toInt();
   lastUpdate_ = platform::formatDate(lastUpdate, platform::DatePicture::DayMonthAbbrYear2);
 }
 
-bool RepFraccionesUSA::readLine(output::ReportRun& run) {
+bool RepFraccionesUSA::readLine(report::ReportRun& run) {
   data::Table& lines = context_.table(QStringLiteral("sFracciones_USA"));
   if (!lines.isOpen()) lines.open();
   lines.clear();
@@ -140,15 +140,15 @@ bool RepFraccionesUSA::readLine(output::ReportRun& run) {
     return false;
   }
   QStringList row;
-  for (const ColumnDef& c : usMainListColumns()) row << rtrim(lines.clipped(c.expression));
+  for (const statements::ColumnDef& c : usMainListColumns()) row << rtrim(lines.clipped(c.expression));
   line_ = UsLine::fromRow(row);
   return true;
 }
 
-void RepFraccionesUSA::body(output::ReportRun& run, const output::DrivingRow&) {
+void RepFraccionesUSA::body(report::ReportRun& run, const report::DrivingRow&) {
   run.setCaption(QStringLiteral("Generando Reporte"));
-  SqlFileStatementRunner runner(context_);
-  const SqlForms forms = SqlForms::forContext(context_);
+  statements::SqlFileStatementRunner runner(context_);
+  const data::SqlForms forms = data::SqlForms::forContext(context_);
   readLine(run);
   spais_ = usColumn2Text(line_.tarifa2);
   const int chapter = code_.left(2).toInt();

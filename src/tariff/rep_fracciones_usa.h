@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 #include "tariff/us_tariff_texts.h"
 
 namespace orvek::data {
@@ -19,27 +19,27 @@ namespace orvek::tariff {
 // explicit PDF request it writes the named file with the title and subject
 // "Fraccion" (a run without pages then shows the "nothing to print" notice).
 // Reads through the context; belongs to the context's thread.
-class RepFraccionesUSA : public output::Report {
+class RepFraccionesUSA : public report::Report {
  public:
   // `code`: the US code without dots (the first 19 characters are used).
   RepFraccionesUSA(data::DataContext& context, const QString& code);
 
   // The metadata of the PDF file.
-  static output::PdfMetadata pdfMetadata();
+  static report::PdfMetadata pdfMetadata();
 
   QString procedureName() const override { return QStringLiteral("RepFraccionesUSA"); }
-  const output::ReportLayout& layout() override { return layout_; }
+  const report::ReportLayout& layout() override { return layout_; }
   bool writesPdf() const override { return true; }
   bool pdfNoticeIsNothingToPrint() const override { return true; }
-  void prepare(output::ReportRun& run) override;
-  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
-  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
  private:
   void buildLayout();
   // Reads the line into line_; false (message shown) when it is not there.
-  bool readLine(output::ReportRun& run);
+  bool readLine(report::ReportRun& run);
 
   data::DataContext& context_;
   QString code_;
@@ -57,14 +57,14 @@ class RepFraccionesUSA : public output::Report {
   QString nombreCapitulo_;
   QString abreviatura_;
   QString texto_;
-  output::ReportLayout layout_;
-  output::ReportBand sectionBand_;
-  output::ReportBand chapterBand_;
-  output::ReportBand descriptionsBand_;
-  output::ReportBand lineBand_;
-  output::ReportBand countriesHeading_;
-  output::ReportBand countryBand_;
-  output::ReportBand lastUpdateBand_;
+  report::ReportLayout layout_;
+  report::ReportBand sectionBand_;
+  report::ReportBand chapterBand_;
+  report::ReportBand descriptionsBand_;
+  report::ReportBand lineBand_;
+  report::ReportBand countriesHeading_;
+  report::ReportBand countryBand_;
+  report::ReportBand lastUpdateBand_;
 };
 
 }  // namespace orvek::tariff

@@ -2,20 +2,20 @@
 
 #include "data/data_context.h"
 #include "data/sql_file.h"
-#include "output/supplier_identity.h"
+#include "kits/report/supplier_identity.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
 
 namespace orvek::tariff {
 
-using output::PrintContext;
-using output::ReportBand;
-using output::textStyle;
+using report::PrintContext;
+using report::ReportBand;
+using report::textStyle;
 
 RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(context), today_(today) {
   // Letter paper; the frame of the page form lies 250 in from every edge and the
   // bands 500 in.
-  const output::SupplierIdentity& supplier = output::supplierIdentity();
+  const report::SupplierIdentity& supplier = report::supplierIdentity();
   layout_.form = ReportBand(0)
                      .imageBehind(QRectF(500, 420, 900, 900), supplier.logo)
                      .box(QRectF(250, 250, 8000, 10500), 15);
@@ -58,7 +58,7 @@ RepSinonimos::RepSinonimos(data::DataContext& context, QDate today) : context_(c
               QRectF(5700, 20, 1800, 200), [this](const PrintContext&) { return parte_; }, textStyle(8));
 }
 
-void RepSinonimos::prepare(output::ReportRun& run) {
+void RepSinonimos::prepare(report::ReportRun& run) {
   // The data layer's messages name this report while it runs.
   callerProcedure_ = context_.procedureName();
   context_.setProcedureName(procedureName());
@@ -76,13 +76,13 @@ void RepSinonimos::prepare(output::ReportRun& run) {
   run.setRecordsToProcess(total);
 }
 
-void RepSinonimos::layoutOpened(output::ReportRun&, const output::DrivingRow& row) {
-  actualDate_ = output::longDate(today_);
+void RepSinonimos::layoutOpened(report::ReportRun&, const report::DrivingRow& row) {
+  actualDate_ = report::longDate(today_);
   int lastUpdate = row.fields.value(QStringLiteral("FECHAULTIMAACT")).toInt();
-  lastActDate_ = lastUpdate > 0 ? output::longDate(platform::dateFromDayNumber(lastUpdate)) : QString();
+  lastActDate_ = lastUpdate > 0 ? report::longDate(platform::dateFromDayNumber(lastUpdate)) : QString();
 }
 
-void RepSinonimos::body(output::ReportRun& run, const output::DrivingRow&) {
+void RepSinonimos::body(report::ReportRun& run, const report::DrivingRow&) {
   data::SqlFile& sql = context_.sqlFile();
   if (!sql.isOpen()) sql.open();
   if (!sql.exec(QStringLiteral("SELECT Fraccion,Sinonimo,Parte FROM ") +

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/report_layout.h"
-#include "output/report_run.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/report_run.h"
 
 namespace orvek::data {
 class DataContext;
@@ -17,16 +17,16 @@ namespace orvek::tariff {
 // SysID order under the title "Mis Fracciones", with today's date, the date of the
 // last data update and "Página" numbers. Always previews. Reads through the
 // context's gSQLFile; belongs to the context's thread.
-class RepSinonimos : public output::Report {
+class RepSinonimos : public report::Report {
  public:
   explicit RepSinonimos(data::DataContext& context, QDate today = QDate::currentDate());
 
   QString procedureName() const override { return QStringLiteral("RepSinonimos"); }
-  const output::ReportLayout& layout() override { return layout_; }
+  const report::ReportLayout& layout() override { return layout_; }
   bool noticeWhenStoppedWithoutOutput() const override { return true; }
-  void prepare(output::ReportRun& run) override;
-  void layoutOpened(output::ReportRun& run, const output::DrivingRow& row) override;
-  void body(output::ReportRun& run, const output::DrivingRow& row) override;
+  void prepare(report::ReportRun& run) override;
+  void layoutOpened(report::ReportRun& run, const report::DrivingRow& row) override;
+  void body(report::ReportRun& run, const report::DrivingRow& row) override;
   void closed() override;
 
  private:
@@ -39,8 +39,8 @@ class RepSinonimos : public output::Report {
   QString fraccion_;     // SSINFRACC:FRACCION of the row being printed
   QString sinonimo_;     // SSINFRACC:SINONIMO
   QString parte_;        // SSINFRACC:PARTE
-  output::ReportLayout layout_;
-  output::ReportBand detail_;
+  report::ReportLayout layout_;
+  report::ReportBand detail_;
 };
 
 }  // namespace orvek::tariff

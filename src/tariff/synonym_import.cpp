@@ -5,7 +5,7 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "data/text_file_table.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/synonym_sql.h"
 #include "tariff/tariff_texts.h"
 
@@ -47,13 +47,13 @@ SynonymImportOutcome importSynonyms(const QString& path, data::DataContext& cont
     return outcome;
   }
 
-  SqlFileStatementRunner runner(context);
-  const auto next = runner.run(synonymNextSysIdStatement(SqlForms::forContext(context)));
+  statements::SqlFileStatementRunner runner(context);
+  const auto next = runner.run(synonymNextSysIdStatement(data::SqlForms::forContext(context)));
   if (!next) {
     outcome.messages.push_back({kSistema, QStringLiteral("Error al contar sinonimos.")});
     return outcome;
   }
-  int sysId = static_cast<int>(firstNumber(*next));
+  int sysId = static_cast<int>(statements::firstNumber(*next));
 
   // The whole file is read before the first row is added, so that a file
   // that cannot be read to its end adds nothing.

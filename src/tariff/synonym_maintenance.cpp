@@ -2,13 +2,13 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/synonym_sql.h"
 
 namespace orvek::tariff {
 
-TextRows readSynonymsByLine(data::Table& synonyms) {
-  TextRows rows;
+statements::TextRows readSynonymsByLine(data::Table& synonyms) {
+  statements::TextRows rows;
   if (!synonyms.setOrder(QStringLiteral("SSINFRACC:AKFRACCIONSYSID"))) return rows;
   while (synonyms.next()) {
     rows.push_back({synonyms.clipped(QStringLiteral("SYSID")), synonyms.clipped(QStringLiteral("FRACCION")),
@@ -24,10 +24,10 @@ bool fetchSynonym(data::Table& synonyms, int sysId) {
 }
 
 Result<int> nextSynonymSysId(data::DataContext& context) {
-  SqlFileStatementRunner runner(context);
-  const auto max = runner.run(synonymMaxSysIdStatement(SqlForms::forContext(context)));
+  statements::SqlFileStatementRunner runner(context);
+  const auto max = runner.run(synonymMaxSysIdStatement(data::SqlForms::forContext(context)));
   if (!max) return Error{QStringLiteral("Error al numerar SysID"), QString()};
-  return static_cast<int>(firstNumber(*max)) + 1;
+  return static_cast<int>(statements::firstNumber(*max)) + 1;
 }
 
 }  // namespace orvek::tariff

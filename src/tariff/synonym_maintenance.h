@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 
 namespace orvek::data {
 class DataContext;
@@ -20,7 +20,7 @@ enum SynonymBrowseColumn { BrowseSysId = 0, BrowseFraccion = 1, BrowseSinonimo =
 // Every synonym (SYSID, FRACCION, SINONIMO without trailing blanks) in the
 // order of line, then SysID. A read that fails shows the layer's message and
 // ends the list there. The table must be open.
-TextRows readSynonymsByLine(data::Table& synonyms);
+statements::TextRows readSynonymsByLine(data::Table& synonyms);
 
 // Reads the synonym with that SysID into the table's buffer; false when it is
 // no longer stored.

@@ -57,7 +57,7 @@ const QCollator& collator() {
 
 int compareListText(const QString& a, const QString& b) { return collator().compare(a, b); }
 
-void sortRows(TextRows& rows, int column, bool descending, int tieColumn) {
+void sortRows(statements::TextRows& rows, int column, bool descending, int tieColumn) {
   std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
     const int c = compareListText(cell(a, column), cell(b, column));
     if (c != 0) return descending ? c > 0 : c < 0;
@@ -65,7 +65,7 @@ void sortRows(TextRows& rows, int column, bool descending, int tieColumn) {
   });
 }
 
-int locateRow(const TextRows& rows, int column, bool descending, const QString& text) {
+int locateRow(const statements::TextRows& rows, int column, bool descending, const QString& text) {
   if (rows.empty()) return -1;
   for (size_t r = 0; r < rows.size(); ++r) {
     const int c = compareListText(cell(rows[r], column), text);

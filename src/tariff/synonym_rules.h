@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 
 // The checks and hand-over rule of the synonym windows, as pure functions:
 // each check gives the message the window shows (caption and text) or
@@ -59,11 +59,11 @@ int compareListText(const QString& a, const QString& b);
 
 // Sorts rows by the text at `column` (ascending or descending), rows with
 // equal texts by the text at `tieColumn` read as a number, ascending.
-void sortRows(TextRows& rows, int column, bool descending, int tieColumn);
+void sortRows(statements::TextRows& rows, int column, bool descending, int tieColumn);
 
 // The locator of a list sorted by `column`: the first row whose text there
 // sorts at or after `text` (at or before it when the list is descending);
 // the last row when none does; -1 for an empty list.
-int locateRow(const TextRows& rows, int column, bool descending, const QString& text);
+int locateRow(const statements::TextRows& rows, int column, bool descending, const QString& text);
 
 }  // namespace orvek::tariff

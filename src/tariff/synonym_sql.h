@@ -10,19 +10,19 @@
 namespace orvek::tariff {
 
 // Every synonym: SYSID, FRACCION, SINONIMO, PARTE, by synonym then SysID.
-Statement synonymListStatement(const SqlForms& forms);
+data::Statement synonymListStatement(const data::SqlForms& forms);
 // How many synonyms there are.
-Statement synonymCountStatement(const SqlForms& forms);
+data::Statement synonymCountStatement(const data::SqlForms& forms);
 // The highest SysID (no row when the table is empty, or a NULL).
-Statement synonymMaxSysIdStatement(const SqlForms& forms);
+data::Statement synonymMaxSysIdStatement(const data::SqlForms& forms);
 // The highest SysID plus one (a NULL when the table is empty).
-Statement synonymNextSysIdStatement(const SqlForms& forms);
-Statement synonymInsertStatement(const SqlForms& forms, int sysId, const QString& fraccion,
-                                 const QString& sinonimo, const QString& parte);
+data::Statement synonymNextSysIdStatement(const data::SqlForms& forms);
+data::Statement synonymInsertStatement(const data::SqlForms& forms, int sysId, const QString& fraccion,
+                                       const QString& sinonimo, const QString& parte);
 // Deletes the rows with that line and SysID.
-Statement synonymDeleteStatement(const SqlForms& forms, const QString& fraccion, int sysId);
+data::Statement synonymDeleteStatement(const data::SqlForms& forms, const QString& fraccion, int sysId);
 // Sets line, synonym and part of the row with that SysID.
-Statement synonymUpdateStatement(const SqlForms& forms, int sysId, const QString& fraccion,
-                                 const QString& sinonimo, const QString& parte);
+data::Statement synonymUpdateStatement(const data::SqlForms& forms, int sysId, const QString& fraccion,
+                                       const QString& sinonimo, const QString& parte);
 
 }  // namespace orvek::tariff

@@ -5,10 +5,10 @@
 
 namespace orvek::tariff {
 
-SynonymStore::SynonymStore(StatementRunner& runner, SqlForms forms)
+SynonymStore::SynonymStore(statements::StatementRunner& runner, data::SqlForms forms)
     : runner_(runner), forms_(std::move(forms)) {}
 
-Result<TextRows> SynonymStore::list() {
+Result<statements::TextRows> SynonymStore::list() {
   auto rows = runner_.run(synonymListStatement(forms_));
   if (!rows) return Error{QStringLiteral("Error al listar sinónimos: "), rows.error().detail};
   return rows;
@@ -17,19 +17,19 @@ Result<TextRows> SynonymStore::list() {
 Result<long long> SynonymStore::count() {
   auto rows = runner_.run(synonymCountStatement(forms_));
   if (!rows) return Error{QStringLiteral("Error al contar sinónimos: "), rows.error().detail};
-  return firstNumber(*rows);
+  return statements::firstNumber(*rows);
 }
 
 bool SynonymStore::lineExists(const QString& fraccion) {
   auto rows = runner_.run(lineExistsStatement(forms_, rtrim(fraccion)));
-  return rows && firstNumber(*rows) > 0;
+  return rows && statements::firstNumber(*rows) > 0;
 }
 
 SynonymStore::Outcome SynonymStore::add(const QString& fraccion, const QString& sinonimo,
                                         const QString& parte) {
   auto max = runner_.run(synonymMaxSysIdStatement(forms_));
   if (!max) return {false, Notice{QString(), QStringLiteral("Error al numerar SysID")}};
-  const int sysId = static_cast<int>(firstNumber(*max)) + 1;
+  const int sysId = static_cast<int>(statements::firstNumber(*max)) + 1;
   if (!runner_.run(synonymInsertStatement(forms_, sysId, fraccion, sinonimo, rtrim(parte))))
     return {false, Notice{kSistema, QStringLiteral("No se pudo agregar el sinónimo.")}};
   return {true, Notice{kSistema, QStringLiteral("Sinónimo agregado.")}, sysId};

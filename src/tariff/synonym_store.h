@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kits/statements/statement_runner.h"
 #include "platform/result.h"
-#include "tariff/statement_runner.h"
 #include "tariff/synonym_rules.h"
 #include "tariff/tariff_sql.h"
 
@@ -22,11 +22,11 @@ class SynonymStore {
     int sysId = 0;                 // the new row's SysID after an add
   };
 
-  SynonymStore(StatementRunner& runner, SqlForms forms);
+  SynonymStore(statements::StatementRunner& runner, data::SqlForms forms);
 
   // Every synonym (SYSID, FRACCION, SINONIMO, PARTE) by synonym, then SysID.
   // The error's text is the message for the user.
-  Result<TextRows> list();
+  Result<statements::TextRows> list();
   // Number of synonyms; the error's text is the message for the user.
   Result<long long> count();
   // Whether sFracciones holds the line; false when the statement fails.
@@ -42,8 +42,8 @@ class SynonymStore {
   Outcome update(int sysId, const QString& fraccion, const QString& sinonimo, const QString& parte);
 
  private:
-  StatementRunner& runner_;
-  SqlForms forms_;
+  statements::StatementRunner& runner_;
+  data::SqlForms forms_;
 };
 
 }  // namespace orvek::tariff

@@ -8,14 +8,14 @@ namespace orvek::tariff {
 
 namespace {
 
-Statement make(const SqlForms& forms, const QString& pattern,
-               std::vector<std::pair<QString, QVariant>> binds = {}) {
-  return Statement{forms.render(pattern), std::move(binds)};
+data::Statement make(const data::SqlForms& forms, const QString& pattern,
+                     std::vector<std::pair<QString, QVariant>> binds = {}) {
+  return data::Statement{forms.render(pattern), std::move(binds)};
 }
 
-QString selectList(const SqlForms& forms, const std::vector<ColumnDef>& columns) {
+QString selectList(const data::SqlForms& forms, const std::vector<statements::ColumnDef>& columns) {
   QStringList parts;
-  for (const ColumnDef& c : columns) parts << forms.render(c.expression);
+  for (const statements::ColumnDef& c : columns) parts << forms.render(c.expression);
   return parts.join(QLatin1Char(','));
 }
 
@@ -53,8 +53,8 @@ QString prefixPattern(const QString& prefix) {
 
 }  // namespace
 
-const std::vector<ColumnDef>& mainListColumns() {
-  static const std::vector<ColumnDef> columns = {
+const std::vector<statements::ColumnDef>& mainListColumns() {
+  static const std::vector<statements::ColumnDef> columns = {
       {QStringLiteral("Sys ID"), QStringLiteral("SYSID"), true},
       {QStringLiteral("Fraccion"), QStringLiteral("FRACCION"), true},
       {QStringLiteral("Fracción"), QStringLiteral("FRACCIONPUNTO")},
@@ -77,20 +77,20 @@ const std::vector<ColumnDef>& mainListColumns() {
   return columns;
 }
 
-Statement mainListStatement(const SqlForms& forms) {
+data::Statement mainListStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT ") + selectList(forms, mainListColumns()) +
                          QStringLiteral(" FROM {sFracciones} ORDER BY FRACCION,SYSID"));
 }
 
-Statement mainListRowStatement(const SqlForms& forms, int sysId) {
+data::Statement mainListRowStatement(const data::SqlForms& forms, int sysId) {
   return make(forms,
               QStringLiteral("SELECT ") + selectList(forms, mainListColumns()) +
                   QStringLiteral(" FROM {sFracciones} WHERE SYSID=:sysid"),
               {{QStringLiteral(":sysid"), sysId}});
 }
 
-const std::vector<ColumnDef>& pickerColumns() {
-  static const std::vector<ColumnDef> columns = {
+const std::vector<statements::ColumnDef>& pickerColumns() {
+  static const std::vector<statements::ColumnDef> columns = {
       {QStringLiteral("Sys ID"), QStringLiteral("SYSID"), true},
       {QStringLiteral("Fraccion"), QStringLiteral("FRACCION"), true},
       {QStringLiteral("Fracción"), QStringLiteral("FRACCIONPUNTO")},
@@ -105,34 +105,35 @@ const std::vector<ColumnDef>& pickerColumns() {
   return columns;
 }
 
-Statement pickerStatement(const SqlForms& forms) {
+data::Statement pickerStatement(const data::SqlForms& forms) {
   return make(forms,
               QStringLiteral("SELECT ") + selectList(forms, pickerColumns()) +
                   QStringLiteral(" FROM {sFracciones} WHERE NIVEL=:nivel ORDER BY FRACCION,SYSID"),
               {{QStringLiteral(":nivel"), 5}});
 }
 
-Statement correlationStatement(const SqlForms& forms) {
+data::Statement correlationStatement(const data::SqlForms& forms) {
   return make(forms,
               QStringLiteral("SELECT SYSID,FRACCIONACTUAL,FRACCIONANTERIOR FROM {sFraccionesAnteriores} "
                              "ORDER BY SYSID"));
 }
 
-Statement quickSearchStatement(const SqlForms& forms) {
+data::Statement quickSearchStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT FRACCION,DECRIPCIONCORTA,CONSECUTIVO,DESCRIPCIONLARGA FROM "
                                     "{sFraccionesCortas} ORDER BY DECRIPCIONCORTA,CONSECUTIVO"));
 }
 
-Statement lineExistsStatement(const SqlForms& forms, const QString& code) {
+data::Statement lineExistsStatement(const data::SqlForms& forms, const QString& code) {
   return make(forms, QStringLiteral("SELECT COUNT(*) FROM {sFracciones} WHERE FRACCION=:code"),
               {{QStringLiteral(":code"), code}});
 }
 
-QueryParts measureCountQuery(const MeasureCount& count, const QString& code, const NicoCondition& nico) {
-  QueryParts q{{QStringLiteral("COUNT(*)")},
-               QStringLiteral("{%1} WHERE %2=:code").arg(count.table, count.lineColumn),
-               {},
-               {{QStringLiteral(":code"), code}}};
+data::QueryParts measureCountQuery(const MeasureCount& count, const QString& code,
+                                   const NicoCondition& nico) {
+  data::QueryParts q{{QStringLiteral("COUNT(*)")},
+                     QStringLiteral("{%1} WHERE %2=:code").arg(count.table, count.lineColumn),
+                     {},
+                     {{QStringLiteral(":code"), code}}};
   if (count.byNico && nico) {
     q.from += QStringLiteral(" AND NICO=:nico");
     q.binds.emplace_back(QStringLiteral(":nico"), *nico);
@@ -140,82 +141,82 @@ QueryParts measureCountQuery(const MeasureCount& count, const QString& code, con
   return q;
 }
 
-Statement measureCountStatement(const SqlForms& forms, const MeasureCount& count, const QString& code,
-                                const NicoCondition& nico) {
+data::Statement measureCountStatement(const data::SqlForms& forms, const MeasureCount& count,
+                                      const QString& code, const NicoCondition& nico) {
   return measureCountQuery(count, code, nico).statement(forms);
 }
 
-QueryParts chapterQuery(int chapter) {
+data::QueryParts chapterQuery(int chapter) {
   return {{QStringLiteral("SECCION"), QStringLiteral("SECCIONNOMBRE"), QStringLiteral("CAPITULONOMBRE")},
           QStringLiteral("{sCapituloSeccion} WHERE CAPITULO=:capitulo"),
           {},
           {{QStringLiteral(":capitulo"), chapter}}};
 }
 
-Statement chapterStatement(const SqlForms& forms, int chapter) {
+data::Statement chapterStatement(const data::SqlForms& forms, int chapter) {
   return chapterQuery(chapter).statement(forms);
 }
 
-QueryParts notesQuery(const SqlForms& forms, const QString& heading, bool indexed) {
-  QueryParts q{{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
-               QStringLiteral("{sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
-                   .arg(forms.length(QStringLiteral("FRACCION"))),
-               QStringLiteral("FRACCION,SYSID"),
-               {{QStringLiteral(":pattern"), prefixPattern(heading)}}};
+data::QueryParts notesQuery(const data::SqlForms& forms, const QString& heading, bool indexed) {
+  data::QueryParts q{{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+                     QStringLiteral("{sFracciones} WHERE %1=8 AND FRACCION LIKE :pattern")
+                         .arg(forms.length(QStringLiteral("FRACCION"))),
+                     QStringLiteral("FRACCION,SYSID"),
+                     {{QStringLiteral(":pattern"), prefixPattern(heading)}}};
   if (indexed) q.from += codeRange(QStringLiteral("FRACCION"), heading, q.binds, QStringLiteral(":"));
   return q;
 }
 
-Statement notesCountStatement(const SqlForms& forms, const QString& heading) {
-  QueryParts q = notesQuery(forms, heading);
+data::Statement notesCountStatement(const data::SqlForms& forms, const QString& heading) {
+  data::QueryParts q = notesQuery(forms, heading);
   q.columns = {QStringLiteral("count(*)")};
   q.orderBy.clear();
   return q.statement(forms);
 }
 
-Statement notesListStatement(const SqlForms& forms, const QString& heading) {
+data::Statement notesListStatement(const data::SqlForms& forms, const QString& heading) {
   return notesQuery(forms, heading).statement(forms);
 }
 
-QueryParts headingQuery(const QString& heading) {
+data::QueryParts headingQuery(const QString& heading) {
   return {{QStringLiteral("DESCRIPCION")},
           QStringLiteral("{sFracciones} WHERE FRACCION=:code"),
           QStringLiteral("SYSID"),
           {{QStringLiteral(":code"), heading}}};
 }
 
-Statement headingStatement(const SqlForms& forms, const QString& heading) {
+data::Statement headingStatement(const data::SqlForms& forms, const QString& heading) {
   return headingQuery(heading).statement(forms);
 }
 
-QueryParts subheadingQuery(const QString& subheading) {
+data::QueryParts subheadingQuery(const QString& subheading) {
   return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
           QStringLiteral("{sFracciones} WHERE FRACCION=:code"),
           QStringLiteral("SYSID"),
           {{QStringLiteral(":code"), subheading}}};
 }
 
-Statement subheadingStatement(const SqlForms& forms, const QString& subheading) {
+data::Statement subheadingStatement(const data::SqlForms& forms, const QString& subheading) {
   return subheadingQuery(subheading).statement(forms);
 }
 
-QueryParts lineQuery(const QString& code) {
+data::QueryParts lineQuery(const QString& code) {
   // The same rows as the subheading's: the rows of one code in SYSID order.
   return subheadingQuery(code);
 }
 
-Statement lineStatement(const SqlForms& forms, const QString& code) {
+data::Statement lineStatement(const data::SqlForms& forms, const QString& code) {
   return lineQuery(code).statement(forms);
 }
 
-QueryParts nicoQuery(const QString& code, const QString& nico) {
+data::QueryParts nicoQuery(const QString& code, const QString& nico) {
   return {{QStringLiteral("FRACCIONPUNTO"), QStringLiteral("NICO"), QStringLiteral("DESCRIPCION")},
           QStringLiteral("{sFracciones} WHERE FRACCION=:code AND NICO=:nico"),
           QStringLiteral("SYSID"),
           {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
-Statement nicoStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+data::Statement nicoStatement(const data::SqlForms& forms, const QString& code, const QString& nico) {
   return nicoQuery(code, nico).statement(forms);
 }
 
@@ -231,56 +232,58 @@ QString nicoFilter(const NicoCondition& nico, std::vector<std::pair<QString, QVa
 
 }  // namespace
 
-QueryParts generalInfoQuery(const QString& code, const NicoCondition& nico, int tipoOperacion) {
+data::QueryParts generalInfoQuery(const QString& code, const NicoCondition& nico, int tipoOperacion) {
   QStringList columns =
       tipoOperacion == 3 ? QStringList{QStringLiteral("OBSERVACIONES"), QStringLiteral("NOTAOBSERVACIONES")}
                          : QStringList{QStringLiteral("LEYENDA"), QStringLiteral("NOTA")};
-  QueryParts q{std::move(columns), {}, QStringLiteral("ORDEN,SYSID"), {{QStringLiteral(":code"), code}}};
+  data::QueryParts q{
+      std::move(columns), {}, QStringLiteral("ORDEN,SYSID"), {{QStringLiteral(":code"), code}}};
   q.from = QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code%1 AND TIPOOPERACION=:tipo")
                .arg(nicoFilter(nico, q.binds));
   q.binds.emplace_back(QStringLiteral(":tipo"), tipoOperacion);
   return q;
 }
 
-QueryParts generalInfoOfEveryKindQuery(const QString& code, const NicoCondition& nico) {
-  QueryParts q{{QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN OBSERVACIONES ELSE LEYENDA END"),
-                QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN NOTAOBSERVACIONES ELSE NOTA END")},
-               {},
-               QStringLiteral("ORDEN,SYSID"),
-               {{QStringLiteral(":code"), code}}};
+data::QueryParts generalInfoOfEveryKindQuery(const QString& code, const NicoCondition& nico) {
+  data::QueryParts q{{QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN OBSERVACIONES ELSE LEYENDA END"),
+                      QStringLiteral("CASE WHEN TIPOOPERACION=3 THEN NOTAOBSERVACIONES ELSE NOTA END")},
+                     {},
+                     QStringLiteral("ORDEN,SYSID"),
+                     {{QStringLiteral(":code"), code}}};
   q.from = QStringLiteral("{sInformacionGeneral} WHERE FRACCION=:code%1 AND TIPOOPERACION IN (1,2,3)")
                .arg(nicoFilter(nico, q.binds));
   return q;
 }
 
-Statement generalInfoStatement(const SqlForms& forms, const QString& code, const NicoCondition& nico,
-                               int tipoOperacion) {
+data::Statement generalInfoStatement(const data::SqlForms& forms, const QString& code,
+                                     const NicoCondition& nico, int tipoOperacion) {
   return generalInfoQuery(code, nico, tipoOperacion).statement(forms);
 }
 
-QueryParts imagePathsQuery(const QString& code) {
+data::QueryParts imagePathsQuery(const QString& code) {
   return {{QStringLiteral("RUTA")},
           QStringLiteral("{sImagenes} WHERE FRACCION=:code"),
           QStringLiteral("FRACCION,CONSECUTIVO"),
           {{QStringLiteral(":code"), code}}};
 }
 
-Statement imageCountStatement(const SqlForms& forms, const QString& code) {
-  QueryParts q = imagePathsQuery(code);
+data::Statement imageCountStatement(const data::SqlForms& forms, const QString& code) {
+  data::QueryParts q = imagePathsQuery(code);
   q.columns = {QStringLiteral("count(*)")};
   q.orderBy.clear();
   return q.statement(forms);
 }
 
-Statement imagePathsStatement(const SqlForms& forms, const QString& code) {
+data::Statement imagePathsStatement(const data::SqlForms& forms, const QString& code) {
   return imagePathsQuery(code).statement(forms);
 }
 
-QueryParts prosecLinesQuery(const QString& code, bool indexed) {
-  QueryParts q{{QStringLiteral("FRACCION"), QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
-               {},
-               QStringLiteral("FRACCION,SYSID"),
-               {{QStringLiteral(":pattern"), prefixPattern(code)}}};
+data::QueryParts prosecLinesQuery(const QString& code, bool indexed) {
+  data::QueryParts q{
+      {QStringLiteral("FRACCION"), QStringLiteral("FRACCIONPUNTO"), QStringLiteral("DESCRIPCION")},
+      {},
+      QStringLiteral("FRACCION,SYSID"),
+      {{QStringLiteral(":pattern"), prefixPattern(code)}}};
   QString inner;
   QString outer;
   if (indexed) {
@@ -295,11 +298,11 @@ QueryParts prosecLinesQuery(const QString& code, bool indexed) {
   return q;
 }
 
-Statement prosecLinesStatement(const SqlForms& forms, const QString& code) {
+data::Statement prosecLinesStatement(const data::SqlForms& forms, const QString& code) {
   return prosecLinesQuery(code).statement(forms);
 }
 
-QueryParts prosecSectorsQuery(const QString& code) {
+data::QueryParts prosecSectorsQuery(const QString& code) {
   return {{QStringLiteral("A.ARTICULO"), QStringLiteral("A.SECTOR"), QStringLiteral("B.DESCRIPCION"),
            QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"), QStringLiteral("A.OBSERVACION")},
           QStringLiteral("{sProsec} A LEFT JOIN {wSectores} B ON A.SECTOR=B.CLAVE WHERE A.FRACCION=:code"),
@@ -307,7 +310,7 @@ QueryParts prosecSectorsQuery(const QString& code) {
           {{QStringLiteral(":code"), code}}};
 }
 
-Statement prosecSectorsStatement(const SqlForms& forms, const QString& code) {
+data::Statement prosecSectorsStatement(const data::SqlForms& forms, const QString& code) {
   return prosecSectorsQuery(code).statement(forms);
 }
 
@@ -321,18 +324,18 @@ QStringList groundsColumns() {
 
 }  // namespace
 
-QueryParts treatyGroundsQuery(const QString& code) {
+data::QueryParts treatyGroundsQuery(const QString& code) {
   return {groundsColumns(),
           QStringLiteral("{sFundamentosTLC} A WHERE A.FRACCION=:code AND A.DOF<>:dof"),
           QStringLiteral("A.SYSID"),
           {{QStringLiteral(":code"), code}, {QStringLiteral(":dof"), QStringLiteral("30/11/18")}}};
 }
 
-Statement treatyGroundsStatement(const SqlForms& forms, const QString& code) {
+data::Statement treatyGroundsStatement(const data::SqlForms& forms, const QString& code) {
   return treatyGroundsQuery(code).statement(forms);
 }
 
-QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code) {
+data::QueryParts tipatGroundsQuery(const data::SqlForms& forms, const QString& code) {
   return {groundsColumns(),
           QStringLiteral("{sFundamentosTLC} A WHERE A.FRACCION=:code AND %1=:fundamento")
               .arg(forms.castToText(QStringLiteral("A.FUNDAMENTO2"))),
@@ -340,11 +343,11 @@ QueryParts tipatGroundsQuery(const SqlForms& forms, const QString& code) {
           {{QStringLiteral(":code"), code}, {QStringLiteral(":fundamento"), QStringLiteral("TIPAT")}}};
 }
 
-Statement tipatGroundsStatement(const SqlForms& forms, const QString& code) {
+data::Statement tipatGroundsStatement(const data::SqlForms& forms, const QString& code) {
   return tipatGroundsQuery(forms, code).statement(forms);
 }
 
-QueryParts treatyOrderGroundsQuery(const QString& code) {
+data::QueryParts treatyOrderGroundsQuery(const QString& code) {
   return {
       {QStringLiteral("A.SYSID"), QStringLiteral("A.FRACCION"), QStringLiteral("A.PAIS"),
        QStringLiteral("B.ORDEN"), QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"),
@@ -355,11 +358,11 @@ QueryParts treatyOrderGroundsQuery(const QString& code) {
       {{QStringLiteral(":code"), code}}};
 }
 
-Statement treatyOrderGroundsStatement(const SqlForms& forms, const QString& code) {
+data::Statement treatyOrderGroundsStatement(const data::SqlForms& forms, const QString& code) {
   return treatyOrderGroundsQuery(code).statement(forms);
 }
 
-QueryParts aladiAgreementsQuery(const QString& code) {
+data::QueryParts aladiAgreementsQuery(const QString& code) {
   // Grouping gives the distinct agreements.
   return {{QStringLiteral("ACUERDO")},
           QStringLiteral("{sAladi2} WHERE FRACCION=:code GROUP BY ACUERDO"),
@@ -367,11 +370,11 @@ QueryParts aladiAgreementsQuery(const QString& code) {
           {{QStringLiteral(":code"), code}}};
 }
 
-Statement aladiAgreementsStatement(const SqlForms& forms, const QString& code) {
+data::Statement aladiAgreementsStatement(const data::SqlForms& forms, const QString& code) {
   return aladiAgreementsQuery(code).statement(forms);
 }
 
-QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo) {
+data::QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo) {
   return {{QStringLiteral("A.SYSID"), QStringLiteral("A.PAIS"), QStringLiteral("B.DESC_E"),
            QStringLiteral("A.TASATXT"), QStringLiteral("A.DOF"), QStringLiteral("A.OBSERVACIONES")},
           QStringLiteral("{sAladi2} A INNER JOIN {gPaises} B ON A.PAIS=B.CLAVEM3 WHERE A.FRACCION=:code AND "
@@ -380,11 +383,12 @@ QueryParts aladiCountriesQuery(const QString& code, const QString& acuerdo) {
           {{QStringLiteral(":code"), code}, {QStringLiteral(":acuerdo"), acuerdo}}};
 }
 
-Statement aladiCountriesStatement(const SqlForms& forms, const QString& code, const QString& acuerdo) {
+data::Statement aladiCountriesStatement(const data::SqlForms& forms, const QString& code,
+                                        const QString& acuerdo) {
   return aladiCountriesQuery(code, acuerdo).statement(forms);
 }
 
-QueryParts regulationsQuery(const QString& code, const QString& nico) {
+data::QueryParts regulationsQuery(const QString& code, const QString& nico) {
   return {QStringList{QStringLiteral("PERMISO"), QStringLiteral("ACUERDO"), QStringLiteral("CONDICION"),
                       QStringLiteral("FUNDAMENTO"), QStringLiteral("DOF"), QStringLiteral("FORMATONOM"),
                       QStringLiteral("INSTRUCCIONES"), QStringLiteral("CRITERIO"),
@@ -394,11 +398,11 @@ QueryParts regulationsQuery(const QString& code, const QString& nico) {
           {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
-Statement regulationsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+data::Statement regulationsStatement(const data::SqlForms& forms, const QString& code, const QString& nico) {
   return regulationsQuery(code, nico).statement(forms);
 }
 
-QueryParts nomsQuery(const QString& code, const QString& nico) {
+data::QueryParts nomsQuery(const QString& code, const QString& nico) {
   return {{QStringLiteral("ACUERDO"), QStringLiteral("COMPLEMENTO"), QStringLiteral("CONDICION"),
            QStringLiteral("FUNDAMENTO"), QStringLiteral("DOF"), QStringLiteral("SYSID")},
           QStringLiteral("{sNoms} WHERE FRACCION=:code AND NICO=:nico"),
@@ -406,15 +410,15 @@ QueryParts nomsQuery(const QString& code, const QString& nico) {
           {{QStringLiteral(":code"), code}, {QStringLiteral(":nico"), nico}}};
 }
 
-Statement nomsStatement(const SqlForms& forms, const QString& code, const QString& nico) {
+data::Statement nomsStatement(const data::SqlForms& forms, const QString& code, const QString& nico) {
   return nomsQuery(code, nico).statement(forms);
 }
 
 const std::vector<ChildListDefinition>& childLists() {
   auto col = [](const char* heading, const char* expr, bool hidden = false, int places = -1,
                 const char* group = "") {
-    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places,
-                     QString::fromUtf8(group)};
+    return statements::ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden, places,
+                                 QString::fromUtf8(group)};
   };
   static const std::vector<ChildListDefinition> lists = {
       {Tab::Tlc,
@@ -532,7 +536,7 @@ const ChildListDefinition* childList(Tab tab) {
 
 const ChildListDefinition& regulationsChildList() {
   auto col = [](const char* heading, const char* expr, bool hidden = false) {
-    return ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden};
+    return statements::ColumnDef{QString::fromUtf8(heading), QString::fromUtf8(expr), hidden};
   };
   static const ChildListDefinition list = {
       Tab::Regulaciones,
@@ -553,9 +557,10 @@ const ChildListDefinition* browseChildList(Tab tab, BrowseVariant variant) {
                                                                      : childList(tab);
 }
 
-QueryParts childListQuery(const ChildListDefinition& spec, const QString& code, const NicoCondition& nico) {
-  QueryParts parts;
-  for (const ColumnDef& c : spec.columns) parts.columns << c.expression;
+data::QueryParts childListQuery(const ChildListDefinition& spec, const QString& code,
+                                const NicoCondition& nico) {
+  data::QueryParts parts;
+  for (const statements::ColumnDef& c : spec.columns) parts.columns << c.expression;
   parts.binds = {{QStringLiteral(":code"), code}};
   parts.from = spec.from + QStringLiteral(" WHERE ") + spec.lineColumn + QStringLiteral("=:code");
   if (spec.byNico) parts.from += nicoFilter(nico, parts.binds, QStringLiteral("A.NICO"));
@@ -563,31 +568,31 @@ QueryParts childListQuery(const ChildListDefinition& spec, const QString& code, 
   return parts;
 }
 
-Statement childListStatement(const SqlForms& forms, const ChildListDefinition& spec, const QString& code,
-                             const NicoCondition& nico) {
+data::Statement childListStatement(const data::SqlForms& forms, const ChildListDefinition& spec,
+                                   const QString& code, const NicoCondition& nico) {
   return childListQuery(spec, code, nico).statement(forms);
 }
 
-const std::vector<StatementColumn>& statementListColumns(StatementList list) {
+const std::vector<statements::StatementColumn>& statementListColumns(StatementList list) {
   auto c = [](const char* h, int s, const char* g = "") {
-    return StatementColumn{QString::fromUtf8(h), s, QString::fromUtf8(g)};
+    return statements::StatementColumn{QString::fromUtf8(h), s, QString::fromUtf8(g)};
   };
-  static const std::vector<StatementColumn> prosecLines = {c("Fracción", 1), c("Descripción", 2)};
-  static const std::vector<StatementColumn> prosecSectors = {
+  static const std::vector<statements::StatementColumn> prosecLines = {c("Fracción", 1), c("Descripción", 2)};
+  static const std::vector<statements::StatementColumn> prosecSectors = {
       c("Art.", 0), c("Sector", 1), c("", 2), c("Tasa", 3), c("DOF", 4), c("Observación", 5)};
-  static const std::vector<StatementColumn> grounds = {
+  static const std::vector<statements::StatementColumn> grounds = {
       c("País", 2, "FUNDAMENTOS"), c("Tasa", 4, "FUNDAMENTOS"), c("DOF", 5, "FUNDAMENTOS"),
       c("Notas", 6, "FUNDAMENTOS")};
-  static const std::vector<StatementColumn> tipat = {c("Pais", 2, "TIPAT"), c("Tasa", 4, "TIPAT"),
-                                                     c("DOF", 5, "TIPAT"), c("NOTAS", 6, "TIPAT")};
-  static const std::vector<StatementColumn> agreements = {c("Acuerdo", 0)};
-  static const std::vector<StatementColumn> countries = {c("Pais", 2), c("Tasa", 3), c("DOF", 4),
-                                                         c("Observaciones", 5)};
-  static const std::vector<StatementColumn> regulations = {
+  static const std::vector<statements::StatementColumn> tipat = {
+      c("Pais", 2, "TIPAT"), c("Tasa", 4, "TIPAT"), c("DOF", 5, "TIPAT"), c("NOTAS", 6, "TIPAT")};
+  static const std::vector<statements::StatementColumn> agreements = {c("Acuerdo", 0)};
+  static const std::vector<statements::StatementColumn> countries = {c("Pais", 2), c("Tasa", 3), c("DOF", 4),
+                                                                     c("Observaciones", 5)};
+  static const std::vector<statements::StatementColumn> regulations = {
       c("Acuerdo", 1), c("Complemento", 8), c("Condicion", 2), c("Fundamento", 3), c("DOF", 4)};
-  static const std::vector<StatementColumn> noms = {c("Acuerdo", 0), c("Complemento", 1), c("Condicion", 2),
-                                                    c("Fundamento", 3), c("DOF", 4)};
-  static const std::vector<StatementColumn> notes = {c("Fracción", 0), c("Descripción", 1)};
+  static const std::vector<statements::StatementColumn> noms = {
+      c("Acuerdo", 0), c("Complemento", 1), c("Condicion", 2), c("Fundamento", 3), c("DOF", 4)};
+  static const std::vector<statements::StatementColumn> notes = {c("Fracción", 0), c("Descripción", 1)};
   switch (list) {
     case StatementList::ProsecLines:
       return prosecLines;

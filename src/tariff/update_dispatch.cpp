@@ -10,7 +10,7 @@ bool UpdateDispatch::empty() const {
 }
 
 int UpdateDispatch::run(int number, const FormCall& call, int browseRequest) const {
-  if (browseRequest == RequestView || !has(number)) return ResponseCancelled;
+  if (browseRequest == forms::RequestView || !has(number)) return forms::ResponseCancelled;
   return procedures.at(number)(call);
 }
 

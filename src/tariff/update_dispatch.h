@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tariff/window_codes.h"
+#include "kits/forms/window_codes.h"
 
 class QWidget;
 
@@ -21,7 +21,7 @@ namespace orvek::tariff {
 // browse's window, over which the form is modal. The browse waits until the
 // form returns. `context` and `parent` outlive the call.
 struct FormCall {
-  int request = RequestNone;
+  int request = forms::RequestNone;
   int sysId = 0;
   data::DataContext* context = nullptr;
   QWidget* parent = nullptr;

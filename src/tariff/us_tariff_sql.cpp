@@ -6,14 +6,14 @@ namespace orvek::tariff {
 
 namespace {
 
-Statement make(const SqlForms& forms, const QString& pattern,
-               std::vector<std::pair<QString, QVariant>> binds = {}) {
-  return Statement{forms.render(pattern), std::move(binds)};
+data::Statement make(const data::SqlForms& forms, const QString& pattern,
+                     std::vector<std::pair<QString, QVariant>> binds = {}) {
+  return data::Statement{forms.render(pattern), std::move(binds)};
 }
 
-QString selectList(const std::vector<ColumnDef>& columns) {
+QString selectList(const std::vector<statements::ColumnDef>& columns) {
   QStringList parts;
-  for (const ColumnDef& c : columns) parts << c.expression;
+  for (const statements::ColumnDef& c : columns) parts << c.expression;
   return parts.join(QLatin1Char(','));
 }
 
@@ -28,9 +28,9 @@ const QString kWordColumns = QStringLiteral("CONSECUTIVO,FRACCION_CON_PUNTO,FRAC
 
 }  // namespace
 
-const std::vector<ColumnDef>& usMainListColumns() {
+const std::vector<statements::ColumnDef>& usMainListColumns() {
   static const QString rates = QStringLiteral("Rates of Duty");
-  static const std::vector<ColumnDef> columns = {
+  static const std::vector<statements::ColumnDef> columns = {
       {QStringLiteral("Consecutivo"), QStringLiteral("CONSECUTIVO"), true},
       {QStringLiteral("Fraccion Sin Punto"), QStringLiteral("FRACCION_SIN_PUNTO"), true},
       {QStringLiteral("Fraccion Con Punto"), QStringLiteral("FRACCION_CON_PUNTO"), true},
@@ -47,13 +47,13 @@ const std::vector<ColumnDef>& usMainListColumns() {
   return columns;
 }
 
-Statement usMainListStatement(const SqlForms& forms) {
+data::Statement usMainListStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT ") + selectList(usMainListColumns()) +
                          QStringLiteral(" FROM {sFracciones_USA} ORDER BY FRACCION_SIN_PUNTO,CONSECUTIVO"));
 }
 
-const std::vector<ColumnDef>& usAbbreviationColumns() {
-  static const std::vector<ColumnDef> columns = {
+const std::vector<statements::ColumnDef>& usAbbreviationColumns() {
+  static const std::vector<statements::ColumnDef> columns = {
       {QStringLiteral("Tipo"), QStringLiteral("TIPO"), true},
       {QStringLiteral("Abrev."), QStringLiteral("ABREVIATURA")},
       {QStringLiteral("Description"), QStringLiteral("TEXTO")},
@@ -61,20 +61,20 @@ const std::vector<ColumnDef>& usAbbreviationColumns() {
   return columns;
 }
 
-Statement usAbbreviationsStatement(const SqlForms& forms, const QString& tipo) {
+data::Statement usAbbreviationsStatement(const data::SqlForms& forms, const QString& tipo) {
   return make(forms,
               QStringLiteral("SELECT TIPO,ABREVIATURA,TEXTO FROM {sAbreviaturasUSA} WHERE TIPO=:tipo "
                              "ORDER BY TIPO,ABREVIATURA"),
               {{QStringLiteral(":tipo"), tipo}});
 }
 
-Statement rate2CountriesStatement(const SqlForms& forms) {
+data::Statement rate2CountriesStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT DESC_USA,RATE2 FROM {gPaises} WHERE RATE2=:rate2"),
               {{QStringLiteral(":rate2"), 1}});
 }
 
-const std::vector<ColumnDef>& usChapterColumns() {
-  static const std::vector<ColumnDef> columns = {
+const std::vector<statements::ColumnDef>& usChapterColumns() {
+  static const std::vector<statements::ColumnDef> columns = {
       {QStringLiteral("Chapter"), QStringLiteral("CAPITULO")},
       {QStringLiteral("Chapter Name"), QStringLiteral("NOMBRE")},
       {QString::fromUtf8("Nota de Capítulo"), QStringLiteral("NOTA"), true},
@@ -86,12 +86,12 @@ const std::vector<ColumnDef>& usChapterColumns() {
   return columns;
 }
 
-Statement usChaptersStatement(const SqlForms& forms) {
+data::Statement usChaptersStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT ") + selectList(usChapterColumns()) +
                          QStringLiteral(" FROM {sCapSecUSA} ORDER BY CAPITULO"));
 }
 
-Statement usWordCountStatement(const SqlForms& forms, const QString& word) {
+data::Statement usWordCountStatement(const data::SqlForms& forms, const QString& word) {
   return make(
       forms,
       QStringLiteral("SELECT count(*) FROM {sFracciones_USA} WHERE ") +
@@ -99,7 +99,7 @@ Statement usWordCountStatement(const SqlForms& forms, const QString& word) {
       {{QStringLiteral(":pattern"), QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
 }
 
-Statement usWordRowsStatement(const SqlForms& forms, const QString& word) {
+data::Statement usWordRowsStatement(const data::SqlForms& forms, const QString& word) {
   return make(
       forms,
       QStringLiteral("SELECT ") + kWordColumns + QStringLiteral(" FROM {sFracciones_USA} WHERE ") +
@@ -108,11 +108,11 @@ Statement usWordRowsStatement(const SqlForms& forms, const QString& word) {
       {{QStringLiteral(":pattern"), QLatin1Char('%') + withoutWildcards(word).toUpper() + QLatin1Char('%')}});
 }
 
-Statement usAllCountStatement(const SqlForms& forms) {
+data::Statement usAllCountStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT count(*) FROM {sFracciones_USA}"));
 }
 
-Statement usAllRowsStatement(const SqlForms& forms) {
+data::Statement usAllRowsStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT ") + kWordColumns +
                          QStringLiteral(" FROM {sFracciones_USA} ORDER BY CONSECUTIVO"));
 }
@@ -131,7 +131,7 @@ QStringList crossTariffTries(const QString& code) {
   }
 }
 
-Statement usLineByPrefixStatement(const SqlForms& forms, const QString& prefix) {
+data::Statement usLineByPrefixStatement(const data::SqlForms& forms, const QString& prefix) {
   return make(
       forms,
       forms.dialect().selectTop(
@@ -140,7 +140,7 @@ Statement usLineByPrefixStatement(const SqlForms& forms, const QString& prefix) 
       {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
 }
 
-Statement mexicanLineByPrefixStatement(const SqlForms& forms, const QString& prefix) {
+data::Statement mexicanLineByPrefixStatement(const data::SqlForms& forms, const QString& prefix) {
   return make(
       forms,
       forms.dialect().selectTop(1, QStringLiteral("FRACCION FROM {sFracciones} WHERE FRACCION LIKE :pattern "
@@ -148,18 +148,19 @@ Statement mexicanLineByPrefixStatement(const SqlForms& forms, const QString& pre
       {{QStringLiteral(":pattern"), withoutWildcards(prefix) + QLatin1Char('%')}});
 }
 
-std::optional<int> usLineForMexicanCode(StatementRunner& runner, const SqlForms& forms, const QString& code) {
+std::optional<int> usLineForMexicanCode(statements::StatementRunner& runner, const data::SqlForms& forms,
+                                        const QString& code) {
   for (const QString& part : crossTariffTries(code)) {
     if (withoutWildcards(part).isEmpty()) continue;
     const auto rows = runner.run(usLineByPrefixStatement(forms, part));
     if (!rows) continue;
-    const long long consecutivo = firstNumber(*rows);
+    const long long consecutivo = statements::firstNumber(*rows);
     if (consecutivo != 0) return static_cast<int>(consecutivo);
   }
   return std::nullopt;
 }
 
-std::optional<QString> mexicanLineForUsCode(StatementRunner& runner, const SqlForms& forms,
+std::optional<QString> mexicanLineForUsCode(statements::StatementRunner& runner, const data::SqlForms& forms,
                                             const QString& code) {
   for (const QString& part : crossTariffTries(code)) {
     if (withoutWildcards(part).isEmpty()) continue;
@@ -171,7 +172,7 @@ std::optional<QString> mexicanLineForUsCode(StatementRunner& runner, const SqlFo
   return std::nullopt;
 }
 
-Statement usLineStatement(const SqlForms& forms, const QString& code) {
+data::Statement usLineStatement(const data::SqlForms& forms, const QString& code) {
   return make(
       forms,
       QStringLiteral("SELECT ") + selectList(usMainListColumns()) +
@@ -179,21 +180,21 @@ Statement usLineStatement(const SqlForms& forms, const QString& code) {
       {{QStringLiteral(":code"), code}});
 }
 
-Statement usChapterStatement(const SqlForms& forms, int chapter) {
+data::Statement usChapterStatement(const data::SqlForms& forms, int chapter) {
   return make(forms,
               QStringLiteral("SELECT ") + selectList(usChapterColumns()) +
                   QStringLiteral(" FROM {sCapSecUSA} WHERE CAPITULO=:capitulo"),
               {{QStringLiteral(":capitulo"), chapter}});
 }
 
-Statement usHeadingDescriptionStatement(const SqlForms& forms, const QString& heading) {
+data::Statement usHeadingDescriptionStatement(const data::SqlForms& forms, const QString& heading) {
   return make(forms,
               QStringLiteral("SELECT DESCRIPCION FROM {sFracciones_USA} WHERE FRACCION_SIN_PUNTO=:code "
                              "ORDER BY CONSECUTIVO"),
               {{QStringLiteral(":code"), rtrim(heading)}});
 }
 
-Statement usSubheadingStatement(const SqlForms& forms, const QString& subheading) {
+data::Statement usSubheadingStatement(const data::SqlForms& forms, const QString& subheading) {
   return make(forms,
               QStringLiteral("SELECT FRACCION_CON_PUNTO,DESCRIPCION FROM {sFracciones_USA} WHERE "
                              "FRACCION_SIN_PUNTO=:code ORDER BY CONSECUTIVO"),

@@ -32,7 +32,7 @@ UsLine UsLine::fromRow(const QStringList& row) {
   return l;
 }
 
-QString rate2CountryList(const TextRows& countries) {
+QString rate2CountryList(const statements::TextRows& countries) {
   QString list;
   for (const QStringList& row : countries) list += QLatin1Char(' ') + row.value(0);
   return list;
@@ -49,7 +49,7 @@ QString usDetailText(const UsLine& line, const QString& countryList) {
   return t.left(kDetailLength);
 }
 
-UsDetail buildUsDetail(const UsLine& line, StatementRunner& runner, const SqlForms& forms) {
+UsDetail buildUsDetail(const UsLine& line, statements::StatementRunner& runner, const data::SqlForms& forms) {
   UsDetail d;
   QString countries;
   const auto rows = runner.run(rate2CountriesStatement(forms));

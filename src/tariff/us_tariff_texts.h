@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "tariff/statement_runner.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 
 // Texts the US tariff windows and report build from their rows. Lines end
@@ -31,7 +31,7 @@ struct UsLine {
 
 // The country list of the "Col. Rate 2: " line: one blank before each US
 // name (the list starts with a blank), from rows of rate2CountriesStatement().
-QString rate2CountryList(const TextRows& countries);
+QString rate2CountryList(const statements::TextRows& countries);
 
 // The detail text of the browse (LOC:TEXTO, at most 24999 characters).
 QString usDetailText(const UsLine& line, const QString& countryList);
@@ -43,7 +43,7 @@ struct UsDetail {
   QString text;
   QString error;
 };
-UsDetail buildUsDetail(const UsLine& line, StatementRunner& runner, const SqlForms& forms);
+UsDetail buildUsDetail(const UsLine& line, statements::StatementRunner& runner, const data::SqlForms& forms);
 
 // A chapter note as shown (LOC:NOTA): each line, without trailing blanks and
 // without a CR before its line feed, followed by CR LF; a final line feed adds

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/mail_rules.h"
+#include "kits/report/report_run.h"
 #include "output/report_fixtures.h"
-#include "output/report_run.h"
 #include "support/smtp_sink.h"
 #include "support/test_files.h"
 
@@ -23,20 +23,20 @@ const QString kUser = QStringLiteral("agente");
 const QString kPassword = QStringLiteral("Contraseña-Secreta-7");
 
 // The progress window as a PDF run needs it: nothing shown, no input.
-class NoDisplay : public output::ProgressDisplay {
+class NoDisplay : public report::ProgressDisplay {
  public:
-  void progressChanged(const output::ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {}
 };
 
 // A PDF of four pages written by a report run to `path`.
 bool writeReportPdf(const QString& path) {
   output::test::NumberedReport report(30);
-  output::FixedDrivingRows rows(output::test::drivingRows(4));
+  report::FixedDrivingRows rows(output::test::drivingRows(4));
   output::test::ScriptedDialogs dialogs;
   NoDisplay display;
-  output::ReportRun run(report, rows,
-                        output::ReportRequest::pdf(path, QString::fromUtf8("Cotización a: ACME"), "c@x.mx"),
+  report::ReportRun run(report, rows,
+                        report::ReportRequest::pdf(path, QString::fromUtf8("Cotización a: ACME"), "c@x.mx"),
                         dialogs, display);
   run.start();
   run.windowOpened();

@@ -116,10 +116,10 @@ class VentEmailTest : public QObject {
   }
 
   void theCallShowsItsAttachmentAndSubjectAndKeepsTheLastRecipient() {
-    output::ReportRequest quotation =
-        output::ReportRequest::pdf(QStringLiteral("/tmp/PDFs/COT1.pdf"),
+    report::ReportRequest quotation =
+        report::ReportRequest::pdf(QStringLiteral("/tmp/PDFs/COT1.pdf"),
                                    QString::fromUtf8("Cotización a: ACME"), QStringLiteral("c@acme.mx"));
-    VentEmail* w = open(output::MailRequest::forReport(quotation, true));
+    VentEmail* w = open(report::MailRequest::forReport(quotation, true));
     QCOMPARE(w->toEdit()->text(), QStringLiteral("c@acme.mx"));
     QCOMPARE(w->subjectEdit()->text(), QString::fromUtf8("Cotización a: ACME"));
     QCOMPARE(w->attachmentsEdit()->text(), QStringLiteral("/tmp/PDFs/COT1.pdf"));
@@ -127,9 +127,9 @@ class VentEmailTest : public QObject {
     window_.reset();
 
     // A tariff browse passes no recipient: the last one stays.
-    output::ReportRequest tariff = output::ReportRequest::pdf(QStringLiteral("/tmp/PDFs/01012001.pdf"),
+    report::ReportRequest tariff = report::ReportRequest::pdf(QStringLiteral("/tmp/PDFs/01012001.pdf"),
                                                               QStringLiteral("Fraccion: 01012001"));
-    w = open(output::MailRequest::forReport(tariff, false));
+    w = open(report::MailRequest::forReport(tariff, false));
     QCOMPARE(w->toEdit()->text(), QStringLiteral("otro@x.mx"));
     QCOMPARE(w->subjectEdit()->text(), QStringLiteral("Fraccion: 01012001"));
     QCOMPARE(w->attachmentsEdit()->text(), QStringLiteral("/tmp/PDFs/01012001.pdf"));
@@ -137,7 +137,7 @@ class VentEmailTest : public QObject {
 
     // A quotation whose company has no address empties the field.
     quotation.emailTo.clear();
-    w = open(output::MailRequest::forReport(quotation, true));
+    w = open(report::MailRequest::forReport(quotation, true));
     QCOMPARE(w->toEdit()->text(), QString());
   }
 
@@ -425,14 +425,14 @@ class VentEmailTest : public QObject {
     return c;
   }
 
-  VentEmail* open(const output::MailRequest& request) {
+  VentEmail* open(const report::MailRequest& request) {
     window_ = std::make_unique<VentEmail>(context(), request);
     window_->show();
     return window_.get();
   }
 
   VentEmail* openForSend() {
-    output::MailRequest r;
+    report::MailRequest r;
     r.to = QStringLiteral("cliente@x.mx");
     r.subject = QStringLiteral("Prueba");
     r.body = QStringLiteral("Hola");

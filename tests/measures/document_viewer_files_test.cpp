@@ -5,6 +5,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/chapter_documents.h"
 #include "measures/extra_documents.h"
 #include "measures/law_documents.h"
@@ -14,7 +15,6 @@
 #include "platform/text_lines_file.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::measures {
@@ -32,8 +32,8 @@ class DocumentViewerFiles : public test::BackendTest {
     ASSERT_EQ(tariff::fixture::buildDocuments(db()), QString());
     ASSERT_TRUE(folder_.isValid());
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
-    runner_ = std::make_unique<tariff::SqlFileStatementRunner>(*context_);
-    forms_ = tariff::SqlForms::forContext(*context_);
+    runner_ = std::make_unique<statements::SqlFileStatementRunner>(*context_);
+    forms_ = data::SqlForms::forContext(*context_);
   }
   void TearDown() override {
     runner_.reset();
@@ -41,7 +41,7 @@ class DocumentViewerFiles : public test::BackendTest {
     BackendTest::TearDown();
   }
 
-  QStringList column(const tariff::Statement& statement, int index) {
+  QStringList column(const data::Statement& statement, int index) {
     QStringList values;
     const auto rows = runner_->run(statement);
     EXPECT_TRUE(rows.ok()) << (rows.ok() ? std::string() : rows.error().text().toStdString());
@@ -59,8 +59,8 @@ class DocumentViewerFiles : public test::BackendTest {
 
   QTemporaryDir folder_;
   std::unique_ptr<data::DataContext> context_;
-  std::unique_ptr<tariff::SqlFileStatementRunner> runner_;
-  tariff::SqlForms forms_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
+  data::SqlForms forms_;
   platform::TextLinesFile file_;
 };
 

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/forms/window_codes.h"
+#include "kits/report/company_address.h"
 #include "measures/chapter_documents.h"
 #include "measures/extra_documents.h"
 #include "measures/law_documents.h"
 #include "measures/prosec.h"
 #include "measures/publications_log.h"
 #include "measures/rules_documents.h"
-#include "output/company_address.h"
 #include "platform/day_numbers.h"
 #include "platform/text_lines_file.h"
 #include "support/test_files.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 namespace {
@@ -159,17 +159,16 @@ TEST(DocumentViewerRules, AnyArticleButFourBindsQuintoAndBoundsOnlyWithoutAllLin
     const char* bound;
   } cases[] = {{"4", "4to"}, {" 4 ", "4to"}, {"04", "4to"}, {"5", "5to"},
                {"", "5to"},  {"6", "5to"},   {"x", "5to"}};
-  const tariff::SqlForms forms;
+  const data::SqlForms forms;
   for (const auto& c : cases) {
-    const tariff::Statement s =
+    const data::Statement s =
         repProsecStatement(forms, QString::fromLatin1(c.article), QStringLiteral("XIX "), true, {}, {});
     EXPECT_EQ(s.bind(QStringLiteral(":articulo")).toString(), QString::fromLatin1(c.bound)) << c.article;
     EXPECT_EQ(s.bind(QStringLiteral(":sector")).toString(), QStringLiteral("XIX"));
     EXPECT_FALSE(s.bind(QStringLiteral(":desde")).isValid());
   }
-  const tariff::Statement ranged =
-      repProsecStatement(forms, QStringLiteral("4"), QStringLiteral("XIX"), false, QStringLiteral("8471  "),
-                         QStringLiteral("8472"));
+  const data::Statement ranged = repProsecStatement(forms, QStringLiteral("4"), QStringLiteral("XIX"), false,
+                                                    QStringLiteral("8471  "), QStringLiteral("8472"));
   EXPECT_EQ(ranged.bind(QStringLiteral(":desde")).toString(), QStringLiteral("8471"));
   EXPECT_EQ(ranged.bind(QStringLiteral(":hasta")).toString(), QStringLiteral("8472"));
   EXPECT_TRUE(ranged.text.endsWith(QStringLiteral(" ORDER BY A.FRACCION")));
@@ -193,9 +192,9 @@ TEST(DocumentViewerRules, ListingNamesRefuseKeysThatLeaveTheFolder) {
 }
 
 TEST(DocumentViewerRules, OtherPieces) {
-  EXPECT_EQ(updateDocProsecTitle(tariff::RequestView), QStringLiteral("View Record"));
-  EXPECT_EQ(updateDocProsecTitle(tariff::RequestChange), QStringLiteral("Publicación"));
-  EXPECT_EQ(updateDocProsecTitle(tariff::RequestInsert), QStringLiteral("Publicación"));
+  EXPECT_EQ(updateDocProsecTitle(forms::RequestView), QStringLiteral("View Record"));
+  EXPECT_EQ(updateDocProsecTitle(forms::RequestChange), QStringLiteral("Publicación"));
+  EXPECT_EQ(updateDocProsecTitle(forms::RequestInsert), QStringLiteral("Publicación"));
   EXPECT_EQ(updateDocProsecTitle(0), QString());
   EXPECT_EQ(extraDocumentView(DocumentKind::Txt), ExtraDocumentView::TextControl);
   EXPECT_EQ(extraDocumentView(DocumentKind::Rtf), ExtraDocumentView::Panel);
@@ -213,10 +212,10 @@ TEST(DocumentViewerRules, OtherPieces) {
       {QStringLiteral("CODIGOPOSTAL"), QStringLiteral("88000")},
       {QStringLiteral("TELEFONOS"), QStringLiteral("867 712 0000")},
       {QStringLiteral("CORREOELECTRONICO"), QStringLiteral("contacto@ejemplo.mx")}};
-  EXPECT_EQ(output::companyAddressBlock(configuration),
+  EXPECT_EQ(report::companyAddressBlock(configuration),
             QStringLiteral("Av. Reforma 100, Nuevo Laredo, Tamaulipas, México 88000\r\n867 712 0000\r\n"
                            "contacto@ejemplo.mx"));
-  EXPECT_EQ(output::companyAddressBlock({}), QStringLiteral(", , ,  \r\n\r\n"));
+  EXPECT_EQ(report::companyAddressBlock({}), QStringLiteral(", , ,  \r\n\r\n"));
 }
 
 TEST(TextLinesFile, LinesLoseTrailingBlanksAreCutAndFailuresCarryTheirNumber) {

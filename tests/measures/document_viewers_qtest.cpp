@@ -20,6 +20,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/ui/browse_capitulo_seccion.h"
 #include "measures/ui/fixed_document_viewer.h"
 #include "measures/ui/panel_documento.h"
@@ -37,7 +38,6 @@
 #include "support/test_files.h"
 #include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::measures;
@@ -462,7 +462,7 @@ class DocumentViewersTest : public QObject {
       QVERIFY(shown(form->panel()).startsWith(QStringLiteral("DECRETO PROSEC 2020")));
       QCOMPARE(form->fileName()->text(), folder_ + QStringLiteral("/Documentos/Prosec/Decreto2020.rtf"));
       QTest::mouseClick(form->acceptButton(), Qt::LeftButton);
-      QCOMPARE(form->response(), int(tariff::ResponseCompleted));
+      QCOMPARE(form->response(), int(forms::ResponseCompleted));
     });
     QTest::mouseClick(ranged->viewButton(), Qt::LeftButton);
     QVERIFY(formShown);

@@ -10,12 +10,12 @@
 #include "data/rules/estimated_price_rules.h"
 #include "data/rules/measure_rules.h"
 #include "data/sql_trace.h"
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_views.h"
 #include "measures/rate_history.h"
 #include "support/test_database.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 namespace {
@@ -53,7 +53,8 @@ class MeasureReadsTest : public BackendTest {
 
 TEST_P(MeasureReadsTest, RateHistoryEndsEachEntryTheDayBeforeTheNext) {
   // The statement returns the DOF texts 05/08/19, 12/03/10, 20/01/05 in this order.
-  const Result<TextRows> rows = rateHistoryRows(*context_, QString::fromLatin1(fixture::kBeerLine));
+  const Result<statements::TextRows> rows =
+      rateHistoryRows(*context_, QString::fromLatin1(fixture::kBeerLine));
   ASSERT_TRUE(rows.ok()) << rows.error().text().toStdString();
   ASSERT_EQ(rows->size(), 3u);
   EXPECT_EQ(rows->front().value(3), "05/08/19");
@@ -73,7 +74,7 @@ TEST_P(MeasureReadsTest, RateHistoryEndsEachEntryTheDayBeforeTheNext) {
 }
 
 TEST_P(MeasureReadsTest, OnlyAnEightCharacterLineReadsItsHistory) {
-  const Result<TextRows> subheading = rateHistoryRows(*context_, QStringLiteral("220300"));
+  const Result<statements::TextRows> subheading = rateHistoryRows(*context_, QStringLiteral("220300"));
   ASSERT_TRUE(subheading.ok());
   EXPECT_TRUE(subheading->empty());
   EXPECT_FALSE(traced().contains(QStringLiteral("sHistoricoFracciones"), Qt::CaseInsensitive));
@@ -204,7 +205,7 @@ TEST_P(MeasureReadsTest, VehicleAnnexByBrandWithEachModelsUnit) {
 TEST_P(MeasureReadsTest, EarlierPricesAndRulesOfOriginInKeyOrder) {
   const auto prices = estimatedPriceHistory(*context_, QString::fromLatin1(fixture::kCarLine));
   ASSERT_TRUE(prices.ok());
-  EXPECT_EQ(*prices, (TextRows{{"12000.00", "01/07/15"}, {"13500.00", "15/03/17"}}));
+  EXPECT_EQ(*prices, (statements::TextRows{{"12000.00", "01/07/15"}, {"13500.00", "15/03/17"}}));
   const auto rules = originRules(*context_, QString::fromLatin1(fixture::kBeerLine));
   ASSERT_TRUE(rules.ok());
   ASSERT_EQ(rules->size(), 3u);
@@ -236,13 +237,14 @@ TEST(MeasureFormTexts, TitlesByRequest) {
     const char* empComercial;
     const char* preciosEstimados;
   } cases[] = {
-      {RequestChange, "Consulta de la  Fracción", "Regla de Origen", "Empresa Comercial",
+      {forms::RequestChange, "Consulta de la  Fracción", "Regla de Origen", "Empresa Comercial",
        "Ver Precio Estimado"},
-      {RequestInsert, "Consulta de la  Fracción", "Agregar Subdivisión por Residuo", "Record Will Be Added",
+      {forms::RequestInsert, "Consulta de la  Fracción", "Agregar Subdivisión por Residuo",
+       "Record Will Be Added", "Ver Precio Estimado"},
+      {forms::RequestView, "View Record", "Ver Subdivisión por Residuo", "View Record",
        "Ver Precio Estimado"},
-      {RequestView, "View Record", "Ver Subdivisión por Residuo", "View Record", "Ver Precio Estimado"},
-      {RequestNone, "", "", "", ""},
-      {RequestSelect, "", "", "", ""},
+      {forms::RequestNone, "", "", "", ""},
+      {forms::RequestSelect, "", "", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(measureFormTitle(c.request, kTitleFracciones), QString::fromUtf8(c.fracciones)) << c.request;
@@ -250,7 +252,8 @@ TEST(MeasureFormTexts, TitlesByRequest) {
     EXPECT_EQ(empComercialTitle(c.request), QString::fromUtf8(c.empComercial)) << c.request;
     EXPECT_EQ(preciosEstimadosTitle(c.request), QString::fromUtf8(c.preciosEstimados)) << c.request;
   }
-  EXPECT_EQ(measureFormTitle(RequestNone, kTitleRegulaciones), QString());  // the browse's selection call
+  EXPECT_EQ(measureFormTitle(forms::RequestNone, kTitleRegulaciones),
+            QString());  // the browse's selection call
   EXPECT_EQ(groundTitle(QStringLiteral("22030001  ")), "Fundamento   - 22030001 -");
 }
 

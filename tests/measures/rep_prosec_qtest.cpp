@@ -12,10 +12,10 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/report/pdf_output.h"
+#include "kits/report/ui/progress_window.h"
 #include "measures/ui/rep_prosec_runner.h"
-#include "output/pdf_output.h"
 #include "output/report_fixtures.h"
-#include "output/ui/progress_window.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
 #include "tariff/tariff_fixture.h"
@@ -56,8 +56,8 @@ std::vector<std::vector<Word>> pdfWords(const QString& path) {
 class PdfDialogs : public output::test::ScriptedDialogs {
  public:
   QString pdfPath;
-  std::optional<output::PrintJob> preview(const output::PageList& pages, const QString& title) override {
-    if (!pdfPath.isEmpty() && !output::writePdf(pages, output::PageSetup::letter(), pdfPath, {}))
+  std::optional<report::PrintJob> preview(const report::PageList& pages, const QString& title) override {
+    if (!pdfPath.isEmpty() && !report::writePdf(pages, report::PageSetup::letter(), pdfPath, {}))
       qWarning("report not written to %s", qPrintable(pdfPath));
     return ScriptedDialogs::preview(pages, title);
   }
@@ -128,13 +128,13 @@ class RepProsecTest : public QObject {
     bool cancelHidden = false;
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, [&] {
-      if (auto* window = qobject_cast<output::ProgressWindow*>(QApplication::activeModalWidget())) {
+      if (auto* window = qobject_cast<report::ProgressWindow*>(QApplication::activeModalWidget())) {
         caption = window->windowTitle();
         cancelHidden = window->cancelButton()->isHidden();
       }
     });
     watcher.start(0);
-    const output::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
+    const report::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
     watcher.stop();
     QCOMPARE(caption, QStringLiteral("Imprimiendo"));
     QVERIFY(cancelHidden);
@@ -173,7 +173,7 @@ class RepProsecTest : public QObject {
   void threeHundredTwentyThreeEntriesFillTwoPages() {
     addLines(323);
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
+    const report::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
     QCOMPARE(outcome.pageCount, 2);
     QCOMPARE(entries(dialogs.previewedPages.at(0)).size(), 322);
     QCOMPARE(entries(dialogs.previewedPages.at(1)), QStringList{QStringLiteral("F0323")});
@@ -208,22 +208,22 @@ class RepProsecTest : public QObject {
     addLines(323);
     for (int yes = 0; yes <= 1; ++yes) {
       output::test::ScriptedDialogs dialogs;
-      dialogs.answers.push_back(output::Answer{yes ? 0 : 1, false});
+      dialogs.answers.push_back(report::Answer{yes ? 0 : 1, false});
       bool pressed = false;
       QTimer watcher;
       connect(&watcher, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<output::ProgressWindow*>(QApplication::activeModalWidget());
+        auto* window = qobject_cast<report::ProgressWindow*>(QApplication::activeModalWidget());
         if (pressed || !window || !window->percentLabel()->text().endsWith(QStringLiteral("% Completo")))
           return;
         pressed = true;
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c"));
       });
       watcher.start(0);
-      const output::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
+      const report::ReportOutcome outcome = measures::runRepProsec(*context_, sectorXX(), nullptr, &dialogs);
       watcher.stop();
       QVERIFY(pressed);
       QCOMPARE(int(dialogs.questions.size()), 1);
-      const output::MessageBoxText& question = dialogs.questions.front();
+      const report::MessageBoxText& question = dialogs.questions.front();
       QCOMPARE(question.title, QStringLiteral("ORVEK"));
       QCOMPARE(question.text, QStringLiteral("Esta seguro que quiere cancelar las impresión?"));
       QCOMPARE(question.buttons, (QStringList{QStringLiteral("&Si"), QStringLiteral("&No")}));

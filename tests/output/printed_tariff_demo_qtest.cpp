@@ -20,11 +20,11 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/progress_window.h"
 #include "output/rep_tarifa_arancelaria.h"
 #include "output/report_fixtures.h"
 #include "output/tarifa_export.h"
-#include "output/ui/progress_window.h"
 #include "output/ui/vent_print_tarifa.h"
 #include "platform/clip.h"
 #include "support/demo_database.h"
@@ -40,9 +40,9 @@ Q_DECLARE_METATYPE(orvek::output::TarifaExportOutcome)
 
 namespace {
 
-class QuietDisplay : public ProgressDisplay {
+class QuietDisplay : public report::ProgressDisplay {
  public:
-  void progressChanged(const ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {}
 };
 
@@ -90,10 +90,10 @@ class PrintedTariffDemoTest : public QObject {
 
   void theWholeTariffPrintsEveryRowInOrderUnderItsHeader() {
     RepTarifaArancelaria report(*context_, {TarifaChoice::Completa, {}, {}, 0, 0}, QDate(2026, 12, 17));
-    ConfigurationRows rows(*context_);
+    report::ConfigurationRows rows(*context_);
     output::test::ScriptedDialogs dialogs;
     QuietDisplay display;
-    ReportRun run(report, rows, ReportRequest::preview(), dialogs, display);
+    report::ReportRun run(report, rows, report::ReportRequest::preview(), dialogs, display);
     run.start();
     run.windowOpened();
     while (run.running()) run.timer();
@@ -194,7 +194,8 @@ class PrintedTariffDemoTest : public QObject {
 
   void cancelDuringTheWholeReportOffersWhatWasBuilt() {
     output::test::ScriptedDialogs dialogs;
-    dialogs.answers = {Answer{0, false}, Answer{0, false}};  // Yes, cancel; Yes, preview what was built
+    dialogs.answers = {report::Answer{0, false},
+                       report::Answer{0, false}};  // Yes, cancel; Yes, preview what was built
     PrintTarifaContext c = windowContext();
     c.reportDialogs = &dialogs;
     auto* window = new VentPrintTarifa(c);
@@ -206,7 +207,7 @@ class PrintedTariffDemoTest : public QObject {
     QTimer watcher;
     bool pressed = false;
     connect(&watcher, &QTimer::timeout, [&] {
-      auto* progress = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
+      auto* progress = qobject_cast<report::ProgressWindow*>(QApplication::activeModalWidget());
       if (pressed || !progress || !progress->percentLabel()->text().endsWith(QStringLiteral("% Completo")))
         return;
       pressed = true;

@@ -17,11 +17,11 @@
 #include "data/sql_file.h"
 #include "data/statement.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_fraccion.h"
 #include "output/report_fixtures.h"
 #include "output/ui/rep_fraccion_runner.h"
-#include "output/ui/report_runner.h"
 #include "platform/day_numbers.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
@@ -182,8 +182,8 @@ class RepFraccionTest : public QObject {
 
     const QString pdf = folder_.filePath(QStringLiteral("01012101.pdf"));
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome =
-        run(kLineSysId, output::ReportRequest::pdf(pdf, QStringLiteral("Fraccion: 0101.21.01")), dialogs,
+    const report::ReportOutcome outcome =
+        run(kLineSysId, report::ReportRequest::pdf(pdf, QStringLiteral("Fraccion: 0101.21.01")), dialogs,
             folder_.filePath(QStringLiteral("caballo.png")));
     QVERIFY2(dialogs.notices.empty(),
              qPrintable(dialogs.notices.empty() ? QString() : dialogs.notices[0].text));
@@ -267,7 +267,7 @@ class RepFraccionTest : public QObject {
 
     // The previewer shows the same pages.
     output::test::ScriptedDialogs preview;
-    const output::ReportOutcome shown = run(kLineSysId, output::ReportRequest::preview(), preview, {});
+    const report::ReportOutcome shown = run(kLineSysId, report::ReportRequest::preview(), preview, {});
     QVERIFY(preview.notices.empty());
     QCOMPARE(preview.firstPageInkFault, QString());
     QCOMPARE(static_cast<int>(preview.previewedPages.size()), outcome.pageCount);
@@ -296,8 +296,8 @@ class RepFraccionTest : public QObject {
     notPicture.close();
     const QString pdf = folder_.filePath(QStringLiteral("01012999.pdf"));
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome =
-        run(kBareLineSysId, output::ReportRequest::pdf(pdf), dialogs, notPicture.fileName());
+    const report::ReportOutcome outcome =
+        run(kBareLineSysId, report::ReportRequest::pdf(pdf), dialogs, notPicture.fileName());
     QVERIFY(dialogs.notices.empty());
     QVERIFY(outcome.pdfWritten);
     QCOMPARE(imageCount(pdf), 0);
@@ -320,7 +320,7 @@ class RepFraccionTest : public QObject {
         data::SqlForms::forContext(*context_).render(QStringLiteral("DROP TABLE {sInformacionGeneral}"))));
     const QString pdf = folder_.filePath(QStringLiteral("unread.pdf"));
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome = run(kBareLineSysId, output::ReportRequest::pdf(pdf), dialogs, {});
+    const report::ReportOutcome outcome = run(kBareLineSysId, report::ReportRequest::pdf(pdf), dialogs, {});
     QVERIFY(outcome.pdfWritten);
     QCOMPARE(dialogs.notices.size(), size_t(3));
     for (const auto& notice : dialogs.notices) QVERIFY(!notice.text.trimmed().isEmpty());
@@ -333,8 +333,8 @@ class RepFraccionTest : public QObject {
   void aMissingLineWritesNoFile() {
     const QString pdf = folder_.filePath(QStringLiteral("missing.pdf"));
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome =
-        output::runRepFraccion(*context_, 999, output::ReportRequest::pdf(pdf), &dialogs);
+    const report::ReportOutcome outcome =
+        output::runRepFraccion(*context_, 999, report::ReportRequest::pdf(pdf), &dialogs);
     QVERIFY(!outcome.pdfWritten);
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(!dialogs.notices.empty());
@@ -344,11 +344,11 @@ class RepFraccionTest : public QObject {
   }
 
  private:
-  output::ReportOutcome run(qint64 sysId, const output::ReportRequest& request,
+  report::ReportOutcome run(qint64 sysId, const report::ReportRequest& request,
                             output::test::ScriptedDialogs& dialogs, const QString& picture) {
     output::RepFraccion report(*context_, sysId, picture, folder_.path());
-    output::ConfigurationRows rows(*context_);
-    return output::runReport(report, rows, request, &dialogs);
+    report::ConfigurationRows rows(*context_);
+    return report::runReport(report, rows, request, &dialogs);
   }
 
   std::unique_ptr<test::TestDatabase> database_;

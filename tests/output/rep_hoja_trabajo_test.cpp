@@ -9,8 +9,8 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
-#include "output/pdf_output.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/pdf_output.h"
 #include "output/report_fixtures.h"
 #include "platform/day_numbers.h"
 #include "support/recording_error_reporter.h"
@@ -22,9 +22,9 @@ namespace {
 
 namespace fixture = orvek::tariff::fixture;
 
-class QuietDisplay : public ProgressDisplay {
+class QuietDisplay : public report::ProgressDisplay {
  public:
-  void progressChanged(const ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {}
 };
 
@@ -32,9 +32,9 @@ class QuietDisplay : public ProgressDisplay {
 class PdfKeepingDialogs : public test::ScriptedDialogs {
  public:
   QString pdf;
-  std::optional<PrintJob> preview(const PageList& pages, const QString& title) override {
+  std::optional<report::PrintJob> preview(const report::PageList& pages, const QString& title) override {
     if (!pdf.isEmpty()) {
-      EXPECT_TRUE(writePdf(pages, PageSetup::letter(), pdf, {}));
+      EXPECT_TRUE(report::writePdf(pages, report::PageSetup::letter(), pdf, {}));
     }
     return ScriptedDialogs::preview(pages, title);
   }
@@ -108,11 +108,11 @@ class RepHojaTrabajoTest : public orvek::test::BackendTest {
               QString());
   }
 
-  ReportOutcome run(PdfKeepingDialogs& dialogs) {
+  report::ReportOutcome run(PdfKeepingDialogs& dialogs) {
     RepHojaTrabajo report(*context_, kFolio, QString());
-    ConfigurationRows rows(*context_);
+    report::ConfigurationRows rows(*context_);
     QuietDisplay display;
-    ReportRun reportRun(report, rows, ReportRequest::preview(), dialogs, display);
+    report::ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs, display);
     reportRun.start();
     reportRun.windowOpened();
     while (reportRun.running()) reportRun.timer();

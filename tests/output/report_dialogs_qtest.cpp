@@ -7,11 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "output/report_layout.h"
-#include "output/ui/report_runner.h"
+#include "kits/report/report_layout.h"
+#include "kits/report/ui/report_runner.h"
 #include "report_fixtures.h"
 
 using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

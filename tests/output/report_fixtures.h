@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 #include "support/test_files.h"
 
 namespace orvek::output::test {
@@ -21,35 +21,36 @@ namespace orvek::output::test {
 // A report with a title, column headings, one detail line per item and a footer
 // "Página n de ?PP?". Each driving row prints `itemsPerRow` items, taking a
 // progress step after each; `onItem` lets a test press keys at a given item.
-class NumberedReport : public Report {
+class NumberedReport : public report::Report {
  public:
   explicit NumberedReport(int itemsPerRow = 30, bool pdfWriter = true)
       : itemsPerRow_(itemsPerRow), pdfWriter_(pdfWriter) {
-    layout_.header = ReportBand(600)
+    layout_.header = report::ReportBand(600)
                          .text(QRectF(0, 0, 7500, 250), QStringLiteral("Reporte de prueba"),
-                               TextStyle{QStringLiteral("Arial"), 14, true})
+                               report::TextStyle{QStringLiteral("Arial"), 14, true})
                          .text(QRectF(0, 350, 2000, 200), QStringLiteral("Renglón"))
                          .text(QRectF(2000, 350, 4000, 200), QStringLiteral("Descripción"))
                          .line(QLineF(0, 580, 7500, 580));
-    layout_.footer = ReportBand(250)
+    layout_.footer = report::ReportBand(250)
                          .text(QRectF(5500, 0, 600, 200), QStringLiteral("Página"))
                          .pageNumber(QRectF(6100, 0, 400, 200))
                          .text(QRectF(6500, 0, 1000, 200), QStringLiteral("de ?PP?"));
-    detail_ =
-        ReportBand(250)
-            .field(QRectF(0, 0, 2000, 200), [this](const PrintContext&) { return QString::number(item_); })
-            .field(QRectF(2000, 0, 5500, 200),
-                   [this](const PrintContext&) { return QStringLiteral("Artículo número %1").arg(item_); });
+    detail_ = report::ReportBand(250)
+                  .field(QRectF(0, 0, 2000, 200),
+                         [this](const report::PrintContext&) { return QString::number(item_); })
+                  .field(QRectF(2000, 0, 5500, 200), [this](const report::PrintContext&) {
+                    return QStringLiteral("Artículo número %1").arg(item_);
+                  });
   }
 
   QString procedureName() const override { return QStringLiteral("RepPrueba"); }
-  const ReportLayout& layout() override { return layout_; }
+  const report::ReportLayout& layout() override { return layout_; }
   bool writesPdf() const override { return pdfWriter_; }
   bool noticeWhenStoppedWithoutOutput() const override { return noticeWhenStopped; }
-  void prepare(ReportRun& run) override {
+  void prepare(report::ReportRun& run) override {
     if (stepsTotal > 0) run.setRecordsToProcess(stepsTotal);
   }
-  void body(ReportRun& run, const DrivingRow&) override {
+  void body(report::ReportRun& run, const report::DrivingRow&) override {
     ++rowsHandled;
     for (int i = 0; i < itemsPerRow_; ++i) {
       ++item_;
@@ -69,13 +70,13 @@ class NumberedReport : public Report {
   int itemsPerRow_;
   bool pdfWriter_;
   int item_ = 0;
-  ReportLayout layout_;
-  ReportBand detail_;
+  report::ReportLayout layout_;
+  report::ReportBand detail_;
 };
 
-inline std::vector<DrivingRow> drivingRows(int count) {
-  std::vector<DrivingRow> rows;
-  for (int i = 0; i < count; ++i) rows.push_back(DrivingRow{{{QStringLiteral("SYSID"), i + 1}}, 1});
+inline std::vector<report::DrivingRow> drivingRows(int count) {
+  std::vector<report::DrivingRow> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(report::DrivingRow{{{QStringLiteral("SYSID"), i + 1}}, 1});
   return rows;
 }
 
@@ -84,7 +85,7 @@ inline std::vector<DrivingRow> drivingRows(int count) {
 // that starts with a white pen, a white brush and a large font, as a previewer
 // under a dark desktop theme starts. Both images must be the same, and the top
 // `headerShare` of the page (its header) must hold dark ink.
-inline QString pageInkFault(const PageList& pages, int index, double headerShare = 0.15) {
+inline QString pageInkFault(const report::PageList& pages, int index, double headerShare = 0.15) {
   const QSize size(850, 1100);
   auto rendered = [&](bool lightPainter) {
     QImage image(size, QImage::Format_RGB32);
@@ -112,33 +113,33 @@ inline QString pageInkFault(const PageList& pages, int index, double headerShare
 }
 
 // Dialogs that answer from a script and record what was asked and shown.
-class ScriptedDialogs : public ReportDialogs {
+class ScriptedDialogs : public report::ReportDialogs {
  public:
-  std::deque<Answer> answers;
-  std::vector<MessageBoxText> questions;
-  std::vector<MessageBoxText> notices;
-  std::vector<QStringList> previewedPages;  // texts of each previewed page
-  QString firstPageInkFault;                // pageInkFault() of the first previewed page
-  std::optional<PrintJob> printRequest;     // what the previewer answers
-  std::vector<std::vector<int>> printed;    // page sequences sent to the printer
+  std::deque<report::Answer> answers;
+  std::vector<report::MessageBoxText> questions;
+  std::vector<report::MessageBoxText> notices;
+  std::vector<QStringList> previewedPages;       // texts of each previewed page
+  QString firstPageInkFault;                     // pageInkFault() of the first previewed page
+  std::optional<report::PrintJob> printRequest;  // what the previewer answers
+  std::vector<std::vector<int>> printed;         // page sequences sent to the printer
   std::function<void()> duringPreview;
 
-  Answer ask(const MessageBoxText& question) override {
+  report::Answer ask(const report::MessageBoxText& question) override {
     questions.push_back(question);
-    if (answers.empty()) return Answer{question.defaultButton, false};
-    Answer answer = answers.front();
+    if (answers.empty()) return report::Answer{question.defaultButton, false};
+    report::Answer answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  void notify(const MessageBoxText& notice) override { notices.push_back(notice); }
-  std::optional<PrintJob> preview(const PageList& pages, const QString&) override {
+  void notify(const report::MessageBoxText& notice) override { notices.push_back(notice); }
+  std::optional<report::PrintJob> preview(const report::PageList& pages, const QString&) override {
     previewedPages.clear();
     for (int i = 0; i < pages.count(); ++i) previewedPages.push_back(pages.page(i).texts);
     firstPageInkFault = pages.isEmpty() ? QStringLiteral("no page") : pageInkFault(pages, 0);
     if (duringPreview) duringPreview();
     return printRequest;
   }
-  Status print(const PageList& pages, const PrintJob& job, const QString&) override {
+  Status print(const report::PageList& pages, const report::PrintJob& job, const QString&) override {
     printed.push_back(pages.printSequence(job.range, job.copies));
     return {};
   }

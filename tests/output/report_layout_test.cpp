@@ -1,4 +1,4 @@
-#include "output/report_layout.h"
+#include "kits/report/report_layout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "output/pdf_output.h"
-#include "output/report_image.h"
+#include "kits/report/pdf_output.h"
+#include "kits/report/report_image.h"
 #include "report_fixtures.h"
 
 namespace orvek::output {
 namespace {
 
 // The first page drawn on a white image of 850 x 1100 pixels.
-QImage firstPageImage(const PageList& pages) {
+QImage firstPageImage(const report::PageList& pages) {
   QImage image(850, 1100, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -25,10 +25,10 @@ QImage firstPageImage(const PageList& pages) {
 
 // Letter paper, margins 500: header 1000 tall, footer 500 tall, so the details
 // have 11000 - 500 - 1000 - 500 - 500 = 8500 units per page.
-ReportLayout numberedLayout() {
-  ReportLayout layout;
-  layout.header = ReportBand(1000).text(QRectF(0, 0, 5000, 300), QStringLiteral("Encabezado"));
-  layout.footer = ReportBand(500)
+report::ReportLayout numberedLayout() {
+  report::ReportLayout layout;
+  layout.header = report::ReportBand(1000).text(QRectF(0, 0, 5000, 300), QStringLiteral("Encabezado"));
+  layout.footer = report::ReportBand(500)
                       .text(QRectF(0, 0, 1000, 300), QStringLiteral("Página"))
                       .pageNumber(QRectF(1000, 0, 500, 300))
                       .text(QRectF(1500, 0, 1500, 300), QStringLiteral("de ?PP?"));
@@ -36,13 +36,13 @@ ReportLayout numberedLayout() {
 }
 
 TEST(ReportWriter, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
-  ReportLayout layout = numberedLayout();
-  ReportWriter writer(layout);
+  report::ReportLayout layout = numberedLayout();
+  report::ReportWriter writer(layout);
   int value = 0;
-  ReportBand detail = ReportBand(1000).field(
-      QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return QStringLiteral("D%1").arg(value); });
+  report::ReportBand detail = report::ReportBand(1000).field(
+      QRectF(0, 0, 3000, 300), [&](const report::PrintContext&) { return QStringLiteral("D%1").arg(value); });
   for (value = 1; value <= 20; ++value) writer.print(detail);
-  PageList pages = writer.takePages();
+  report::PageList pages = writer.takePages();
   ASSERT_EQ(pages.count(), 3);  // 8 + 8 + 4
   EXPECT_EQ(pages.page(0).texts, (QStringList{"Encabezado", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8",
                                               "Página", "1", "de ?PP?"}));
@@ -58,14 +58,14 @@ TEST(ReportWriter, BandsThatDoNotFitStartANewPageWithHeaderAndFooter) {
 }
 
 TEST(ReportWriter, EndPageClosesTheOpenPageOnlyAndWrappedTextGrowsTheBand) {
-  ReportLayout layout = numberedLayout();
-  ReportWriter writer(layout);
+  report::ReportLayout layout = numberedLayout();
+  report::ReportWriter writer(layout);
   writer.endPage();
   EXPECT_EQ(writer.pages().count(), 0) << "ending a page that was never started adds none";
 
   QString text;
-  ReportBand wrapped =
-      ReportBand(200).wrappedField(QRectF(0, 0, 1500, 200), [&](const PrintContext&) { return text; });
+  report::ReportBand wrapped = report::ReportBand(200).wrappedField(
+      QRectF(0, 0, 1500, 200), [&](const report::PrintContext&) { return text; });
   text = QStringLiteral("corto");
   double shortHeight = wrapped.measure({});
   text = QString(QStringLiteral("palabra ")).repeated(80);
@@ -84,13 +84,14 @@ TEST(ReportWriter, EndPageClosesTheOpenPageOnlyAndWrappedTextGrowsTheBand) {
 
 // The page-of-pages placeholder is the layout's own: a value that holds it prints as it stands.
 TEST(ReportWriter, OnlyTheLayoutsOwnTextsTakeThePageCount) {
-  ReportLayout layout = numberedLayout();
-  ReportWriter writer(layout);
+  report::ReportLayout layout = numberedLayout();
+  report::ReportWriter writer(layout);
   QString value = QStringLiteral("Tornillo ?PP? de acero");
-  writer.print(ReportBand(300).field(QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return value; }));
-  writer.print(
-      ReportBand(300).wrappedField(QRectF(0, 0, 3000, 300), [&](const PrintContext&) { return value; }));
-  PageList pages = writer.takePages();
+  writer.print(report::ReportBand(300).field(QRectF(0, 0, 3000, 300),
+                                             [&](const report::PrintContext&) { return value; }));
+  writer.print(report::ReportBand(300).wrappedField(QRectF(0, 0, 3000, 300),
+                                                    [&](const report::PrintContext&) { return value; }));
+  report::PageList pages = writer.takePages();
   pages.assignPageOfPages();
   ASSERT_EQ(pages.count(), 1);
   EXPECT_EQ(pages.page(0).texts, (QStringList{"Encabezado", "Tornillo ?PP? de acero",
@@ -101,20 +102,20 @@ TEST(ReportWriter, OnlyTheLayoutsOwnTextsTakeThePageCount) {
 // nothing of it reaches the next column. Drawn at 10 units a pixel.
 TEST(ReportWriter, AWordWiderThanItsColumnWrapsInsideIt) {
   QString value = QString(100, QLatin1Char('W'));
-  ReportBand detail =
-      ReportBand(200)
-          .wrappedField(QRectF(1300, 0, 1500, 200), [&](const PrintContext&) { return value; })
-          .field(QRectF(3000, 0, 1000, 200), [](const PrintContext&) { return QString(); });
+  report::ReportBand detail =
+      report::ReportBand(200)
+          .wrappedField(QRectF(1300, 0, 1500, 200), [&](const report::PrintContext&) { return value; })
+          .field(QRectF(3000, 0, 1000, 200), [](const report::PrintContext&) { return QString(); });
   EXPECT_GT(detail.measure({}), 600);
   value = QStringLiteral("palabra palabra palabra palabra palabra palabra palabra palabra");
   const double words = detail.measure({});
   EXPECT_GT(words, 200) << "words still wrap at their blanks";
 
   value = QString(100, QLatin1Char('W'));
-  ReportLayout layout;
-  ReportWriter writer(layout);
+  report::ReportLayout layout;
+  report::ReportWriter writer(layout);
   writer.print(detail);
-  PageList pages = writer.takePages();
+  report::PageList pages = writer.takePages();
   const QImage image = firstPageImage(pages);
   // The control spans x = 180 .. 330 pixels (margins of 500), and at least three lines.
   int inkedRows = 0;
@@ -136,15 +137,15 @@ TEST(ReportWriter, AWordWiderThanItsColumnWrapsInsideIt) {
 // Drawn at 10 units a pixel.
 TEST(ReportWriter, AFrameGrowsWithTheWrappedTextInsideIt) {
   QString value = QString(QStringLiteral("Tornillos de acero inoxidable para madera ")).repeated(6);
-  const ReportBand line =
-      ReportBand(480)
+  const report::ReportBand line =
+      report::ReportBand(480)
           .box(QRectF(0, 240, 5000, 230), 8)
-          .wrappedField(QRectF(40, 260, 4920, 190), [&](const PrintContext&) { return value; });
+          .wrappedField(QRectF(40, 260, 4920, 190), [&](const report::PrintContext&) { return value; });
   EXPECT_GT(line.measure({}), 480 + 190) << "two lines or more make the band taller";
-  ReportLayout layout;
-  ReportWriter writer(layout);
+  report::ReportLayout layout;
+  report::ReportWriter writer(layout);
   writer.print(line);
-  PageList pages = writer.takePages();
+  report::PageList pages = writer.takePages();
   const QImage image = firstPageImage(pages);
   // Inside the frame (x = 50 .. 550 pixels): rows inked across are its edges, others text.
   int lowestEdge = -1;
@@ -165,18 +166,20 @@ TEST(ReportWriter, AFrameGrowsWithTheWrappedTextInsideIt) {
 }
 
 TEST(ReportWriter, AcrossPlacesBandsSideBySideInTheLayoutsOwnArea) {
-  ReportLayout layout;
+  report::ReportLayout layout;
   layout.page.margins = QMarginsF(125, 240, 0, 0);
-  layout.header = ReportBand(1417).text(QRectF(0, 0, 3000, 200), QStringLiteral("Encabezado"));
-  layout.form = ReportBand(0).text(QRectF(100, 10800, 2000, 150), QStringLiteral("Forma"));
+  layout.header = report::ReportBand(1417).text(QRectF(0, 0, 3000, 200), QStringLiteral("Encabezado"));
+  layout.form = report::ReportBand(0).text(QRectF(100, 10800, 2000, 150), QStringLiteral("Forma"));
   // 8302 / 1115: seven bands a row; 8740 / 188: 46 rows a page.
-  layout.detailArea = DetailArea{QRectF(125, 1688, 8302, 8740), DetailArea::Placement::Across};
+  layout.detailArea =
+      report::DetailArea{QRectF(125, 1688, 8302, 8740), report::DetailArea::Placement::Across};
   int value = 0;
-  ReportBand detail = ReportBand(188).setWidth(1115).field(
-      QRectF(188, 10, 560, 170), [&](const PrintContext&) { return QStringLiteral("F%1").arg(value); });
-  ReportWriter writer(layout);
+  report::ReportBand detail = report::ReportBand(188).setWidth(1115).field(
+      QRectF(188, 10, 560, 170),
+      [&](const report::PrintContext&) { return QStringLiteral("F%1").arg(value); });
+  report::ReportWriter writer(layout);
   for (value = 1; value <= 323; ++value) writer.print(detail);
-  PageList pages = writer.takePages();
+  report::PageList pages = writer.takePages();
   ASSERT_EQ(pages.count(), 2);
   EXPECT_EQ(pages.page(0).texts.size(), 2 + 322);
   EXPECT_EQ(pages.page(0).texts.mid(0, 2), (QStringList{"Forma", "Encabezado"}));
@@ -186,13 +189,13 @@ TEST(ReportWriter, AcrossPlacesBandsSideBySideInTheLayoutsOwnArea) {
   // Where the bands went: the page drawn at 5 units a pixel, with only the last
   // of `count` bands visible (a box).
   auto bandBox = [&](int count) {
-    ReportLayout bare = layout;
-    bare.header = ReportBand(1417);
-    bare.form = ReportBand(0);
-    ReportWriter w(bare);
-    for (int i = 1; i < count; ++i) w.print(ReportBand(188).setWidth(1115));
-    w.print(ReportBand(188).setWidth(1115).box(QRectF(188, 10, 560, 170), 10));
-    const PageList drawn = w.takePages();
+    report::ReportLayout bare = layout;
+    bare.header = report::ReportBand(1417);
+    bare.form = report::ReportBand(0);
+    report::ReportWriter w(bare);
+    for (int i = 1; i < count; ++i) w.print(report::ReportBand(188).setWidth(1115));
+    w.print(report::ReportBand(188).setWidth(1115).box(QRectF(188, 10, 560, 170), 10));
+    const report::PageList drawn = w.takePages();
     QImage image(1700, 2200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -222,16 +225,16 @@ TEST(ReportImage, FileOfTheWorkingFolderWhateverItsCaseOrNothing) {
   QImage logo(40, 20, QImage::Format_RGB32);
   logo.fill(Qt::blue);
   ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("LogoOrvek.jpg")), "JPG"));
-  EXPECT_EQ(workingFolderImage(QStringLiteral("logoorvek.JPG")).size(), QSize(40, 20));
-  EXPECT_TRUE(workingFolderImage(QStringLiteral("LogoCorvane.jpg")).isNull())
+  EXPECT_EQ(report::workingFolderImage(QStringLiteral("logoorvek.JPG")).size(), QSize(40, 20));
+  EXPECT_TRUE(report::workingFolderImage(QStringLiteral("LogoCorvane.jpg")).isNull())
       << "missing: the image stays empty";
-  EXPECT_TRUE(workingFolderImage(QStringLiteral("../LogoOrvek.jpg")).isNull());
+  EXPECT_TRUE(report::workingFolderImage(QStringLiteral("../LogoOrvek.jpg")).isNull());
   QDir::setCurrent(previous);
 }
 
 TEST(PageList, PrintSequenceHonoursRangeAndCopies) {
   struct Case {
-    PageRange range;
+    report::PageRange range;
     int copies;
     std::vector<int> expected;
   };
@@ -239,14 +242,14 @@ TEST(PageList, PrintSequenceHonoursRangeAndCopies) {
       {{0, 0}, 1, {0, 1, 2, 3}}, {{2, 3}, 1, {1, 2}}, {{2, 3}, 2, {1, 2, 1, 2}}, {{3, 9}, 1, {2, 3}},
       {{4, 2}, 1, {}},           {{0, 0}, 0, {}},     {{5, 6}, 1, {}},
   };
-  ReportLayout layout = numberedLayout();
-  ReportWriter writer(layout);
-  ReportBand band(100);
+  report::ReportLayout layout = numberedLayout();
+  report::ReportWriter writer(layout);
+  report::ReportBand band(100);
   for (int i = 0; i < 4; ++i) {
     writer.print(band);
     writer.endPage();
   }
-  PageList pages = writer.takePages();
+  report::PageList pages = writer.takePages();
   ASSERT_EQ(pages.count(), 4);
   for (const Case& c : cases) {
     EXPECT_EQ(pages.printSequence(c.range, c.copies), c.expected)
@@ -255,14 +258,14 @@ TEST(PageList, PrintSequenceHonoursRangeAndCopies) {
 }
 
 TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
-  ReportLayout layout;
-  layout.form = ReportBand(0).box(QRectF(250, 250, 8000, 10500), 40);
-  ReportWriter writer(layout);
-  writer.print(ReportBand(1000).box(QRectF(0, 0, 7500, 1000), 100));
+  report::ReportLayout layout;
+  layout.form = report::ReportBand(0).box(QRectF(250, 250, 8000, 10500), 40);
+  report::ReportWriter writer(layout);
+  writer.print(report::ReportBand(1000).box(QRectF(0, 0, 7500, 1000), 100));
   // A text longer than its control is cut at the control's right edge (x = 1500 + 500).
-  writer.print(ReportBand(1000).text(QRectF(500, 200, 1000, 600), QString(200, QLatin1Char('W')),
-                                     TextStyle{QStringLiteral("Arial"), 30}));
-  PageList pages = writer.takePages();
+  writer.print(report::ReportBand(1000).text(QRectF(500, 200, 1000, 600), QString(200, QLatin1Char('W')),
+                                             report::TextStyle{QStringLiteral("Arial"), 30}));
+  report::PageList pages = writer.takePages();
   const QImage image = firstPageImage(pages);
   // The form's frame is at (25, 25) in image pixels, the band's box at (50, 50).
   EXPECT_NE(image.pixel(25, 500), qRgb(255, 255, 255));
@@ -278,38 +281,38 @@ TEST(PageList, RendersTheRecordedDrawingAtAnyScale) {
 
 TEST(PageList, APageCarriesItsOwnPenBrushAndFont) {
   // Header texts come before the page's first line, and the page draws no line at all.
-  ReportLayout layout;
-  layout.header = ReportBand(1000)
+  report::ReportLayout layout;
+  layout.header = report::ReportBand(1000)
                       .text(QRectF(0, 0, 5000, 300), QStringLiteral("COTIZACION: 20240305-001"),
-                            TextStyle{QStringLiteral("Arial"), 12, true})
+                            report::TextStyle{QStringLiteral("Arial"), 12, true})
                       .text(QRectF(0, 400, 5000, 300), QStringLiteral("EMPRESA: Acme SA"));
-  ReportWriter writer(layout);
-  writer.print(ReportBand(300).text(QRectF(0, 0, 3000, 250), QStringLiteral("Detalle")));
-  const PageList pages = writer.takePages();
+  report::ReportWriter writer(layout);
+  writer.print(report::ReportBand(300).text(QRectF(0, 0, 3000, 250), QStringLiteral("Detalle")));
+  const report::PageList pages = writer.takePages();
   ASSERT_EQ(pages.count(), 1);
   EXPECT_EQ(test::pageInkFault(pages, 0), QString());
 }
 
 class PdfOutputTest : public ::testing::Test {
  protected:
-  PageList threePages() {
-    ReportWriter writer(layout_);
+  report::PageList threePages() {
+    report::ReportWriter writer(layout_);
     int value = 0;
-    ReportBand detail = ReportBand(1000).field(QRectF(0, 0, 5000, 300), [&](const PrintContext&) {
-      return QStringLiteral("Detalle %1").arg(value);
-    });
+    report::ReportBand detail = report::ReportBand(1000).field(
+        QRectF(0, 0, 5000, 300),
+        [&](const report::PrintContext&) { return QStringLiteral("Detalle %1").arg(value); });
     for (value = 1; value <= 20; ++value) writer.print(detail);
-    PageList pages = writer.takePages();
+    report::PageList pages = writer.takePages();
     pages.assignPageOfPages();
     return pages;
   }
   QTemporaryDir dir_;
-  ReportLayout layout_ = numberedLayout();
+  report::ReportLayout layout_ = numberedLayout();
 };
 
 TEST_F(PdfOutputTest, WritesEveryPageWithItsTextsAndPaper) {
   QString path = dir_.filePath(QStringLiteral("reporte.pdf"));
-  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, PdfMetadata{}).ok());
+  ASSERT_TRUE(report::writePdf(threePages(), layout_.page, path, report::PdfMetadata{}).ok());
   QStringList pageTexts = test::pdfText(path).split(QLatin1Char('\f'));
   ASSERT_GE(pageTexts.size(), 3);
   EXPECT_TRUE(pageTexts[0].contains(QStringLiteral("Detalle 1")));
@@ -333,9 +336,10 @@ TEST_F(PdfOutputTest, WritesEveryPageWithItsTextsAndPaper) {
 
 TEST_F(PdfOutputTest, MetadataGoesIntoTheDocument) {
   QString path = dir_.filePath(QStringLiteral("meta.pdf"));
-  PdfMetadata metadata{QStringLiteral("Fraccion"), QStringLiteral("Quintavela"), QStringLiteral("Asunto"),
-                       QStringLiteral("Quintavela"), QStringLiteral("aranceles")};
-  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, metadata).ok());
+  report::PdfMetadata metadata{QStringLiteral("Fraccion"), QStringLiteral("Quintavela"),
+                               QStringLiteral("Asunto"), QStringLiteral("Quintavela"),
+                               QStringLiteral("aranceles")};
+  ASSERT_TRUE(report::writePdf(threePages(), layout_.page, path, metadata).ok());
   QString info = test::pdfInfo(path);
   EXPECT_EQ(test::pdfInfoValue(info, QStringLiteral("Title")), QStringLiteral("Fraccion"));
   EXPECT_EQ(test::pdfInfoValue(info, QStringLiteral("Creator")), QStringLiteral("Quintavela"));
@@ -349,7 +353,7 @@ TEST_F(PdfOutputTest, FailuresAreReportedAndNeverLeaveAStaleFile) {
   // Replaced: the old content is gone.
   QString path = dir_.filePath(QStringLiteral("viejo.pdf"));
   ASSERT_TRUE(orvek::test::writeAll(path, "stale"));
-  ASSERT_TRUE(writePdf(threePages(), layout_.page, path, {}).ok());
+  ASSERT_TRUE(report::writePdf(threePages(), layout_.page, path, {}).ok());
   EXPECT_TRUE(orvek::test::readAll(path).startsWith("%PDF"));
 
   struct Case {
@@ -363,7 +367,7 @@ TEST_F(PdfOutputTest, FailuresAreReportedAndNeverLeaveAStaleFile) {
       {"empty name", QString()},
   };
   for (const Case& c : cases) {
-    Status written = writePdf(threePages(), layout_.page, c.path, {});
+    Status written = report::writePdf(threePages(), layout_.page, c.path, {});
     ASSERT_FALSE(written.ok()) << c.name;
     EXPECT_TRUE(written.error().message.startsWith(QStringLiteral("No se pudo escribir el archivo PDF")));
     EXPECT_FALSE(written.error().detail.isEmpty()) << c.name;

@@ -1,4 +1,4 @@
-#include "output/report_pdf_file.h"
+#include "kits/report/report_pdf_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace orvek::output;
+using namespace orvek::report;
 
 TEST(ReportPdfFile, SafeFileNameKeepsOnlyPlainCharacters) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,4 +1,4 @@
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/previewer_texts.h"
+#include "kits/report/previewer_texts.h"
 #include "report_fixtures.h"
 #include "support/test_files.h"
 
@@ -18,18 +18,18 @@ using test::ScriptedDialogs;
 
 // The progress window as the run sees it: records what is shown and delivers
 // input that a test queued for the next moment the run lets input in.
-class FakeDisplay : public ProgressDisplay {
+class FakeDisplay : public report::ProgressDisplay {
  public:
-  std::vector<ProgressState> shown;
+  std::vector<report::ProgressState> shown;
   std::function<void()> pendingInput;
-  void progressChanged(const ProgressState& state) override { shown.push_back(state); }
+  void progressChanged(const report::ProgressState& state) override { shown.push_back(state); }
   void processPendingInput() override {
     if (auto input = std::exchange(pendingInput, nullptr)) input();
   }
 };
 
 // Drives a run as the progress window does.
-ReportOutcome drive(ReportRun& run) {
+report::ReportOutcome drive(report::ReportRun& run) {
   run.start();
   run.windowOpened();
   while (run.running()) run.timer();
@@ -45,7 +45,7 @@ struct CancelCase {
   const char* name;
   Input input;
   int atItem;
-  std::vector<Answer> answers;
+  std::vector<report::Answer> answers;
   bool tariffReport;  // ends a stopped run with the notice
   int questions;
   int previewedPages;  // 0 = no previewer
@@ -64,8 +64,8 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
   test::ScriptedDialogs dialogs;
   dialogs.answers.assign(c.answers.begin(), c.answers.end());
   FakeDisplay display;
-  FixedDrivingRows rows(test::drivingRows(kRows));
-  ReportRun run(report, rows, ReportRequest::preview(), dialogs, display);
+  report::FixedDrivingRows rows(test::drivingRows(kRows));
+  report::ReportRun run(report, rows, report::ReportRequest::preview(), dialogs, display);
   report.onItem = [&](int item) {
     if (item != c.atItem) return;
     display.pendingInput = [&] {
@@ -74,14 +74,14 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
       if (c.input == Input::Q) run.keyPressed(Qt::Key_Q);
     };
   };
-  ReportOutcome outcome = drive(run);
+  report::ReportOutcome outcome = drive(run);
 
   EXPECT_EQ(static_cast<int>(dialogs.questions.size()), c.questions);
   EXPECT_EQ(static_cast<int>(dialogs.previewedPages.size()), c.previewedPages);
   EXPECT_EQ(static_cast<int>(dialogs.notices.size()), c.notices);
   EXPECT_EQ(outcome.abandoned, c.abandoned);
   EXPECT_EQ(report.item(), c.itemsBuilt);
-  EXPECT_EQ(outcome.response, WindowResponse::Cancelled);
+  EXPECT_EQ(outcome.response, platform::WindowResponse::Cancelled);
   EXPECT_EQ(QDir::currentPath(), folder);
   if (!dialogs.questions.empty()) {
     EXPECT_EQ(dialogs.questions[0].title, QStringLiteral("Question"));
@@ -95,7 +95,7 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
     EXPECT_EQ(dialogs.questions[1].buttons, (QStringList{"&Yes", "&No", "&Ignore"}));
     EXPECT_EQ(dialogs.questions[1].defaultButton, 1);
   }
-  for (const MessageBoxText& notice : dialogs.notices) {
+  for (const report::MessageBoxText& notice : dialogs.notices) {
     EXPECT_EQ(notice.title, QStringLiteral("NOTE..."));
     EXPECT_EQ(notice.text, QStringLiteral("Nothing to Preview."));
     EXPECT_EQ(notice.buttons, QStringList{"&Ok"});
@@ -110,9 +110,9 @@ TEST_P(ReportRunCancel, AnswersDecideWhatIsPreviewed) {
   }
 }
 
-const Answer kYes{0, false};
-const Answer kNo{1, false};
-const Answer kIgnore{2, false};
+const report::Answer kYes{0, false};
+const report::Answer kNo{1, false};
+const report::Answer kIgnore{2, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportRunCancel,
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"EscapeAnsweredWithEscapeShowsNoPreviewer",
                    Input::Escape,
                    40,
-                   {Answer{1, true}},
+                   {report::Answer{1, true}},
                    false,
                    1,
                    0,
@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReportRunTest : public ::testing::Test {
  protected:
-  ReportOutcome run(Report& report, DrivingRows& rows,
-                    const ReportRequest& request = ReportRequest::preview()) {
-    ReportRun reportRun(report, rows, request, dialogs_, display_);
+  report::ReportOutcome run(report::Report& report, report::DrivingRows& rows,
+                            const report::ReportRequest& request = report::ReportRequest::preview()) {
+    report::ReportRun reportRun(report, rows, request, dialogs_, display_);
     return drive(reportRun);
   }
   ScriptedDialogs dialogs_;
@@ -152,17 +152,17 @@ class ReportRunTest : public ::testing::Test {
 
 TEST_F(ReportRunTest, CancelIgnoreHandlesOneDrivingRowPerTimerEvent) {
   NumberedReport report(1);
-  FixedDrivingRows rows(test::drivingRows(100));
-  ReportRun reportRun(report, rows, ReportRequest::preview(), dialogs_, display_);
+  report::FixedDrivingRows rows(test::drivingRows(100));
+  report::ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs_, display_);
   reportRun.start();
   reportRun.windowOpened();
   reportRun.timer();
-  EXPECT_EQ(report.rowsHandled, ReportRun::kRecordsPerCycle);
+  EXPECT_EQ(report.rowsHandled, report::ReportRun::kRecordsPerCycle);
   dialogs_.answers = {kYes, kIgnore};
   reportRun.cancelPressed();
   EXPECT_TRUE(reportRun.running());
   reportRun.timer();
-  EXPECT_EQ(report.rowsHandled, ReportRun::kRecordsPerCycle + 1);
+  EXPECT_EQ(report.rowsHandled, report::ReportRun::kRecordsPerCycle + 1);
   while (reportRun.running()) reportRun.timer();
   reportRun.finish();
   EXPECT_EQ(report.rowsHandled, 100);
@@ -171,8 +171,8 @@ TEST_F(ReportRunTest, CancelIgnoreHandlesOneDrivingRowPerTimerEvent) {
 
 TEST_F(ReportRunTest, CancelBeforeAnyPageAsksOnceAndStops) {
   NumberedReport report(30);
-  FixedDrivingRows rows(test::drivingRows(2));
-  ReportRun reportRun(report, rows, ReportRequest::preview(), dialogs_, display_);
+  report::FixedDrivingRows rows(test::drivingRows(2));
+  report::ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs_, display_);
   reportRun.start();
   reportRun.windowOpened();
   dialogs_.answers = {kYes};
@@ -193,19 +193,19 @@ TEST_F(ReportRunTest, NothingBuiltEndsWithTheNotice) {
   for (const Case& c : {Case{"no driving row", 0, 30}, Case{"body prints nothing", 1, 0}}) {
     ScriptedDialogs dialogs;
     NumberedReport report(c.items);
-    FixedDrivingRows rows(test::drivingRows(c.rows));
-    ReportRun reportRun(report, rows, ReportRequest::preview(), dialogs, display_);
-    ReportOutcome outcome = drive(reportRun);
+    report::FixedDrivingRows rows(test::drivingRows(c.rows));
+    report::ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs, display_);
+    report::ReportOutcome outcome = drive(reportRun);
     ASSERT_EQ(dialogs.notices.size(), 1u) << c.name;
     EXPECT_EQ(dialogs.notices[0].text, QStringLiteral("Nothing to Preview.")) << c.name;
-    EXPECT_EQ(dialogs.notices[0].icon, MessageBoxText::Icon::Warning);
+    EXPECT_EQ(dialogs.notices[0].icon, report::MessageBoxText::Icon::Warning);
     EXPECT_FALSE(dialogs.previewed()) << c.name;
     EXPECT_EQ(outcome.pageCount, 0) << c.name;
   }
 }
 
 // Driving rows that fail as the test says.
-class FailingRows : public DrivingRows {
+class FailingRows : public report::DrivingRows {
  public:
   bool failOpen = false;
   bool failRead = false;
@@ -216,10 +216,10 @@ class FailingRows : public DrivingRows {
     if (failOpen) return Error{QString(), QStringLiteral("sin conexión")};
     return {};
   }
-  Result<std::optional<DrivingRow>> next() override {
+  Result<std::optional<report::DrivingRow>> next() override {
     if (failRead) return Error{QString(), QStringLiteral("tabla dañada")};
-    if (read_++ < rows) return std::optional<DrivingRow>(DrivingRow{});
-    return std::optional<DrivingRow>();
+    if (read_++ < rows) return std::optional<report::DrivingRow>(report::DrivingRow{});
+    return std::optional<report::DrivingRow>();
   }
 
  private:
@@ -256,19 +256,19 @@ TEST_F(ReportRunTest, DrivingTableFailuresAreWarned) {
 
 TEST_F(ReportRunTest, PrintingFromThePreviewerSendsRangeAndCopies) {
   NumberedReport report(30);
-  FixedDrivingRows rows(test::drivingRows(kRows));
-  dialogs_.printRequest = PrintJob{PageRange{2, 3}, 2, QString()};
-  ReportOutcome outcome = run(report, rows);
+  report::FixedDrivingRows rows(test::drivingRows(kRows));
+  dialogs_.printRequest = report::PrintJob{report::PageRange{2, 3}, 2, QString()};
+  report::ReportOutcome outcome = run(report, rows);
   ASSERT_EQ(dialogs_.printed.size(), 1u);
   EXPECT_EQ(dialogs_.printed[0], (std::vector<int>{1, 2, 1, 2}));
   EXPECT_TRUE(outcome.printed);
-  EXPECT_EQ(outcome.response, WindowResponse::Completed);
+  EXPECT_EQ(outcome.response, platform::WindowResponse::Completed);
 }
 
 TEST_F(ReportRunTest, WorkingFolderIsRestoredAfterThePreviewerChangedIt) {
   QString folder = QDir::currentPath();
   NumberedReport report(5);
-  FixedDrivingRows rows(test::drivingRows(1));
+  report::FixedDrivingRows rows(test::drivingRows(1));
   dialogs_.duringPreview = [&] { QDir::setCurrent(dir_.path()); };
   run(report, rows);
   EXPECT_TRUE(dialogs_.previewed());
@@ -279,10 +279,11 @@ TEST_F(ReportRunTest, PdfRequestWritesTheFileWithoutPreviewer) {
   QString path = dir_.filePath(QStringLiteral("PDFs/01012001.pdf"));
   ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("PDFs"))));
   NumberedReport report(30);
-  FixedDrivingRows rows(test::drivingRows(kRows));
-  ReportOutcome outcome = run(report, rows, ReportRequest::pdf(path, QStringLiteral("Fraccion: 0101.20.01")));
+  report::FixedDrivingRows rows(test::drivingRows(kRows));
+  report::ReportOutcome outcome =
+      run(report, rows, report::ReportRequest::pdf(path, QStringLiteral("Fraccion: 0101.20.01")));
   EXPECT_TRUE(outcome.pdfWritten);
-  EXPECT_EQ(outcome.response, WindowResponse::Completed);
+  EXPECT_EQ(outcome.response, platform::WindowResponse::Completed);
   EXPECT_FALSE(dialogs_.previewed());
   EXPECT_TRUE(dialogs_.notices.empty());
   EXPECT_EQ(test::pdfInfoValue(test::pdfInfo(path), QStringLiteral("Pages")), QStringLiteral("4"));
@@ -291,8 +292,8 @@ TEST_F(ReportRunTest, PdfRequestWritesTheFileWithoutPreviewer) {
 TEST_F(ReportRunTest, ReportsWithoutPdfOutputPreviewEvenWhenAskedForAFile) {
   QString path = dir_.filePath(QStringLiteral("nunca.pdf"));
   NumberedReport report(30, /*pdfWriter=*/false);
-  FixedDrivingRows rows(test::drivingRows(1));
-  ReportOutcome outcome = run(report, rows, ReportRequest::pdf(path));
+  report::FixedDrivingRows rows(test::drivingRows(1));
+  report::ReportOutcome outcome = run(report, rows, report::ReportRequest::pdf(path));
   EXPECT_TRUE(dialogs_.previewed());
   EXPECT_FALSE(outcome.pdfWritten);
   EXPECT_FALSE(QFile::exists(path));
@@ -302,7 +303,7 @@ TEST_F(ReportRunTest, PdfRunWithoutOutputLeavesNoStaleFile) {
   struct Case {
     const char* name;
     Input input;
-    std::vector<Answer> answers;
+    std::vector<report::Answer> answers;
   };
   const Case cases[] = {
       {"abandoned with Q", Input::Q, {}},
@@ -314,8 +315,8 @@ TEST_F(ReportRunTest, PdfRunWithoutOutputLeavesNoStaleFile) {
     ScriptedDialogs dialogs;
     dialogs.answers.assign(c.answers.begin(), c.answers.end());
     NumberedReport report(30);
-    FixedDrivingRows rows(test::drivingRows(kRows));
-    ReportRun reportRun(report, rows, ReportRequest::pdf(path), dialogs, display_);
+    report::FixedDrivingRows rows(test::drivingRows(kRows));
+    report::ReportRun reportRun(report, rows, report::ReportRequest::pdf(path), dialogs, display_);
     report.onItem = [&](int item) {
       if (item != 50) return;
       display_.pendingInput = [&] {
@@ -323,7 +324,7 @@ TEST_F(ReportRunTest, PdfRunWithoutOutputLeavesNoStaleFile) {
         if (c.input == Input::Cancel) reportRun.cancelPressed();
       };
     };
-    ReportOutcome outcome = drive(reportRun);
+    report::ReportOutcome outcome = drive(reportRun);
     EXPECT_FALSE(outcome.pdfWritten) << c.name;
     EXPECT_FALSE(QFile::exists(path)) << c.name;
   }
@@ -332,18 +333,18 @@ TEST_F(ReportRunTest, PdfRunWithoutOutputLeavesNoStaleFile) {
 TEST_F(ReportRunTest, PdfThatCannotBeWrittenIsReportedToTheCaller) {
   QString path = dir_.filePath(QStringLiteral("no-existe/reporte.pdf"));
   NumberedReport report(30);
-  FixedDrivingRows rows(test::drivingRows(1));
-  ReportOutcome outcome = run(report, rows, ReportRequest::pdf(path));
+  report::FixedDrivingRows rows(test::drivingRows(1));
+  report::ReportOutcome outcome = run(report, rows, report::ReportRequest::pdf(path));
   EXPECT_FALSE(outcome.pdfWritten);
   ASSERT_TRUE(outcome.outputError.has_value());
   EXPECT_TRUE(outcome.outputError->text().contains(path));
-  EXPECT_EQ(outcome.response, WindowResponse::Cancelled);
+  EXPECT_EQ(outcome.response, platform::WindowResponse::Cancelled);
 }
 
 TEST_F(ReportRunTest, ProgressShowsDrivingPercentThenStepsUpToOneHundred) {
   NumberedReport report(30);
   report.stepsTotal = 60;
-  FixedDrivingRows rows(test::drivingRows(2));
+  report::FixedDrivingRows rows(test::drivingRows(2));
   run(report, rows);
   ASSERT_FALSE(display_.shown.empty());
   EXPECT_EQ(display_.shown.front().caption, QStringLiteral("Generating Report"));
@@ -352,7 +353,7 @@ TEST_F(ReportRunTest, ProgressShowsDrivingPercentThenStepsUpToOneHundred) {
   EXPECT_EQ(display_.shown[1].percentText, QStringLiteral("  1% Completed"));
   EXPECT_EQ(display_.shown[2].percentText, QStringLiteral("3% Completo"));
   int last = -1;
-  for (const ProgressState& state : display_.shown) {
+  for (const report::ProgressState& state : display_.shown) {
     EXPECT_GE(state.percent, last);
     EXPECT_LE(state.percent, 100);
     last = state.percent;
@@ -375,8 +376,8 @@ TEST_F(ReportRunTest, TextsComeFromTheIniFileInTheWorkingFolder) {
   QString folder = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir_.path()));
   NumberedReport report(30);
-  FixedDrivingRows rows(test::drivingRows(1));
-  ReportRun reportRun(report, rows, ReportRequest::preview(), dialogs_, display_);
+  report::FixedDrivingRows rows(test::drivingRows(1));
+  report::ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs_, display_);
   report.onItem = [&](int item) {
     if (item == 5) display_.pendingInput = [&] { reportRun.cancelPressed(); };
   };
@@ -393,7 +394,8 @@ TEST_F(ReportRunTest, TextsComeFromTheIniFileInTheWorkingFolder) {
 }
 
 TEST(PreviewerTexts, DefaultsLimitsAndReportTexts) {
-  PreviewerTexts defaults = PreviewerTexts::load(QStringLiteral("/no/such/folder/CPCSRPTS.INI"));
+  report::PreviewerTexts defaults =
+      report::PreviewerTexts::load(QStringLiteral("/no/such/folder/CPCSRPTS.INI"));
   EXPECT_EQ(defaults.nothingToPrvwText, QStringLiteral("Nothing to Preview."));
   EXPECT_EQ(defaults.buttonYesNoIgnore, QStringLiteral("&Yes|&No|&Ignore"));
   EXPECT_EQ(defaults.askPrvwDialogText, QStringLiteral("Do you wish to PREVIEW this Report?"));
@@ -404,14 +406,15 @@ TEST(PreviewerTexts, DefaultsLimitsAndReportTexts) {
 
   QString longText(300, QLatin1Char('x'));
   QStringList asked;
-  PreviewerTexts texts = PreviewerTexts::fromLookup(
+  report::PreviewerTexts texts = report::PreviewerTexts::fromLookup(
       [&](const QString& key) -> std::optional<QString> {
         asked << key;
         if (key == QLatin1String("ButtonOk")) return QString();
         if (key.startsWith(QLatin1String("Ask"))) return std::nullopt;
         return longText;
       },
-      ReportOwnTexts{QStringLiteral("¿Vista previa?"), QStringLiteral("Vista"), QStringLiteral("usuario")});
+      report::ReportOwnTexts{QStringLiteral("¿Vista previa?"), QStringLiteral("Vista"),
+                             QStringLiteral("usuario")});
   EXPECT_EQ(asked.size(), 28);
   EXPECT_EQ(texts.cancelPrvwPartialText.size(), 127);
   EXPECT_EQ(texts.noDfltPrtrText.size(), 254);
@@ -421,8 +424,9 @@ TEST(PreviewerTexts, DefaultsLimitsAndReportTexts) {
   EXPECT_EQ(texts.askPrvwDialogTitle, QStringLiteral("Vista"));
   EXPECT_TRUE(texts.buttonOk.isEmpty()) << "a key present with no value is empty, not the default";
 
-  EXPECT_EQ(messageText(QStringLiteral("A||B|C")), QStringLiteral("A\n\nB\nC"));
-  EXPECT_EQ(buttonLabels(QStringLiteral("&Yes|&No|&Ignore")), (QStringList{"&Yes", "&No", "&Ignore"}));
+  EXPECT_EQ(report::messageText(QStringLiteral("A||B|C")), QStringLiteral("A\n\nB\nC"));
+  EXPECT_EQ(report::buttonLabels(QStringLiteral("&Yes|&No|&Ignore")),
+            (QStringList{"&Yes", "&No", "&Ignore"}));
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "output/ui/progress_window.h"
-#include "output/ui/report_previewer.h"
-#include "output/ui/report_runner.h"
+#include "kits/report/ui/progress_window.h"
+#include "kits/report/ui/report_previewer.h"
+#include "kits/report/ui/report_runner.h"
 #include "report_fixtures.h"
 #include "support/test_files.h"
 
 using namespace orvek::output;
+using namespace orvek::report;
 
 namespace {
 

@@ -1,38 +1,38 @@
-#include "output/supplier_identity.h"
+#include "kits/report/supplier_identity.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include "output/report_layout.h"
+#include "kits/report/report_layout.h"
 
 namespace orvek::output {
 namespace {
 
 TEST(SupplierIdentity, LongDatesInSpanish) {
-  EXPECT_EQ(longDate(QDate(2026, 1, 1)), "Jueves, 1 de Enero de 2026");
-  EXPECT_EQ(longDate(QDate(2014, 12, 31)), "Miércoles, 31 de Diciembre de 2014");
-  EXPECT_EQ(longDate(QDate()), QString());
+  EXPECT_EQ(report::longDate(QDate(2026, 1, 1)), "Jueves, 1 de Enero de 2026");
+  EXPECT_EQ(report::longDate(QDate(2014, 12, 31)), "Miércoles, 31 de Diciembre de 2014");
+  EXPECT_EQ(report::longDate(QDate()), QString());
 }
 
 TEST(SupplierIdentity, OneLogoSharedBehindEveryPage) {
-  const SupplierIdentity& supplier = supplierIdentity();
+  const report::SupplierIdentity& supplier = report::supplierIdentity();
   EXPECT_EQ(supplier.brand, "QuintaVela");
   EXPECT_EQ(supplier.product, "ORVEK");
   EXPECT_LE(supplier.addressLines.size(), 3);
   EXPECT_LE(supplier.telephoneLines.size(), 3);
   ASSERT_FALSE(supplier.logo.isNull());
-  EXPECT_EQ(&supplierIdentity(), &supplier) << "made once";
+  EXPECT_EQ(&report::supplierIdentity(), &supplier) << "made once";
 
-  ReportLayout layout;
-  layout.form = ReportBand(0).imageBehind(QRectF(500, 500, 1000, 1000), supplier.logo);
-  layout.header = ReportBand(300).text(QRectF(0, 0, 3000, 250), "Encabezado");
-  layout.footer = ReportBand(250).pageNumber(QRectF(0, 0, 500, 200));
-  ReportWriter writer(layout);
-  const ReportBand detail = ReportBand(2000).text(QRectF(0, 0, 3000, 200), "Renglón");
+  report::ReportLayout layout;
+  layout.form = report::ReportBand(0).imageBehind(QRectF(500, 500, 1000, 1000), supplier.logo);
+  layout.header = report::ReportBand(300).text(QRectF(0, 0, 3000, 250), "Encabezado");
+  layout.footer = report::ReportBand(250).pageNumber(QRectF(0, 0, 500, 200));
+  report::ReportWriter writer(layout);
+  const report::ReportBand detail = report::ReportBand(2000).text(QRectF(0, 0, 3000, 200), "Renglón");
   for (int i = 0; i < 20; ++i) writer.print(detail);
-  const PageList pages = writer.takePages();
+  const report::PageList pages = writer.takePages();
   ASSERT_GT(pages.count(), 3);
   for (int p = 0; p < pages.count(); ++p) {
     ASSERT_EQ(pages.page(p).behind.size(), 1u);
@@ -40,9 +40,9 @@ TEST(SupplierIdentity, OneLogoSharedBehindEveryPage) {
     EXPECT_EQ(pages.page(p).behind[0].rect, QRectF(500, 500, 1000, 1000));
   }
   // The picture of a page does not carry the image: it stays as small as a page without it.
-  ReportLayout plain = layout;
-  plain.form = ReportBand(0);
-  ReportWriter plainWriter(plain);
+  report::ReportLayout plain = layout;
+  plain.form = report::ReportBand(0);
+  report::ReportWriter plainWriter(plain);
   for (int i = 0; i < 20; ++i) plainWriter.print(detail);
   EXPECT_EQ(pages.page(0).picture.size(), plainWriter.takePages().page(0).picture.size());
 

@@ -8,11 +8,11 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_fixture.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
@@ -49,7 +49,7 @@ class CompanyPickersTest : public QObject {
     data::Table& companies = data_->table("sEmpresas");
     companies.clear();
     companies.setValue("CLAVE_EMPRESA", "b");
-    CatalogueBrowse picker(context(), Catalogue::Empresas, tariff::RequestSelect);
+    CatalogueBrowse picker(context(), Catalogue::Empresas, forms::RequestSelect);
     QCOMPARE(picker.windowTitle(), QString("Empresas"));
     QCOMPARE(picker.list()->columnCount(), 8);
     QCOMPARE(picker.list()->horizontalHeaderItem(0)->text(), QString("Clave Empresa"));
@@ -57,14 +57,14 @@ class CompanyPickersTest : public QObject {
     QVERIFY(!picker.deleteButton()->isVisibleTo(&picker));
     QCOMPARE(picker.keyAt(picker.list()->currentRow()), QString("BETA"));
     picker.chooseButton()->click();
-    QCOMPARE(picker.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(picker.response(), int(forms::ResponseCompleted));
     QCOMPARE(companies.clipped("NOMBRE"), QString("Beta SA"));
   }
 
   void countryPickerLocatesByCode() {
     data::Table& countries = data_->table("gPaises");
     countries.clear();
-    CatalogueBrowse picker(context(), Catalogue::Paises, tariff::RequestSelect);
+    CatalogueBrowse picker(context(), Catalogue::Paises, forms::RequestSelect);
     QCOMPARE(picker.windowTitle(), QString("Paises"));
     QCOMPARE(picker.list()->columnWidth(3), 0);
     QCOMPARE(picker.locator()->toolTip(), QString("Clave para Saaai M3"));
@@ -73,7 +73,7 @@ class CompanyPickersTest : public QObject {
     emit picker.locator()->textEdited("j");
     QCOMPARE(picker.keyAt(picker.list()->currentRow()), QString("JPN"));
     picker.closeButton()->click();
-    QCOMPARE(picker.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(picker.response(), int(forms::ResponseCancelled));
     picker.chooseButton()->click();
     QCOMPARE(countries.clipped("CLAVEM3"), QString("JPN"));
   }

@@ -16,13 +16,13 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_fixture.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/catalogue_form.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
@@ -56,7 +56,7 @@ class QuotationCataloguesTest : public QObject {
     data::Table& fees = data_->table("sHonorarios");
     fees.clear();
     fees.setValue("CLAVE", "m");  // positions on MEDIO
-    CatalogueBrowse browse(context(), Catalogue::Honorarios, tariff::RequestSelect);
+    CatalogueBrowse browse(context(), Catalogue::Honorarios, forms::RequestSelect);
     QCOMPARE(browse.windowTitle(), QString("Honorarios"));
     QVERIFY(browse.chooseButton()->isVisibleTo(&browse));
     QCOMPARE(browse.list()->rowCount(), 2);
@@ -69,24 +69,24 @@ class QuotationCataloguesTest : public QObject {
     emit browse.locator()->textEdited("F");
     QCOMPARE(browse.keyAt(browse.list()->currentRow()), QString("FIJO"));
     browse.chooseButton()->click();
-    QCOMPARE(finished.takeFirst().value(0).toInt(), int(tariff::ResponseCompleted));
+    QCOMPARE(finished.takeFirst().value(0).toInt(), int(forms::ResponseCompleted));
     QCOMPARE(fees.clipped("CLAVE"), QString("FIJO"));
     QCOMPARE(fees.clipped("TIPO"), QString("Fijo"));
 
     fees.setValue("CLAVE", "MEDIO");
     browse.closeButton()->click();
-    QCOMPARE(finished.takeFirst().value(0).toInt(), int(tariff::ResponseCancelled));
-    QCOMPARE(browse.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(finished.takeFirst().value(0).toInt(), int(forms::ResponseCancelled));
+    QCOMPARE(browse.response(), int(forms::ResponseCancelled));
 
     CatalogueBrowse started(context(), Catalogue::SeguimientoCot);
     QVERIFY(!started.chooseButton()->isVisibleTo(&started));
     QCOMPARE(started.windowTitle(), QString("CONFIGURACION DEL SEGUIMIENTO DE LA COTIZACION"));
     started.closeButton()->click();
-    QCOMPARE(started.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(started.response(), int(forms::ResponseCompleted));
   }
 
   void noteBrowseShowsTheHighlightedNote() {
-    CatalogueBrowse browse(context(), Catalogue::Notas, tariff::RequestSelect);
+    CatalogueBrowse browse(context(), Catalogue::Notas, forms::RequestSelect);
     QCOMPARE(browse.list()->columnWidth(1), 0);
     QCOMPARE(browse.keyAt(0), QString("CORTA"));
     browse.list()->selectRow(1);
@@ -98,7 +98,7 @@ class QuotationCataloguesTest : public QObject {
   void feeFormFollowsTheTypeAndChecksBeforeSaving() {
     data::Table& fees = data_->table("sHonorarios");
     fees.clear();
-    CatalogueForm form(context(), Catalogue::Honorarios, tariff::RequestInsert, nullptr);
+    CatalogueForm form(context(), Catalogue::Honorarios, forms::RequestInsert, nullptr);
     QCOMPARE(form.windowTitle(), QString("Agregar honorario"));
     auto* type = static_cast<QComboBox*>(form.control("TIPO"));
     QCOMPARE(type->currentText(), QString("Fijo"));
@@ -112,18 +112,18 @@ class QuotationCataloguesTest : public QObject {
     static_cast<QLineEdit*>(form.control("CANTIDAD"))->setText("-7");  // not in use: stored as it is
     form.acceptButton()->click();
     QCOMPARE(messages_, QStringList{"Sistema|Favor de capturar un porcentaje de honorarios valido."});
-    QCOMPARE(form.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(form.response(), int(forms::ResponseCancelled));
     messages_.clear();
     static_cast<QLineEdit*>(form.control("PORCENTAJE"))->setText("0");
     form.acceptButton()->click();
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(form.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(form.response(), int(forms::ResponseCompleted));
     QCOMPARE(rows("select clave, tipo, porcentaje, cantidad from shonorarios where clave = 'NUEVO'"),
              QStringList{"NUEVO|Porcentaje|0|-7"});
 
     // Fixed with a negative amount is refused; a duplicate key by the data layer.
     fees.clear();
-    CatalogueForm second(context(), Catalogue::Honorarios, tariff::RequestInsert, nullptr);
+    CatalogueForm second(context(), Catalogue::Honorarios, forms::RequestInsert, nullptr);
     static_cast<QLineEdit*>(second.control("CLAVE"))->setText("FIJO");
     static_cast<QLineEdit*>(second.control("CANTIDAD"))->setText("-0.00001");
     second.acceptButton()->click();
@@ -131,7 +131,7 @@ class QuotationCataloguesTest : public QObject {
     static_cast<QLineEdit*>(second.control("CANTIDAD"))->setText("0");
     second.acceptButton()->click();
     QCOMPARE(reporter_->numbers(), QList<int>{15});
-    QCOMPARE(second.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(second.response(), int(forms::ResponseCancelled));
   }
 
   void browseRunsItsFormAndDeletesAfterTheQuestion() {
@@ -142,7 +142,7 @@ class QuotationCataloguesTest : public QObject {
       static_cast<QSpinBox*>(f->control("ORDEN"))->setValue(2);
       static_cast<QLineEdit*>(f->control("CONCEPTO"))->setText("Repetido");
       f->acceptButton()->click();
-      QCOMPARE(f->response(), int(tariff::ResponseCancelled));
+      QCOMPARE(f->response(), int(forms::ResponseCancelled));
       static_cast<QSpinBox*>(f->control("ORDEN"))->setValue(5);
       f->acceptButton()->click();
     });

@@ -136,7 +136,7 @@ QStringList listRow(const char* number, const char* ieps = "0") {
   return row;
 }
 
-QStringList numbers(const orvek::tariff::TextRows& rows) {
+QStringList numbers(const orvek::statements::TextRows& rows) {
   QStringList n;
   for (const QStringList& r : rows) n << r.first();
   return n;
@@ -145,7 +145,7 @@ QStringList numbers(const orvek::tariff::TextRows& rows) {
 }  // namespace
 
 TEST(QuotationList, NewestFirstAndTheLocatorOnDescendingNumbers) {
-  const orvek::tariff::TextRows rows =
+  const orvek::statements::TextRows rows =
       quotationListRows({listRow("20240305-001-A"), listRow("20231231-004-X"), listRow("20240305-002-B"),
                          listRow("20240306-001-a")});
   EXPECT_EQ(numbers(rows),

@@ -7,9 +7,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/report_fixtures.h"
-#include "output/ui/report_runner.h"
 #include "quotation/rep_g_cotizador_impuestos.h"
 #include "quotation/report_fixture.h"
 #include "support/test_database.h"
@@ -169,8 +169,8 @@ class RepGCotizadorImpuestosTest : public QObject {
     if (!head.open() || !head.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION"))) return false;
     head.close();
     RepGCotizadorImpuestos report(*context_, head.record(), dir_.path(), QDate(2024, 3, 6));
-    output::ConfigurationRows rows(*context_);
-    output::runReport(report, rows, output::ReportRequest::preview(), &dialogs);
+    report::ConfigurationRows rows(*context_);
+    report::runReport(report, rows, report::ReportRequest::preview(), &dialogs);
     return dialogs.previewed();
   }
 
@@ -181,10 +181,10 @@ class RepGCotizadorImpuestosTest : public QObject {
     if (!head.open() || !head.tryFetch(QStringLiteral("SCTS:PKNUMCOTIZACION"))) return {};
     head.close();
     RepGCotizadorImpuestos report(*context_, head.record(), dir_.path(), QDate(2024, 3, 6));
-    output::ConfigurationRows rows(*context_);
+    report::ConfigurationRows rows(*context_);
     const QString pdf = dir_.filePath(number + QStringLiteral(".pdf"));
-    const output::ReportOutcome outcome =
-        output::runReport(report, rows, output::ReportRequest::pdf(pdf), &dialogs);
+    const report::ReportOutcome outcome =
+        report::runReport(report, rows, report::ReportRequest::pdf(pdf), &dialogs);
     if (!outcome.pdfWritten) return {};
     return output::test::pdfText(pdf);
   }

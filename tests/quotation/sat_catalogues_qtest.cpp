@@ -12,12 +12,12 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "quotation/catalogue_fixture.h"
 #include "quotation/ui/sat_catalogue_window.h"
 #include "quotation/ui/vent_productos_items.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/sql_file_statement_runner.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
@@ -40,16 +40,16 @@ void whenItemsShown(std::function<void(VentProductosItems*)> step, int tries = 2
 
 // Refuses the statements that restrict the list (those with a WHERE) with the
 // driver's words; runs the others.
-class RestrictionRefusingRunner : public tariff::StatementRunner {
+class RestrictionRefusingRunner : public statements::StatementRunner {
  public:
   explicit RestrictionRefusingRunner(data::DataContext& context) : real_(context) {}
-  Result<tariff::TextRows> run(const tariff::Statement& s) override {
+  Result<statements::TextRows> run(const data::Statement& s) override {
     if (s.text.contains(QLatin1String(" WHERE "))) return Error{QString(), QStringLiteral("Invalid filter")};
     return real_.run(s);
   }
 
  private:
-  tariff::SqlFileStatementRunner real_;
+  statements::SqlFileStatementRunner real_;
 };
 
 // A column's texts in list order (`column`: 0 SYSID, 1 the first shown column).

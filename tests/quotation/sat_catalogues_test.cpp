@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvek::quotation;
-using orvek::tariff::SqlForms;
+using orvek::data::SqlForms;
 
 namespace {
 

@@ -57,8 +57,8 @@ TEST(UnitConversion, ResultLines) {
 }
 
 TEST(UnitConversion, StatementsBindTheUnits) {
-  const auto sqlite = orvek::tariff::SqlForms::forDriver("QSQLITE");
-  const auto postgres = orvek::tariff::SqlForms::forDriver("QPSQL", "tarifa");
+  const auto sqlite = orvek::data::SqlForms::forDriver("QSQLITE");
+  const auto postgres = orvek::data::SqlForms::forDriver("QPSQL", "tarifa");
   EXPECT_EQ(fromUnitsStatement(sqlite).text,
             "SELECT DISTINCT PARAMETRO1 FROM \"sConversiones\" ORDER BY PARAMETRO1");
   EXPECT_TRUE(fromUnitsStatement(sqlite).binds.empty());

@@ -17,6 +17,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "quotation/quotation_fixture.h"
 #include "quotation/ui/catalogue_browse.h"
@@ -25,7 +26,6 @@
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
@@ -76,7 +76,7 @@ class UpdateCotizacionTest : public QObject {
   void lineFormLooksUpTheRates() {
     startQuotation("20240305-001-ACME", 3);
     data_->table("sCotizacionPartida").clear();
-    UpdateCotizacionPartida f(context(), tariff::RequestInsert);
+    UpdateCotizacionPartida f(context(), forms::RequestInsert);
     QCOMPARE(f.heading()->text(), QString::fromUtf8("Cotización: 20240305-001-ACME   Partida: 4"));
     QCOMPARE(f.tasaDta()->count(), 3);
 
@@ -139,7 +139,7 @@ class UpdateCotizacionTest : public QObject {
     f.valor()->setText("1000");
     f.tasaDta()->setEditText("8 al millar");
     f.saveButton()->click();
-    QCOMPARE(f.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(f.response(), int(forms::ResponseCompleted));
     QCOMPARE(rows("select partida, fraccion, tasaimpo, especifico, tasaieps, tlc, tasamanual, tasadta from "
                   "scotizacionpartida where partida = 4"),
              QStringList{"4|01012101|12.5|0.5|8|General|1|8 al millar"});
@@ -150,7 +150,7 @@ class UpdateCotizacionTest : public QObject {
     line.setValue("IDCOTIZACION", "20240305-001-ACME");
     line.setValue("PARTIDA", 4);
     QVERIFY(line.open() && line.tryFetch("SCOTPART:PK_COTPARTIDA"));
-    UpdateCotizacionPartida change(context(), tariff::RequestChange);
+    UpdateCotizacionPartida change(context(), forms::RequestChange);
     QCOMPARE(change.tasaImpo()->text(), QString("12.5000"));
     change.tasaManual()->click();
     QCOMPARE(change.tasaImpo()->text(), QString("10.0000"));
@@ -160,7 +160,7 @@ class UpdateCotizacionTest : public QObject {
 
   void quotationFormDefaultsChecksAndInfo() {
     data_->table("sCotizaciones").clear();
-    UpdateCotizacion f(context(), tariff::RequestInsert);
+    UpdateCotizacion f(context(), forms::RequestInsert);
     QCOMPARE(f.windowTitle(), QString::fromUtf8("Agregar Cotización "));
     QCOMPARE(f.entry(QString::fromUtf8("PREVALIDACIÓN"))->text(), QString("290.0000"));
     QVERIFY(f.prevalidar()->isChecked());
@@ -242,18 +242,18 @@ class UpdateCotizacionTest : public QObject {
           "CREATE TRIGGER refuse BEFORE INSERT ON scotizaciones FOR EACH ROW EXECUTE FUNCTION refuse()"));
     }
     data_->table("sCotizaciones").clear();
-    UpdateCotizacion f(context(), tariff::RequestInsert);
+    UpdateCotizacion f(context(), forms::RequestInsert);
     fillPesosHeader(f);
     answers_ = {true};
     f.newLineButton()->click();
     QCOMPARE(messages_, QStringList{"Sistema|Error al autonumerar"});
-    QCOMPARE(f.request(), int(tariff::RequestInsert));
+    QCOMPARE(f.request(), int(forms::RequestInsert));
     QVERIFY(modals_.empty());
   }
 
   void twoLinesThroughTheLineFormGiveThePesosTotals() {
     data_->table("sCotizaciones").clear();
-    UpdateCotizacion f(context(), tariff::RequestInsert);
+    UpdateCotizacion f(context(), forms::RequestInsert);
     fillPesosHeader(f);
     answers_ = {true};
     onModal([](QWidget* w) {
@@ -277,7 +277,7 @@ class UpdateCotizacionTest : public QObject {
     onModal([](QWidget* w) { qobject_cast<UpdateCotizacionPartida*>(w)->cancelButton()->click(); });
     f.newLineButton()->click();
     QVERIFY(modals_.empty());
-    QCOMPARE(f.request(), int(tariff::RequestChange));
+    QCOMPARE(f.request(), int(forms::RequestChange));
     QCOMPARE(f.lines()->rowCount(), 2);
     QVERIFY(f.deleteLineButton()->isEnabled());
     const std::pair<const char*, const char*> expected[] = {{"VALORMERCANCIA", "3000.0000"},
@@ -307,7 +307,7 @@ class UpdateCotizacionTest : public QObject {
     messages_.clear();
     f.acceptButton()->click();
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
-    QCOMPARE(f.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(f.response(), int(forms::ResponseCompleted));
     const QString number = data_->table("sCotizaciones").clipped("NUMCOTIZACION");
     QVERIFY(number.endsWith("-001-BETA"));
     QCOMPARE(rows("select total, igie from scotizaciones"), QStringList{"2180.13|422.5"});
@@ -315,7 +315,7 @@ class UpdateCotizacionTest : public QObject {
     // Deleting line 1 renumbers line 2 and recomputes.
     data::Table& head = data_->table("sCotizaciones");
     QVERIFY(head.tryFetch("SCTS:PKNUMCOTIZACION"));
-    UpdateCotizacion change(context(), tariff::RequestChange);
+    UpdateCotizacion change(context(), forms::RequestChange);
     QCOMPARE(change.windowTitle(), QString::fromUtf8("Editar Cotización ") + number);
     change.lines()->selectRow(0);
     change.deleteLineButton()->click();
@@ -343,7 +343,7 @@ class UpdateCotizacionTest : public QObject {
     c.pickTariffLine = [this](QWidget*) {
       data::Table& t = data_->table("sFracciones");
       t.setValue("FRACCION", pick_);
-      return int(tariff::ResponseCompleted);
+      return int(forms::ResponseCompleted);
     };
     return c;
   }

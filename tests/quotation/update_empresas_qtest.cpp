@@ -16,6 +16,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/company_store.h"
 #include "quotation/quotation_fixture.h"
@@ -24,7 +25,6 @@
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::quotation;
@@ -95,11 +95,11 @@ class UpdateEmpresasTest : public QObject {
     exec(QStringLiteral("insert into %1 (id, clave_empresa) values (5, 'HUERFANA')")
              .arg(table("sConfiguracionCotizador")));
     data_->table("sEmpresas").clear();
-    UpdateEmpresas form(context(), tariff::RequestInsert);
+    UpdateEmpresas form(context(), forms::RequestInsert);
     fill(form, "HUERFANA", "Huerfana SA");
     form.acceptButton()->click();
     QCOMPARE(messages_, QStringList{"Sistema|No se puede agregar esta empresa, por que ya existe!."});
-    QCOMPARE(form.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(form.response(), int(forms::ResponseCancelled));
     QCOMPARE(rows("select count(*) from %1", "sEmpresas"), QStringList{"2"});
     QCOMPARE(rows("select count(*) from %1", "sConfiguracionCotizador"), QStringList{"2"});
   }
@@ -127,7 +127,7 @@ class UpdateEmpresasTest : public QObject {
 
   void aChangeKeepsTheDefaultsAndTheIvaList() {
     prime("ACME");
-    UpdateEmpresas form(context(), tariff::RequestChange);
+    UpdateEmpresas form(context(), forms::RequestChange);
     QCOMPARE(form.windowTitle(), QString("Editar Empresa"));
     QCOMPARE(form.entry("NOMBRE")->text(), QString("Acme SA"));
     QCOMPARE(form.moneda()->currentText(), QString("Euros"));
@@ -137,7 +137,7 @@ class UpdateEmpresasTest : public QObject {
     form.entry("CIUDAD")->setText("Monterrey");
     form.tasaIva()->setCurrentIndex(form.tasaIva()->findData(0));
     form.acceptButton()->click();
-    QCOMPARE(form.response(), int(tariff::ResponseCompleted));
+    QCOMPARE(form.response(), int(forms::ResponseCompleted));
     QCOMPARE(rows("select ciudad from %1 where clave_empresa='ACME'", "sEmpresas"), QStringList{"Monterrey"});
     QCOMPARE(rows("select id, tasaiva, honorarios from %1", "sConfiguracionCotizador"),
              QStringList{"1|0|MEDIO"});
@@ -145,7 +145,7 @@ class UpdateEmpresasTest : public QObject {
 
   void aBlankKeyOrNameSavesNothing() {
     data_->table("sEmpresas").clear();
-    UpdateEmpresas form(context(), tariff::RequestInsert);
+    UpdateEmpresas form(context(), forms::RequestInsert);
     fill(form, "", "Sin clave");
     form.acceptButton()->click();
     form.newPartButton()->click();
@@ -161,7 +161,7 @@ class UpdateEmpresasTest : public QObject {
                                    "\r\n"
                                    "P-004,01012999,Tuerca\r\n");
     prime("BETA");
-    UpdateEmpresas form(context(), tariff::RequestChange);
+    UpdateEmpresas form(context(), forms::RequestChange);
     const PartImportOutcome first = runImport(form, file);
     QCOMPARE(first.added, 3);
     QCOMPARE(form.progressText(), QString("3/3"));
@@ -192,7 +192,7 @@ class UpdateEmpresasTest : public QObject {
                                  .encode(QString::fromUtf8("P-1,01012101,Piña\r\nP-2") + QChar(0) +
                                          QString::fromUtf8(",01012999,Tuerca\r\nP-3,01013001,Tornillo\r\n"));
     prime("BETA");
-    UpdateEmpresas form(context(), tariff::RequestChange);
+    UpdateEmpresas form(context(), forms::RequestChange);
     const PartImportOutcome outcome = runImport(form, writeFile("partes16.csv", "\xFF\xFE" + utf16));
     QCOMPARE(outcome.added, 2);
     QCOMPARE(form.progressText(), QString("3/3"));
@@ -204,7 +204,7 @@ class UpdateEmpresasTest : public QObject {
 
   void importOfAnEmptyOrMissingFileAddsNothing() {
     prime("BETA");
-    UpdateEmpresas form(context(), tariff::RequestChange);
+    UpdateEmpresas form(context(), forms::RequestChange);
     QCOMPARE(runImport(form, writeFile("vacio.csv", "")).added, 0);
     QVERIFY(messages_.isEmpty());
     QCOMPARE(runImport(form, dir_.filePath("no-existe.csv")).added, 0);
@@ -220,7 +220,7 @@ class UpdateEmpresasTest : public QObject {
     } cases[] = {{"ACME", "P-1", "01012101"}, {"GAMA", "P-1", "01012999"}, {"ACME", "P-2", ""}};
     for (const Case& c : cases) {
       messages_.clear();
-      UpdateNumParteXEmpresa form(partContext(), tariff::RequestInsert, nullptr);
+      UpdateNumParteXEmpresa form(partContext(), forms::RequestInsert, nullptr);
       form.empresa()->setText(c.empresa);
       form.numParte()->setText(c.parte);
       form.partAccepted();
@@ -251,20 +251,20 @@ class UpdateEmpresasTest : public QObject {
     }
     parts.setValue("NUMPARTE", "P-9");
     QVERIFY(parts.tryFetch("SNU:PKEMPRESANUMPARTE"));
-    UpdateNumParteXEmpresa form(partContext(), tariff::RequestChange, nullptr);
+    UpdateNumParteXEmpresa form(partContext(), forms::RequestChange, nullptr);
     QCOMPARE(form.windowTitle(), QString::fromUtf8("Editar Número de Parte"));
     form.numParte()->setText("P-1");
     form.partAccepted();
     QCOMPARE(form.fraccion()->text(), QString("01013001"));
     form.acceptButton()->click();
-    QCOMPARE(form.response(), int(tariff::ResponseCancelled));
+    QCOMPARE(form.response(), int(forms::ResponseCancelled));
     QVERIFY(!reporter_->reporter().messages().isEmpty());
     parts.close();
   }
 
   void aNewPartOnANewCompanySavesTheCompanyFirst() {
     data_->table("sEmpresas").clear();
-    UpdateEmpresas form(context(), tariff::RequestInsert);
+    UpdateEmpresas form(context(), forms::RequestInsert);
     fill(form, "GAMA", "Gama SA");
     answer_ = false;
     form.newPartButton()->click();
@@ -277,7 +277,7 @@ class UpdateEmpresasTest : public QObject {
     form.newPartButton()->click();
     QCOMPARE(rows("select count(*) from %1 where clave_empresa='GAMA'", "sConfiguracionCotizador"),
              QStringList{"1"});
-    QCOMPARE(form.request(), int(tariff::RequestChange));
+    QCOMPARE(form.request(), int(forms::RequestChange));
     QCOMPARE(form.windowTitle(), QString("Editar Empresa"));
   }
 
@@ -302,11 +302,11 @@ class UpdateEmpresasTest : public QObject {
 
   bool saveNew(const char* key, const char* name) {
     data_->table("sEmpresas").clear();
-    UpdateEmpresas form(context(), tariff::RequestInsert);
+    UpdateEmpresas form(context(), forms::RequestInsert);
     fill(form, key, name);
     form.tasaIva()->setCurrentIndex(form.tasaIva()->findData(16));
     form.acceptButton()->click();
-    return form.response() == tariff::ResponseCompleted;
+    return form.response() == forms::ResponseCompleted;
   }
 
   void prime(const char* key) {

@@ -21,9 +21,9 @@ using test::Backend;
 namespace {
 
 // Refuses every statement with the driver's words.
-class RefusingRunner : public tariff::StatementRunner {
+class RefusingRunner : public statements::StatementRunner {
  public:
-  Result<tariff::TextRows> run(const tariff::Statement&) override {
+  Result<statements::TextRows> run(const data::Statement&) override {
     return Error{QString(), QStringLiteral("no such table: sConversiones")};
   }
 };

@@ -71,7 +71,7 @@ class VentCotizadorMailTest : public QObject {
     c.showMessage = [](QWidget*, const QString& title, const QString& text) {
       QFAIL(qPrintable(title + "|" + text));
     };
-    c.mail = [&](QWidget* parent, const output::MailRequest& request) {
+    c.mail = [&](QWidget* parent, const report::MailRequest& request) {
       admin::MailWindowContext m;
       m.data = data_;
       m.draft = &draft;

@@ -16,8 +16,8 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/report/ui/progress_window.h"
 #include "output/report_fixtures.h"
-#include "output/ui/progress_window.h"
 #include "quotation/quotation_list.h"
 #include "quotation/quotation_store.h"
 #include "quotation/report_fixture.h"
@@ -45,7 +45,7 @@ class CancelProgress : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show)
-      if (auto* w = qobject_cast<output::ProgressWindow*>(watched))
+      if (auto* w = qobject_cast<report::ProgressWindow*>(watched))
         QMetaObject::invokeMethod(w->cancelButton(), &QPushButton::click, Qt::QueuedConnection);
     return false;
   }
@@ -261,7 +261,7 @@ class VentCotizadorTest : public QObject {
 
     QVERIFY(QDir(program_->path()).rmdir(QStringLiteral("PDFs/20240305-001-ACME.pdf")));
     messages_.clear();
-    dialogs_.answers = {output::Answer{0, false}};  // "Are you sure...?" Yes
+    dialogs_.answers = {report::Answer{0, false}};  // "Are you sure...?" Yes
     CancelProgress cancel;
     qApp->installEventFilter(&cancel);
     w->button(QStringLiteral("correo"))->click();
@@ -295,7 +295,7 @@ class VentCotizadorTest : public QObject {
       answers_.pop_front();
       return a;
     };
-    c.mail = [this](QWidget*, const output::MailRequest& request) {
+    c.mail = [this](QWidget*, const report::MailRequest& request) {
       mails_.push_back(MailCall{request.to.value_or(QString()), request.to.has_value(),
                                 request.subject.value_or(QString()),
                                 request.attachments.value_or(QStringList())});

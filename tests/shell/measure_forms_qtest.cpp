@@ -266,7 +266,7 @@ void MeasureFormsTest::openChild(Tab tab, int sysId) {
   if (!QTest::qWaitFor([this] { return !browse_->busy(); }, 10000))
     qWarning("tab %d not read", static_cast<int>(tab));
   QTableView* view = sheet->childView(tab);
-  tariff::TextRowsModel* model = sheet->childModel(tab);
+  statements::TextRowsModel* model = sheet->childModel(tab);
   for (int r = 0; r < model->rowCount(); ++r) {
     const QStringList& row = model->rows().at(static_cast<size_t>(r));
     if (row.last().toInt() == sysId) {
@@ -279,7 +279,7 @@ void MeasureFormsTest::openChild(Tab tab, int sysId) {
 
 void MeasureFormsTest::selectStatementRow(StatementList list, int sysId) {
   tariff::MeasureSheet* sheet = browse_->sheet();
-  tariff::TextRowsModel* model = sheet->statementModel(list);
+  statements::TextRowsModel* model = sheet->statementModel(list);
   const int source = tariff::statementListSysIdSource(list);
   for (int r = 0; r < model->rowCount(); ++r) {
     if (model->text(r, source).toInt() == sysId) {
@@ -385,7 +385,7 @@ void MeasureFormsTest::quotaFormShowsItsAgreement() {
         QCOMPARE(f->tabs()->tabText(1), QStringLiteral("Observaciones"));
         QVERIFY(shownText(f->document()).contains(QStringLiteral("ACUERDO DE CUPO DE CERVEZA")));
         QTest::mouseClick(f->acceptButton(), Qt::LeftButton);
-        QCOMPARE(f->response(), static_cast<int>(tariff::ResponseCompleted));
+        QCOMPARE(f->response(), static_cast<int>(forms::ResponseCompleted));
       },
       &ran);
   openChild(Tab::Cupos, 21);
@@ -435,7 +435,7 @@ void MeasureFormsTest::estimatedPriceWithVehicleAnnex() {
         QCOMPARE(opened_.size(), 2);
         QVERIFY(opened_.last().endsWith(QStringLiteral("/Precios Estimados/Regla vehiculos.txt")));
         QVERIFY(!f->isVisible());
-        QCOMPARE(f->response(), static_cast<int>(tariff::ResponseCompleted));
+        QCOMPARE(f->response(), static_cast<int>(forms::ResponseCompleted));
       },
       &ran);
   openChild(Tab::PreciosEst, 21);
@@ -665,7 +665,7 @@ void MeasureFormsTest::nomSelectionOpensTheNomForm() {
         QCOMPARE(f->documentTabs()->tabText(1), QStringLiteral("NOM"));
         QVERIFY(f->documentTabs()->isTabEnabled(0));
         QTest::mouseClick(f->acceptButton(), Qt::LeftButton);
-        QCOMPARE(f->response(), static_cast<int>(tariff::ResponseCompleted));
+        QCOMPARE(f->response(), static_cast<int>(forms::ResponseCompleted));
       },
       &ran);
   selectStatementRow(StatementList::Noms, 21);

@@ -108,7 +108,7 @@ class TariffBrowseFrameTest : public QObject {
     QVERIFY(eventually([browse] { return browse->listReady() && !browse->busy(); }));
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString main = tariff::mainListStatement(tariff::SqlForms::forContext(*frameContext_)).text;
+    const QString main = tariff::mainListStatement(data::SqlForms::forContext(*frameContext_)).text;
     QCOMPARE(QString::fromUtf8(file.readAll()).count(QStringLiteral("] ") + main), 1);
   }
 

@@ -41,13 +41,13 @@
 #include "admin/package_verifier.h"
 #include "admin/ui/vent_email.h"
 #include "admin/ui/vent_g_actualizacion_sistema.h"
+#include "kits/report/ui/report_previewer.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/update_regulaciones.h"
 #include "output/interfaces/interface_run.h"
 #include "output/report_fixtures.h"
 #include "output/tarifa_statements.h"
 #include "output/ui/browses_hojas_trabajo.h"
-#include "output/ui/report_previewer.h"
 #include "output/ui/update_ht_detalle.h"
 #include "output/ui/updates_hojas_trabajo.h"
 #include "output/ui/vent_generar_archivo_vastera.h"
@@ -742,9 +742,9 @@ class WholeDayTest : public QObject {
     auto* window = mdiWindow<quotation::VentCotizador>();
     QVERIFY(window);
     bool previewed = false;
-    whenShown<output::ReportPreviewer>(
-        [this, &previewed](output::ReportPreviewer* previewer) {
-          auto* page = previewer->findChild<output::PageView*>();
+    whenShown<report::ReportPreviewer>(
+        [this, &previewed](report::ReportPreviewer* previewer) {
+          auto* page = previewer->findChild<report::PageView*>();
           QVERIFY(page);
           QCOMPARE(previewer->currentPage(), 1);
           page->resize(850, 1100);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::tariff {
@@ -55,8 +55,8 @@ class OlderBrowseTest : public BackendTest {
     const QString error = fixture::build(db());
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
-    runner_ = std::make_unique<SqlFileStatementRunner>(*context_);
-    forms_ = SqlForms::forContext(*context_);
+    runner_ = std::make_unique<statements::SqlFileStatementRunner>(*context_);
+    forms_ = data::SqlForms::forContext(*context_);
     loader_ = std::make_unique<LineDetailsLoader>(*runner_, forms_);
     readList();
   }
@@ -97,8 +97,8 @@ class OlderBrowseTest : public BackendTest {
   }
 
   std::unique_ptr<data::DataContext> context_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
-  SqlForms forms_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
+  data::SqlForms forms_;
   std::unique_ptr<LineDetailsLoader> loader_;
   FraccionSeleccionada selected_;
   BrowseFraccionesMexicanas browse_{selected_};
@@ -181,17 +181,18 @@ TEST_P(OlderBrowseTest, BuildsTheTextsAndListsOfTheLineAlone) {
   // Grounds whose country has a treaty row, in treaty order; no TIPAT list.
   ASSERT_TRUE(d.treatyGrounds);
   EXPECT_EQ(*d.treatyGrounds,
-            (TextRows{{"1", "01012101", "USA", "1", "Ex.", "30/06/20", "Nota del fundamento"}}));
+            (statements::TextRows{{"1", "01012101", "USA", "1", "Ex.", "30/06/20", "Nota del fundamento"}}));
   EXPECT_FALSE(d.tipatGrounds);
   EXPECT_FALSE(d.regulations);
   EXPECT_FALSE(d.noms);
 
   QStringList errors;
-  const TextRows regulations = loader_->childRows(regulationsChildList(), browse_.currentLine(), errors);
+  const statements::TextRows regulations =
+      loader_->childRows(regulationsChildList(), browse_.currentLine(), errors);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(
-      regulations,
-      (TextRows{{"ACUERDO SADER", "Comp", "Siempre", "Art. 1", "01/01/21", "01012101", "1"},
+  EXPECT_EQ(regulations,
+            (statements::TextRows{
+                {"ACUERDO SADER", "Comp", "Siempre", "Art. 1", "01/01/21", "01012101", "1"},
                 {"ACUERDO SEMARNAT", "Comp 00", "Solo machos", "Art. 2", "01/02/21", "01012101", "2"}}));
   EXPECT_EQ(regulationsChildList().formNumber, 10);
   EXPECT_EQ(loader_->childRows(*childList(Tab::Cupos), browse_.currentLine(), errors).size(), 1u);
@@ -227,8 +228,8 @@ TEST_P(OlderBrowseTest, AgreementWithAnApostropheFillsItsList) {
                      {"OBSERVACIONES", QStringLiteral("Obs 3")}});
   const LineDetails d = detailsOf(8);
   EXPECT_TRUE(d.tabEnabled.at(Tab::Aladi));
-  EXPECT_EQ(*d.aladiAgreements, (TextRows{{agreement}}));
-  EXPECT_EQ(*d.aladiCountries, (TextRows{{"3", "ARG", "Argentina", "20", "02/01/19", "Obs 3"}}));
+  EXPECT_EQ(*d.aladiAgreements, (statements::TextRows{{agreement}}));
+  EXPECT_EQ(*d.aladiCountries, (statements::TextRows{{"3", "ARG", "Argentina", "20", "02/01/19", "Obs 3"}}));
   QStringList errors;
   EXPECT_EQ(loader_->aladiCountries(QStringLiteral("01012999"), agreement, errors).size(), 1u);
   EXPECT_TRUE(errors.isEmpty());

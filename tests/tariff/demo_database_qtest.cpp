@@ -23,13 +23,13 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "output/report_fixtures.h"
 #include "support/demo_database.h"
 #include "support/test_files.h"
 #include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/recording_window_context.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/browse_fracciones_mexicanas_new_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
@@ -373,7 +373,8 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
     QTest::keyClick(d->entry(), Qt::Key_Return);
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   QVERIFY(ran);
   QCOMPARE(record.sysId, number(QStringLiteral("SELECT SYSID FROM sFracciones WHERE FRACCION='84713001'")));
   QCOMPARE(record.fraccion, QStringLiteral("84713001"));
@@ -392,7 +393,8 @@ void DemoDatabaseTest::pickerListsTheLinesAndReturnsTheChosenOne() {
     QTRY_VERIFY(d->listReady());
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, caller), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, caller),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
   QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
   QCOMPARE(fracciones.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Reproductores de raza pura."));
@@ -425,8 +427,8 @@ void DemoDatabaseTest::usBrowseListsTheUsTariffAndLocatesIgnoringCase() {
 
 void DemoDatabaseTest::usWordSearchAndReportOnTheDemoData() {
   orvek::data::DataContext context(orvek::data::orvekDictionary(), db());
-  SqlFileStatementRunner runner(context);
-  const SqlForms forms = SqlForms::forContext(context);
+  orvek::statements::SqlFileStatementRunner runner(context);
+  const orvek::data::SqlForms forms = orvek::data::SqlForms::forContext(context);
   // The word search finds coded rows only; a heading's word ("Horses:") no longer
   // comes back as a row without a code.
   const auto found = runner.run(usWordRowsStatement(forms, QStringLiteral("horses")));
@@ -435,12 +437,12 @@ void DemoDatabaseTest::usWordSearchAndReportOnTheDemoData() {
   for (const QStringList& row : *found) QVERIFY2(!row.at(2).isEmpty(), qPrintable(row.join(u'|')));
   const auto count = runner.run(usWordCountStatement(forms, QStringLiteral("horses")));
   QVERIFY(count.ok());
-  QCOMPARE(firstNumber(*count), static_cast<long long>(found->size()));
+  QCOMPARE(orvek::statements::firstNumber(*count), static_cast<long long>(found->size()));
 
   // The report of a line whose source heading ("Dairy:") is left out: the line
   // itself is read by its code, with its heading above it.
   orvek::output::test::ScriptedDialogs dialogs;
-  runRepFraccionesUSA(context, QStringLiteral("0102210010"), orvek::output::ReportRequest::preview(), nullptr,
+  runRepFraccionesUSA(context, QStringLiteral("0102210010"), orvek::report::ReportRequest::preview(), nullptr,
                       &dialogs);
   QVERIFY(dialogs.notices.empty());
   QString pages;
@@ -454,8 +456,8 @@ void DemoDatabaseTest::usWordSearchAndReportOnTheDemoData() {
 
 void DemoDatabaseTest::usLookupsBetweenTheTariffs() {
   orvek::data::DataContext context(orvek::data::orvekDictionary(), db());
-  SqlFileStatementRunner runner(context);
-  const SqlForms forms = SqlForms::forContext(context);
+  orvek::statements::SqlFileStatementRunner runner(context);
+  const orvek::data::SqlForms forms = orvek::data::SqlForms::forContext(context);
   auto usCode = [this](int consecutivo) {
     QSqlQuery q(db());
     q.prepare(QStringLiteral("SELECT FRACCION_SIN_PUNTO FROM sFracciones_USA WHERE CONSECUTIVO=:c"));

@@ -16,6 +16,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/shell_open.h"
 #include "support/recording_error_reporter.h"
@@ -28,7 +29,6 @@
 #include "tariff/ui/browse_imagenes.h"
 #include "tariff/ui/select_imagenes.h"
 #include "tariff/ui/update_imagenes.h"
-#include "tariff/window_codes.h"
 
 using namespace orvek;
 using namespace orvek::tariff;
@@ -74,12 +74,12 @@ class ImageWindowsTest : public QObject {
 
   void aPictureNeedsAnExistingLine() {
     data_->table("sImagenes").clear();
-    UpdateImagenes form(context(), *data_, RequestInsert, nullptr);
+    UpdateImagenes form(context(), *data_, forms::RequestInsert, nullptr);
     QCOMPARE(form.windowTitle(), QString("Agregar Imagen"));
     form.acceptButton()->click();
     QCOMPARE(messages_,
              QStringList{QString::fromUtf8("Sistema|En una oportunidad favor de capturar la fracción.")});
-    QCOMPARE(form.response(), int(ResponseCancelled));
+    QCOMPARE(form.response(), int(forms::ResponseCancelled));
     QCOMPARE(count(), 0);
   }
 
@@ -91,7 +91,7 @@ class ImageWindowsTest : public QObject {
     data::Table& images = data_->table("sImagenes");
     images.setValue("CONSECUTIVO", 1);
     QVERIFY(images.open() && images.tryFetch("SIM:PKCONSECUTIVO"));
-    UpdateImagenes form(context(), *data_, RequestChange, nullptr);
+    UpdateImagenes form(context(), *data_, forms::RequestChange, nullptr);
     QCOMPARE(form.windowTitle(), QString("Editar Imagen"));
     QCOMPARE(form.empresa()->text(), QString("ACME"));
     images.close();
@@ -99,7 +99,7 @@ class ImageWindowsTest : public QObject {
 
   void lookupsOpenTheirPickers() {
     data_->table("sImagenes").clear();
-    UpdateImagenes form(context(), *data_, RequestInsert, nullptr);
+    UpdateImagenes form(context(), *data_, forms::RequestInsert, nullptr);
     // A line that does not exist opens the tariff picker; leaving it keeps the text.
     form.fraccion()->setText("99999999");
     QTimer::singleShot(0, [] {
@@ -145,7 +145,7 @@ class ImageWindowsTest : public QObject {
     data::Table& images = data_->table("sImagenes");
     images.clear();
     images.setValue("NUMPARTE", "b");
-    SelectImagenes picker(context(), *data_, RequestSelect);
+    SelectImagenes picker(context(), *data_, forms::RequestSelect);
     QCOMPARE(picker.windowTitle(), QString("Seleccione una Imagen"));
     QCOMPARE(picker.list()->rowCount(), 4);
     QCOMPARE(QStringList({picker.partAt(0), picker.partAt(1), picker.partAt(2)}),
@@ -157,7 +157,7 @@ class ImageWindowsTest : public QObject {
     QTest::keyClick(picker.list(), Qt::Key_A);
     QCOMPARE(picker.list()->currentRow(), 0);
     picker.chooseButton()->click();
-    QCOMPARE(picker.response(), int(ResponseCompleted));
+    QCOMPARE(picker.response(), int(forms::ResponseCompleted));
     QCOMPARE(images.clipped("RUTA"), QString("/img/a.jpg"));
   }
 
@@ -222,7 +222,7 @@ class ImageWindowsTest : public QObject {
     c.pickCountry = [this](data::DataContext& data, QWidget*) {
       countryPicks_ << data.table("gPaises").clipped("CLAVEM3");
       data.table("gPaises").setValue("CLAVEM3", "JPN");
-      return int(ResponseCompleted);
+      return int(forms::ResponseCompleted);
     };
     c.openOlderBrowse = [this](QWidget*) { ++older_; };
     return c;
@@ -244,11 +244,11 @@ class ImageWindowsTest : public QObject {
 
   int addPicture(const char* empresa, const char* fraccion) {
     data_->table("sImagenes").clear();
-    UpdateImagenes form(context(), *data_, RequestInsert, nullptr);
+    UpdateImagenes form(context(), *data_, forms::RequestInsert, nullptr);
     form.fraccion()->setText(fraccion);
     form.empresa()->setText(empresa);
     form.acceptButton()->click();
-    if (form.response() != ResponseCompleted) return -1;
+    if (form.response() != forms::ResponseCompleted) return -1;
     return form.consecutivo()->text().toInt();
   }
 

@@ -53,7 +53,7 @@ namespace {
 struct ReportCall {
   qint64 sysId = 0;
   QString picture;
-  output::ReportRequest request;
+  report::ReportRequest request;
   bool sameContext = false;
 };
 
@@ -91,8 +91,8 @@ class LineActionsTest : public QObject {
   class RecordingReporter : public LineReporter {
    public:
     explicit RecordingReporter(LineActionsTest* test) : test_(test) {}
-    output::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
-                                         const output::ReportRequest& request, QWidget*) const override;
+    report::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
+                                         const report::ReportRequest& request, QWidget*) const override;
 
    private:
     LineActionsTest* test_;
@@ -110,9 +110,9 @@ class LineActionsTest : public QObject {
   QStringList messages_;
   QStringList notices_;
   std::vector<ReportCall> reports_;
-  std::vector<output::MailRequest> mails_;
+  std::vector<report::MailRequest> mails_;
   std::vector<WindowCall> windows_;
-  output::ReportOutcome reportOutcome_;
+  report::ReportOutcome reportOutcome_;
   // Runs inside the mail window stub while it is "open".
   std::function<void()> whileMailing_;
   // What a called window hands back (the image browse's chosen line).
@@ -139,7 +139,7 @@ void LineActionsTest::init() {
   whileMailing_ = {};
   handBack_.clear();
   browseContext_ = nullptr;
-  reportOutcome_ = output::ReportOutcome{};
+  reportOutcome_ = report::ReportOutcome{};
   context_ = fixture::recordingWindowContext(database_->db(), selected_, messages_);
   context_.showNotice = [this](QWidget*, const QString& title, const QString& text) {
     notices_ << title + QStringLiteral(": ") + text;
@@ -160,13 +160,13 @@ void LineActionsTest::cleanup() {
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join(QLatin1Char('\n'))));
 }
 
-output::ReportOutcome LineActionsTest::RecordingReporter::showLineReport(data::DataContext& data,
+report::ReportOutcome LineActionsTest::RecordingReporter::showLineReport(data::DataContext& data,
                                                                          data::SysId sysId,
                                                                          const QString& picture,
-                                                                         const output::ReportRequest& request,
+                                                                         const report::ReportRequest& request,
                                                                          QWidget*) const {
   test_->reports_.push_back({sysId, picture, request, &data == test_->browseContext_});
-  if (request.destination == output::ReportRequest::Destination::Pdf && test_->reportOutcome_.pdfWritten) {
+  if (request.destination == report::ReportRequest::Destination::Pdf && test_->reportOutcome_.pdfWritten) {
     QFile file(request.pdfFile);
     if (file.open(QIODevice::WriteOnly)) file.write("%PDF-1.4\n");
   }
@@ -177,7 +177,7 @@ output::ReportOutcome LineActionsTest::RecordingReporter::showLineReport(data::D
 // BrowseImagenes, VentConversiones, VentPrintTarifa.
 void LineActionsTest::withHooks() {
   context_.lineReporter = std::make_shared<RecordingReporter>(this);
-  context_.mail = [this](QWidget*, const output::MailRequest& request) {
+  context_.mail = [this](QWidget*, const report::MailRequest& request) {
     mails_.push_back(request);
     if (whileMailing_) whileMailing_();
   };
@@ -279,7 +279,7 @@ void LineActionsTest::saveAsPdfWritesWhereTheUserChose() {
   QCOMPARE(static_cast<int>(reports_.size()), 1);
   QCOMPARE(reports_[0].sysId, qint64(5));
   QVERIFY(reports_[0].sameContext);
-  QCOMPARE(reports_[0].request.destination, output::ReportRequest::Destination::Pdf);
+  QCOMPARE(reports_[0].request.destination, report::ReportRequest::Destination::Pdf);
   QCOMPARE(reports_[0].request.pdfFile, chosen + QStringLiteral(".pdf"));
   QVERIFY(mails_.empty());
   QVERIFY(notices_.isEmpty());
@@ -287,7 +287,7 @@ void LineActionsTest::saveAsPdfWritesWhereTheUserChose() {
   // "Imprimir" on the same line previews it with the picture shown.
   w->printButton()->click();
   QCOMPARE(static_cast<int>(reports_.size()), 2);
-  QCOMPARE(reports_[1].request.destination, output::ReportRequest::Destination::Preview);
+  QCOMPARE(reports_[1].request.destination, report::ReportRequest::Destination::Preview);
   QCOMPARE(reports_[1].picture, w->picturePath());
 }
 
@@ -306,7 +306,7 @@ void LineActionsTest::mailWritesTheLinesPdfThenOpensTheMailWindow() {
   w->mailButton()->click();
   QCOMPARE(static_cast<int>(reports_.size()), 1);
   QCOMPARE(reports_[0].sysId, qint64(5));
-  QCOMPARE(reports_[0].request.destination, output::ReportRequest::Destination::Pdf);
+  QCOMPARE(reports_[0].request.destination, report::ReportRequest::Destination::Pdf);
   QCOMPARE(reports_[0].request.pdfFile, file);
   QCOMPARE(reports_[0].request.emailSubject, QStringLiteral("Fraccion: 0101.21.01"));
   QCOMPARE(static_cast<int>(mails_.size()), 1);
@@ -346,18 +346,18 @@ void LineActionsTest::otherReportsPreviewWhileTheMailWindowIsOpen() {
                            {{"SYSID", 1}, {"EMPRESA", QStringLiteral("Agencia Aduanal Ejemplo")}}),
            QString());
   output::test::ScriptedDialogs usDialogs;
-  output::ReportOutcome usOutcome;
+  report::ReportOutcome usOutcome;
   // While the mail window waits, another print of the browse and the US line
   // report preview; neither writes a file.
   whileMailing_ = [&] {
     w->printButton()->click();
-    usOutcome = runRepFraccionesUSA(usContext, QStringLiteral("84011000"), output::ReportRequest::preview(),
+    usOutcome = runRepFraccionesUSA(usContext, QStringLiteral("84011000"), report::ReportRequest::preview(),
                                     nullptr, &usDialogs);
   };
   w->mailButton()->click();
   QCOMPARE(static_cast<int>(mails_.size()), 1);
   QCOMPARE(static_cast<int>(reports_.size()), 2);
-  QCOMPARE(reports_[1].request.destination, output::ReportRequest::Destination::Preview);
+  QCOMPARE(reports_[1].request.destination, report::ReportRequest::Destination::Preview);
   QVERIFY(reports_[1].request.pdfFile.isEmpty());
   QVERIFY(usDialogs.previewed());
   QVERIFY(usOutcome.previewed);

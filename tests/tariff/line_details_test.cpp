@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "data/messages.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 
 namespace orvek::tariff {
@@ -23,8 +23,8 @@ class LineDetailsTest : public BackendTest {
     const QString error = fixture::build(db());
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
-    runner_ = std::make_unique<SqlFileStatementRunner>(*context_);
-    forms_ = SqlForms::forContext(*context_);
+    runner_ = std::make_unique<statements::SqlFileStatementRunner>(*context_);
+    forms_ = data::SqlForms::forContext(*context_);
     browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, selected_);
     ASSERT_TRUE(browse_->loadList().ok());
   }
@@ -47,8 +47,8 @@ class LineDetailsTest : public BackendTest {
   const LineDetails& detailsOf(int sysId) { return browse_->setCurrentRow(rowOf(sysId)); }
 
   std::unique_ptr<data::DataContext> context_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
-  SqlForms forms_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
+  data::SqlForms forms_;
   FraccionSeleccionada selected_;
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
 };
@@ -136,31 +136,35 @@ TEST_P(LineDetailsTest, FillsTheStatementLists) {
   EXPECT_EQ(d.nationalNotes->back(),
             (QStringList{QStringLiteral("0101.29.99"), QStringLiteral("Los demás.")}));
   EXPECT_EQ(d.prosecLines->size(), 3u);
-  EXPECT_EQ(*d.prosecSectors,
-            (TextRows{{"4to", "I", "De la Industria Eléctrica", "5", "24/12/20", "Sin observación"}}));
+  EXPECT_EQ(
+      *d.prosecSectors,
+      (statements::TextRows{{"4to", "I", "De la Industria Eléctrica", "5", "24/12/20", "Sin observación"}}));
   // published on 30/11/18: only in TIPAT
-  EXPECT_EQ(*d.treatyGrounds,
-            (TextRows{{"1", "01012101", "USA", "Ex.", "Ex.", "30/06/20", "Nota del fundamento"}}));
-  EXPECT_EQ(*d.tipatGrounds, (TextRows{{"2", "01012101", "AUS", "Ex.", "Ex.", "30/11/18", "TIPAT"}}));
-  EXPECT_EQ(*d.aladiAgreements, (TextRows{{"AAP.CE 6"}, {"AAP.CE 8"}}));
-  EXPECT_EQ(*d.aladiCountries, (TextRows{{"1", "ARG", "Argentina", "100", "01/01/19", "Obs 1"}}));
+  EXPECT_EQ(
+      *d.treatyGrounds,
+      (statements::TextRows{{"1", "01012101", "USA", "Ex.", "Ex.", "30/06/20", "Nota del fundamento"}}));
+  EXPECT_EQ(*d.tipatGrounds,
+            (statements::TextRows{{"2", "01012101", "AUS", "Ex.", "Ex.", "30/11/18", "TIPAT"}}));
+  EXPECT_EQ(*d.aladiAgreements, (statements::TextRows{{"AAP.CE 6"}, {"AAP.CE 8"}}));
+  EXPECT_EQ(*d.aladiCountries, (statements::TextRows{{"1", "ARG", "Argentina", "100", "01/01/19", "Obs 1"}}));
   QStringList errors;
   EXPECT_EQ(browse_->loader().aladiCountries(QStringLiteral("01012101"), QStringLiteral("AAP.CE 8"), errors),
-            (TextRows{{"2", "USA", "Estados Unidos de América", "50", "01/01/19", "Obs 2"}}));
+            (statements::TextRows{{"2", "USA", "Estados Unidos de América", "50", "01/01/19", "Obs 2"}}));
   // the line's other NICO has a regulation and a NOM of its own
   ASSERT_EQ(d.regulations->size(), 1u);
   EXPECT_EQ(d.regulations->front().value(1), QStringLiteral("ACUERDO SADER"));
   EXPECT_EQ(d.regulations->front().value(10), QStringLiteral("1"));
-  EXPECT_EQ(*d.noms, (TextRows{{"ACUERDO NOMS", "NOM-001", "Cond", "Fund", "02/02/21", "1"}}));
+  EXPECT_EQ(*d.noms, (statements::TextRows{{"ACUERDO NOMS", "NOM-001", "Cond", "Fund", "02/02/21", "1"}}));
   EXPECT_EQ(d.pictureCount, 3);
   EXPECT_EQ(d.firstPicture, QStringLiteral("img/uno.png"));
   EXPECT_EQ(browse_->loader().picturePath(QStringLiteral("01012101"), 3, errors),
             QStringLiteral("img/tres.png"));
 
   const LineDetails& other = detailsOf(6);
-  EXPECT_EQ(*other.regulations, (TextRows{{"P2", "ACUERDO SEMARNAT", "Solo machos", "Art. 2", "01/02/21", "",
-                                           "", "", "Comp 00", "00", "2"}}));
-  EXPECT_EQ(*other.noms, (TextRows{{"ACUERDO NOMS 00", "NOM-002", "Cond 00", "Fund 00", "03/02/21", "2"}}));
+  EXPECT_EQ(*other.regulations, (statements::TextRows{{"P2", "ACUERDO SEMARNAT", "Solo machos", "Art. 2",
+                                                       "01/02/21", "", "", "", "Comp 00", "00", "2"}}));
+  EXPECT_EQ(*other.noms,
+            (statements::TextRows{{"ACUERDO NOMS 00", "NOM-002", "Cond 00", "Fund 00", "03/02/21", "2"}}));
 
   const LineDetails& sub = detailsOf(4);  // a 6-digit code in PROSEC lists nothing
   EXPECT_TRUE(sub.tabEnabled.at(Tab::Prosec));
@@ -193,7 +197,8 @@ TEST_P(LineDetailsTest, ChildListsShowTheirColumnsForTheLineAndNico) {
     const ChildListDefinition* spec = childList(c.tab);
     ASSERT_NE(spec, nullptr);
     QStringList errors;
-    const TextRows rows = browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(7)), errors);
+    const statements::TextRows rows =
+        browse_->loader().childRows(*spec, browse_->model().lineRow(rowOf(7)), errors);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(rows.size(), 1u) << tabTitle(c.tab).toStdString();
     EXPECT_EQ(rows.front(), c.nico01) << tabTitle(c.tab).toStdString();
@@ -236,17 +241,17 @@ TEST_P(LineDetailsTest, LocatesAndRepositionsOnHandedOverLines) {
 }
 
 // Passes statements on and keeps their texts.
-class RecordingRunner : public StatementRunner {
+class RecordingRunner : public statements::StatementRunner {
  public:
-  explicit RecordingRunner(StatementRunner& inner) : inner_(inner) {}
-  Result<TextRows> run(const Statement& s) override {
+  explicit RecordingRunner(statements::StatementRunner& inner) : inner_(inner) {}
+  Result<statements::TextRows> run(const data::Statement& s) override {
     texts << s.text.toLower();
     return inner_.run(s);
   }
   QStringList texts;
 
  private:
-  StatementRunner& inner_;
+  statements::StatementRunner& inner_;
 };
 
 TEST_P(LineDetailsTest, FewStatementsGiveWhatOneStatementPerPieceGives) {
@@ -275,7 +280,7 @@ TEST_P(LineDetailsTest, TheListOnTopComesWithTheDetailsInTheSameStatement) {
                                         << (variant == BrowseVariant::Older ? ", older browse" : ""));
         RecordingRunner recorder(*runner_);
         LineDetailsLoader loader(recorder, forms_);
-        std::optional<TextRows> rows;
+        std::optional<statements::TextRows> rows;
         QStringList errors;
         const LineDetails details = loader.load(line, *spec, rows, errors);
         EXPECT_LE(recorder.texts.size(), 1) << recorder.texts.join(QLatin1Char('\n')).toStdString();
@@ -302,20 +307,20 @@ TEST_P(LineDetailsTest, AFailingStatementIsReportedByItsOwnPiece) {
   ASSERT_EQ(after.errors.size(), 1) << after.errors.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(after.errors.at(0).startsWith(QStringLiteral("Error al Contar NOMS: ")));
   EXPECT_FALSE(after.tabEnabled.at(Tab::Noms));
-  EXPECT_EQ(*after.noms, TextRows{});
+  EXPECT_EQ(*after.noms, statements::TextRows{});
   LineDetails expected = before;
   expected.tabEnabled[Tab::Noms] = false;
-  expected.noms = TextRows{};
+  expected.noms = statements::TextRows{};
   expected.errors = after.errors;
   EXPECT_EQ(after, expected);
 }
 
 // Passes statements on until `kept` have run; then the server is gone: every
 // statement fails as a lost connection does.
-class LosingRunner : public StatementRunner {
+class LosingRunner : public statements::StatementRunner {
  public:
-  LosingRunner(StatementRunner& inner, int kept) : inner_(inner), kept_(kept) {}
-  Result<TextRows> run(const Statement& s) override {
+  LosingRunner(statements::StatementRunner& inner, int kept) : inner_(inner), kept_(kept) {}
+  Result<statements::TextRows> run(const data::Statement& s) override {
     if (ran_++ < kept_) return inner_.run(s);
     ++failed;
     return Error{QString(), QStringLiteral("server closed the connection unexpectedly")};
@@ -324,7 +329,7 @@ class LosingRunner : public StatementRunner {
   int failed = 0;
 
  private:
-  StatementRunner& inner_;
+  statements::StatementRunner& inner_;
   int kept_;
   int ran_ = 0;
 };

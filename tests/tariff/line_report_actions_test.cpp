@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace orvek::tariff;
-using orvek::output::MailRequest;
-using orvek::output::ReportOutcome;
-using orvek::output::ReportRequest;
+using orvek::report::MailRequest;
+using orvek::report::ReportOutcome;
+using orvek::report::ReportRequest;
 
 namespace {
 

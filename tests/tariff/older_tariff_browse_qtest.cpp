@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "kits/statements/text_rows_model.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/recording_window_context.h"
 #include "tariff/tariff_fixture.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/browse_fracciones_mexicanas_window.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/ui/measure_sheet.h"
@@ -176,7 +176,7 @@ void OlderTariffBrowseTest::showsTheSheetOfTheLineAlone() {
   std::vector<std::pair<int, int>> calls;
   context_.dispatch.procedures[10] = [&calls](const FormCall& call) {
     calls.emplace_back(call.request, call.sysId);
-    return ResponseCancelled;
+    return orvek::forms::ResponseCancelled;
   };
   auto* w = openBrowse();
   showSysId(w, 7);
@@ -197,7 +197,7 @@ void OlderTariffBrowseTest::showsTheSheetOfTheLineAlone() {
   QVERIFY(eventually([&] { return sheet->childModel(Tab::Regulaciones)->rowCount() == 2 && !w->busy(); }));
   QTableView* regulations = sheet->childView(Tab::Regulaciones);
   emit regulations->doubleClicked(sheet->childModel(Tab::Regulaciones)->index(1, 0));
-  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 2}}));
+  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{orvek::forms::RequestChange, 2}}));
 
   showSysId(w, 8);
   QVERIFY(!sheet->isTabEnabled(static_cast<int>(Tab::Regulaciones)));
@@ -291,14 +291,14 @@ void OlderTariffBrowseTest::agreementWithAnApostropheFillsItsList() {
   auto* w = openBrowse();
   showSysId(w, 5);
   MeasureSheet* sheet = w->sheet();
-  TextRowsModel* agreements = sheet->statementModel(StatementList::AladiAgreements);
+  orvek::statements::TextRowsModel* agreements = sheet->statementModel(StatementList::AladiAgreements);
   QCOMPARE(agreements->rowCount(), 3);
   const int row = agreements->text(2, 0) == agreement ? 2 : -1;
   QVERIFY(row >= 0);
   QTableView* view = sheet->statementView(StatementList::AladiAgreements);
   sheet->setCurrentIndex(static_cast<int>(Tab::Aladi));
   emit view->doubleClicked(agreements->index(row, 0));
-  TextRowsModel* countries = sheet->statementModel(StatementList::AladiCountries);
+  orvek::statements::TextRowsModel* countries = sheet->statementModel(StatementList::AladiCountries);
   QVERIFY(
       eventually([&] { return countries->rowCount() == 1 && countries->text(0, 0) == QStringLiteral("3"); }));
   QVERIFY(eventually([w] { return !w->busy(); }));
@@ -312,7 +312,7 @@ void OlderTariffBrowseTest::consultAndTheContextMenuOpenTheirDocuments() {
   };
   context_.dispatch.procedures[1] = [&forms](const FormCall& call) {
     forms.push_back(call.sysId);
-    return ResponseCancelled;
+    return orvek::forms::ResponseCancelled;
   };
   auto* w = openBrowse();
   showSysId(w, 2);

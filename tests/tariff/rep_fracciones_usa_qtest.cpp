@@ -68,8 +68,8 @@ class RepFraccionesUsaTest : public QObject {
 
   void previewHasTheBandsInOrder() {
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome = tariff::runRepFraccionesUSA(
-        *context_, QStringLiteral("84011000"), output::ReportRequest::preview(), nullptr, &dialogs);
+    const report::ReportOutcome outcome = tariff::runRepFraccionesUSA(
+        *context_, QStringLiteral("84011000"), report::ReportRequest::preview(), nullptr, &dialogs);
     QVERIFY(dialogs.notices.empty());
     QCOMPARE(static_cast<int>(dialogs.previewedPages.size()), 1);
     const QStringList texts = allTexts(dialogs);
@@ -112,14 +112,14 @@ class RepFraccionesUsaTest : public QObject {
         texts.contains(leyenda) || joined.contains(QStringLiteral("8401.10.00.00       Nuclear reactors")),
         qPrintable(joined));
     QVERIFY(!texts.contains(QStringLiteral("Other")));  // the "Otros" abbreviation is no country
-    QCOMPARE(outcome.response, output::WindowResponse::Cancelled);
+    QCOMPARE(outcome.response, platform::WindowResponse::Cancelled);
   }
 
   void missingChapterShowsItsError() {
     output::test::ScriptedDialogs dialogs;
     QVERIFY(context_->sqlFile().open());
     QVERIFY(context_->sqlFile().exec(QStringLiteral("DELETE FROM sCapSecUSA WHERE CAPITULO=84")));
-    tariff::runRepFraccionesUSA(*context_, QStringLiteral("84011000"), output::ReportRequest::preview(),
+    tariff::runRepFraccionesUSA(*context_, QStringLiteral("84011000"), report::ReportRequest::preview(),
                                 nullptr, &dialogs);
     QCOMPARE(static_cast<int>(dialogs.notices.size()), 1);
     QCOMPARE(dialogs.notices.front().text,
@@ -133,10 +133,10 @@ class RepFraccionesUsaTest : public QObject {
     QVERIFY(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("fraccion.pdf"));
     output::test::ScriptedDialogs dialogs;
-    const output::ReportOutcome outcome = tariff::runRepFraccionesUSA(
-        *context_, QStringLiteral("84011000"), output::ReportRequest::pdf(file), nullptr, &dialogs);
+    const report::ReportOutcome outcome = tariff::runRepFraccionesUSA(
+        *context_, QStringLiteral("84011000"), report::ReportRequest::pdf(file), nullptr, &dialogs);
     QVERIFY(outcome.pdfWritten);
-    QCOMPARE(outcome.response, output::WindowResponse::Completed);
+    QCOMPARE(outcome.response, platform::WindowResponse::Completed);
     QVERIFY(!dialogs.previewed());
     const QString text = output::test::pdfText(file);
     const qsizetype company = text.indexOf(QStringLiteral("Agencia Aduanal Ejemplo"));

@@ -10,9 +10,9 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
+#include "kits/report/ui/progress_window.h"
+#include "kits/report/ui/report_previewer.h"
 #include "output/report_fixtures.h"
-#include "output/ui/progress_window.h"
-#include "output/ui/report_previewer.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "tariff/ui/rep_sinonimos_runner.h"
@@ -26,9 +26,9 @@ class PreviewingDialogs : public output::test::ScriptedDialogs {
  public:
   int previewerPages = -1;
   QString previewerTitle;
-  std::optional<output::PrintJob> preview(const output::PageList& pages, const QString& title) override {
+  std::optional<report::PrintJob> preview(const report::PageList& pages, const QString& title) override {
     ScriptedDialogs::preview(pages, title);
-    output::ReportPreviewer previewer(pages, title);
+    report::ReportPreviewer previewer(pages, title);
     previewer.show();
     previewerPages = previewer.pageCount();
     previewerTitle = previewer.windowTitle();
@@ -77,7 +77,7 @@ class RepSinonimosWindowTest : public QObject {
   void previewsThroughTheWindows() {
     QString folder = QDir::currentPath();
     PreviewingDialogs dialogs;
-    output::ReportOutcome outcome = tariff::runRepSinonimos(*context_, nullptr, &dialogs);
+    report::ReportOutcome outcome = tariff::runRepSinonimos(*context_, nullptr, &dialogs);
     QCOMPARE(QDir::currentPath(), folder);
     QVERIFY(dialogs.notices.empty());
     QVERIFY(dialogs.previewerPages > 1);
@@ -91,7 +91,7 @@ class RepSinonimosWindowTest : public QObject {
     QCOMPARE(synonyms.size(), 250);
     QCOMPARE(synonyms.first(), QStringLiteral("sinónimo 1"));
     QCOMPARE(synonyms.last(), QStringLiteral("sinónimo 250"));
-    QCOMPARE(outcome.response, output::WindowResponse::Cancelled);
+    QCOMPARE(outcome.response, platform::WindowResponse::Cancelled);
   }
 
   void qWhileRowsPrintAbandons() {
@@ -101,14 +101,14 @@ class RepSinonimosWindowTest : public QObject {
     QTimer watcher;
     bool pressed = false;
     connect(&watcher, &QTimer::timeout, [&] {
-      auto* window = qobject_cast<output::ProgressWindow*>(QApplication::activeModalWidget());
+      auto* window = qobject_cast<report::ProgressWindow*>(QApplication::activeModalWidget());
       if (pressed || !window || !window->percentLabel()->text().endsWith(QStringLiteral("% Completo")))
         return;
       pressed = true;
       QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q"));
     });
     watcher.start(0);
-    output::ReportOutcome outcome = tariff::runRepSinonimos(*context_, nullptr, &dialogs);
+    report::ReportOutcome outcome = tariff::runRepSinonimos(*context_, nullptr, &dialogs);
     QVERIFY(pressed);
     QVERIFY(dialogs.notices.empty());
     QVERIFY(dialogs.questions.empty());

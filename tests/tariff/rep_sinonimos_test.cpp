@@ -9,7 +9,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
 #include "output/report_fixtures.h"
 #include "platform/day_numbers.h"
 #include "support/recording_error_reporter.h"
@@ -18,14 +18,14 @@
 namespace orvek::tariff {
 namespace {
 
-using output::Answer;
-using output::ReportRun;
 using output::test::ScriptedDialogs;
+using report::Answer;
+using report::ReportRun;
 
-class QuietDisplay : public output::ProgressDisplay {
+class QuietDisplay : public report::ProgressDisplay {
  public:
   std::function<void()> pendingInput;
-  void progressChanged(const output::ProgressState&) override {}
+  void progressChanged(const report::ProgressState&) override {}
   void processPendingInput() override {
     if (auto input = std::exchange(pendingInput, nullptr)) input();
   }
@@ -83,11 +83,11 @@ class RepSinonimosTest : public orvek::test::BackendTest {
     return QStringLiteral("Sinónimo %1 computadora portátil").arg(1000 - sysid);
   }
 
-  output::ReportOutcome run(std::function<void(ReportRun&, QuietDisplay&)> atFirstStep = nullptr) {
+  report::ReportOutcome run(std::function<void(ReportRun&, QuietDisplay&)> atFirstStep = nullptr) {
     RepSinonimos report(*context_, kToday);
-    output::ConfigurationRows rows(*context_);
+    report::ConfigurationRows rows(*context_);
     QuietDisplay display;
-    ReportRun reportRun(report, rows, output::ReportRequest::preview(), dialogs_, display);
+    ReportRun reportRun(report, rows, report::ReportRequest::preview(), dialogs_, display);
     if (atFirstStep) atFirstStep(reportRun, display);
     reportRun.start();
     reportRun.windowOpened();
@@ -107,14 +107,14 @@ TEST_P(RepSinonimosTest, PreviewsEverySynonymInSysIdOrderUnderTheHeaderWithPageN
   context_->setProcedureName(QStringLiteral("VentBuscarSinonimo"));
   QString nameDuringRun;
   dialogs_.duringPreview = [&] { nameDuringRun = context_->procedureName(); };
-  output::ReportOutcome outcome = run();
+  report::ReportOutcome outcome = run();
   EXPECT_EQ(nameDuringRun, QStringLiteral("RepSinonimos"));
   EXPECT_EQ(QDir::currentPath(), folder);
   EXPECT_EQ(context_->procedureName(), QStringLiteral("VentBuscarSinonimo")) << "the caller's name is back";
   for (const auto& notice : dialogs_.notices)
     ADD_FAILURE() << notice.title.toStdString() << ": " << notice.text.toStdString();
   ASSERT_GT(dialogs_.previewedPages.size(), 3u);
-  EXPECT_EQ(outcome.response, output::WindowResponse::Cancelled) << "closed without printing";
+  EXPECT_EQ(outcome.response, platform::WindowResponse::Cancelled) << "closed without printing";
 
   const QStringList header = {QStringLiteral("ORVEK"),
                               QStringLiteral("QuintaVela"),

@@ -11,12 +11,12 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sql_file.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "output/report_fixtures.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "tariff/rep_sinonimos.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/synonym_import.h"
 #include "tariff/synonym_rules.h"
 #include "tariff/synonym_store.h"
@@ -46,8 +46,8 @@ class SynonymsTest : public orvek::test::BackendTest {
     ASSERT_EQ(fixture::insert(db(), QStringLiteral("sFracciones"),
                               fixture::fraccion(1, "01012101", "0101.21.01", "", "Caballos", 5)),
               QString());
-    runner_ = std::make_unique<SqlFileStatementRunner>(*context_);
-    store_ = std::make_unique<SynonymStore>(*runner_, SqlForms::forContext(*context_));
+    runner_ = std::make_unique<statements::SqlFileStatementRunner>(*context_);
+    store_ = std::make_unique<SynonymStore>(*runner_, data::SqlForms::forContext(*context_));
   }
   void TearDown() override {
     store_.reset();
@@ -72,7 +72,7 @@ class SynonymsTest : public orvek::test::BackendTest {
 
   std::unique_ptr<data::ScopedRecordingReporter> reporter_;
   std::unique_ptr<data::DataContext> context_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
   std::unique_ptr<SynonymStore> store_;
 };
 
@@ -117,13 +117,13 @@ TEST_P(SynonymsTest, ApostrophesAreStoredListedLocatedAndPrintedUnchanged) {
 
   ASSERT_TRUE(context_->sqlFile().exec(QStringLiteral("INSERT INTO sConfiguracion (SYSID) VALUES (1)")));
   RepSinonimos report(*context_, QDate(2026, 1, 5));
-  output::ConfigurationRows configuration(*context_);
+  report::ConfigurationRows configuration(*context_);
   output::test::ScriptedDialogs dialogs;
-  struct Quiet : output::ProgressDisplay {
-    void progressChanged(const output::ProgressState&) override {}
+  struct Quiet : report::ProgressDisplay {
+    void progressChanged(const report::ProgressState&) override {}
     void processPendingInput() override {}
   } display;
-  output::ReportRun run(report, configuration, output::ReportRequest::preview(), dialogs, display);
+  report::ReportRun run(report, configuration, report::ReportRequest::preview(), dialogs, display);
   run.start();
   run.windowOpened();
   while (run.running()) run.timer();
@@ -216,8 +216,8 @@ TEST(SynonymRules, HandOverGivesTheLineItsHeadingOrTheUncheckedLine) {
 }
 
 TEST(SynonymRules, ListsSortAndLocateAsSpanishWordsIgnoringCase) {
-  TextRows rows = {{"1", "x", "zapato"}, {"2", "x", "Árbol"}, {"3", "x", "azúcar"},
-                   {"4", "x", "Arbol"},  {"5", "x", "ñandú"}, {"6", "x", "nuez"}};
+  statements::TextRows rows = {{"1", "x", "zapato"}, {"2", "x", "Árbol"}, {"3", "x", "azúcar"},
+                               {"4", "x", "Arbol"},  {"5", "x", "ñandú"}, {"6", "x", "nuez"}};
   sortRows(rows, 2, false, 0);
   QStringList order;
   for (const auto& r : rows) order << r[0];

@@ -8,10 +8,10 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/grouped_header_view.h"
-#include "tariff/ui/row_list_view.h"
 
 using namespace orvek::tariff;
 
@@ -41,7 +41,7 @@ class TariffListsTest : public QObject {
       for (int c = 0; c < 8; ++c)
         model.setItem(r, c, new QStandardItem(QStringLiteral("%1-%2").arg(r).arg(c)));
     FrozenColumnsView view(2);
-    setUpRowList(&view);
+    orvek::statements::setUpRowList(&view);
     view.setModel(&model);
     const int widths[] = {70, 90, 45, 120, 60, 33, 150, 80};
     for (int c = 0; c < 8; ++c) view.setColumnWidth(c, widths[c]);
@@ -84,7 +84,7 @@ class TariffListsTest : public QObject {
     model.setItem(0, 0, new QStandardItem(longText));
     model.setItem(0, 1, new QStandardItem(QStringLiteral("Ex.")));
     QTableView view;
-    setUpRowList(&view);
+    orvek::statements::setUpRowList(&view);
     view.setModel(&model);
     view.setColumnWidth(0, 80);
     view.setColumnWidth(1, 80);
@@ -102,17 +102,18 @@ class TariffListsTest : public QObject {
     QCOMPARE(tooltipAt(model.index(0, 0)), longText);
     QCOMPARE(tooltipAt(model.index(0, 1)), QString());
     // wide enough, the text needs no tooltip
-    fitColumnsToTexts(&view, 200);
+    orvek::statements::fitColumnsToTexts(&view, 200);
     QVERIFY(view.columnWidth(0) > view.fontMetrics().horizontalAdvance(longText));
     QCOMPARE(tooltipAt(model.index(0, 0)), QString());
   }
 
   void groupHeadingsStandOverTheirColumns() {
-    TextRowsModel model({{QStringLiteral("Acuerdo"), 0, false, {}},
-                         {QStringLiteral("IMMEX"), 1, false, QStringLiteral("Temp. en Meses")},
-                         {QStringLiteral("Servicio"), 2, false, QStringLiteral("Temp. en Meses")},
-                         {QStringLiteral("Certificada"), 3, false, QStringLiteral("Temp. en Meses")},
-                         {QStringLiteral("DOF"), 4, false, {}}});
+    orvek::statements::TextRowsModel model(
+        {{QStringLiteral("Acuerdo"), 0, false, {}},
+         {QStringLiteral("IMMEX"), 1, false, QStringLiteral("Temp. en Meses")},
+         {QStringLiteral("Servicio"), 2, false, QStringLiteral("Temp. en Meses")},
+         {QStringLiteral("Certificada"), 3, false, QStringLiteral("Temp. en Meses")},
+         {QStringLiteral("DOF"), 4, false, {}}});
     QTableView plain;
     plain.setModel(&model);
     QTableView view;

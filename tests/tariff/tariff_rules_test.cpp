@@ -47,8 +47,8 @@ TEST(MeasureCounts, FilterByNicoExactlyWhereTheTabsDo) {
   for (const MeasureCount& c : measureCounts()) {
     const bool expectNico = std::find(withoutNico.begin(), withoutNico.end(), c.tab) == withoutNico.end();
     EXPECT_EQ(c.byNico, expectNico) << c.table.toStdString();
-    const Statement s =
-        measureCountStatement(SqlForms(), c, QStringLiteral("01012101"), QStringLiteral("00"));
+    const data::Statement s =
+        measureCountStatement(data::SqlForms(), c, QStringLiteral("01012101"), QStringLiteral("00"));
     EXPECT_EQ(s.bind(QStringLiteral(":code")).toString(), QStringLiteral("01012101"));
     EXPECT_EQ(s.bind(QStringLiteral(":nico")).isValid(), expectNico) << c.table.toStdString();
     EXPECT_TRUE(s.text.contains(c.table));
@@ -79,22 +79,23 @@ TEST(SqlForms, UseEachBackendsForms) {
        "FROM \"sFracciones\" ORDER BY"},
   };
   for (const Case& c : cases) {
-    const SqlForms forms = SqlForms::forDriver(QString::fromLatin1(c.driver));
-    const Statement notes = notesCountStatement(forms, QStringLiteral("0101"));
+    const data::SqlForms forms = data::SqlForms::forDriver(QString::fromLatin1(c.driver));
+    const data::Statement notes = notesCountStatement(forms, QStringLiteral("0101"));
     EXPECT_TRUE(notes.text.contains(QLatin1String(c.notes))) << notes.text.toStdString();
     EXPECT_EQ(notes.bind(QStringLiteral(":pattern")).toString(), QStringLiteral("0101%"));
-    const Statement tipat = tipatGroundsStatement(forms, QStringLiteral("01012101"));
+    const data::Statement tipat = tipatGroundsStatement(forms, QStringLiteral("01012101"));
     EXPECT_TRUE(tipat.text.contains(QLatin1String(c.tipat))) << tipat.text.toStdString();
     EXPECT_EQ(tipat.bind(QStringLiteral(":fundamento")).toString(), QStringLiteral("TIPAT"));
-    const Statement main = mainListStatement(forms);
+    const data::Statement main = mainListStatement(forms);
     EXPECT_TRUE(main.text.contains(QLatin1String(c.table))) << main.text.toStdString();
   }
-  EXPECT_EQ(treatyGroundsStatement(SqlForms(), QStringLiteral("x")).bind(QStringLiteral(":dof")).toString(),
-            QStringLiteral("30/11/18"));
+  EXPECT_EQ(
+      treatyGroundsStatement(data::SqlForms(), QStringLiteral("x")).bind(QStringLiteral(":dof")).toString(),
+      QStringLiteral("30/11/18"));
 }
 
 TEST(Statement, CountsTheColumnsOfItsSelectList) {
-  const SqlForms forms;
+  const data::SqlForms forms;
   EXPECT_EQ(mainListStatement(forms).columnCount(), 18);
   EXPECT_EQ(regulationsStatement(forms, QStringLiteral("1"), QStringLiteral("2")).columnCount(), 11);
   EXPECT_EQ(aladiAgreementsStatement(forms, QStringLiteral("1")).columnCount(), 1);
@@ -106,9 +107,9 @@ TEST(Statement, CountsTheColumnsOfItsSelectList) {
   }
 }
 
-QStringList visibleHeadings(const std::vector<ColumnDef>& columns) {
+QStringList visibleHeadings(const std::vector<statements::ColumnDef>& columns) {
   QStringList out;
-  for (const ColumnDef& c : columns) {
+  for (const statements::ColumnDef& c : columns) {
     if (!c.hidden) out << c.heading;
   }
   return out;
@@ -164,7 +165,7 @@ TEST(StatementLists, ShowTheColumnsOfTheirQueues) {
   };
   for (const Case& c : cases) {
     QStringList shown;
-    for (const StatementColumn& col : statementListColumns(c.list)) shown << col.heading;
+    for (const statements::StatementColumn& col : statementListColumns(c.list)) shown << col.heading;
     EXPECT_EQ(shown, c.shown) << static_cast<int>(c.list);
   }
 }

@@ -369,7 +369,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     QTest::keyClick(d->entry(), Qt::Key_Return);
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   QCOMPARE(record.fraccion, QStringLiteral("01012999"));
   QCOMPARE(record.fraccionPunto, QStringLiteral("0101.29.99"));
   QCOMPARE(record.sysId, 8);
@@ -377,7 +378,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
 
   whenShown<SelectFraccionesMex>(
       [](SelectFraccionesMex* d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCancelled));
 
   // a form's own record buffer receives the chosen line
   orvek::data::DataContext caller(orvek::data::orvekDictionary(), database_->db());
@@ -389,7 +391,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     d->list()->setCurrentIndex(d->list()->currentIndex().siblingAtRow(d->list()->currentIndex().row() + 2));
     QTest::mouseClick(d->chooseButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, caller), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, caller),
+           static_cast<int>(orvek::forms::ResponseCompleted));
   orvek::data::Table& fracciones = caller.table(QStringLiteral("sFracciones"));
   QCOMPARE(fracciones.clipped(QStringLiteral("FRACCION")), QStringLiteral("01012101"));
   QCOMPARE(fracciones.clipped(QStringLiteral("NICO")), QStringLiteral("01"));
@@ -401,7 +404,8 @@ void TariffWindowsTest::pickerReturnsTheChosenRecord() {
     QVERIFY(!d->chooseButton()->isVisible());
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestNone, record), static_cast<int>(ResponseCompleted));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestNone, record),
+           static_cast<int>(orvek::forms::ResponseCompleted));
 }
 
 // An empty tariff: the browse opens with no current row and every measure
@@ -546,7 +550,7 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
     calls.emplace_back(call.request, call.sysId);
     caller = call.parent;
     if (!call.context) calls.emplace_back(-1, -1);  // forms share the browse's data context
-    return static_cast<int>(ResponseCompleted);
+    return static_cast<int>(orvek::forms::ResponseCompleted);
   };
   auto* w = openBrowse();
   QVERIFY(w->hint()->isVisible());
@@ -557,13 +561,13 @@ void TariffWindowsTest::dispatchOpensFormsOnlyWhenItHasTargets() {
   QVERIFY(eventually([&] { return cupos->model()->rowCount() == 1; }));
   QCOMPARE(cupos->model()->rowCount(), 1);
   emit cupos->doubleClicked(cupos->model()->index(0, 0));
-  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{RequestChange, 1}}));
+  QCOMPARE(calls, (std::vector<std::pair<int, int>>{{orvek::forms::RequestChange, 1}}));
   QCOMPARE(caller, w);  // modal over the browse
   w->close();
   delete w;
 
   // a browse opened to view opens nothing
-  BrowseFraccionesMexicanasNewWindow viewer(context_, RequestView);
+  BrowseFraccionesMexicanasNewWindow viewer(context_, orvek::forms::RequestView);
   viewer.show();
   QVERIFY(eventually([&] { return viewer.listReady(); }));
   const int row = rowWith(&viewer.browse().model(), static_cast<int>(MainColumn::SysId), QStringLiteral("7"));
@@ -581,7 +585,7 @@ void TariffWindowsTest::statementListsOpenTheirViewers() {
   const auto record = [&opened](const char* what) {
     return [&opened, what](const FormCall& call) {
       opened << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(call.sysId);
-      if (call.request != RequestNone || !call.context || !call.parent)
+      if (call.request != orvek::forms::RequestNone || !call.context || !call.parent)
         opened << QStringLiteral("mal llamado");
     };
   };
@@ -824,8 +828,8 @@ void TariffWindowsTest::consultReadsOnlyTheChangedRowAgain() {
     if (!q.exec()) qWarning("%s", qPrintable(q.lastError().text()));
     // the re-read waits for another station
     blocker.emplace(*database_, QStringLiteral("sFracciones"));
-    return call.request == RequestChange ? static_cast<int>(ResponseCompleted)
-                                         : static_cast<int>(ResponseCancelled);
+    return call.request == orvek::forms::RequestChange ? static_cast<int>(orvek::forms::ResponseCompleted)
+                                                       : static_cast<int>(orvek::forms::ResponseCancelled);
   };
   auto* w = openBrowse();
   selectSysId(w, 7);
@@ -871,7 +875,8 @@ void TariffWindowsTest::thePickerShowsAndClosesWhileItsListIsOnTheWay() {
     QTest::mouseClick(d->closeButton(), Qt::LeftButton);
   });
   FraccionRecord record;
-  QCOMPARE(SelectFraccionesMex::run(context_, RequestSelect, record), static_cast<int>(ResponseCancelled));
+  QCOMPARE(SelectFraccionesMex::run(context_, orvek::forms::RequestSelect, record),
+           static_cast<int>(orvek::forms::ResponseCancelled));
   QVERIFY(ran);
   QCOMPARE(record.sysId, 0);
   blocker.release();
@@ -885,7 +890,7 @@ void TariffWindowsTest::consultReadsTheListAgainAndKeepsItWhenThatFails() {
   std::function<void()> formChanges;
   context_.dispatch.procedures[1] = [&formChanges](const FormCall&) {
     if (formChanges) formChanges();
-    return static_cast<int>(ResponseCompleted);
+    return static_cast<int>(orvek::forms::ResponseCompleted);
   };
   auto* w = openBrowse();
   QVERIFY(w->consultButton()->isEnabled());
@@ -941,7 +946,7 @@ void TariffWindowsTest::opensReadingItsMainListOnce() {
   w->close();
   QFile file(log);
   QVERIFY(file.open(QIODevice::ReadOnly));
-  const QString main = mainListStatement(SqlForms::forContext(*context_.makeDataContext())).text;
+  const QString main = mainListStatement(orvek::data::SqlForms::forContext(*context_.makeDataContext())).text;
   const QString traced = QString::fromUtf8(file.readAll());
   QCOMPARE(traced.count(QStringLiteral("] ") + main), 1);
 }

@@ -7,8 +7,8 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "support/test_database.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/us_tariff_sql.h"
 #include "tariff/us_tariff_texts.h"
@@ -35,8 +35,8 @@ const char* kDetailHead =
     "General Rate: 3.3%\r\n\r\nEspecial Rate: Free (A,MX)\r\n\r\n";
 
 TEST(UsTariffTexts, DetailTextWithAndWithoutCountries) {
-  const TextRows two = {{QStringLiteral("Cuba"), QStringLiteral("1")},
-                        {QStringLiteral("North Korea"), QStringLiteral("1")}};
+  const statements::TextRows two = {{QStringLiteral("Cuba"), QStringLiteral("1")},
+                                    {QStringLiteral("North Korea"), QStringLiteral("1")}};
   EXPECT_EQ(rate2CountryList(two), QStringLiteral(" Cuba North Korea"));
   EXPECT_EQ(usDetailText(line84(), rate2CountryList(two)),
             QString::fromLatin1(kDetailHead) +
@@ -101,17 +101,17 @@ TEST(UsTariffSql, TriesByLength) {
 }
 
 // Counts the statements it passes on to the database.
-class CountingRunner : public StatementRunner {
+class CountingRunner : public statements::StatementRunner {
  public:
-  explicit CountingRunner(StatementRunner& inner) : inner_(inner) {}
-  Result<TextRows> run(const Statement& statement) override {
+  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
+  Result<statements::TextRows> run(const data::Statement& statement) override {
     ++count;
     return inner_.run(statement);
   }
   int count = 0;
 
  private:
-  StatementRunner& inner_;
+  statements::StatementRunner& inner_;
 };
 
 class UsTariffDatabaseTest : public orvek::test::BackendTest {
@@ -122,8 +122,8 @@ class UsTariffDatabaseTest : public orvek::test::BackendTest {
     ASSERT_EQ(fixture::build(db()), QString());
     ASSERT_EQ(fixture::populateUsTariff(db()), QString());
     context_ = std::make_unique<data::DataContext>(data::orvekDictionary(), db());
-    runner_ = std::make_unique<SqlFileStatementRunner>(*context_);
-    forms_ = SqlForms::forContext(*context_);
+    runner_ = std::make_unique<statements::SqlFileStatementRunner>(*context_);
+    forms_ = data::SqlForms::forContext(*context_);
   }
   void TearDown() override {
     runner_.reset();
@@ -132,8 +132,8 @@ class UsTariffDatabaseTest : public orvek::test::BackendTest {
   }
 
   std::unique_ptr<data::DataContext> context_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
-  SqlForms forms_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
+  data::SqlForms forms_;
 };
 
 TEST_P(UsTariffDatabaseTest, MexicanLinesReachTheirUsLine) {
@@ -183,7 +183,7 @@ TEST_P(UsTariffDatabaseTest, WordSearchIgnoresCaseAndTakesWildcardsLiterally) {
   EXPECT_EQ(lower->at(2).at(3), QStringLiteral("Other horses"));
   auto count = runner_->run(usWordCountStatement(forms_, QStringLiteral("Horses")));
   ASSERT_TRUE(count);
-  EXPECT_EQ(firstNumber(*count), 3);
+  EXPECT_EQ(statements::firstNumber(*count), 3);
   auto apostrophe = runner_->run(usWordRowsStatement(forms_, QStringLiteral("o'clock")));
   ASSERT_TRUE(apostrophe);
   EXPECT_TRUE(apostrophe->empty());

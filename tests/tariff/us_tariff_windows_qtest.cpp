@@ -187,9 +187,10 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
   doubleClickRow(w->mainList(), row, static_cast<int>(UsColumn::FraccionMostrar));
   QVERIFY(shown);
   QSqlQuery q(database_->db());
-  QVERIFY(q.exec(QStringLiteral("SELECT TARIFA1, NOTAS FROM ") +
-                 SqlForms::forDriver(database_->driver()).table(QStringLiteral("sFracciones_USA")) +
-                 QStringLiteral(" WHERE CONSECUTIVO=60")));
+  QVERIFY(
+      q.exec(QStringLiteral("SELECT TARIFA1, NOTAS FROM ") +
+             orvek::data::SqlForms::forDriver(database_->driver()).table(QStringLiteral("sFracciones_USA")) +
+             QStringLiteral(" WHERE CONSECUTIVO=60")));
   QVERIFY(q.next());
   QCOMPARE(q.value(0).toString().trimmed(), QStringLiteral("4%"));
   QCOMPARE(q.value(1).toString().trimmed(), QStringLiteral("Revisado"));
@@ -225,7 +226,7 @@ void UsTariffWindowsTest::pickerHandsTheRowBackInTheCallersBuffer() {
     doubleClickRow(browse->mainList(), browse->mainList()->currentIndex().row(),
                    static_cast<int>(UsColumn::FraccionMostrar));
   });
-  QCOMPARE(BrowseFraccionesUSA::select(context_, caller), ResponseCompleted);
+  QCOMPARE(BrowseFraccionesUSA::select(context_, caller), orvek::forms::ResponseCompleted);
   QVERIFY(shown);
   QCOMPARE(lines.value(QStringLiteral("CONSECUTIVO")).toInt(), 40);
   QCOMPARE(lines.clipped(QStringLiteral("DESCRIPCION")), QStringLiteral("Other horses"));
@@ -235,7 +236,7 @@ void UsTariffWindowsTest::pickerHandsTheRowBackInTheCallersBuffer() {
     QVERIFY(QTest::qWaitFor([browse] { return browse->listReady(); }, 30000));
     browse->closeButton()->click();
   });
-  QCOMPARE(BrowseFraccionesUSA::select(context_, caller), ResponseCancelled);
+  QCOMPARE(BrowseFraccionesUSA::select(context_, caller), orvek::forms::ResponseCancelled);
   QCOMPARE(lines.value(QStringLiteral("CONSECUTIVO")).toInt(), 40);
 }
 

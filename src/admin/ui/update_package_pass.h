@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "admin/package_pass.h"
+#include "admin/actualizar_paquetes.h"
 
 namespace orvek::admin {
 

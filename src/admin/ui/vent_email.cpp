@@ -44,7 +44,7 @@ QString existingFile(const QString& name) {
 
 }  // namespace
 
-VentEmail::VentEmail(MailWindowContext context, const output::MailRequest& request, QWidget* parent)
+VentEmail::VentEmail(MailWindowContext context, const report::MailRequest& request, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
   setObjectName(QString::fromLatin1(kProcedure));
   setWindowTitle(QString::fromUtf8("Enviar Correo Eléctronico"));
@@ -84,7 +84,7 @@ VentEmail::VentEmail(MailWindowContext context, const output::MailRequest& reque
 
 VentEmail::~VentEmail() { sender_.shutdown(); }
 
-void VentEmail::run(const MailWindowContext& context, const output::MailRequest& request, QWidget* parent) {
+void VentEmail::run(const MailWindowContext& context, const report::MailRequest& request, QWidget* parent) {
   VentEmail window(context, request, parent);
   window.exec();
 }

@@ -6,7 +6,7 @@
 #include "admin/mail_sender.h"
 #include "admin/smtp_log.h"
 #include "admin/ui/mail_window_context.h"
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,12 +34,12 @@ class VentEmail : public QDialog {
   static constexpr int kProgressTimerMs = 200;
 
   // Applies the request to the draft and builds the window from the settings.
-  VentEmail(MailWindowContext context, const output::MailRequest& request, QWidget* parent = nullptr);
+  VentEmail(MailWindowContext context, const report::MailRequest& request, QWidget* parent = nullptr);
   ~VentEmail() override;
 
   // The entry point of every caller: opens the window with the request and
   // returns when the user closed it.
-  static void run(const MailWindowContext& context, const output::MailRequest& request, QWidget* parent);
+  static void run(const MailWindowContext& context, const report::MailRequest& request, QWidget* parent);
 
   // "&Enviar": the checks, new contacts, [CORREO] FROM, then the message is
   // queued. False when a check stopped it or the sender refused it.

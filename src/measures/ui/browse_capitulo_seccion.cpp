@@ -13,10 +13,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/chapter_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "tariff/tariff_sql.h"
 
 namespace orvek::measures {
 
@@ -103,25 +104,25 @@ BrowseCapituloSeccion::~BrowseCapituloSeccion() { reader_.reset(); }
 
 void BrowseCapituloSeccion::fillChapters() {
   if (!reader_) return;
-  reader_->ask(
-      QStringLiteral("chapters"),
-      tariff::statementJob(
-          [this, forms = tariff::SqlForms::forContext(*context_.data)](tariff::StatementRunner& runner) {
-            auto rows = std::make_shared<Result<tariff::TextRows>>(runner.run(chapterListStatement(forms)));
-            return [this, rows] {
-              if (!*rows) {
-                context_.message(this, rows->error().text());
-                return;
-              }
-              for (const QStringList& row : rows->value()) {
-                const int number = row.value(0).toInt();
-                auto* numberItem = new QStandardItem(QStringLiteral("%1").arg(number, 3));
-                numberItem->setData(number, Qt::UserRole);
-                chapterModel_->appendRow(
-                    {numberItem, new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
-              }
-            };
-          }));
+  reader_->ask(QStringLiteral("chapters"),
+               statements::statementJob([this, forms = data::SqlForms::forContext(*context_.data)](
+                                            statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(chapterListStatement(forms)));
+                 return [this, rows] {
+                   if (!*rows) {
+                     context_.message(this, rows->error().text());
+                     return;
+                   }
+                   for (const QStringList& row : rows->value()) {
+                     const int number = row.value(0).toInt();
+                     auto* numberItem = new QStandardItem(QStringLiteral("%1").arg(number, 3));
+                     numberItem->setData(number, Qt::UserRole);
+                     chapterModel_->appendRow(
+                         {numberItem, new QStandardItem(row.value(1)), new QStandardItem(row.value(2))});
+                   }
+                 };
+               }));
 }
 
 void BrowseCapituloSeccion::showChapterInControls() {
@@ -148,8 +149,8 @@ void BrowseCapituloSeccion::MostrarCapituloSeccion() {
   }
   reader_->ask(
       QStringLiteral("chapter"),
-      tariff::statementJob([this, chapter = chapter_, forms = tariff::SqlForms::forContext(*context_.data)](
-                               tariff::StatementRunner& runner) {
+      statements::statementJob([this, chapter = chapter_, forms = data::SqlForms::forContext(*context_.data)](
+                                   statements::StatementRunner& runner) {
         const auto rows = runner.run(tariff::chapterStatement(forms, chapter));
         const bool found = rows && !rows->empty();
         const QString nombre = found ? rows->front().value(2) : QString();

@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QtMath>
 
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/ui/panel_documento.h"
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -38,7 +38,7 @@ MeasureForm::MeasureForm(const MeasureFormContext& context, int request, QString
     : QDialog(context.parent),
       context_(context),
       request_(request),
-      response_(tariff::ResponseCancelled),
+      response_(forms::ResponseCancelled),
       procedure_(std::move(procedure)) {
   Q_ASSERT(context_.data);
   setObjectName(procedure_);
@@ -156,17 +156,17 @@ ShowOutcome MeasureForm::showDocument(PanelDocumento* panel, const QString& area
 
 void MeasureForm::finish(int response) {
   response_ = response;
-  done(response == tariff::ResponseCompleted ? QDialog::Accepted : QDialog::Rejected);
+  done(response == forms::ResponseCompleted ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void MeasureForm::acceptForm() {
   // The row is only shown: nothing is written back on any request.
-  finish(request_ == tariff::RequestView ? tariff::ResponseCancelled : tariff::ResponseCompleted);
+  finish(request_ == forms::RequestView ? forms::ResponseCancelled : forms::ResponseCompleted);
 }
 
-int MeasureForm::responseOnClose() const { return tariff::ResponseCancelled; }
+int MeasureForm::responseOnClose() const { return forms::ResponseCancelled; }
 
-int MeasureForm::responseOnCancel() const { return tariff::ResponseCancelled; }
+int MeasureForm::responseOnCancel() const { return forms::ResponseCancelled; }
 
 void MeasureForm::finishSetup(const QList<QWidget*>& ownEnter) {
   // Beside a legal document the text fields keep a few lines (longer texts
@@ -184,7 +184,7 @@ void MeasureForm::finishSetup(const QList<QWidget*>& ownEnter) {
 }
 
 void MeasureForm::reject() {
-  response_ = closing_ ? responseOnClose() : tariff::ResponseCancelled;
+  response_ = closing_ ? responseOnClose() : forms::ResponseCancelled;
   QDialog::reject();
 }
 

@@ -1,15 +1,15 @@
 #include "measures/ui/rep_prosec_runner.h"
 
-#include "output/configuration_rows.h"
-#include "output/ui/report_runner.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 
 namespace orvek::measures {
 
-output::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
-                                   QWidget* parent, output::ReportDialogs* dialogs) {
+report::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
+                                   QWidget* parent, report::ReportDialogs* dialogs) {
   RepProsec report(context, parameters);
-  output::ConfigurationRows rows(context);
-  return output::runReport(report, rows, output::ReportRequest::preview(), dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, report::ReportRequest::preview(), dialogs, parent);
 }
 
 }  // namespace orvek::measures

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kits/report/report_run.h"
 #include "measures/rep_prosec.h"
-#include "output/report_run.h"
 
 class QWidget;
 
@@ -12,7 +12,7 @@ namespace orvek::measures {
 // Returns when the previewer is closed or the run ends without output.
 // `dialogs` replaces the message boxes and the previewer (tests); nullptr uses the
 // windows.
-output::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
-                                   QWidget* parent = nullptr, output::ReportDialogs* dialogs = nullptr);
+report::ReportOutcome runRepProsec(data::DataContext& context, const RepProsecParameters& parameters,
+                                   QWidget* parent = nullptr, report::ReportDialogs* dialogs = nullptr);
 
 }  // namespace orvek::measures

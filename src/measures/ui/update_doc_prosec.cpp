@@ -6,18 +6,18 @@
 #include <QVBoxLayout>
 
 #include "data/rules/document_paths.h"
+#include "kits/forms/window_codes.h"
 #include "measures/document_panel_texts.h"
 #include "measures/prosec.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
 UpdateDocProsec::UpdateDocProsec(ViewerContext context, int request, ProsecPublication publication,
                                  QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setWindowTitle(updateDocProsecTitle(request_));
   PanelDocumento::Options options;
   options.programFolder = context_.programFolder;
@@ -39,18 +39,18 @@ UpdateDocProsec::UpdateDocProsec(ViewerContext context, int request, ProsecPubli
   resize(860, 640);
 
   connect(accept_, &QPushButton::clicked, this, [this] {
-    if (request_ != tariff::RequestView) response_ = tariff::ResponseCompleted;
+    if (request_ != forms::RequestView) response_ = forms::ResponseCompleted;
     accept();
   });
   connect(exit_, &QPushButton::clicked, this, [this] {
-    response_ = tariff::ResponseCancelled;
+    response_ = forms::ResponseCancelled;
     reject();
   });
 
   showDocument(panel_, documentRef(data::rules::prosecDocumentPath(publication.archivo)));
   fileName_->setText(context_.folder() + QStringLiteral("/Documentos/Prosec/") +
                      platform::clipped(publication.archivo));
-  if (request_ == tariff::RequestView) {
+  if (request_ == forms::RequestView) {
     for (QPushButton* button : panel_->findChildren<QPushButton*>()) {
       const QString text = button->text();
       if (text == panel_texts::kSearchCaption || text == panel_texts::kOpenCaption ||

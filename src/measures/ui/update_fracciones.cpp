@@ -14,12 +14,12 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_reads.h"
 #include "measures/rate_history.h"
 #include "measures/ui/ven_observaciones_ieps.h"
 #include "measures/ui/vent_leyes_ieps.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -193,7 +193,7 @@ void UpdateFracciones::openObservation(int row) {
 void UpdateFracciones::openLaw() { VentLeyesIEPS::start(context()); }
 
 int UpdateFracciones::responseOnClose() const {
-  return request() == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  return request() == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
 }
 
 }  // namespace orvek::measures

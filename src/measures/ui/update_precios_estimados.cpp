@@ -17,10 +17,10 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/document_panel_texts.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_reads.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 

@@ -12,17 +12,17 @@
 #include <QVBoxLayout>
 
 #include "data/rules/publication_dates.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/document_panel_texts.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
 namespace {
 
 // The years of the table in their order; nullopt when the statement failed.
-std::vector<int> storedYears(tariff::StatementRunner& runner, const tariff::SqlForms& forms) {
+std::vector<int> storedYears(statements::StatementRunner& runner, const data::SqlForms& forms) {
   std::vector<int> years;
   const auto rows = runner.run(rulesYearsStatement(forms));
   if (!rows) return years;
@@ -35,7 +35,7 @@ std::vector<int> storedYears(tariff::StatementRunner& runner, const tariff::SqlF
 VentApendices2::VentApendices2(ViewerContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
   setWindowTitle(QStringLiteral("Reglas SHCP"));
-  if (context_.data) forms_ = tariff::SqlForms::forContext(*context_.data);
+  if (context_.data) forms_ = data::SqlForms::forContext(*context_.data);
   years_ = new QComboBox(this);
   rules_ = new QComboBox(this);
   annexes_ = new QComboBox(this);
@@ -112,7 +112,7 @@ VentApendices2::VentApendices2(ViewerContext context, QWidget* parent)
     opened_ = false;
     return;
   }
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   for (int y : data::rules::rulesYears(storedYears(runner, forms_))) years_->addItem(QString::number(y), y);
   int configured = 0;
   if (const auto rows = runner.run(rulesConfigurationYearStatement(forms_)); rows && !rows->empty())
@@ -159,7 +159,7 @@ void VentApendices2::setMode(RulesMode mode) {
 
 void VentApendices2::CargarReglasAno() {
   rules_->clear();
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   const auto rows = runner.run(rulesOfYearStatement(forms_, year_));
   if (!rows) {
     context_.message(this, rows.error().text());
@@ -171,7 +171,7 @@ void VentApendices2::CargarReglasAno() {
 
 void VentApendices2::CargarAnexosAno() {
   annexes_->clear();
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   const auto rows = runner.run(annexesOfYearStatement(forms_, year_));
   if (!rows) {
     context_.message(this, rows.error().text());

@@ -55,7 +55,7 @@ class VentApendices2 : public QWidget {
   void saveTargets();
 
   ViewerContext context_;
-  tariff::SqlForms forms_;
+  data::SqlForms forms_;
   bool opened_ = true;
   int year_ = 0;  // LOC:ANO
   RulesView view_;

@@ -8,17 +8,17 @@
 #include <QVBoxLayout>
 
 #include "data/rules/publication_dates.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/publications_log.h"
 #include "measures/ui/rtf_text_control.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
 VentBitacoraPublicaciones::VentBitacoraPublicaciones(ViewerContext context, QDate today, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
   setWindowTitle(QStringLiteral("Bitácora de Publicaciones"));
-  if (context_.data) forms_ = tariff::SqlForms::forContext(*context_.data);
+  if (context_.data) forms_ = data::SqlForms::forContext(*context_.data);
   years_ = new QComboBox(this);
   months_ = new QComboBox(this);
   for (int m = 1; m <= 12; ++m) months_->addItem(publicationMonthName(m), m);
@@ -42,7 +42,7 @@ VentBitacoraPublicaciones::VentBitacoraPublicaciones(ViewerContext context, QDat
   // The years of the table; a failure is not reported, and none gives 2006 to this year.
   std::vector<int> stored;
   if (context_.data) {
-    tariff::SqlFileStatementRunner runner(*context_.data);
+    statements::SqlFileStatementRunner runner(*context_.data);
     if (const auto rows = runner.run(publicationYearsStatement(forms_)); rows) {
       for (const QStringList& row : *rows) stored.push_back(row.value(0).toInt());
     }
@@ -78,7 +78,7 @@ void VentBitacoraPublicaciones::chooseMonth(int month) {
 void VentBitacoraPublicaciones::GenerarBitacoraMes() {
   months_->setCurrentIndex(months_->findData(month_));
   if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   path_ = generateMonthFile(runner, forms_, context_.folder(), year_, month_, file_,
                             [this](const QString& message) { context_.message(this, message); });
   // The control shows whatever the path holds: nothing when the file could not be made.

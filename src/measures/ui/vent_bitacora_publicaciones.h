@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QWidget>
 
+#include "data/statement.h"
 #include "measures/ui/viewer_context.h"
 #include "platform/text_lines_file.h"
-#include "tariff/tariff_sql.h"
 
 class QComboBox;
 class QPushButton;
@@ -44,7 +44,7 @@ class VentBitacoraPublicaciones : public QWidget {
   void GenerarBitacoraMes();
 
   ViewerContext context_;
-  tariff::SqlForms forms_;
+  data::SqlForms forms_;
   int year_ = 0;   // LOC:ANO
   int month_ = 0;  // LOC:MES
   QString path_;

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/document_panel_texts.h"
 #include "measures/law_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
@@ -28,10 +28,11 @@ data::BackgroundReader& LawList::reader() {
 void LawList::fill(QWidget* owner, QComboBox* list, std::function<void()> then) {
   if (!context_.data) return;
   const QString lane = QStringLiteral("laws:%1").arg(reinterpret_cast<quintptr>(list));
-  reader().ask(lane, tariff::statementJob([this, owner, list, then = std::move(then),
-                                           forms = tariff::SqlForms::forContext(*context_.data)](
-                                              tariff::StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<tariff::TextRows>>(runner.run(lawListStatement(forms)));
+  reader().ask(lane, statements::statementJob([this, owner, list, then = std::move(then),
+                                               forms = data::SqlForms::forContext(*context_.data)](
+                                                  statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(lawListStatement(forms)));
                  return [this, owner, list, then, rows] {
                    if (!*rows) {
                      context_.message(owner, rows->error().text());
@@ -51,8 +52,9 @@ void LawList::show(PanelDocumento* panel, const QString& ley) {
   }
   // One lane per panel: a newer choice makes an older answer for the same panel stale.
   const QString lane = QStringLiteral("law:%1").arg(reinterpret_cast<quintptr>(panel));
-  reader().ask(lane, tariff::statementJob([panel, ley, forms = tariff::SqlForms::forContext(*context_.data)](
-                                              tariff::StatementRunner& runner) {
+  reader().ask(lane,
+               statements::statementJob([panel, ley, forms = data::SqlForms::forContext(*context_.data)](
+                                            statements::StatementRunner& runner) {
                  const auto rows = runner.run(lawByNameStatement(forms, ley));
                  const QString ruta = rows && !rows->empty() ? rows->front().value(0) : QString();
                  return [panel, ruta] { showDocument(panel, lawDocument(ruta)); };

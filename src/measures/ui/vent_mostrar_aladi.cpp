@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "kits/forms/window_codes.h"
 #include "measures/measure_views.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -49,7 +49,7 @@ VentMostrarAladi::VentMostrarAladi(const MeasureFormContext& context, int reques
 int VentMostrarAladi::responseOnClose() const { return responseOnCancel(); }
 
 int VentMostrarAladi::responseOnCancel() const {
-  return request() == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  return request() == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
 }
 
 }  // namespace orvek::measures

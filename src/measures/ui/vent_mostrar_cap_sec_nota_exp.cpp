@@ -7,11 +7,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/chapter_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "tariff/tariff_sql.h"
 
 namespace orvek::measures {
 
@@ -55,17 +56,17 @@ VentMostrarCapSecNotaExp::VentMostrarCapSecNotaExp(ViewerContext context, const 
   chapter_ = chapterOfLine(line_);
   if (context_.data) {
     reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
-    reader_->ask(
-        QStringLiteral("section"),
-        tariff::statementJob([this, chapter = chapter_, forms = tariff::SqlForms::forContext(*context_.data)](
-                                 tariff::StatementRunner& runner) {
-          const auto rows = runner.run(tariff::chapterStatement(forms, chapter));
-          const QString seccion = rows && !rows->empty() ? rows->front().value(0) : QString();
-          return [this, seccion] {
-            seccion_ = seccion;
-            RutaDocumentoCapSec();
-          };
-        }));
+    reader_->ask(QStringLiteral("section"),
+                 statements::statementJob(
+                     [this, chapter = chapter_, forms = data::SqlForms::forContext(*context_.data)](
+                         statements::StatementRunner& runner) {
+                       const auto rows = runner.run(tariff::chapterStatement(forms, chapter));
+                       const QString seccion = rows && !rows->empty() ? rows->front().value(0) : QString();
+                       return [this, seccion] {
+                         seccion_ = seccion;
+                         RutaDocumentoCapSec();
+                       };
+                     }));
   } else {
     RutaDocumentoCapSec();
   }

@@ -9,12 +9,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/document_panel_texts.h"
 #include "measures/extra_documents.h"
 #include "measures/ui/panel_documento.h"
 #include "measures/ui/rtf_text_control.h"
 #include "measures/ui/viewer_widgets.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::measures {
 
@@ -93,23 +93,24 @@ VentMostrarDocumentosExtras::~VentMostrarDocumentosExtras() { reader_.reset(); }
 void VentMostrarDocumentosExtras::fill() {
   if (!context_.data) return;
   reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
-  reader_->ask(QStringLiteral("list"),
-               tariff::statementJob([this, forms = tariff::SqlForms::forContext(*context_.data)](
-                                        tariff::StatementRunner& runner) {
-                 auto rows =
-                     std::make_shared<Result<tariff::TextRows>>(runner.run(extraDocumentsStatement(forms)));
-                 return [this, rows] {
-                   if (!*rows) {
-                     context_.message(this, rows->error().text());
-                     return;
-                   }
-                   for (const QStringList& row : rows->value()) {
-                     model_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1)),
-                                        new QStandardItem(row.value(2))});
-                   }
-                   if (model_->rowCount() > 0) chooseRow(0);
-                 };
-               }));
+  reader_->ask(
+      QStringLiteral("list"),
+      statements::statementJob(
+          [this, forms = data::SqlForms::forContext(*context_.data)](statements::StatementRunner& runner) {
+            auto rows =
+                std::make_shared<Result<statements::TextRows>>(runner.run(extraDocumentsStatement(forms)));
+            return [this, rows] {
+              if (!*rows) {
+                context_.message(this, rows->error().text());
+                return;
+              }
+              for (const QStringList& row : rows->value()) {
+                model_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1)),
+                                   new QStandardItem(row.value(2))});
+              }
+              if (model_->rowCount() > 0) chooseRow(0);
+            };
+          }));
 }
 
 bool VentMostrarDocumentosExtras::showsTextControl() const { return viewing_->currentWidget() == text_; }

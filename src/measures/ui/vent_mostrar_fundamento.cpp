@@ -8,9 +8,9 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "kits/forms/window_codes.h"
 #include "measures/measure_form_texts.h"
 #include "measures/measure_reads.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::measures {
 
@@ -53,7 +53,7 @@ VentMostrarFundamento::VentMostrarFundamento(const MeasureFormContext& context, 
 int VentMostrarFundamento::responseOnClose() const { return responseOnCancel(); }
 
 int VentMostrarFundamento::responseOnCancel() const {
-  return request() == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  return request() == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
 }
 
 }  // namespace orvek::measures

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/forms/window_codes.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "measures/prosec.h"
 #include "measures/ui/rep_prosec_runner.h"
 #include "measures/ui/rtf_text_control.h"
@@ -23,8 +25,7 @@
 #include "measures/ui/viewer_widgets.h"
 #include "platform/clip.h"
 #include "platform/day_numbers.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/window_codes.h"
+#include "tariff/tariff_sql.h"
 
 namespace orvek::measures {
 
@@ -46,7 +47,7 @@ class BusyCursor {
 VentProsec::VentProsec(ViewerContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
   setWindowTitle(QStringLiteral("PROSEC"));
-  if (context_.data) forms_ = tariff::SqlForms::forContext(*context_.data);
+  if (context_.data) forms_ = data::SqlForms::forContext(*context_.data);
 
   article4_ = new QRadioButton(QStringLiteral("Artículo 4"), this);
   article5_ = new QRadioButton(QStringLiteral("Artículo 5"), this);
@@ -141,7 +142,7 @@ VentProsec::VentProsec(ViewerContext context, QWidget* parent)
   allLines_->setChecked(true);
   boundsGroup_->setDisabled(true);
   if (!context_.data) return;
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   if (const auto first = runner.run(firstSectorStatement(forms_)); first && !first->empty())
     sector_ = clipped(first->front().value(0));
   GenerarListadoProsec();
@@ -151,7 +152,7 @@ VentProsec::VentProsec(ViewerContext context, QWidget* parent)
 
 void VentProsec::fillSectors() {
   sectorModel_->removeRows(0, sectorModel_->rowCount());
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   const auto rows = runner.run(sectorsStatement(forms_));
   if (!rows) {
     context_.message(this, rows.error().text());
@@ -166,7 +167,7 @@ void VentProsec::fillSectors() {
 
 void VentProsec::fillPublications() {
   publicationModel_->removeRows(0, publicationModel_->rowCount());
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   const auto rows = runner.run(prosecPublicationsStatement(forms_));
   if (!rows) {
     context_.message(this, rows.error().text());
@@ -201,7 +202,7 @@ void VentProsec::GenerarListadoProsec() {
   if (!context_.data) return;
   BusyCursor busy;
   listingPath_.clear();
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   const Result<QString> written =
       generateProsecListing(runner, forms_, context_.folder(), article_, sector_,
                             [this](const QString& message) { context_.message(this, message); });
@@ -225,9 +226,9 @@ bool VentProsec::acceptBound(int bound) {
   }
   accepting_ = true;
   bool taken = false;
-  tariff::SqlFileStatementRunner runner(*context_.data);
+  statements::SqlFileStatementRunner runner(*context_.data);
   if (const auto rows = runner.run(tariff::lineExistsStatement(forms_, typed));
-      rows && tariff::firstNumber(*rows) > 0) {
+      rows && statements::firstNumber(*rows) > 0) {
     taken = true;
   } else if (context_.pickLine) {
     if (const std::optional<QString> chosen = context_.pickLine(this, typed)) {
@@ -260,7 +261,7 @@ void VentProsec::viewPublication() {
                                 publicationModel_->item(row, Fecha)->data(Qt::UserRole).toInt(),
                                 publicationModel_->item(row, Publicacion)->text(),
                                 publicationModel_->item(row, Archivo)->text()};
-  UpdateDocProsec::run(context_, tariff::RequestChange, publication, this);
+  UpdateDocProsec::run(context_, forms::RequestChange, publication, this);
   fillPublications();
   publications_->setCurrentIndex(
       publicationModel_->index(std::min(row, publicationModel_->rowCount() - 1), Publicacion));

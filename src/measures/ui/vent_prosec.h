@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "data/statement.h"
 #include "measures/ui/viewer_context.h"
-#include "tariff/tariff_sql.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,7 +70,7 @@ class VentProsec : public QWidget {
   void print();
 
   ViewerContext context_;
-  tariff::SqlForms forms_;
+  data::SqlForms forms_;
   QString article_ = QStringLiteral("4");  // LOC:ARTICULO
   QString sector_;                         // LOC:SECTOR
   QString listingPath_;

@@ -11,7 +11,7 @@ class QWidget;
 namespace orvek::data {
 class DataContext;
 }
-namespace orvek::output {
+namespace orvek::report {
 class ReportDialogs;
 }
 
@@ -33,7 +33,7 @@ struct ViewerContext {
   // the typed line: the chosen line's code, or nullopt when the user did not choose.
   std::function<std::optional<QString>(QWidget* parent, const QString& typed)> pickLine;
   // The report's message boxes and previewer; null: the program's windows.
-  output::ReportDialogs* reportDialogs = nullptr;
+  report::ReportDialogs* reportDialogs = nullptr;
 
   QString folder() const;
   void placeWindow(QWidget* window, const QString& procedure) const;

@@ -1,17 +1,18 @@
 #include "output/ui/rep_fraccion_runner.h"
 
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_fraccion.h"
-#include "output/ui/report_runner.h"
 #include "platform/program_paths.h"
 
 namespace orvek::output {
 
-ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid, const ReportRequest& request,
-                             ReportDialogs* dialogs, QWidget* parent, const QString& picture) {
+report::ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid,
+                                     const report::ReportRequest& request, report::ReportDialogs* dialogs,
+                                     QWidget* parent, const QString& picture) {
   RepFraccion report(context, sysid, picture, platform::programFolder());
-  ConfigurationRows rows(context);
-  return runReport(report, rows, request, dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, request, dialogs, parent);
 }
 
 }  // namespace orvek::output

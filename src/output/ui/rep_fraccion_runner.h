@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 
@@ -20,8 +20,9 @@ namespace orvek::output {
 // not (outputError). `picture`: the goods' picture the caller shows, if any.
 // `dialogs` replaces the message boxes and the previewer (tests); nullptr uses
 // the windows. The logo's relative path is found below the program folder.
-ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid, const ReportRequest& request,
-                             ReportDialogs* dialogs = nullptr, QWidget* parent = nullptr,
-                             const QString& picture = {});
+report::ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid,
+                                     const report::ReportRequest& request,
+                                     report::ReportDialogs* dialogs = nullptr, QWidget* parent = nullptr,
+                                     const QString& picture = {});
 
 }  // namespace orvek::output

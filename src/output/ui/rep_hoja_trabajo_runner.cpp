@@ -2,22 +2,22 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_hoja_trabajo.h"
-#include "output/ui/report_runner.h"
 #include "platform/program_paths.h"
 
 namespace orvek::output {
 
-ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent,
-                                ReportDialogs* dialogs) {
+report::ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent,
+                                        report::ReportDialogs* dialogs) {
   RepHojaTrabajo report(context, folio, platform::programFolder());
-  ConfigurationRows rows(context);
-  return runReport(report, rows, ReportRequest::preview(), dialogs, parent);
+  report::ConfigurationRows rows(context);
+  return report::runReport(report, rows, report::ReportRequest::preview(), dialogs, parent);
 }
 
-ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
-                                            QWidget* parent, ReportDialogs* dialogs) {
+report::ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
+                                                    QWidget* parent, report::ReportDialogs* dialogs) {
   static int serial = 0;
   if (data::BackgroundReader::canReadInBackground(catalogue)) {
     auto own = catalogue.forThread(QStringLiteral("RepHojaTrabajo-%1").arg(++serial));

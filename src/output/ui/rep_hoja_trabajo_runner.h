@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 
@@ -16,13 +16,14 @@ namespace orvek::output {
 // thread: progress window, then the previewer, from which the user may print.
 // `dialogs` replaces the message boxes and the previewer (tests); nullptr uses
 // the windows.
-ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio, QWidget* parent = nullptr,
-                                ReportDialogs* dialogs = nullptr);
+report::ReportOutcome runRepHojaTrabajo(data::DataContext& context, const QString& folio,
+                                        QWidget* parent = nullptr, report::ReportDialogs* dialogs = nullptr);
 
 // As runRepHojaTrabajo, on a data context of its own over the catalogue's
 // database (the catalogue's own when the connection cannot be opened again),
 // so that the catalogue's buffers are left as they stand.
-ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
-                                            QWidget* parent = nullptr, ReportDialogs* dialogs = nullptr);
+report::ReportOutcome runRepHojaTrabajoOnOwnContext(data::DataContext& catalogue, const QString& folio,
+                                                    QWidget* parent = nullptr,
+                                                    report::ReportDialogs* dialogs = nullptr);
 
 }  // namespace orvek::output

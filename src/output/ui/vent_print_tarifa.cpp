@@ -18,10 +18,10 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/ui/report_runner.h"
 #include "output/rep_tarifa_arancelaria.h"
 #include "output/tarifa_export.h"
-#include "output/ui/report_runner.h"
 #include "output/ui/select_capitulos.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
@@ -240,8 +240,8 @@ void VentPrintTarifa::lookUpChapter(QLineEdit* field, bool onlyWhenUnknown) {
 
 void VentPrintTarifa::printReport() {
   RepTarifaArancelaria report(*context_.data, range());
-  ConfigurationRows rows(*context_.data);
-  runReport(report, rows, ReportRequest::preview(), context_.reportDialogs, this);
+  report::ConfigurationRows rows(*context_.data);
+  report::runReport(report, rows, report::ReportRequest::preview(), context_.reportDialogs, this);
   closeWindow();
 }
 

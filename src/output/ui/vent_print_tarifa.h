@@ -20,9 +20,12 @@ namespace orvek::data {
 class DataContext;
 }
 
+namespace orvek::report {
+class ReportDialogs;
+}
+
 namespace orvek::output {
 
-class ReportDialogs;
 class TarifaExportJob;
 struct TarifaExportOutcome;
 
@@ -41,7 +44,7 @@ struct PrintTarifaContext {
   // A Yes/No question; true for Yes. Default: a question box.
   std::function<bool(QWidget* parent, const QString& title, const QString& text)> askQuestion;
   // Message boxes and previewer of the report (tests); null: the windows.
-  ReportDialogs* reportDialogs = nullptr;
+  report::ReportDialogs* reportDialogs = nullptr;
 };
 
 // "Impresión de la tarifa arancelaria": the user chooses a line range, a chapter

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 #include "platform/ui/field_history.h"
 
 class QWidget;

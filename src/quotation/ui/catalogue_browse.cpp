@@ -12,8 +12,8 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/ui/catalogue_form.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -46,7 +46,7 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
       context_(std::move(context)),
       def_(catalogue(which)),
       request_(request),
-      response_(request == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted) {
+      response_(request == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted) {
   setObjectName(def_.browseProcedure);
   setWindowTitle(def_.browseTitle);
   data::Table& t = context_.data->table(def_.table);
@@ -78,7 +78,7 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
   close_ = new QPushButton(QStringLiteral("&Cerrar"), this);
   QPushButton* withTips[] = {choose_, insert_, change_, delete_};
   for (int i = 0; i < 4; ++i) withTips[i]->setToolTip(def_.tips.value(i));
-  choose_->setVisible(request_ == tariff::RequestSelect);
+  choose_->setVisible(request_ == forms::RequestSelect);
   const bool hasForm = !def_.formProcedure.isEmpty();
   for (QPushButton* b : {insert_, change_, delete_}) b->setVisible(hasForm);
   locator_->setToolTip(def_.locatorTip);
@@ -113,11 +113,11 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
   connect(locator_, &QLineEdit::textEdited, this, &CatalogueBrowse::locate);
   connect(choose_, &QPushButton::clicked, this, &CatalogueBrowse::choose);
   connect(list_, &QTableWidget::activated, this, [this] {
-    if (request_ == tariff::RequestSelect) choose();
+    if (request_ == forms::RequestSelect) choose();
   });
-  connect(insert_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestInsert); });
-  connect(change_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestChange); });
-  connect(delete_, &QPushButton::clicked, this, [this] { runForm(tariff::RequestDelete); });
+  connect(insert_, &QPushButton::clicked, this, [this] { runForm(forms::RequestInsert); });
+  connect(change_, &QPushButton::clicked, this, [this] { runForm(forms::RequestChange); });
+  connect(delete_, &QPushButton::clicked, this, [this] { runForm(forms::RequestDelete); });
   connect(close_, &QPushButton::clicked, this, &CatalogueBrowse::leave);
 
   reload();
@@ -204,13 +204,13 @@ bool CatalogueBrowse::makeCurrent() {
 void CatalogueBrowse::runForm(int request) {
   if (def_.formProcedure.isEmpty()) return;
   data::Table& t = context_.data->table(def_.table);
-  if (request == tariff::RequestInsert) {
+  if (request == forms::RequestInsert) {
     t.clear();
   } else if (!makeCurrent()) {
     return;
   }
   const int response = CatalogueForm::run(context_, def_.which, request, history_, this);
-  if (response != tariff::ResponseCompleted) return;
+  if (response != forms::ResponseCompleted) return;
   const QVariant key = t.value(def_.keyField);
   reload();
   positionOn(key);
@@ -218,12 +218,12 @@ void CatalogueBrowse::runForm(int request) {
 
 void CatalogueBrowse::choose() {
   if (!makeCurrent()) return;
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   emit finished(response_);
 }
 
 void CatalogueBrowse::leave() {
-  response_ = request_ == tariff::RequestSelect ? tariff::ResponseCancelled : tariff::ResponseCompleted;
+  response_ = request_ == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
   emit finished(response_);
   if (request_ == 0) close();
 }

@@ -13,9 +13,9 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_form_rules.h"
-#include "tariff/delete_request.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -36,7 +36,7 @@ QValidator* decimalValidator(int integerDigits, int places, QObject* parent) {
 int CatalogueForm::run(const QuotationWindowContext& context, Catalogue which, int request,
                        std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
   const CatalogueDef& def = catalogue(which);
-  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(def.table), true);
+  if (request == forms::RequestDelete) return forms::deleteRequested(context.data->table(def.table), true);
   CatalogueForm form(context, which, request, std::move(history), parent);
   form.exec();
   return form.response();
@@ -48,9 +48,9 @@ CatalogueForm::CatalogueForm(QuotationWindowContext context, Catalogue which, in
       context_(std::move(context)),
       def_(catalogue(which)),
       request_(request),
-      response_(tariff::ResponseCancelled) {
+      response_(forms::ResponseCancelled) {
   setObjectName(def_.formProcedure);
-  setWindowTitle(request_ == tariff::RequestInsert ? def_.insertTitle : def_.changeTitle);
+  setWindowTitle(request_ == forms::RequestInsert ? def_.insertTitle : def_.changeTitle);
   history_ = new platform::FieldHistory(
       this, history ? std::move(history) : std::make_shared<platform::FieldHistoryRecord>());
   const data::TableDef& table = context_.data->table(def_.table).def();
@@ -126,7 +126,7 @@ QLabel* CatalogueForm::prompt(const QString& field) const {
 
 void CatalogueForm::load() {
   data::Table& t = context_.data->table(def_.table);
-  if (request_ == tariff::RequestInsert && def_.which == Catalogue::Honorarios)
+  if (request_ == forms::RequestInsert && def_.which == Catalogue::Honorarios)
     t.setValue(QStringLiteral("TIPO"), QStringLiteral("Fijo"));
   for (const CatalogueField& f : def_.fields) {
     QWidget* c = control(f.field);
@@ -197,11 +197,11 @@ void CatalogueForm::save() {
     }
   }
   if (!t.open()) return;
-  const bool saved = (request_ == tariff::RequestInsert ? t.insert() : t.update()).ok();
+  const bool saved = (request_ == forms::RequestInsert ? t.insert() : t.update()).ok();
   t.close();
   if (!saved) return;
   history_->save();
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   accept();
 }
 

@@ -4,8 +4,8 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/ui/catalogue_browse.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -36,7 +36,7 @@ bool CatalogueKeyEntry::lookup() const {
 }
 
 bool CatalogueKeyEntry::pick() const {
-  if (CatalogueBrowse::run(context_, def_.which, tariff::RequestSelect, window_) != tariff::ResponseCompleted)
+  if (CatalogueBrowse::run(context_, def_.which, forms::RequestSelect, window_) != forms::ResponseCompleted)
     return false;
   entry_->setText(context_.data->table(def_.table).clipped(def_.keyField));
   return true;

@@ -1,9 +1,9 @@
 #include "quotation/ui/quotation_window_context.h"
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::quotation {
 
@@ -26,11 +26,11 @@ QString QuotationWindowContext::openFile(QWidget* parent, const QString& title, 
   return platform::askFileName(parent, title, filter, start, false);
 }
 
-std::shared_ptr<tariff::StatementRunner> QuotationWindowContext::runner() const {
+std::shared_ptr<statements::StatementRunner> QuotationWindowContext::runner() const {
   if (statements) return statements;
-  return std::make_shared<tariff::SqlFileStatementRunner>(*data);
+  return std::make_shared<statements::SqlFileStatementRunner>(*data);
 }
 
-tariff::SqlForms QuotationWindowContext::forms() const { return tariff::SqlForms::forContext(*data); }
+data::SqlForms QuotationWindowContext::forms() const { return data::SqlForms::forContext(*data); }
 
 }  // namespace orvek::quotation

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "output/mail_request.h"
-#include "tariff/statement_runner.h"
-#include "tariff/tariff_sql.h"
+#include "data/statement.h"
+#include "kits/report/mail_request.h"
+#include "kits/statements/statement_runner.h"
 
 class QWidget;
 
@@ -24,7 +24,7 @@ namespace orvek::quotation {
 struct QuotationWindowContext {
   std::shared_ptr<data::DataContext> data;
   // Runs the window's statements; null: the context's gSQLFile.
-  std::shared_ptr<tariff::StatementRunner> statements;
+  std::shared_ptr<statements::StatementRunner> statements;
   // Shows a message box; default: a box with one button.
   std::function<void(QWidget* parent, const QString& title, const QString& text)> showMessage;
   // Asks a Yes/No question (question icon); default: a message box. True for Yes.
@@ -46,7 +46,7 @@ struct QuotationWindowContext {
   // when it closes; empty: the dialog opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // Opens the mail window with a report's PDF (empty: mail is not offered).
-  output::MailCall mail;
+  report::MailCall mail;
   // The company form (UpdateEmpresas) on this context, request 1 (insert), 2
   // (change) or 3 (delete), with the company in the context's sEmpresas buffer;
   // returns its response. Empty: the quotation window offers no company insert
@@ -60,8 +60,8 @@ struct QuotationWindowContext {
     if (keepPlacement) keepPlacement(window, procedure);
   }
   // The statement runner (made over the context's gSQLFile when none was given).
-  std::shared_ptr<tariff::StatementRunner> runner() const;
-  tariff::SqlForms forms() const;
+  std::shared_ptr<statements::StatementRunner> runner() const;
+  data::SqlForms forms() const;
 };
 
 }  // namespace orvek::quotation

@@ -47,7 +47,7 @@ class SatCatalogueWindow : public QWidget {
 
   const SatCatalogueDef& def_;
   QuotationWindowContext context_;
-  std::shared_ptr<tariff::StatementRunner> runner_;
+  std::shared_ptr<statements::StatementRunner> runner_;
   SatRowsModel* model_ = nullptr;
   QTableView* list_ = nullptr;
   QLineEdit* search_ = nullptr;

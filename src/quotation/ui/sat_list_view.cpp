@@ -10,8 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "quotation/sat_rows_model.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::quotation {
 
@@ -44,7 +44,7 @@ class EnterFilter : public QObject {
 void setUpSatList(QTableView* view, SatRowsModel* model, const SatCatalogueDef& def,
                   std::function<void(int column)> sortBy) {
   view->setModel(model);
-  tariff::setUpRowList(view);
+  statements::setUpRowList(view);
   view->setColumnHidden(0, true);
   // A reset or a moved column never brings SYSID back.
   QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { view->setColumnHidden(0, true); });

@@ -24,12 +24,12 @@
 #include "data/rules/quotation_rules.h"
 #include "data/schema/quotation_fields.h"
 #include "data/table.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/calculator.h"
 #include "quotation/quotation_store.h"
 #include "quotation/ui/update_cotizacion_partida.h"
-#include "tariff/delete_request.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -79,14 +79,14 @@ void addRow(QGridLayout* g, int r, const QString& caption, QWidget* w, QWidget* 
 }  // namespace
 
 int UpdateCotizacion::run(const QuotationWindowContext& context, int request, QWidget* parent) {
-  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(kHeader), false);
+  if (request == forms::RequestDelete) return forms::deleteRequested(context.data->table(kHeader), false);
   UpdateCotizacion form(context, request, parent);
   form.exec();
   return form.response();
 }
 
 UpdateCotizacion::UpdateCotizacion(QuotationWindowContext context, int request, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setObjectName(QStringLiteral("UpdateCotizacion"));
   build();
   open();
@@ -482,7 +482,7 @@ void UpdateCotizacion::open() {
   head.open();
   fillIvaLists();
   entry(Cotizaciones::TCAMBIOEXTRANJERO)->setEnabled(false);
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     setWindowTitle(QString::fromUtf8("Agregar Cotización "));
     setPrevalidation(true);
     head.setValue(Cotizaciones::FECHA, platform::dayNumberFromDate(QDate::currentDate()));
@@ -703,7 +703,7 @@ bool UpdateCotizacion::autonumber(const QString& failure) {
     say(failure);
     return false;
   }
-  request_ = tariff::RequestChange;
+  request_ = forms::RequestChange;
   return true;
 }
 
@@ -717,7 +717,7 @@ bool UpdateCotizacion::checkBeforeLines() {
     focusOn(check->focus);
     return false;
   }
-  if (request_ != tariff::RequestInsert) return true;
+  if (request_ != forms::RequestInsert) return true;
   if (!context_.ask(this, QStringLiteral("Sistema"), saveBeforeLinesQuestion())) return false;
   return autonumber(QStringLiteral("Error al autonumerar"));
 }
@@ -727,8 +727,8 @@ void UpdateCotizacion::addLines() {
   data::Table& line = context_.data->table(QStringLiteral("sCotizacionPartida"));
   for (;;) {
     line.clear();
-    const int response = UpdateCotizacionPartida::run(context_, tariff::RequestInsert, this);
-    if (response != tariff::ResponseCompleted) break;
+    const int response = UpdateCotizacionPartida::run(context_, forms::RequestInsert, this);
+    if (response != forms::ResponseCompleted) break;
     followLineCount();
     recalc();
     refreshLists();
@@ -747,8 +747,7 @@ void UpdateCotizacion::changeLine() {
   const bool found = line.tryFetch(QStringLiteral("SCOTPART:PK_COTPARTIDA")).ok();
   line.close();
   if (!found) return;
-  if (UpdateCotizacionPartida::run(context_, tariff::RequestChange, this) != tariff::ResponseCompleted)
-    return;
+  if (UpdateCotizacionPartida::run(context_, forms::RequestChange, this) != forms::ResponseCompleted) return;
   followLineCount();
   recalc();
   refreshLists();
@@ -766,7 +765,7 @@ void UpdateCotizacion::deleteLine() {
 }
 
 void UpdateCotizacion::updateFollowUp() {
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     if (!context_.ask(this, QStringLiteral("Sistema"),
                       QString::fromUtf8("Desea grabar la información de la cotización?")))
       return;
@@ -806,7 +805,7 @@ void UpdateCotizacion::accept() {
   // The entries accepted once more: the computation of the lines as stored.
   recalc();
   bool saved = false;
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     NumberingError error;
     const auto number = nextQuotationNumber(*context_.data, static_cast<int>(h.toInt(Cotizaciones::FECHA)),
                                             h.clipped(Cotizaciones::EMPRESA), &error);
@@ -827,7 +826,7 @@ void UpdateCotizacion::accept() {
     if (!saved) head.setValue(Cotizaciones::NUMCOTIZACION, stored);
   }
   if (!saved) return;
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   QDialog::accept();
 }
 

@@ -17,9 +17,9 @@
 #include "data/schema/tariff_fields.h"
 #include "data/schema/treaty_fields.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "quotation/quotation_form_rules.h"
 #include "quotation/quotation_store.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -57,12 +57,12 @@ int UpdateCotizacionPartida::run(const QuotationWindowContext& context, int requ
 }
 
 UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context, int request, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setObjectName(QStringLiteral("UpdateCotizacionPartida"));
   setWindowTitle(QString::fromUtf8("Partida de Cotización"));
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
     line.setValue(CotizacionPartida::IDCOTIZACION, number);
     auto next = nextLineNumber(data, number);
@@ -256,7 +256,7 @@ void UpdateCotizacionPartida::lookupFraccion() {
   data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
   fracciones.clear();
   fracciones.setValue(Fracciones::FRACCION, fraccion_->text().trimmed());
-  if (context_.pickTariffLine && context_.pickTariffLine(this) == tariff::ResponseCompleted)
+  if (context_.pickTariffLine && context_.pickTariffLine(this) == forms::ResponseCompleted)
     fraccion_->setText(fracciones.clipped(Fracciones::FRACCION));
   const QString f = fraccion_->text().trimmed();
   if (f.size() == 8 && !fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}})) {
@@ -307,7 +307,7 @@ void UpdateCotizacionPartida::treatyAccepted() {
 void UpdateCotizacionPartida::save() {
   data::DataContext& data = *context_.data;
   data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
     auto next = nextLineNumber(data, number);
     if (!next) show(next.error().text());
@@ -319,9 +319,9 @@ void UpdateCotizacionPartida::save() {
   treatyAccepted();
   store();
   if (!line.isOpen() && !line.open()) return;
-  const bool saved = (request_ == tariff::RequestInsert ? line.insert() : line.update()).ok();
+  const bool saved = (request_ == forms::RequestInsert ? line.insert() : line.update()).ok();
   if (!saved) return;
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   accept();
 }
 

@@ -20,12 +20,12 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/ui/update_num_parte_x_empresa.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -61,12 +61,12 @@ std::shared_ptr<platform::FieldHistoryRecord> companyHistory() {
 }  // namespace
 
 int UpdateEmpresas::run(const QuotationWindowContext& context, int request, QWidget* parent) {
-  if (request == tariff::RequestDelete) {
+  if (request == forms::RequestDelete) {
     data::Table& t = context.data->table(kCompanies);
-    if (!t.open()) return tariff::ResponseCancelled;
+    if (!t.open()) return forms::ResponseCancelled;
     const bool deleted = t.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP")) && t.relationsDelete(false);
     t.close();
-    return deleted ? tariff::ResponseCompleted : tariff::ResponseCancelled;
+    return deleted ? forms::ResponseCompleted : forms::ResponseCancelled;
   }
   UpdateEmpresas form(context, request, parent);
   form.exec();
@@ -74,10 +74,10 @@ int UpdateEmpresas::run(const QuotationWindowContext& context, int request, QWid
 }
 
 UpdateEmpresas::UpdateEmpresas(QuotationWindowContext context, int request, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setObjectName(kProcedure);
-  setWindowTitle(request_ == tariff::RequestInsert ? QStringLiteral("Agregar Empresa")
-                                                   : QStringLiteral("Editar Empresa"));
+  setWindowTitle(request_ == forms::RequestInsert ? QStringLiteral("Agregar Empresa")
+                                                  : QStringLiteral("Editar Empresa"));
   context_.data->table(kCompanies).open();
   context_.data->table(kParts).open();
   build();
@@ -225,10 +225,10 @@ void UpdateEmpresas::connectControls() {
   connect(feeButton_, &QPushButton::clicked, this, &UpdateEmpresas::feeLookup);
   connect(noteButton_, &QPushButton::clicked, this, &UpdateEmpresas::noteLookup);
   connect(parts_, &QTableWidget::currentCellChanged, this, &UpdateEmpresas::showPhoto);
-  connect(parts_, &QTableWidget::activated, this, [this] { runPartForm(tariff::RequestChange); });
-  connect(newPart_, &QPushButton::clicked, this, [this] { runPartForm(tariff::RequestInsert); });
-  connect(changePart_, &QPushButton::clicked, this, [this] { runPartForm(tariff::RequestChange); });
-  connect(deletePart_, &QPushButton::clicked, this, [this] { runPartForm(tariff::RequestDelete); });
+  connect(parts_, &QTableWidget::activated, this, [this] { runPartForm(forms::RequestChange); });
+  connect(newPart_, &QPushButton::clicked, this, [this] { runPartForm(forms::RequestInsert); });
+  connect(changePart_, &QPushButton::clicked, this, [this] { runPartForm(forms::RequestChange); });
+  connect(deletePart_, &QPushButton::clicked, this, [this] { runPartForm(forms::RequestDelete); });
   connect(import_, &QPushButton::clicked, this, &UpdateEmpresas::importParts);
   connect(accept_, &QPushButton::clicked, this, &UpdateEmpresas::accept);
   connect(cancel_, &QPushButton::clicked, this, &UpdateEmpresas::reject);
@@ -237,7 +237,7 @@ void UpdateEmpresas::connectControls() {
 void UpdateEmpresas::load() {
   data::DataContext& data = *context_.data;
   data::Table& companies = data.table(kCompanies);
-  if (request_ != tariff::RequestInsert) {
+  if (request_ != forms::RequestInsert) {
     oldKey_ = companies.clipped(QStringLiteral("CLAVE_EMPRESA"));
     // The row to change becomes the table's current row.
     (void)companies.tryFetch(QStringLiteral("CATEMP:PK_CLAVEEMP"));  // the save says when it is gone
@@ -247,7 +247,7 @@ void UpdateEmpresas::load() {
   for (const IvaChoice& choice : loadIvaChoices(data))
     iva_->addItem(QString::number(choice.value), choice.value);
   CompanyDefaults d;
-  if (request_ != tariff::RequestInsert)
+  if (request_ != forms::RequestInsert)
     if (const auto stored = loadCompanyDefaults(data, oldKey_)) d = *stored;
   const int currency = moneda_->findText(d.moneda);
   moneda_->setCurrentIndex(currency < 0 ? 0 : currency);
@@ -300,7 +300,7 @@ bool UpdateEmpresas::checkKeyAndName() {
 // form is not to open.
 bool UpdateEmpresas::saveEarly() {
   if (!checkKeyAndName()) return false;
-  if (request_ != tariff::RequestInsert) return true;
+  if (request_ != forms::RequestInsert) return true;
   if (!context_.ask(this, QStringLiteral("Sistema"),
                     QStringLiteral("Desea grabar la información de la empresa?")))
     return false;
@@ -312,16 +312,16 @@ bool UpdateEmpresas::saveEarly() {
     return false;
   }
   history_->save();
-  request_ = tariff::RequestChange;
+  request_ = forms::RequestChange;
   oldKey_ = context_.data->table(kCompanies).clipped(QStringLiteral("CLAVE_EMPRESA"));
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   setWindowTitle(QStringLiteral("Editar Empresa"));
   return true;
 }
 
 void UpdateEmpresas::runPartForm(int request) {
   data::Table& parts = context_.data->table(kParts);
-  if (request == tariff::RequestInsert) {
+  if (request == forms::RequestInsert) {
     if (!saveEarly()) return;
     parts.clear();
     parts.setValue(QStringLiteral("EMPRESA"), oldKey_);
@@ -336,12 +336,12 @@ void UpdateEmpresas::runPartForm(int request) {
       return;
     }
   }
-  if (UpdateNumParteXEmpresa::run(context_, request, partHistory_, this) != tariff::ResponseCompleted) return;
-  refreshParts(request == tariff::RequestDelete ? QString() : parts.clipped(QStringLiteral("NUMPARTE")));
+  if (UpdateNumParteXEmpresa::run(context_, request, partHistory_, this) != forms::ResponseCompleted) return;
+  refreshParts(request == forms::RequestDelete ? QString() : parts.clipped(QStringLiteral("NUMPARTE")));
 }
 
 void UpdateEmpresas::refreshParts(const QString& positionOn) {
-  const QString key = request_ == tariff::RequestInsert
+  const QString key = request_ == forms::RequestInsert
                           ? platform::clipped(entry(QStringLiteral("CLAVE_EMPRESA"))->text())
                           : oldKey_;
   data::Table& parts = context_.data->table(kParts);
@@ -400,13 +400,13 @@ void UpdateEmpresas::accept() {
     return;
   }
   const CompanySave saved =
-      saveCompany(*context_.data, companies, defaultsOfForm(), request_ == tariff::RequestInsert, oldKey_);
+      saveCompany(*context_.data, companies, defaultsOfForm(), request_ == forms::RequestInsert, oldKey_);
   if (!saved.saved) {
     if (!saved.message.isEmpty()) say(saved.message);
     return;
   }
   history_->save();
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   QDialog::accept();
 }
 

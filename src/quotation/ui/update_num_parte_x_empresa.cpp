@@ -9,14 +9,14 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
 #include "quotation/company_store.h"
 #include "quotation/ui/catalogue_browse.h"
-#include "tariff/delete_request.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -31,7 +31,7 @@ QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
 
 int UpdateNumParteXEmpresa::run(const QuotationWindowContext& context, int request,
                                 std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
-  if (request == tariff::RequestDelete) return tariff::deleteRequested(context.data->table(kParts), true);
+  if (request == forms::RequestDelete) return forms::deleteRequested(context.data->table(kParts), true);
   UpdateNumParteXEmpresa form(context, request, std::move(history), parent);
   form.exec();
   return form.response();
@@ -40,10 +40,10 @@ int UpdateNumParteXEmpresa::run(const QuotationWindowContext& context, int reque
 UpdateNumParteXEmpresa::UpdateNumParteXEmpresa(QuotationWindowContext context, int request,
                                                std::shared_ptr<platform::FieldHistoryRecord> history,
                                                QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(tariff::ResponseCancelled) {
+    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setObjectName(kProcedure);
-  setWindowTitle(request_ == tariff::RequestInsert ? QString::fromUtf8("Agregar Número de Parte")
-                                                   : QString::fromUtf8("Editar Número de Parte"));
+  setWindowTitle(request_ == forms::RequestInsert ? QString::fromUtf8("Agregar Número de Parte")
+                                                  : QString::fromUtf8("Editar Número de Parte"));
   history_ = new platform::FieldHistory(
       this, history ? std::move(history) : std::make_shared<platform::FieldHistoryRecord>());
   build();
@@ -159,7 +159,7 @@ void UpdateNumParteXEmpresa::partAccepted() {
   const QString typed = clip(numParte_);
   if (typed.isEmpty()) return;
   const auto found = findPartPicture(*context_.data, typed, clip(empresa_));
-  if (request_ == tariff::RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     if (!found) {
       say(QString::fromUtf8(
           "No existe el número de parte, favor de capturarla\nen el módulo de imagenes arancelarias."));
@@ -173,7 +173,7 @@ void UpdateNumParteXEmpresa::partAccepted() {
   data::Table& pictures = context_.data->table(QStringLiteral("sImagenes"));
   pictures.clear();
   pictures.setValue(QStringLiteral("NUMPARTE"), typed);
-  if (context_.pickImage && context_.pickImage(this) == tariff::ResponseCompleted)
+  if (context_.pickImage && context_.pickImage(this) == forms::ResponseCompleted)
     numParte_->setText(pictures.clipped(QStringLiteral("NUMPARTE")));
   else
     numParte_->setFocus();
@@ -184,22 +184,22 @@ void UpdateNumParteXEmpresa::partLookup() {
   data::Table& pictures = context_.data->table(QStringLiteral("sImagenes"));
   pictures.clear();
   pictures.setValue(QStringLiteral("NUMPARTE"), clip(numParte_));
-  if (context_.pickImage(this) != tariff::ResponseCompleted) return;
+  if (context_.pickImage(this) != forms::ResponseCompleted) return;
   numParte_->setModified(false);
   // On an insert the chosen picture fills the form, whatever its company.
-  if (request_ == tariff::RequestInsert)
+  if (request_ == forms::RequestInsert)
     fillFrom(pictures.record());
   else
     numParte_->setText(pictures.clipped(QStringLiteral("NUMPARTE")));
 }
 
 int UpdateNumParteXEmpresa::pickLine() {
-  if (!context_.pickTariffLine) return tariff::ResponseCancelled;
+  if (!context_.pickTariffLine) return forms::ResponseCancelled;
   data::Table& lines = context_.data->table(QStringLiteral("sFracciones"));
   lines.clear();
   lines.setValue(QStringLiteral("FRACCION"), clip(fraccion_));
   const int response = context_.pickTariffLine(this);
-  if (response == tariff::ResponseCompleted) {
+  if (response == forms::ResponseCompleted) {
     fraccion_->setText(lines.clipped(QStringLiteral("FRACCION")));
     fraccion_->setModified(false);
   }
@@ -210,8 +210,8 @@ int UpdateNumParteXEmpresa::pickCountry() {
   data::Table& countries = context_.data->table(QStringLiteral("gPaises"));
   countries.clear();
   countries.setValue(QStringLiteral("CLAVEM3"), clip(pais_));
-  const int response = CatalogueBrowse::run(context_, Catalogue::Paises, tariff::RequestSelect, this);
-  if (response == tariff::ResponseCompleted) {
+  const int response = CatalogueBrowse::run(context_, Catalogue::Paises, forms::RequestSelect, this);
+  if (response == forms::ResponseCompleted) {
     pais_->setText(countries.clipped(QStringLiteral("CLAVEM3")));
     pais_->setModified(false);
   }
@@ -225,7 +225,7 @@ bool UpdateNumParteXEmpresa::lineAccepted() {
         return data::holdsRow(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
                               typed, QStringLiteral("SFRACC:AKFRACCION"));
       },
-      [this] { return pickLine() == tariff::ResponseCompleted; });
+      [this] { return pickLine() == forms::ResponseCompleted; });
 }
 
 void UpdateNumParteXEmpresa::lineLookup() { pickLine(); }
@@ -237,7 +237,7 @@ bool UpdateNumParteXEmpresa::countryAccepted() {
         return data::holdsRow(*context_.data, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
                               QStringLiteral("PAIS:PKCLAVEM3"));
       },
-      [this] { return pickCountry() == tariff::ResponseCompleted; });
+      [this] { return pickCountry() == forms::ResponseCompleted; });
 }
 
 void UpdateNumParteXEmpresa::countryLookup() { pickCountry(); }
@@ -256,11 +256,11 @@ void UpdateNumParteXEmpresa::accept() {
   store();
   data::Table& t = context_.data->table(kParts);
   if (!t.open()) return;
-  const bool saved = (request_ == tariff::RequestInsert ? t.insert() : t.update()).ok();
+  const bool saved = (request_ == forms::RequestInsert ? t.insert() : t.update()).ok();
   t.close();
   if (!saved) return;
   history_->save();
-  response_ = tariff::ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   QDialog::accept();
 }
 

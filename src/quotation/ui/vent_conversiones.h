@@ -49,8 +49,8 @@ class VentConversiones : public QWidget {
   void closeWith(int response);
 
   QuotationWindowContext context_;
-  std::shared_ptr<tariff::StatementRunner> runner_;
-  tariff::SqlForms forms_;
+  std::shared_ptr<statements::StatementRunner> runner_;
+  data::SqlForms forms_;
   int response_ = 0;
   QListWidget* from_ = nullptr;
   QListWidget* to_ = nullptr;

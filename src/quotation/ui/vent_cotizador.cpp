@@ -18,10 +18,12 @@
 #include "data/data_context.h"
 #include "data/schema/quotation_fields.h"
 #include "data/table.h"
-#include "output/configuration_rows.h"
-#include "output/mail_request.h"
-#include "output/report_pdf_file.h"
-#include "output/ui/report_runner.h"
+#include "kits/forms/window_codes.h"
+#include "kits/report/configuration_rows.h"
+#include "kits/report/mail_request.h"
+#include "kits/report/report_pdf_file.h"
+#include "kits/report/ui/report_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
 #include "platform/program_paths.h"
 #include "platform/ui/calculator.h"
@@ -30,8 +32,6 @@
 #include "quotation/rep_g_cotizador_impuestos.h"
 #include "quotation/ui/catalogue_browse.h"
 #include "quotation/ui/update_cotizacion.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::quotation {
 
@@ -188,7 +188,7 @@ QGroupBox* VentCotizador::buildCompanies() {
 QGroupBox* VentCotizador::buildQuotations() {
   auto* quotationBox = new QGroupBox(QStringLiteral("COTIZACIONES"), this);
   QStringList quotationHeadings;
-  for (const tariff::ColumnDef& c : quotationColumns()) quotationHeadings << c.heading;
+  for (const statements::ColumnDef& c : quotationColumns()) quotationHeadings << c.heading;
   quotations_ = makeList(quotationBox, quotationHeadings);
   quotations_->setObjectName(QStringLiteral("cotizaciones"));
   for (int i = 0; i < static_cast<int>(quotationColumns().size()); ++i)
@@ -328,17 +328,17 @@ void VentCotizador::readCompanies(const QString& keepKey) {
 void VentCotizador::readQuotations(const QString& keepNumber) {
   listReady_ = false;
   setCursor(Qt::BusyCursor);
-  const tariff::SqlForms forms = context_.forms();
-  reader_->ask(QStringLiteral("list"),
-               tariff::statementJob([this, keepNumber, forms](tariff::StatementRunner& runner) {
-                 auto rows =
-                     std::make_shared<Result<tariff::TextRows>>(runner.run(quotationListStatement(forms)));
-                 if (*rows) *rows = quotationListRows(std::move(rows->value()));
-                 return [this, rows, keepNumber] { onQuotationsRead(*rows, keepNumber); };
-               }));
+  const data::SqlForms forms = context_.forms();
+  reader_->ask(
+      QStringLiteral("list"),
+      statements::statementJob([this, keepNumber, forms](statements::StatementRunner& runner) {
+        auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(quotationListStatement(forms)));
+        if (*rows) *rows = quotationListRows(std::move(rows->value()));
+        return [this, rows, keepNumber] { onQuotationsRead(*rows, keepNumber); };
+      }));
 }
 
-void VentCotizador::onQuotationsRead(const Result<tariff::TextRows>& rows, const QString& keepNumber) {
+void VentCotizador::onQuotationsRead(const Result<statements::TextRows>& rows, const QString& keepNumber) {
   unsetCursor();
   if (!rows) {
     context_.message(this, kSistema, QStringLiteral("Error al listar cotizaciones: ") + rows.error().detail);
@@ -441,19 +441,19 @@ void VentCotizador::say(const QString& text) { context_.message(this, kSistema, 
 
 void VentCotizador::runCompanyForm(int request) {
   if (!context_.companyForm) return;
-  if (request == tariff::RequestInsert) {
+  if (request == forms::RequestInsert) {
     context_.data->table(kEmpresas).clear();
   } else if (!loadCompany()) {
     return;
   }
   const int response = context_.companyForm(this, request);
-  if (response != tariff::ResponseCompleted) return;
+  if (response != forms::ResponseCompleted) return;
   const QString key = context_.data->table(kEmpresas).record().clipped(Empresas::CLAVE_EMPRESA);
   readCompanies(key);
 }
 
-void VentCotizador::insertCompany() { runCompanyForm(tariff::RequestInsert); }
-void VentCotizador::changeCompany() { runCompanyForm(tariff::RequestChange); }
+void VentCotizador::insertCompany() { runCompanyForm(forms::RequestInsert); }
+void VentCotizador::changeCompany() { runCompanyForm(forms::RequestChange); }
 
 void VentCotizador::deleteCompany() {
   const QString key = currentCompany();
@@ -464,7 +464,7 @@ void VentCotizador::deleteCompany() {
   if (!loadCompany()) return;
   const Status deleted = quotation::deleteCompany(*context_.data, key, [this] {
     if (context_.companyForm)
-      return context_.companyForm(this, tariff::RequestDelete) == tariff::ResponseCompleted;
+      return context_.companyForm(this, forms::RequestDelete) == forms::ResponseCompleted;
     data::Table& t = context_.data->table(kEmpresas);
     if (!t.open()) return false;
     const bool removed = t.relationsDelete(false).ok();
@@ -476,18 +476,18 @@ void VentCotizador::deleteCompany() {
 }
 
 void VentCotizador::runQuotationForm(int request) {
-  if (request == tariff::RequestInsert) {
+  if (request == forms::RequestInsert) {
     context_.data->table(kCotizaciones).clear();
   } else if (!loadQuotation()) {
     return;
   }
   const int response = UpdateCotizacion::run(context_, request, this);
   const QString number = context_.data->table(kCotizaciones).record().clipped(Cotizaciones::NUMCOTIZACION);
-  readQuotations(response == tariff::ResponseCompleted ? number : currentNumber());
+  readQuotations(response == forms::ResponseCompleted ? number : currentNumber());
 }
 
-void VentCotizador::insertQuotation() { runQuotationForm(tariff::RequestInsert); }
-void VentCotizador::changeQuotation() { runQuotationForm(tariff::RequestChange); }
+void VentCotizador::insertQuotation() { runQuotationForm(forms::RequestInsert); }
+void VentCotizador::changeQuotation() { runQuotationForm(forms::RequestChange); }
 
 void VentCotizador::deleteQuotation() {
   const QString number = currentNumber();
@@ -495,7 +495,7 @@ void VentCotizador::deleteQuotation() {
   if (!context_.ask(this, kSistema, QStringLiteral("Desea borrar la cotización?"))) return;
   if (!loadQuotation()) return;
   const Status deleted = quotation::deleteQuotation(*context_.data, number, [this] {
-    return UpdateCotizacion::run(context_, tariff::RequestDelete, this) == tariff::ResponseCompleted;
+    return UpdateCotizacion::run(context_, forms::RequestDelete, this) == forms::ResponseCompleted;
   });
   if (!deleted && !deleted.error().text().isEmpty()) say(deleted.error().text());
   readQuotations(QString());
@@ -505,8 +505,8 @@ void VentCotizador::printQuotation() {
   if (!loadQuotation()) return;
   RepGCotizadorImpuestos report(*context_.data, context_.data->table(kCotizaciones).record(),
                                 platform::programFolder());
-  output::ConfigurationRows rows(*context_.data);
-  output::runReport(report, rows, output::ReportRequest::preview(), reportDialogs_, this);
+  report::ConfigurationRows rows(*context_.data);
+  report::runReport(report, rows, report::ReportRequest::preview(), reportDialogs_, this);
   refresh();
 }
 
@@ -529,20 +529,20 @@ void VentCotizador::mailQuotation() {
     t.record() = kept;
   }
   const Result<QString> path =
-      output::reportPdfPath(platform::programFolder(), header.clipped(Cotizaciones::NUMCOTIZACION));
+      report::reportPdfPath(platform::programFolder(), header.clipped(Cotizaciones::NUMCOTIZACION));
   if (!path) {
-    say(output::pdfNotWrittenText(path.error()));
+    say(report::pdfNotWrittenText(path.error()));
     return;
   }
-  const output::ReportRequest request =
-      output::ReportRequest::pdf(path.value(), QStringLiteral("Cotización a: ") + company, to);
+  const report::ReportRequest request =
+      report::ReportRequest::pdf(path.value(), QStringLiteral("Cotización a: ") + company, to);
   RepGCotizadorImpuestos report(*context_.data, header, platform::programFolder());
-  output::ConfigurationRows rows(*context_.data);
-  const output::ReportOutcome outcome = output::runReport(report, rows, request, reportDialogs_, this);
+  report::ConfigurationRows rows(*context_.data);
+  const report::ReportOutcome outcome = report::runReport(report, rows, request, reportDialogs_, this);
   if (outcome.pdfWritten) {
-    context_.mail(this, output::MailRequest::forReport(request, true));
+    context_.mail(this, report::MailRequest::forReport(request, true));
   } else if (outcome.outputError) {
-    say(output::pdfNotWrittenText(*outcome.outputError));
+    say(report::pdfNotWrittenText(*outcome.outputError));
   }
 }
 

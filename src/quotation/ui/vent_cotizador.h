@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
+#include "kits/statements/statement_runner.h"
 #include "quotation/ui/quotation_window_context.h"
-#include "tariff/statement_runner.h"
 
 class QGroupBox;
 class QLabel;
@@ -44,7 +44,7 @@ class VentCotizador : public QWidget {
   static void run(const QuotationWindowContext& context, QWidget* parent);
 
   // The report dialogs of "Imprimir" and "Correo" (tests); null: the windows.
-  void setReportDialogs(output::ReportDialogs* dialogs) { reportDialogs_ = dialogs; }
+  void setReportDialogs(report::ReportDialogs* dialogs) { reportDialogs_ = dialogs; }
 
   // The actions, callable as the buttons call them.
   void insertCompany();
@@ -93,7 +93,7 @@ class VentCotizador : public QWidget {
   QPushButton* addButton(const QString& name, const QString& text, const QString& tip);
   void readCompanies(const QString& keepKey);
   void readQuotations(const QString& keepNumber);
-  void onQuotationsRead(const Result<tariff::TextRows>& rows, const QString& keepNumber);
+  void onQuotationsRead(const Result<statements::TextRows>& rows, const QString& keepNumber);
   void locateCompany(const QString& typed);
   void locateQuotationText(const QString& typed);
   void showSummary();
@@ -105,11 +105,11 @@ class VentCotizador : public QWidget {
 
   QuotationWindowContext context_;
   std::unique_ptr<data::BackgroundReader> reader_;
-  output::ReportDialogs* reportDialogs_ = nullptr;
+  report::ReportDialogs* reportDialogs_ = nullptr;
   bool loaded_ = false;
   bool listReady_ = false;
   std::vector<QString> companyKeys_;
-  tariff::TextRows rows_;
+  statements::TextRows rows_;
   QTableWidget* companies_ = nullptr;
   QLineEdit* companyLocator_ = nullptr;
   QTableWidget* quotations_ = nullptr;

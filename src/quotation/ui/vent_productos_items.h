@@ -43,7 +43,7 @@ class VentProductosItems : public QDialog {
   void sortBy(int column);
 
   QuotationWindowContext context_;
-  std::shared_ptr<tariff::StatementRunner> runner_;
+  std::shared_ptr<statements::StatementRunner> runner_;
   SatRowsModel* model_ = nullptr;
   QTableView* list_ = nullptr;
   QLineEdit* search_ = nullptr;

@@ -81,8 +81,8 @@ namespace {
 // The tariff browses' line report: RepFraccion through the report runner.
 class RepFraccionReporter : public tariff::LineReporter {
  public:
-  output::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
-                                       const output::ReportRequest& request, QWidget* parent) const override {
+  report::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId, const QString& picture,
+                                       const report::ReportRequest& request, QWidget* parent) const override {
     return output::runRepFraccion(data, sysId, request, nullptr, parent, picture);
   }
 };
@@ -139,8 +139,8 @@ admin::ConfigurationContext configurationContext(const WindowRequest& request, W
 
 // The mail call handed to the windows that mail a written report: VentEmail,
 // modal over the caller, on the caller's data context.
-output::MailCall mailCall(const WindowRequest& request, WindowPositions* positions) {
-  return [request, positions](QWidget* parent, const output::MailRequest& mail) {
+report::MailCall mailCall(const WindowRequest& request, WindowPositions* positions) {
+  return [request, positions](QWidget* parent, const report::MailRequest& mail) {
     admin::VentEmail::run(mailContext(request, positions), mail, parent);
   };
 }
@@ -156,7 +156,7 @@ std::function<int(data::DataContext&, QWidget*)> cataloguePicker(quotation::Cata
     c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
       keepWindowPlacement(window, procedure, positions);
     };
-    return quotation::CatalogueBrowse::run(c, which, tariff::RequestSelect, parent);
+    return quotation::CatalogueBrowse::run(c, which, forms::RequestSelect, parent);
   };
 }
 
@@ -263,13 +263,13 @@ measures::ViewerContext viewerContext(const WindowRequest& request, tariff::Frac
   };
   c.pickLine = [picker = plainTariffContext(request, selected, positions)](
                    QWidget* parent, const QString& typed) -> std::optional<QString> {
-    tariff::SelectFraccionesMex dialog(picker, tariff::RequestSelect, parent);
+    tariff::SelectFraccionesMex dialog(picker, forms::RequestSelect, parent);
     // The picker opens on the typed line, as its entry positions the list.
     dialog.entry()->setText(typed);
     emit dialog.entry()->editingFinished();
     dialog.exec();
     tariff::FraccionRecord record;
-    if (dialog.response() != tariff::ResponseCompleted || !dialog.highlighted(record)) return std::nullopt;
+    if (dialog.response() != forms::ResponseCompleted || !dialog.highlighted(record)) return std::nullopt;
     return record.fraccion;
   };
   return c;
@@ -352,7 +352,7 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
     picker.keepPlacement = [positions](QWidget* window, const QString& procedure) {
       keepWindowPlacement(window, procedure, positions);
     };
-    return tariff::SelectFraccionesMex::run(picker, tariff::RequestSelect, *data, parent);
+    return tariff::SelectFraccionesMex::run(picker, forms::RequestSelect, *data, parent);
   };
   c.pickImage = [data = request.context, positions](QWidget* parent) {
     tariff::TariffWindowContext picker;
@@ -361,7 +361,7 @@ quotation::QuotationWindowContext quotationContext(const WindowRequest& request,
     picker.keepPlacement = [positions](QWidget* window, const QString& procedure) {
       keepWindowPlacement(window, procedure, positions);
     };
-    return tariff::SelectImagenes::run(picker, *data, tariff::RequestSelect, parent);
+    return tariff::SelectImagenes::run(picker, *data, forms::RequestSelect, parent);
   };
   c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
     showUserMessage(parent, title, text, title.isEmpty() ? QMessageBox::NoIcon : QMessageBox::Information);
@@ -556,14 +556,14 @@ void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionad
         c.data = request.context;
         const tariff::TariffWindowContext lines = tariffContext(request, selected, positions);
         c.selectLine = [lines](QWidget* parent, const QString& start) -> std::optional<QString> {
-          tariff::SelectFraccionesMex picker(lines, tariff::RequestSelect, parent);
+          tariff::SelectFraccionesMex picker(lines, forms::RequestSelect, parent);
           // The picker starts on the field's line, as its locator finds a typed one.
           picker.entry()->setText(start);
           picker.entry()->setModified(true);
           if (!start.isEmpty()) QMetaObject::invokeMethod(picker.entry(), &QLineEdit::editingFinished);
           picker.exec();
           tariff::FraccionRecord record;
-          if (picker.response() != tariff::ResponseCompleted || !picker.highlighted(record))
+          if (picker.response() != forms::ResponseCompleted || !picker.highlighted(record))
             return std::nullopt;
           return record.fraccion;
         };
@@ -588,13 +588,13 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
                  output::InterfaceWindowContext c;
                  c.data = request.context;
                  c.pickMexLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
-                   tariff::SelectFraccionesMex dialog(picker, tariff::RequestSelect, parent);
+                   tariff::SelectFraccionesMex dialog(picker, forms::RequestSelect, parent);
                    // The picker opens on the first line at or after the bound.
                    dialog.entry()->setText(bound);
                    emit dialog.entry()->editingFinished();
                    dialog.exec();
                    tariff::FraccionRecord record;
-                   if (dialog.response() != tariff::ResponseCompleted || !dialog.highlighted(record))
+                   if (dialog.response() != forms::ResponseCompleted || !dialog.highlighted(record))
                      return std::nullopt;
                    return record.fraccion;
                  };
@@ -643,8 +643,8 @@ void registerWorksheetWindows(WindowRegistry& registry, tariff::FraccionSeleccio
           data::Table& t = companies.data->table(QStringLiteral("sEmpresas"));
           t.clear();
           t.setValue(QStringLiteral("CLAVE_EMPRESA"), primed);
-          if (quotation::CatalogueBrowse::run(companies, quotation::Catalogue::Empresas,
-                                              tariff::RequestSelect, parent) != tariff::ResponseCompleted)
+          if (quotation::CatalogueBrowse::run(companies, quotation::Catalogue::Empresas, forms::RequestSelect,
+                                              parent) != forms::ResponseCompleted)
             return std::nullopt;
           return t.clipped(QStringLiteral("CLAVE_EMPRESA"));
         };

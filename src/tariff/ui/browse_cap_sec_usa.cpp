@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/text_rows_model.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
 #include "tariff/us_tariff_texts.h"
 
@@ -29,15 +29,15 @@ namespace {
 constexpr int kCapitulo = static_cast<int>(UsChapterColumn::Capitulo);
 
 // The chapter column shows two digits with a leading zero, right-aligned.
-class ChapterRowsModel : public TextRowsModel {
+class ChapterRowsModel : public statements::TextRowsModel {
  public:
-  using TextRowsModel::TextRowsModel;
+  using statements::TextRowsModel::TextRowsModel;
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.isValid() && index.column() == kCapitulo) {
       if (role == Qt::DisplayRole) return text(index.row(), kCapitulo).rightJustified(2, QLatin1Char('0'));
       if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
-    return TextRowsModel::data(index, role);
+    return statements::TextRowsModel::data(index, role);
   }
 };
 
@@ -46,14 +46,14 @@ class ChapterRowsModel : public TextRowsModel {
 BrowseCapSecUSA::BrowseCapSecUSA(const TariffWindowContext& context, QWidget* parent)
     : QWidget(parent), context_(context) {
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Americanas"));
-  model_ = new ChapterRowsModel(TextRowsModel::fromDefs(usChapterColumns()), this);
+  model_ = new ChapterRowsModel(statements::TextRowsModel::fromDefs(usChapterColumns()), this);
   chapter_ = new QLineEdit(this);
   chapter_->setMaxLength(2);
   chapter_->setValidator(new QIntValidator(0, 99, chapter_));
   chapter_->setMaximumWidth(fontMetrics().averageCharWidth() * 6);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->setToolTip(QStringLiteral("Browsing the sCapSecUSA file"));
   const auto& columns = usChapterColumns();
   for (size_t i = 0; i < columns.size(); ++i) list_->setColumnHidden(static_cast<int>(i), columns[i].hidden);
@@ -103,18 +103,19 @@ BrowseCapSecUSA::BrowseCapSecUSA(const TariffWindowContext& context, QWidget* pa
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseCapSecUSA"));
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
-  reader_->ask(QStringLiteral("list"),
-               statementJob([this, forms = SqlForms::forContext(*data_)](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(usChaptersStatement(forms)));
-                 return [this, rows] {
-                   if (!*rows) {
-                     context_.message(this, rows->error().text());
-                     return;
-                   }
-                   model_->setRows(rows->value());
-                   if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, kCapitulo));
-                 };
-               }));
+  reader_->ask(
+      QStringLiteral("list"), statements::statementJob([this, forms = data::SqlForms::forContext(*data_)](
+                                                           statements::StatementRunner& runner) {
+        auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(usChaptersStatement(forms)));
+        return [this, rows] {
+          if (!*rows) {
+            context_.message(this, rows->error().text());
+            return;
+          }
+          model_->setRows(rows->value());
+          if (model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, kCapitulo));
+        };
+      }));
   context_.placeWindow(this, QStringLiteral("BrowseCapSecUSA"));
 }
 

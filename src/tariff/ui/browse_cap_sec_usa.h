@@ -13,9 +13,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
-namespace orvek::tariff {
-
+namespace orvek::statements {
 class TextRowsModel;
+}
+
+namespace orvek::tariff {
 
 // The window "Fracciones Arancelarias Americanas": the chapters of the US
 // tariff with their section, the section's name and the chapter's note, read
@@ -30,7 +32,7 @@ class BrowseCapSecUSA : public QWidget {
 
   QLineEdit* chapterEntry() const { return chapter_; }
   QTableView* list() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QPlainTextEdit* sectionNote() const { return sectionNote_; }
   QPlainTextEdit* chapterNote() const { return chapterNote_; }
   QPushButton* closeButton() const { return closeButton_; }
@@ -44,7 +46,7 @@ class BrowseCapSecUSA : public QWidget {
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
   std::unique_ptr<data::BackgroundReader> reader_;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QLineEdit* chapter_ = nullptr;
   QTableView* list_ = nullptr;
   QPlainTextEdit* sectionNote_ = nullptr;

@@ -11,10 +11,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -31,12 +31,12 @@ BrowseFraccionAnteriores::BrowseFraccionAnteriores(const TariffWindowContext& co
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionAnteriores"));
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
-  forms_ = SqlForms::forContext(*data_);
+  forms_ = data::SqlForms::forContext(*data_);
   sheet_ = new QTabWidget(this);
   sheet_->addTab(buildList(0), QStringLiteral("Fracción Actual"));
   sheet_->addTab(buildList(1), QStringLiteral("Fracción Anterior"));
   chooseButton_ = new QPushButton(QStringLiteral("&Elegir"), this);
-  chooseButton_->setVisible(request_ == RequestSelect);
+  chooseButton_->setVisible(request_ == forms::RequestSelect);
   closeButton_ = new QPushButton(QStringLiteral("&Salir"), this);
   closeButton_->setToolTip(QStringLiteral("Salir"));
   closeButton_->setAutoDefault(false);
@@ -75,7 +75,7 @@ BrowseFraccionAnteriores::~BrowseFraccionAnteriores() {
 QWidget* BrowseFraccionAnteriores::buildList(int which) {
   List& l = lists_[which];
   const bool current = which == 0;
-  std::vector<TextRowsModel::Column> columns = {{QStringLiteral("Sys ID"), kSysId, true, {}}};
+  std::vector<statements::TextRowsModel::Column> columns = {{QStringLiteral("Sys ID"), kSysId, true, {}}};
   if (current) {
     columns.push_back({QStringLiteral("Fracción Actual"), kActual, false, {}});
     columns.push_back({QStringLiteral("Fracción Anterior"), kAnterior, false, {}});
@@ -84,14 +84,14 @@ QWidget* BrowseFraccionAnteriores::buildList(int which) {
     columns.push_back({QStringLiteral("Fraccion Actual"), kActual, false, {}});
   }
   l.boundSource = current ? kActual : kAnterior;
-  l.model = new TextRowsModel(columns, this);
+  l.model = new statements::TextRowsModel(columns, this);
   l.proxy = new QSortFilterProxyModel(this);
   l.proxy->setSourceModel(l.model);
   l.proxy->setSortRole(Qt::DisplayRole);
   auto* page = new QWidget(this);
   l.view = new QTableView(page);
   l.view->setModel(l.proxy);
-  setUpRowList(l.view);
+  statements::setUpRowList(l.view);
   l.view->setColumnHidden(0, true);
   l.view->horizontalHeader()->setSortIndicatorShown(true);
   l.view->horizontalHeader()->setSectionsClickable(true);
@@ -135,8 +135,9 @@ void BrowseFraccionAnteriores::fill(int which) {
     return;
   }
   reader_->ask(QStringLiteral("list %1").arg(which),
-               statementJob([this, which, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(correlationStatement(forms)));
+               statements::statementJob([this, which, forms = forms_](statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(correlationStatement(forms)));
                  return [this, which, rows] {
                    if (!*rows) {
                      context_.message(this, rows->error().text());
@@ -147,7 +148,7 @@ void BrowseFraccionAnteriores::fill(int which) {
                }));
 }
 
-void BrowseFraccionAnteriores::showRows(int which, const TextRows& rows) {
+void BrowseFraccionAnteriores::showRows(int which, const statements::TextRows& rows) {
   List& l = lists_[which];
   l.read = true;
   l.model->setRows(rows);
@@ -210,7 +211,7 @@ void BrowseFraccionAnteriores::leave() {
     }
   }
   if (!line.isEmpty()) context_.selected->set(line);
-  done(request_ == RequestSelect ? QDialog::Rejected : QDialog::Accepted);
+  done(request_ == forms::RequestSelect ? QDialog::Rejected : QDialog::Accepted);
 }
 
 bool BrowseFraccionAnteriores::eventFilter(QObject* watched, QEvent* event) {

@@ -6,8 +6,8 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -29,7 +29,7 @@ class BrowseFraccionAnteriores : public QDialog {
 
  public:
   BrowseFraccionAnteriores(const TariffWindowContext& context, QWidget* parent = nullptr,
-                           int request = RequestNone);
+                           int request = forms::RequestNone);
   ~BrowseFraccionAnteriores() override;
 
   QTabWidget* sheet() const { return sheet_; }
@@ -50,7 +50,7 @@ class BrowseFraccionAnteriores : public QDialog {
  private:
   struct List {
     QTableView* view = nullptr;
-    TextRowsModel* model = nullptr;
+    statements::TextRowsModel* model = nullptr;
     QSortFilterProxyModel* proxy = nullptr;
     QLineEdit* entry = nullptr;
     int boundSource = 0;  // position in the row of the field the entry is bound to
@@ -60,7 +60,7 @@ class BrowseFraccionAnteriores : public QDialog {
 
   QWidget* buildList(int which);
   void fill(int which);
-  void showRows(int which, const TextRows& rows);
+  void showRows(int which, const statements::TextRows& rows);
   void onTabShown(int index);
   int locate(int which, const QString& text) const;
   // The current line of the highlighted row of a list, or empty.
@@ -72,7 +72,7 @@ class BrowseFraccionAnteriores : public QDialog {
   int request_;
   std::unique_ptr<data::DataContext> data_;
   std::unique_ptr<data::BackgroundReader> reader_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   QTabWidget* sheet_ = nullptr;
   List lists_[2];
   QPushButton* chooseButton_ = nullptr;

@@ -16,9 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/frozen_columns_view.h"
@@ -26,7 +27,6 @@
 #include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/mexican_browse_steps.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
 
@@ -53,7 +53,7 @@ BrowseFraccionesMexicanasNewWindow* BrowseFraccionesMexicanasNewWindow::open(
     if (w->listReady_) w->browse_->takeHandOverOfSecondStart();
     return w;
   }
-  auto* w = new BrowseFraccionesMexicanasNewWindow(context, RequestNone, parent);
+  auto* w = new BrowseFraccionesMexicanasNewWindow(context, forms::RequestNone, parent);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->show();
   return w;
@@ -69,8 +69,8 @@ BrowseFraccionesMexicanasNewWindow::BrowseFraccionesMexicanasNewWindow(const Tar
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionesMexicanasNew"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
-  forms_ = SqlForms::forContext(*data_);
+  runner_ = std::make_unique<statements::SqlFileStatementRunner>(*data_);
+  forms_ = data::SqlForms::forContext(*data_);
   browse_ = std::make_unique<BrowseFraccionesMexicanasNew>(*runner_, forms_, *context_.selected);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
   buildLayout();
@@ -100,7 +100,7 @@ void BrowseFraccionesMexicanasNewWindow::buildLayout() {
 
   // "Sys ID" to "Descripción" stay in place while the rate columns scroll.
   list_ = new FrozenColumnsView(static_cast<int>(MainColumn::Descripcion) + 1, this);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->frozenView()->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   list_->horizontalHeader()->setStretchLastSection(false);
   list_->setModel(&browse_->model());
@@ -255,15 +255,15 @@ void BrowseFraccionesMexicanasNewWindow::showEvent(QShowEvent* event) {
 void BrowseFraccionesMexicanasNewWindow::readList(std::optional<int> keepSysId) {
   setCursor(Qt::BusyCursor);
   askMainList(*reader_, forms_,
-              [this, keepSysId](const Result<TextRows>& rows) { onListRead(rows, keepSysId); });
+              [this, keepSysId](const Result<statements::TextRows>& rows) { onListRead(rows, keepSysId); });
 }
 
-void BrowseFraccionesMexicanasNewWindow::onListRead(const Result<TextRows>& rows,
+void BrowseFraccionesMexicanasNewWindow::onListRead(const Result<statements::TextRows>& rows,
                                                     std::optional<int> keepSysId) {
   unsetCursor();
   const QString error = rows ? QString() : mainListError(rows.error().detail);
   if (!keepSysId) {
-    browse_->setList(rows ? rows.value() : TextRows{});
+    browse_->setList(rows ? rows.value() : statements::TextRows{});
     if (!error.isEmpty()) context_.message(this, error);
     finishOpening();
     return;
@@ -283,9 +283,9 @@ void BrowseFraccionesMexicanasNewWindow::finishOpening() {
   listReady_ = true;
   // The rates beside the fixed columns stay in view; the description's whole
   // text is in its tooltip.
-  fitColumnsToTexts(list_, kMainListColumnCharacters);
+  statements::fitColumnsToTexts(list_, kMainListColumnCharacters);
   for (MainColumn key : {MainColumn::FraccionPunto, MainColumn::Nico})
-    fitColumnToWidestText(list_, static_cast<int>(key));
+    statements::fitColumnToWidestText(list_, static_cast<int>(key));
   repositionOnSelectedLine();
   browse_->setNicoShown(true);
   applyNico();
@@ -320,7 +320,7 @@ void BrowseFraccionesMexicanasNewWindow::applyNico() {
   if (browse_->nicoShown()) {
     list_->setColumnWidth(column, kNicoWidth);
     list_->setColumnShown(column, true);
-    fitColumnToWidestText(list_, column);
+    statements::fitColumnToWidestText(list_, column);
     nicoButton_->setText(QStringLiteral("Desactivar NICO"));
     nicoButton_->setToolTip(QStringLiteral("Desactivar NICO en Tarifa General. "));
   } else {
@@ -355,7 +355,7 @@ void BrowseFraccionesMexicanasNewWindow::onCurrentRowChanged(int row) {
 
 void BrowseFraccionesMexicanasNewWindow::showRow() {
   showing_ = true;
-  standOnRow(list_, browse_->currentRow());
+  statements::standOnRow(list_, browse_->currentRow());
   showing_ = false;
   locatorHelper_->follow(browse_->currentLine().fraccion);
   requestDetails();
@@ -386,18 +386,18 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
   const LineRow line = browse_->currentLine();
   if (consultWithoutForm(context_, line, this)) return;
   if (!context_.dispatch.has(1)) return;
-  context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, request_);
+  context_.dispatch.run(1, FormCall{forms::RequestChange, line.sysId, data_.get(), this}, request_);
   // The form changed at most its own row: only that row is read again.
   const int sysId = line.sysId;
   reader_->ask(QStringLiteral("reread %1").arg(sysId),
-               statementJob([this, sysId, forms = forms_](StatementRunner& runner) {
-                 auto rows =
-                     std::make_shared<Result<TextRows>>(runner.run(mainListRowStatement(forms, sysId)));
+               statements::statementJob([this, sysId, forms = forms_](statements::StatementRunner& runner) {
+                 auto rows = std::make_shared<Result<statements::TextRows>>(
+                     runner.run(mainListRowStatement(forms, sysId)));
                  return [this, sysId, rows] { onRowReread(sysId, *rows); };
                }));
 }
 
-void BrowseFraccionesMexicanasNewWindow::onRowReread(int sysId, const Result<TextRows>& rows) {
+void BrowseFraccionesMexicanasNewWindow::onRowReread(int sysId, const Result<statements::TextRows>& rows) {
   if (!rows) {
     context_.message(this, mainListError(rows.error().detail));
     return;

@@ -8,10 +8,10 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/line_report_actions.h"
 #include "tariff/open_tariff_browses.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/frozen_columns_view.h"
 #include "tariff/ui/line_pictures.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -57,7 +57,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   // The open browse, if any.
   static BrowseFraccionesMexicanasNewWindow* instance();
 
-  BrowseFraccionesMexicanasNewWindow(const TariffWindowContext& context, int request = RequestNone,
+  BrowseFraccionesMexicanasNewWindow(const TariffWindowContext& context, int request = forms::RequestNone,
                                      QWidget* parent = nullptr);
   ~BrowseFraccionesMexicanasNewWindow() override;
 
@@ -113,7 +113,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void buildLayout();
   // Reads the main list; the row with `keepSysId` (when given) stays current.
   void readList(std::optional<int> keepSysId = std::nullopt);
-  void onListRead(const Result<TextRows>& rows, std::optional<int> keepSysId);
+  void onListRead(const Result<statements::TextRows>& rows, std::optional<int> keepSysId);
   void finishOpening();
   void toggleNico();
   void applyNico();
@@ -124,7 +124,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void requestDetails();
   void showDetails(const LineDetails& details, const std::optional<ChildRead>& onTop);
   void consult();
-  void onRowReread(int sysId, const Result<TextRows>& rows);
+  void onRowReread(int sysId, const Result<statements::TextRows>& rows);
   void openCorrelation();
   void openQuickSearch();
   void openSynonymSearch();
@@ -147,8 +147,8 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   TariffWindowContext context_;
   int request_;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
-  SqlForms forms_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
+  data::SqlForms forms_;
   std::unique_ptr<BrowseFraccionesMexicanasNew> browse_;
   // Declared before the reader: its steps' answers go with the reader.
   std::unique_ptr<LinePictures> pictures_;

@@ -14,16 +14,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/browse_fraccion_anteriores.h"
 #include "tariff/ui/line_pictures.h"
 #include "tariff/ui/line_report_calls.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/mexican_browse_steps.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/vent_buscar_fracciones.h"
 #include "tariff/ui/vent_buscar_sinonimo.h"
 
@@ -60,7 +60,7 @@ BrowseFraccionesMexicanasWindow::BrowseFraccionesMexicanasWindow(const TariffWin
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));
   if (!data_) data_ = context_.makeDataContext();
   data_->setProcedureName(QString::fromLatin1(kProcedure));
-  forms_ = SqlForms::forContext(*data_);
+  forms_ = data::SqlForms::forContext(*data_);
   browse_ = std::make_unique<BrowseFraccionesMexicanas>(*context_.selected);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
   timer_.setInterval(RefreshDebounce::kTickMilliseconds);
@@ -79,7 +79,7 @@ BrowseFraccionesMexicanasWindow::~BrowseFraccionesMexicanasWindow() {
 void BrowseFraccionesMexicanasWindow::buildLayout() {
   // Created in the window's tab order.
   list_ = new QTableView(this);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->setModel(&browse_->model());
   const auto& columns = mainListColumns();
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -99,7 +99,7 @@ void BrowseFraccionesMexicanasWindow::buildLayout() {
   auto* hint = new QLabel(QStringLiteral("Nota: Doble click para consultar información o documento."), this);
   sheet_ = new MeasureSheet(
       context_, SheetSource{[this] { return browse_->shownLine(); }, forms_, BrowseVariant::Older}, *data_,
-      RequestNone, *reader_, this);
+      forms::RequestNone, *reader_, this);
 
   locator_ = new QLineEdit(this);
   locator_->setMaxLength(8);
@@ -263,19 +263,19 @@ void BrowseFraccionesMexicanasWindow::closeEvent(QCloseEvent* event) {
 
 void BrowseFraccionesMexicanasWindow::readList() {
   setCursor(Qt::BusyCursor);
-  askMainList(*reader_, forms_, [this](const Result<TextRows>& rows) { onListRead(rows); });
+  askMainList(*reader_, forms_, [this](const Result<statements::TextRows>& rows) { onListRead(rows); });
 }
 
-void BrowseFraccionesMexicanasWindow::onListRead(const Result<TextRows>& rows) {
+void BrowseFraccionesMexicanasWindow::onListRead(const Result<statements::TextRows>& rows) {
   unsetCursor();
   highlighting_ = true;
-  browse_->setList(rows ? rows.value() : TextRows{});
+  browse_->setList(rows ? rows.value() : statements::TextRows{});
   highlighting_ = false;
   if (!rows) context_.message(this, mainListError(rows.error().detail));
   listReady_ = true;
-  fitColumnsToTexts(list_, kMainListColumnCharacters);
+  statements::fitColumnsToTexts(list_, kMainListColumnCharacters);
   for (MainColumn key : {MainColumn::FraccionPunto, MainColumn::Nico})
-    fitColumnToWidestText(list_, static_cast<int>(key));
+    statements::fitColumnToWidestText(list_, static_cast<int>(key));
   if (browse_->currentRow() >= 0) highlight(browse_->currentRow());
   repositionOnSelectedLine();
   timer_.start();
@@ -290,7 +290,7 @@ void BrowseFraccionesMexicanasWindow::onCurrentRowChanged(int row) {
 void BrowseFraccionesMexicanasWindow::highlight(int row) {
   if (!browse_->selectRow(row)) return;
   highlighting_ = true;
-  standOnRow(list_, row);
+  statements::standOnRow(list_, row);
   highlighting_ = false;
   locatorHelper_->follow(browse_->currentLine().fraccion);
 }
@@ -335,7 +335,7 @@ void BrowseFraccionesMexicanasWindow::consult() {
   refreshRoutine();
   const LineRow line = browse_->currentLine();
   if (consultWithoutForm(context_, line, this)) return;
-  context_.dispatch.run(1, FormCall{RequestChange, line.sysId, data_.get(), this}, RequestNone);
+  context_.dispatch.run(1, FormCall{forms::RequestChange, line.sysId, data_.get(), this}, forms::RequestNone);
 }
 
 void BrowseFraccionesMexicanasWindow::openDocument(const QString& word) {

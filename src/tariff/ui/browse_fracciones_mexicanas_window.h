@@ -108,7 +108,7 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   QWidget* buildSideColumn();
   void connectActions();
   void readList();
-  void onListRead(const Result<TextRows>& rows);
+  void onListRead(const Result<statements::TextRows>& rows);
   void onCurrentRowChanged(int row);
   void highlight(int row);
   // The refresh routine: when the highlighted row differs from the line in
@@ -128,7 +128,7 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
 
   TariffWindowContext context_;
   std::shared_ptr<data::DataContext> data_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   std::unique_ptr<BrowseFraccionesMexicanas> browse_;
   // Declared before the reader: its steps' answers go with the reader.
   std::unique_ptr<LinePictures> pictures_;

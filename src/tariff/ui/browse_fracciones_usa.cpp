@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/called_window.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
@@ -20,7 +21,6 @@
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
 #include "tariff/ui/rep_fracciones_usa_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_fracciones_usa.h"
 #include "tariff/ui/vent_buscar_palabra_fracc_usa.h"
 #include "tariff/us_tariff_sql.h"
@@ -37,7 +37,7 @@ std::optional<UsLine> runPicker(const TariffWindowContext& context, const QStrin
                                 QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("Consulta de Fracciones Americanas"));
-  auto* browse = new BrowseFraccionesUSA(context, 0, RequestSelect, &dialog);
+  auto* browse = new BrowseFraccionesUSA(context, 0, forms::RequestSelect, &dialog);
   browse->setStartCode(startCode);
   auto* layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +45,7 @@ std::optional<UsLine> runPicker(const TariffWindowContext& context, const QStrin
   dialog.resize(browse->sizeHint().expandedTo(QSize(1000, 700)));
   QObject::connect(browse, &BrowseFraccionesUSA::finishedWith, &dialog, &QDialog::done);
   const int response = dialog.exec();
-  if (response != ResponseCompleted) return std::nullopt;
+  if (response != forms::ResponseCompleted) return std::nullopt;
   return browse->currentLine();
 }
 
@@ -56,11 +56,11 @@ int BrowseFraccionesUSA::select(const TariffWindowContext& context, data::DataCo
   data::Table& lines = caller.table(QStringLiteral("sFracciones_USA"));
   if (!lines.isOpen()) lines.open();
   const auto chosen = runPicker(context, rtrim(lines.clipped(QStringLiteral("FRACCION_SIN_PUNTO"))), parent);
-  if (!chosen) return ResponseCancelled;
+  if (!chosen) return forms::ResponseCancelled;
   lines.clear();
   lines.setValue(QStringLiteral("CONSECUTIVO"), chosen->consecutivo);
   (void)lines.tryFetch(QStringLiteral("SFR:PKID"));  // a row gone meanwhile leaves its key in the buffer
-  return ResponseCompleted;
+  return forms::ResponseCompleted;
 }
 
 std::optional<UsLine> BrowseFraccionesUSA::select(const TariffWindowContext& context,
@@ -82,7 +82,7 @@ BrowseFraccionesUSA::BrowseFraccionesUSA(const TariffWindowContext& context, int
   setWindowTitle(QStringLiteral("Consulta de Fracciones Americanas"));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseFraccionesUSA"));
-  forms_ = SqlForms::forContext(*data_);
+  forms_ = data::SqlForms::forContext(*data_);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
   buildLayout();
   loadAbbreviations();
@@ -113,11 +113,11 @@ void BrowseFraccionesUSA::buildLayout() {
   top->addWidget(wordButton_);
   top->addWidget(mexicanButton_);
 
-  model_ = new TextRowsModel(TextRowsModel::fromDefs(usMainListColumns()), this);
+  model_ = new statements::TextRowsModel(statements::TextRowsModel::fromDefs(usMainListColumns()), this);
   list_ = new QTableView(this);
   list_->setHorizontalHeader(new GroupedHeaderView(list_));
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   const auto& columns = usMainListColumns();
   for (size_t i = 0; i < columns.size(); ++i) list_->setColumnHidden(static_cast<int>(i), columns[i].hidden);
   list_->setColumnWidth(static_cast<int>(UsColumn::Descripcion), 320);
@@ -127,10 +127,11 @@ void BrowseFraccionesUSA::buildLayout() {
   detail_->setReadOnly(true);
   sheet_ = new QTabWidget(this);
   for (const char* tab : {"COUNTRIES", "MEASURES 1", "MEASURES 2"}) {
-    auto* model = new TextRowsModel(TextRowsModel::fromDefs(usAbbreviationColumns()), this);
+    auto* model =
+        new statements::TextRowsModel(statements::TextRowsModel::fromDefs(usAbbreviationColumns()), this);
     auto* view = new QTableView(sheet_);
     view->setModel(model);
-    setUpRowList(view);
+    statements::setUpRowList(view);
     view->setColumnHidden(0, true);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setToolTip(QStringLiteral("Browsing Records"));
@@ -144,7 +145,7 @@ void BrowseFraccionesUSA::buildLayout() {
 
   chooseButton_ = new QPushButton(QStringLiteral("&Elegir"), this);
   chooseButton_->setToolTip(QStringLiteral("Select the Record"));
-  chooseButton_->setVisible(request_ == RequestSelect);
+  chooseButton_->setVisible(request_ == forms::RequestSelect);
   closeButton_ = new QPushButton(QStringLiteral("SALIR"), this);
   closeButton_->setToolTip(QStringLiteral("Salir"));
   for (QPushButton* b : {printButton_, wordButton_, mexicanButton_, chooseButton_, closeButton_})
@@ -169,10 +170,11 @@ void BrowseFraccionesUSA::buildLayout() {
   connect(wordButton_, &QPushButton::clicked, this, &BrowseFraccionesUSA::openWordSearch);
   connect(mexicanButton_, &QPushButton::clicked, this, &BrowseFraccionesUSA::jumpToMexican);
   connect(chooseButton_, &QPushButton::clicked, this, [this] {
-    if (currentLine()) finish(ResponseCompleted);
+    if (currentLine()) finish(forms::ResponseCompleted);
   });
-  connect(closeButton_, &QPushButton::clicked, this,
-          [this] { finish(request_ == RequestSelect ? ResponseCancelled : ResponseCompleted); });
+  connect(closeButton_, &QPushButton::clicked, this, [this] {
+    finish(request_ == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted);
+  });
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
   enterAsTab->Setup();
@@ -187,8 +189,9 @@ QTableView* BrowseFraccionesUSA::abbreviationList(int tab) const {
 
 void BrowseFraccionesUSA::loadAbbreviations() {
   reader_->ask(
-      QStringLiteral("abbreviations"), statementJob([this, forms = forms_](StatementRunner& runner) {
-        auto lists = std::make_shared<std::vector<Result<TextRows>>>();
+      QStringLiteral("abbreviations"),
+      statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+        auto lists = std::make_shared<std::vector<Result<statements::TextRows>>>();
         for (const QString& kind : {kAbbreviationCountries, kAbbreviationMeasures1, kAbbreviationMeasures2})
           lists->push_back(runner.run(usAbbreviationsStatement(forms, kind)));
         return [this, lists] {
@@ -209,20 +212,22 @@ void BrowseFraccionesUSA::showEvent(QShowEvent* event) {
   loaded_ = true;
   locator_->setFocus();
   setCursor(Qt::BusyCursor);
-  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(usMainListStatement(forms)));
+  reader_->ask(QStringLiteral("list"),
+               statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(usMainListStatement(forms)));
                  return [this, rows] { onListLoaded(*rows); };
                }));
 }
 
-void BrowseFraccionesUSA::onListLoaded(const Result<TextRows>& rows) {
+void BrowseFraccionesUSA::onListLoaded(const Result<statements::TextRows>& rows) {
   unsetCursor();
-  model_->setRows(rows ? rows.value() : TextRows{});
+  model_->setRows(rows ? rows.value() : statements::TextRows{});
   if (!rows) context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
-  fitColumnsToTexts(list_, kColumnCharacters);
+  statements::fitColumnsToTexts(list_, kColumnCharacters);
   // The rows in view at load may have no code: the codes are measured over all rows.
   for (UsColumn key : {UsColumn::FraccionMostrar, UsColumn::Especifico})
-    fitColumnToWidestText(list_, static_cast<int>(key));
+    statements::fitColumnToWidestText(list_, static_cast<int>(key));
   listReady_ = true;
   if (firstConsecutivo_ != 0) {
     repositionOnConsecutivo(firstConsecutivo_);
@@ -261,7 +266,7 @@ void BrowseFraccionesUSA::repositionOnConsecutivo(int consecutivo) {
 }
 
 void BrowseFraccionesUSA::selectRow(int row) {
-  const QModelIndex target = shownIndexOfRow(list_, row);
+  const QModelIndex target = platform::shownIndexOfRow(list_, row);
   if (!target.isValid()) return;
   if (list_->currentIndex() != target) {
     list_->setCurrentIndex(target);
@@ -281,7 +286,8 @@ void BrowseFraccionesUSA::onCurrentRowChanged(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   const UsLine line = UsLine::fromRow(model_->rows().at(row));
   locatorHelper_->follow(line.fraccionSinPunto);
-  reader_->ask(QStringLiteral("details"), statementJob([this, line, forms = forms_](StatementRunner& runner) {
+  reader_->ask(QStringLiteral("details"),
+               statements::statementJob([this, line, forms = forms_](statements::StatementRunner& runner) {
                  auto detail = std::make_shared<UsDetail>(buildUsDetail(line, runner, forms));
                  return [this, detail] {
                    detail_->setPlainText(withLfLineEnds(detail->text));
@@ -302,7 +308,7 @@ void BrowseFraccionesUSA::print() {
     printLine_(code);
     return;
   }
-  runRepFraccionesUSA(*data_, code, output::ReportRequest::preview(), this);
+  runRepFraccionesUSA(*data_, code, report::ReportRequest::preview(), this);
 }
 
 void BrowseFraccionesUSA::openWordSearch() {
@@ -313,23 +319,24 @@ void BrowseFraccionesUSA::openWordSearch() {
 void BrowseFraccionesUSA::jumpToMexican() {
   const auto line = currentLine();
   if (!line) {
-    finish(ResponseCompleted);
+    finish(forms::ResponseCompleted);
     return;
   }
   reader_->ask(QStringLiteral("mexican"),
-               statementJob([this, code = line->fraccionSinPunto, forms = forms_](StatementRunner& runner) {
+               statements::statementJob([this, code = line->fraccionSinPunto,
+                                         forms = forms_](statements::StatementRunner& runner) {
                  const auto mexican = mexicanLineForUsCode(runner, forms, code);
                  return [this, mexican] {
                    if (mexican && context_.selected) context_.selected->set(*mexican);
-                   finish(ResponseCompleted);
+                   finish(forms::ResponseCompleted);
                  };
                }));
 }
 
 void BrowseFraccionesUSA::activateRow() {
   if (!currentLine()) return;
-  if (request_ == RequestSelect) {
-    finish(ResponseCompleted);
+  if (request_ == forms::RequestSelect) {
+    finish(forms::ResponseCompleted);
     return;
   }
   openForm();
@@ -343,11 +350,11 @@ void BrowseFraccionesUSA::openForm() {
   lines.clear();
   lines.setValue(QStringLiteral("CONSECUTIVO"), line->consecutivo);
   if (!lines.tryFetch(QStringLiteral("SFR:PKID"))) return;
-  if (UpdateFracciones_USA::run(context_, *data_, formHistory_, this) != ResponseCompleted) return;
+  if (UpdateFracciones_USA::run(context_, *data_, formHistory_, this) != forms::ResponseCompleted) return;
   // The list shows the saved row.
   const int row = list_->currentIndex().row();
   QStringList values;
-  for (const ColumnDef& c : usMainListColumns()) values << rtrim(lines.clipped(c.expression));
+  for (const statements::ColumnDef& c : usMainListColumns()) values << rtrim(lines.clipped(c.expression));
   model_->setRow(row, values);
   onCurrentRowChanged(row);
 }
@@ -356,7 +363,7 @@ void BrowseFraccionesUSA::finish(int response) {
   response_ = response;
   emit finishedWith(response);
   // A picker's dialog closes on the signal; otherwise the window closes itself.
-  if (request_ != RequestSelect) close();
+  if (request_ != forms::RequestSelect) close();
 }
 
 }  // namespace orvek::tariff

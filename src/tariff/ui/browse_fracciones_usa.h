@@ -8,8 +8,8 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 #include "tariff/us_tariff_texts.h"
 
@@ -61,8 +61,8 @@ class BrowseFraccionesUSA : public QWidget {
   // `firstConsecutivo`: the line to stand on once the list is read (the first
   // whose CONSECUTIVO is at or after it; 0: the first line). `request`:
   // RequestSelect makes the window a picker.
-  BrowseFraccionesUSA(const TariffWindowContext& context, int firstConsecutivo = 0, int request = RequestNone,
-                      QWidget* parent = nullptr);
+  BrowseFraccionesUSA(const TariffWindowContext& context, int firstConsecutivo = 0,
+                      int request = forms::RequestNone, QWidget* parent = nullptr);
   ~BrowseFraccionesUSA() override;
 
   // The picker's starting line: the first at or after this code.
@@ -82,7 +82,7 @@ class BrowseFraccionesUSA : public QWidget {
 
   QLineEdit* locatorEntry() const { return locator_; }
   QTableView* mainList() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QPlainTextEdit* detailText() const { return detail_; }
   QTabWidget* abbreviationSheet() const { return sheet_; }
   QTableView* abbreviationList(int tab) const;
@@ -102,7 +102,7 @@ class BrowseFraccionesUSA : public QWidget {
  private:
   void buildLayout();
   void loadAbbreviations();
-  void onListLoaded(const Result<TextRows>& rows);
+  void onListLoaded(const Result<statements::TextRows>& rows);
   void onCurrentRowChanged(int row);
   int locate(const QString& code) const;
   void selectRow(int row);
@@ -116,10 +116,10 @@ class BrowseFraccionesUSA : public QWidget {
   TariffWindowContext context_;
   int firstConsecutivo_;
   int request_;
-  int response_ = ResponseCancelled;
+  int response_ = forms::ResponseCancelled;
   QString startCode_;
   std::unique_ptr<data::DataContext> data_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   std::shared_ptr<platform::FieldHistoryRecord> formHistory_;
   std::function<void(const QString& code)> printLine_;
   bool loaded_ = false;
@@ -131,11 +131,11 @@ class BrowseFraccionesUSA : public QWidget {
   QPushButton* wordButton_ = nullptr;
   QPushButton* mexicanButton_ = nullptr;
   QTableView* list_ = nullptr;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QPlainTextEdit* detail_ = nullptr;
   QTabWidget* sheet_ = nullptr;
   std::vector<QTableView*> abbreviationLists_;
-  std::vector<TextRowsModel*> abbreviationModels_;
+  std::vector<statements::TextRowsModel*> abbreviationModels_;
   QPushButton* chooseButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   platform::IncrementalLocator* locatorHelper_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/shell_open.h"
 #include "tariff/open_tariff_browses.h"
 #include "tariff/ui/update_imagenes.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 
@@ -118,11 +118,11 @@ BrowseImagenes::BrowseImagenes(const TariffWindowContext& context, QWidget* pare
   locatorHelper_ = new platform::IncrementalLocator(
       locator_, list_, [this](const QString& text) { return locate(text); }, this);
   connect(list_, &QTableWidget::currentCellChanged, this, &BrowseImagenes::showPicture);
-  connect(list_, &QTableWidget::activated, this, [this] { runForm(RequestChange); });
+  connect(list_, &QTableWidget::activated, this, [this] { runForm(forms::RequestChange); });
   connect(view_, &QPushButton::clicked, this, &BrowseImagenes::viewLine);
-  connect(insert_, &QPushButton::clicked, this, [this] { runForm(RequestInsert); });
-  connect(change_, &QPushButton::clicked, this, [this] { runForm(RequestChange); });
-  connect(delete_, &QPushButton::clicked, this, [this] { runForm(RequestDelete); });
+  connect(insert_, &QPushButton::clicked, this, [this] { runForm(forms::RequestInsert); });
+  connect(change_, &QPushButton::clicked, this, [this] { runForm(forms::RequestChange); });
+  connect(delete_, &QPushButton::clicked, this, [this] { runForm(forms::RequestDelete); });
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   connect(export_, &QPushButton::clicked, this, &BrowseImagenes::exportParts);
   auto* enterAsTab = new platform::EnterAsTab(this);
@@ -192,7 +192,7 @@ void BrowseImagenes::showPicture() {
 
 void BrowseImagenes::runForm(int request) {
   data::Table& images = data_->table(kImages);
-  if (request == RequestInsert) {
+  if (request == forms::RequestInsert) {
     images.clear();
   } else {
     const data::Record* row = current();
@@ -203,9 +203,10 @@ void BrowseImagenes::runForm(int request) {
       return;
     }
   }
-  if (UpdateImagenes::run(context_, *data_, request, history_, this) != ResponseCompleted) return;
-  reload(request == RequestDelete ? -1
-                                  : static_cast<int>(images.record().toInt(QStringLiteral("CONSECUTIVO"))));
+  if (UpdateImagenes::run(context_, *data_, request, history_, this) != forms::ResponseCompleted) return;
+  reload(request == forms::RequestDelete
+             ? -1
+             : static_cast<int>(images.record().toInt(QStringLiteral("CONSECUTIVO"))));
 }
 
 void BrowseImagenes::viewLine() {

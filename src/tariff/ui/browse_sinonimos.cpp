@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/synonym_maintenance.h"
 #include "tariff/synonym_rules.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/updates_sinonimos_fraccion.h"
 
 namespace orvek::tariff {
@@ -39,13 +39,13 @@ BrowseSinonimos::BrowseSinonimos(const TariffWindowContext& context, QWidget* pa
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("BrowseSinonimos"));
 
-  model_ = new TextRowsModel({{QStringLiteral("Fracción"), BrowseFraccion, false, {}},
-                              {QStringLiteral("Sinonimo"), BrowseSinonimo, false, {}},
-                              {QStringLiteral("Sys ID"), BrowseSysId, true, {}}},
-                             this);
+  model_ = new statements::TextRowsModel({{QStringLiteral("Fracción"), BrowseFraccion, false, {}},
+                                          {QStringLiteral("Sinonimo"), BrowseSinonimo, false, {}},
+                                          {QStringLiteral("Sys ID"), BrowseSysId, true, {}}},
+                                         this);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->setColumnHidden(2, true);
   list_->setColumnWidth(0, 100);
   list_->horizontalHeader()->setStretchLastSection(true);
@@ -80,10 +80,10 @@ BrowseSinonimos::BrowseSinonimos(const TariffWindowContext& context, QWidget* pa
   resize(560, 420);
   setMinimumSize(sizeHint());
 
-  connect(insertButton_, &QPushButton::clicked, this, [this] { runForm(RequestInsert); });
-  connect(changeButton_, &QPushButton::clicked, this, [this] { runForm(RequestChange); });
-  connect(deleteButton_, &QPushButton::clicked, this, [this] { runForm(RequestDelete); });
-  connect(list_, &QTableView::doubleClicked, this, [this] { runForm(RequestChange); });
+  connect(insertButton_, &QPushButton::clicked, this, [this] { runForm(forms::RequestInsert); });
+  connect(changeButton_, &QPushButton::clicked, this, [this] { runForm(forms::RequestChange); });
+  connect(deleteButton_, &QPushButton::clicked, this, [this] { runForm(forms::RequestDelete); });
+  connect(list_, &QTableView::doubleClicked, this, [this] { runForm(forms::RequestChange); });
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
   auto* enterAsTab = new platform::EnterAsTab(this);
   enterAsTab->AddExcluded(closeButton_);
@@ -114,7 +114,7 @@ int BrowseSinonimos::locate(const QString& text) const {
 void BrowseSinonimos::reload(int sysId) {
   const int row = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
   if (sysId < 0) sysId = currentSysId();
-  TextRows rows;
+  statements::TextRows rows;
   if (tableOpen_) rows = readSynonymsByLine(data_->table(QStringLiteral("sSinonimosFraccion")));
   model_->setRows(std::move(rows));
   int target = -1;
@@ -133,7 +133,7 @@ void BrowseSinonimos::reload(int sysId) {
 void BrowseSinonimos::runForm(int request) {
   if (!tableOpen_) return;
   data::Table& synonyms = data_->table(QStringLiteral("sSinonimosFraccion"));
-  if (request != RequestInsert) {
+  if (request != forms::RequestInsert) {
     const int sysId = currentSysId();
     if (sysId < 0) return;
     if (!fetchSynonym(synonyms, sysId)) {
@@ -142,7 +142,7 @@ void BrowseSinonimos::runForm(int request) {
     }
   }
   const int response = UpdatesSinonimosFraccion::run(context_, *data_, request, history_, this);
-  const int shown = response == ResponseCompleted && request != RequestDelete
+  const int shown = response == forms::ResponseCompleted && request != forms::RequestDelete
                         ? synonyms.record().value(QStringLiteral("SYSID")).toInt()
                         : -1;
   reload(shown);
@@ -153,11 +153,11 @@ bool BrowseSinonimos::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
       if (key->key() == Qt::Key_Insert) {
-        runForm(RequestInsert);
+        runForm(forms::RequestInsert);
         return true;
       }
       if (key->key() == Qt::Key_Delete) {
-        runForm(RequestDelete);
+        runForm(forms::RequestDelete);
         return true;
       }
     }

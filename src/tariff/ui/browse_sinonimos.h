@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "data/data_context.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -32,7 +32,7 @@ class BrowseSinonimos : public QWidget {
   ~BrowseSinonimos() override;
 
   QTableView* list() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QLineEdit* searchEntry() const { return search_; }
   QPushButton* insertButton() const { return insertButton_; }
   QPushButton* changeButton() const { return changeButton_; }
@@ -56,7 +56,7 @@ class BrowseSinonimos : public QWidget {
   std::unique_ptr<data::DataContext> data_;
   std::shared_ptr<platform::FieldHistoryRecord> history_;
   bool tableOpen_ = false;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QTableView* list_ = nullptr;
   QLineEdit* search_ = nullptr;
   QPushButton* insertButton_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
 
 namespace orvek::tariff {
 
@@ -16,7 +16,7 @@ class GroupedHeaderView : public QHeaderView {
 
  public:
   // The model's horizontal header data role that gives a column's group heading.
-  static constexpr int GroupRole = kGroupHeadingRole;
+  static constexpr int GroupRole = statements::kGroupHeadingRole;
 
   explicit GroupedHeaderView(QWidget* parent = nullptr);
 

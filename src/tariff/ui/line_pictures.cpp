@@ -6,8 +6,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/picture_file.h"
-#include "tariff/sql_file_statement_runner.h"
 
 namespace orvek::tariff {
 
@@ -17,8 +17,9 @@ const QString kLane = QStringLiteral("pictures");
 
 }  // namespace
 
-LinePictures::LinePictures(const TariffWindowContext& context, SqlForms forms, data::BackgroundReader& reader,
-                           ShownLine shownLine, QWidget* parent, QWidget* window)
+LinePictures::LinePictures(const TariffWindowContext& context, data::SqlForms forms,
+                           data::BackgroundReader& reader, ShownLine shownLine, QWidget* parent,
+                           QWidget* window)
     : context_(context),
       forms_(std::move(forms)),
       reader_(reader),
@@ -68,7 +69,8 @@ void LinePictures::step(int step) {
   if (index < 1 || (step > 0 && index > count_)) return;
   index_ = index;
   const LineRow line = *shown;
-  reader_.ask(kLane, statementJob([this, line, index, step, forms = forms_](StatementRunner& runner) {
+  reader_.ask(kLane, statements::statementJob([this, line, index, step,
+                                               forms = forms_](statements::StatementRunner& runner) {
                 LineDetailsLoader loader(runner, forms);
                 auto errors = std::make_shared<QStringList>();
                 auto path = std::make_shared<QString>(loader.picturePath(line.fraccion, index, *errors));

@@ -32,7 +32,7 @@ class LinePictures : public QObject {
   // Creates the picture, "Siguiente" and "Anterior" as children of `parent`,
   // in that order (their place in the tab order). The reader, the context and
   // `window` (over which messages show) must outlive the object.
-  LinePictures(const TariffWindowContext& context, SqlForms forms, data::BackgroundReader& reader,
+  LinePictures(const TariffWindowContext& context, data::SqlForms forms, data::BackgroundReader& reader,
                ShownLine shownLine, QWidget* parent, QWidget* window);
 
   QLabel* picture() const { return picture_; }
@@ -57,7 +57,7 @@ class LinePictures : public QObject {
   void show(const QString& path);
 
   const TariffWindowContext& context_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   data::BackgroundReader& reader_;
   ShownLine shownLine_;
   QWidget* window_;

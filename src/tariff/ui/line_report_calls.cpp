@@ -14,7 +14,7 @@ LineReportCalls lineReportCalls(const TariffWindowContext& context, data::DataCo
   };
   if (context.lineReporter) {
     calls.report = [reporter = context.lineReporter, &data, window](const ReportLine& line,
-                                                                    const output::ReportRequest& request) {
+                                                                    const report::ReportRequest& request) {
       return reporter->showLineReport(data, line.sysId, line.picture, request, window);
     };
   }

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "data/sys_id.h"
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 
@@ -22,8 +22,8 @@ class LineReporter {
   // The report of the sFracciones row `sysId`, read on `data`, with `picture`
   // (the picture file the browse shows; empty: none) to the request's
   // destination, over `parent`; returns when the output is done.
-  virtual output::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId,
-                                               const QString& picture, const output::ReportRequest& request,
+  virtual report::ReportOutcome showLineReport(data::DataContext& data, data::SysId sysId,
+                                               const QString& picture, const report::ReportRequest& request,
                                                QWidget* parent) const = 0;
 };
 

@@ -7,10 +7,10 @@
 #include <QSplitter>
 #include <QTableView>
 
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "tariff/tariff_texts.h"
 #include "tariff/ui/grouped_header_view.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -97,14 +97,15 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource sourc
     connect(statementView(grounds), &QTableView::doubleClicked, this, [this, grounds](const QModelIndex& i) {
       markCurrentLine();
       if (context_.dispatch.groundViewer)
-        context_.dispatch.groundViewer(formCall(RequestNone, sysIdAt(grounds, i)));
+        context_.dispatch.groundViewer(formCall(forms::RequestNone, sysIdAt(grounds, i)));
     });
   }
   connect(statementView(StatementList::AladiCountries), &QTableView::doubleClicked, this,
           [this](const QModelIndex& i) {
             markCurrentLine();
             if (context_.dispatch.aladiViewer)
-              context_.dispatch.aladiViewer(formCall(RequestNone, sysIdAt(StatementList::AladiCountries, i)));
+              context_.dispatch.aladiViewer(
+                  formCall(forms::RequestNone, sysIdAt(StatementList::AladiCountries, i)));
           });
   connect(statementView(StatementList::NationalNotes), &QTableView::doubleClicked, this, [this] {
     markCurrentLine();
@@ -121,27 +122,28 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource sourc
               if (filling_ || selected.indexes().isEmpty()) return;
               const auto& viewer = l == StatementList::Regulations ? context_.dispatch.regulationForm
                                                                    : context_.dispatch.nomForm;
-              if (viewer) viewer(formCall(RequestNone, sysIdAt(l, selected.indexes().first())));
+              if (viewer) viewer(formCall(forms::RequestNone, sysIdAt(l, selected.indexes().first())));
             });
   }
 }
 
-QTableView* MeasureSheet::makeView(TextRowsModel* model) {
+QTableView* MeasureSheet::makeView(statements::TextRowsModel* model) {
   auto* view = new QTableView(this);
   view->setHorizontalHeader(new GroupedHeaderView(view));
   view->setModel(model);
-  setUpRowList(view);
+  statements::setUpRowList(view);
   view->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < model->columns().size(); ++i)
     view->setColumnHidden(static_cast<int>(i), model->columns()[i].hidden);
   // Every new set of rows sizes the columns to what they hold.
-  connect(model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToTexts(view); });
-  fitColumnsToTexts(view);
+  connect(model, &QAbstractItemModel::modelReset, view, [view] { statements::fitColumnsToTexts(view); });
+  statements::fitColumnsToTexts(view);
   return view;
 }
 
 QTableView* MeasureSheet::addStatementList(StatementList list) {
-  auto* model = new TextRowsModel(TextRowsModel::fromStatementColumns(statementListColumns(list)), this);
+  auto* model = new statements::TextRowsModel(
+      statements::TextRowsModel::fromStatementColumns(statementListColumns(list)), this);
   QTableView* view = makeView(model);
   lists_[list] = {view, model};
   return view;
@@ -150,7 +152,7 @@ QTableView* MeasureSheet::addStatementList(StatementList list) {
 QWidget* MeasureSheet::addChildList(Tab tab, QWidget* extra) {
   ChildList c;
   c.spec = browseChildList(tab, source_.variant);
-  c.model = new TextRowsModel(TextRowsModel::fromDefs(c.spec->columns), this);
+  c.model = new statements::TextRowsModel(statements::TextRowsModel::fromDefs(c.spec->columns), this);
   c.view = makeView(c.model);
   connect(c.view, &QTableView::doubleClicked, this,
           [this, tab](const QModelIndex& i) { onChildActivated(tab, i); });
@@ -171,7 +173,7 @@ QTableView* MeasureSheet::childView(Tab tab) const {
   return it == children_.end() ? nullptr : it->second.view;
 }
 
-TextRowsModel* MeasureSheet::childModel(Tab tab) const {
+statements::TextRowsModel* MeasureSheet::childModel(Tab tab) const {
   const auto it = children_.find(tab);
   return it == children_.end() ? nullptr : it->second.model;
 }
@@ -182,7 +184,9 @@ int MeasureSheet::childReads(Tab tab) const {
 }
 
 QTableView* MeasureSheet::statementView(StatementList list) const { return lists_.at(list).view; }
-TextRowsModel* MeasureSheet::statementModel(StatementList list) const { return lists_.at(list).model; }
+statements::TextRowsModel* MeasureSheet::statementModel(StatementList list) const {
+  return lists_.at(list).model;
+}
 
 std::optional<Tab> MeasureSheet::childListOnTop() const {
   const Tab tab = static_cast<Tab>(currentIndex());
@@ -204,7 +208,7 @@ void MeasureSheet::apply(const LineDetails& d, const std::optional<ChildRead>& o
   for (const auto& [tab, on] : d.tabEnabled) {
     if (static_cast<int>(tab) < count()) setTabEnabled(static_cast<int>(tab), on);
   }
-  const std::pair<StatementList, const std::optional<TextRows>*> filled[] = {
+  const std::pair<StatementList, const std::optional<statements::TextRows>*> filled[] = {
       {StatementList::NationalNotes, &d.nationalNotes},
       {StatementList::ProsecLines, &d.prosecLines},
       {StatementList::ProsecSectors, &d.prosecSectors},
@@ -251,7 +255,8 @@ void MeasureSheet::loadChild(Tab tab) {
   if (c.asked == line) return;  // its answer is on the way
   c.asked = line;
   reader_.ask(childLane(tab),
-              statementJob([this, tab, line, spec = c.spec, forms = source_.forms](StatementRunner& runner) {
+              statements::statementJob([this, tab, line, spec = c.spec,
+                                        forms = source_.forms](statements::StatementRunner& runner) {
                 auto read = std::make_shared<ChildRead>();
                 read->tab = tab;
                 read->rows = LineDetailsLoader(runner, forms).childRows(*spec, line, read->errors);
@@ -275,7 +280,7 @@ void MeasureSheet::onChildActivated(Tab tab, const QModelIndex& index) {
   if (!index.isValid() || c.spec->formNumber == 0) return;
   const int sysId = c.model->text(index.row(), static_cast<int>(c.spec->columns.size()) - 1).toInt();
   if (!context_.dispatch.has(c.spec->formNumber)) return;
-  context_.dispatch.run(c.spec->formNumber, formCall(RequestChange, sysId), request_);
+  context_.dispatch.run(c.spec->formNumber, formCall(forms::RequestChange, sysId), request_);
   loadChild(tab);
 }
 
@@ -299,14 +304,15 @@ void MeasureSheet::fillProsecSectors() {
       [code](LineDetailsLoader& loader, QStringList& errors) { return loader.prosecSectors(code, errors); });
 }
 
-void MeasureSheet::showStatementRows(const QString& lane, StatementList list,
-                                     std::function<TextRows(LineDetailsLoader&, QStringList&)> read) {
+void MeasureSheet::showStatementRows(
+    const QString& lane, StatementList list,
+    std::function<statements::TextRows(LineDetailsLoader&, QStringList&)> read) {
   const LineRow line = this->line();
-  reader_.ask(lane, statementJob([this, list, line, read = std::move(read),
-                                  forms = source_.forms](StatementRunner& runner) {
+  reader_.ask(lane, statements::statementJob([this, list, line, read = std::move(read),
+                                              forms = source_.forms](statements::StatementRunner& runner) {
                 LineDetailsLoader loader(runner, forms);
                 auto errors = std::make_shared<QStringList>();
-                auto rows = std::make_shared<TextRows>(read(loader, *errors));
+                auto rows = std::make_shared<statements::TextRows>(read(loader, *errors));
                 return [this, list, line, rows, errors] {
                   if (this->line() != line) return;
                   statementModel(list)->setRows(*rows);

@@ -7,8 +7,8 @@
 #include <QTabWidget>
 
 #include "data/background_reader.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QPlainTextEdit;
@@ -19,7 +19,7 @@ namespace orvek::tariff {
 // The rows of a measure tab's list read for a line, and the messages of its failure.
 struct ChildRead {
   Tab tab = Tab::Fracciones;
-  TextRows rows;
+  statements::TextRows rows;
   QStringList errors;
 };
 
@@ -28,7 +28,7 @@ struct ChildRead {
 // belongs to. `currentLine` is called on the GUI thread.
 struct SheetSource {
   std::function<std::optional<LineRow>()> currentLine;
-  SqlForms forms;
+  data::SqlForms forms;
   BrowseVariant variant = BrowseVariant::Current;
 };
 
@@ -61,9 +61,9 @@ class MeasureSheet : public QTabWidget {
 
   QPlainTextEdit* legend() const { return legend_; }
   QTableView* childView(Tab tab) const;
-  TextRowsModel* childModel(Tab tab) const;
+  statements::TextRowsModel* childModel(Tab tab) const;
   QTableView* statementView(StatementList list) const;
-  TextRowsModel* statementModel(StatementList list) const;
+  statements::TextRowsModel* statementModel(StatementList list) const;
   QTabWidget* treatyGroundsSheet() const { return groundsSheet_; }
   // How many times the child list of a tab has read its rows.
   int childReads(Tab tab) const;
@@ -72,17 +72,17 @@ class MeasureSheet : public QTabWidget {
   struct ChildList {
     const ChildListDefinition* spec = nullptr;
     QTableView* view = nullptr;
-    TextRowsModel* model = nullptr;
+    statements::TextRowsModel* model = nullptr;
     bool due = true;
     int reads = 0;
     std::optional<LineRow> asked;  // the line of a read not yet answered
   };
   struct StatementListView {
     QTableView* view = nullptr;
-    TextRowsModel* model = nullptr;
+    statements::TextRowsModel* model = nullptr;
   };
 
-  QTableView* makeView(TextRowsModel* model);
+  QTableView* makeView(statements::TextRowsModel* model);
   QTableView* addStatementList(StatementList list);
   QWidget* addChildList(Tab tab, QWidget* extra = nullptr);
   void loadChild(Tab tab);
@@ -95,7 +95,7 @@ class MeasureSheet : public QTabWidget {
   // Reads a statement list in the background (one lane per list) and shows
   // it with its first row selected, unless the browse has moved to another line.
   void showStatementRows(const QString& lane, StatementList list,
-                         std::function<TextRows(LineDetailsLoader&, QStringList&)> read);
+                         std::function<statements::TextRows(LineDetailsLoader&, QStringList&)> read);
   void onAgreementSelected();
   void onAgreementActivated(const QModelIndex& index);
   void markCurrentLine();

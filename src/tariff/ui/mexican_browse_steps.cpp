@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/ui/browse_fracciones_usa.h"
 #include "tariff/us_tariff_sql.h"
 
@@ -17,12 +17,12 @@ namespace orvek::tariff {
 namespace {
 
 // Runs on the reader's thread.
-DetailsRead readDetails(StatementRunner& runner, const SqlForms& forms, const LineRow& line,
+DetailsRead readDetails(statements::StatementRunner& runner, const data::SqlForms& forms, const LineRow& line,
                         std::optional<Tab> onTop) {
   LineDetailsLoader loader(runner, forms);
   if (!onTop) return DetailsRead{loader.load(line), std::nullopt};
   // The list on top comes with the details, in one round trip.
-  std::optional<TextRows> rows;
+  std::optional<statements::TextRows> rows;
   QStringList errors;
   DetailsRead read{loader.load(line, *browseChildList(*onTop, line.variant), rows, errors), std::nullopt};
   if (rows) {
@@ -76,22 +76,24 @@ QString mainListError(const QString& detail) {
   return QStringLiteral("Error al listar fracciones: ") + detail;
 }
 
-void askMainList(data::BackgroundReader& reader, const SqlForms& forms,
-                 std::function<void(const Result<TextRows>& rows)> onRead) {
-  reader.ask(QStringLiteral("list"),
-             statementJob([forms, onRead = std::move(onRead)](StatementRunner& runner) {
-               auto rows = std::make_shared<Result<TextRows>>(runner.run(mainListStatement(forms)));
-               return [onRead, rows] { onRead(*rows); };
-             }));
+void askMainList(data::BackgroundReader& reader, const data::SqlForms& forms,
+                 std::function<void(const Result<statements::TextRows>& rows)> onRead) {
+  reader.ask(
+      QStringLiteral("list"),
+      statements::statementJob([forms, onRead = std::move(onRead)](statements::StatementRunner& runner) {
+        auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(mainListStatement(forms)));
+        return [onRead, rows] { onRead(*rows); };
+      }));
 }
 
-void askDetails(data::BackgroundReader& reader, const SqlForms& forms, const LineRow& line,
+void askDetails(data::BackgroundReader& reader, const data::SqlForms& forms, const LineRow& line,
                 std::optional<Tab> onTop, std::function<void(const DetailsRead& read)> onRead) {
   reader.ask(QStringLiteral("details"),
-             statementJob([forms, line, onTop, onRead = std::move(onRead)](StatementRunner& runner) {
-               auto read = std::make_shared<DetailsRead>(readDetails(runner, forms, line, onTop));
-               return [onRead, read] { onRead(*read); };
-             }));
+             statements::statementJob(
+                 [forms, line, onTop, onRead = std::move(onRead)](statements::StatementRunner& runner) {
+                   auto read = std::make_shared<DetailsRead>(readDetails(runner, forms, line, onTop));
+                   return [onRead, read] { onRead(*read); };
+                 }));
 }
 
 bool consultWithoutForm(const TariffWindowContext& context, const LineRow& line, QWidget* parent) {
@@ -115,10 +117,11 @@ ReportLine reportLineOf(const LineRow& line, const QString& picture) {
 }
 
 void openUsTariffFor(const TariffWindowContext& context, data::BackgroundReader& reader,
-                     const SqlForms& forms, const QString& code, QWidget* parent,
+                     const data::SqlForms& forms, const QString& code, QWidget* parent,
                      std::function<void()> after) {
   reader.ask(QStringLiteral("us line"),
-             statementJob([&context, code, forms, parent, after = std::move(after)](StatementRunner& runner) {
+             statements::statementJob([&context, code, forms, parent,
+                                       after = std::move(after)](statements::StatementRunner& runner) {
                const std::optional<int> consecutivo =
                    code.isEmpty() ? std::nullopt : usLineForMexicanCode(runner, forms, code);
                return [&context, consecutivo, parent, after] {

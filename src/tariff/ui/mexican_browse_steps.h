@@ -6,9 +6,9 @@
 #include <QString>
 
 #include "data/background_reader.h"
+#include "kits/statements/statement_runner.h"
 #include "tariff/line_details.h"
 #include "tariff/line_report_actions.h"
-#include "tariff/statement_runner.h"
 #include "tariff/ui/measure_sheet.h"
 #include "tariff/ui/tariff_window_context.h"
 
@@ -46,8 +46,8 @@ bool claimBrowseKey(const TariffWindowContext& context, QEvent* event);
 QString mainListError(const QString& detail);
 
 // Asks `reader` for the main list; `onRead` gets the answer (or the failure).
-void askMainList(data::BackgroundReader& reader, const SqlForms& forms,
-                 std::function<void(const Result<TextRows>& rows)> onRead);
+void askMainList(data::BackgroundReader& reader, const data::SqlForms& forms,
+                 std::function<void(const Result<statements::TextRows>& rows)> onRead);
 
 // What a browse's refresh reads in one go: the details of a line and, when
 // the sheet's list on top belongs to a tab the details leave switched on,
@@ -59,7 +59,7 @@ struct DetailsRead {
 // Asks `reader` for the details of `line` with the list of the tab `onTop`
 // (the sheet's childListOnTop(), as the line's browse shows it); `onRead` gets
 // them. A later request makes an earlier one's answer be dropped.
-void askDetails(data::BackgroundReader& reader, const SqlForms& forms, const LineRow& line,
+void askDetails(data::BackgroundReader& reader, const data::SqlForms& forms, const LineRow& line,
                 std::optional<Tab> onTop, std::function<void(const DetailsRead& read)> onRead);
 
 // What "Consultar" does on a row before its form: the row's code goes to the
@@ -76,7 +76,7 @@ ReportLine reportLineOf(const LineRow& line, const QString& picture);
 // one, on its first line; `after` runs once the US browse has closed.
 // `context` and `parent` must outlive the reader's answer.
 void openUsTariffFor(const TariffWindowContext& context, data::BackgroundReader& reader,
-                     const SqlForms& forms, const QString& code, QWidget* parent,
+                     const data::SqlForms& forms, const QString& code, QWidget* parent,
                      std::function<void()> after);
 
 }  // namespace orvek::tariff

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 
@@ -16,9 +16,9 @@ namespace orvek::tariff {
 // progress window, then the previewer (ReportRequest::preview()) or the PDF
 // file an explicit request names. `dialogs` replaces the message boxes and the
 // previewer (tests); nullptr uses the windows.
-output::ReportOutcome runRepFraccionesUSA(
+report::ReportOutcome runRepFraccionesUSA(
     data::DataContext& context, const QString& code,
-    const output::ReportRequest& request = output::ReportRequest::preview(), QWidget* parent = nullptr,
-    output::ReportDialogs* dialogs = nullptr);
+    const report::ReportRequest& request = report::ReportRequest::preview(), QWidget* parent = nullptr,
+    report::ReportDialogs* dialogs = nullptr);
 
 }  // namespace orvek::tariff

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "output/report_run.h"
+#include "kits/report/report_run.h"
 
 class QWidget;
 
@@ -16,8 +16,8 @@ namespace orvek::tariff {
 // from which the user may print. Returns when the previewer is closed or the run
 // ends without output. `dialogs` replaces the message boxes and the previewer
 // (tests); nullptr uses the windows.
-output::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent = nullptr,
-                                      output::ReportDialogs* dialogs = nullptr,
+report::ReportOutcome runRepSinonimos(data::DataContext& context, QWidget* parent = nullptr,
+                                      report::ReportDialogs* dialogs = nullptr,
                                       QDate today = QDate::currentDate());
 
 }  // namespace orvek::tariff

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "data/table.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -44,11 +44,11 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("SelectFraccionesMex"));
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
-  forms_ = SqlForms::forContext(*data_);
-  model_ = new TextRowsModel(TextRowsModel::fromDefs(pickerColumns()), this);
+  forms_ = data::SqlForms::forContext(*data_);
+  model_ = new statements::TextRowsModel(statements::TextRowsModel::fromDefs(pickerColumns()), this);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   for (size_t i = 0; i < pickerColumns().size(); ++i)
     list_->setColumnHidden(static_cast<int>(i), pickerColumns()[i].hidden);
   list_->setColumnWidth(static_cast<int>(PickerColumn::Descripcion), 360);
@@ -77,14 +77,16 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
 
   chooseButton_->setVisible(false);
   setCursor(Qt::BusyCursor);
-  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(pickerStatement(forms)));
+  reader_->ask(QStringLiteral("list"),
+               statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(pickerStatement(forms)));
                  return [this, rows] { onListRead(*rows); };
                }));
 
   connect(chooseButton_, &QPushButton::clicked, this, &SelectFraccionesMex::choose);
   connect(list_, &QTableView::doubleClicked, this, [this] {
-    if (request_ == RequestSelect) choose();
+    if (request_ == forms::RequestSelect) choose();
   });
   connect(closeButton_, &QPushButton::clicked, this, &SelectFraccionesMex::leave);
   auto* enterAsTab = new platform::EnterAsTab(this);
@@ -107,7 +109,7 @@ SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int
 
 SelectFraccionesMex::~SelectFraccionesMex() { delete list_; }
 
-void SelectFraccionesMex::onListRead(const Result<TextRows>& rows) {
+void SelectFraccionesMex::onListRead(const Result<statements::TextRows>& rows) {
   unsetCursor();
   listReady_ = true;
   if (!rows) {
@@ -119,7 +121,7 @@ void SelectFraccionesMex::onListRead(const Result<TextRows>& rows) {
     list_->setCurrentIndex(model_->index(0, static_cast<int>(PickerColumn::FraccionPunto)));
     locator_->listFilled();
   }
-  chooseButton_->setVisible(request_ == RequestSelect && model_->rowCount() > 0);
+  chooseButton_->setVisible(request_ == forms::RequestSelect && model_->rowCount() > 0);
 }
 
 bool SelectFraccionesMex::highlighted(FraccionRecord& record) const {
@@ -131,12 +133,12 @@ bool SelectFraccionesMex::highlighted(FraccionRecord& record) const {
 
 void SelectFraccionesMex::choose() {
   if (!list_->currentIndex().isValid()) return;
-  response_ = ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   accept();
 }
 
 void SelectFraccionesMex::leave() {
-  response_ = request_ == RequestSelect ? ResponseCancelled : ResponseCompleted;
+  response_ = request_ == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
   reject();
 }
 

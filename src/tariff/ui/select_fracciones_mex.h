@@ -6,9 +6,9 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/fraccion_record.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -55,18 +55,18 @@ class SelectFraccionesMex : public QDialog {
   QPushButton* closeButton() const { return closeButton_; }
 
  private:
-  void onListRead(const Result<TextRows>& rows);
+  void onListRead(const Result<statements::TextRows>& rows);
   void choose();
   void leave();
 
   TariffWindowContext context_;
   int request_;
-  int response_ = ResponseCancelled;
+  int response_ = forms::ResponseCancelled;
   std::unique_ptr<data::DataContext> data_;
   std::unique_ptr<data::BackgroundReader> reader_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   bool listReady_ = false;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QTableView* list_ = nullptr;
   QLineEdit* entry_ = nullptr;
   QPushButton* chooseButton_ = nullptr;

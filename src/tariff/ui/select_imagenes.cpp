@@ -13,9 +13,9 @@
 
 #include "data/data_context.h"
 #include "data/table.h"
+#include "kits/forms/window_codes.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/picture_box.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 
@@ -52,7 +52,7 @@ SelectImagenes::SelectImagenes(const TariffWindowContext& context, data::DataCon
       context_(context),
       caller_(caller),
       request_(request),
-      response_(request == RequestSelect ? ResponseCancelled : ResponseCompleted) {
+      response_(request == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted) {
   setObjectName(kProcedure);
   setWindowTitle(QStringLiteral("Seleccione una Imagen"));
   list_ = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
@@ -70,7 +70,7 @@ SelectImagenes::SelectImagenes(const TariffWindowContext& context, data::DataCon
   list_->installEventFilter(this);
   choose_ = new QPushButton(QStringLiteral("&Elegir"), this);
   choose_->setToolTip(QStringLiteral("Select the Record"));
-  choose_->setVisible(request_ == RequestSelect);
+  choose_->setVisible(request_ == forms::RequestSelect);
   close_ = new QPushButton(QStringLiteral("&Cerrar"), this);
   close_->setToolTip(QStringLiteral("Close Window"));
   for (QPushButton* b : {choose_, close_}) b->setAutoDefault(false);
@@ -99,11 +99,11 @@ SelectImagenes::SelectImagenes(const TariffWindowContext& context, data::DataCon
 
   connect(list_, &QTableWidget::currentCellChanged, this, &SelectImagenes::showPicture);
   connect(list_, &QTableWidget::activated, this, [this] {
-    if (request_ == RequestSelect) choose();
+    if (request_ == forms::RequestSelect) choose();
   });
   connect(choose_, &QPushButton::clicked, this, &SelectImagenes::choose);
   connect(close_, &QPushButton::clicked, this, [this] {
-    response_ = request_ == RequestSelect ? ResponseCancelled : ResponseCompleted;
+    response_ = request_ == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
     done(response_);
   });
   auto* enterAsTab = new platform::EnterAsTab(this);
@@ -158,7 +158,7 @@ void SelectImagenes::choose() {
   const int r = list_->currentRow();
   if (r < 0 || r >= static_cast<int>(rows_.size())) return;
   caller_.table(kImages).record() = rows_[static_cast<size_t>(r)];
-  response_ = ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   done(response_);
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "output/mail_request.h"
+#include "kits/report/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/ui/line_reporter.h"
@@ -41,7 +41,7 @@ struct TariffWindowContext {
   // saves them when it closes; empty: the window opens where it is placed.
   std::function<void(QWidget* window, const QString& procedure)> keepPlacement;
   // Opens the mail window with a report's PDF (empty: mail is not offered).
-  output::MailCall mail;
+  report::MailCall mail;
   // The company and country pickers of the image form (SelectEmpresa,
   // BrowseGPaises) on the caller's data context: they open at the key primed
   // in its sEmpresas / gPaises buffer, leave the chosen row there and return

@@ -126,7 +126,7 @@ void UpdateFracciones_USA::save() {
   // what the user typed.
   if (!lines_.relationsUpdate()) return;
   history_->save();
-  response_ = ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   accept();
 }
 

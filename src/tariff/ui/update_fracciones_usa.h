@@ -57,7 +57,7 @@ class UpdateFracciones_USA : public QDialog {
 
   TariffWindowContext context_;
   data::Table& lines_;
-  int response_ = ResponseCancelled;
+  int response_ = forms::ResponseCancelled;
   QLineEdit* fraccion_ = nullptr;
   QLineEdit* especifico_ = nullptr;
   QPlainTextEdit* descripcion_ = nullptr;

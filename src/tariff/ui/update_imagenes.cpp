@@ -13,16 +13,16 @@
 #include "data/data_context.h"
 #include "data/table.h"
 #include "data/transaction.h"
+#include "kits/forms/delete_request.h"
+#include "kits/forms/window_codes.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/clip.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
 #include "platform/ui/lookup_entry.h"
 #include "platform/ui/picture_box.h"
-#include "tariff/delete_request.h"
 #include "tariff/fraccion_record.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/ui/select_fracciones_mex.h"
-#include "tariff/window_codes.h"
 
 namespace orvek::tariff {
 
@@ -37,7 +37,7 @@ QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
 
 int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& data, int request,
                         std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
-  if (request == RequestDelete) return deleteRequested(data.table(kImages), true);
+  if (request == forms::RequestDelete) return forms::deleteRequested(data.table(kImages), true);
   UpdateImagenes form(context, data, request, std::move(history), parent);
   form.exec();
   return form.response();
@@ -45,14 +45,18 @@ int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& d
 
 UpdateImagenes::UpdateImagenes(const TariffWindowContext& context, data::DataContext& data, int request,
                                std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent)
-    : QDialog(parent), context_(context), data_(data), request_(request), response_(ResponseCancelled) {
+    : QDialog(parent),
+      context_(context),
+      data_(data),
+      request_(request),
+      response_(forms::ResponseCancelled) {
   setObjectName(kProcedure);
-  setWindowTitle(request_ == RequestInsert ? QStringLiteral("Agregar Imagen")
-                                           : QStringLiteral("Editar Imagen"));
+  setWindowTitle(request_ == forms::RequestInsert ? QStringLiteral("Agregar Imagen")
+                                                  : QStringLiteral("Editar Imagen"));
   history_ = new platform::FieldHistory(
       this, history ? std::move(history) : std::make_shared<platform::FieldHistoryRecord>());
   data_.table(kImages).open();
-  if (request_ == RequestInsert) data_.table(kImages).clear();
+  if (request_ == forms::RequestInsert) data_.table(kImages).clear();
   build();
   load();
   context_.placeWindow(this, kProcedure);
@@ -172,25 +176,26 @@ void UpdateImagenes::store() {
 }
 
 int UpdateImagenes::pickLine() {
-  SelectFraccionesMex picker(context_, RequestSelect, this);
+  SelectFraccionesMex picker(context_, forms::RequestSelect, this);
   // The picker opens on the typed line, as its entry positions the list.
   picker.entry()->setText(clip(fraccion_));
   emit picker.entry()->editingFinished();
   picker.exec();
   FraccionRecord record;
-  if (picker.response() != ResponseCompleted || !picker.highlighted(record)) return ResponseCancelled;
+  if (picker.response() != forms::ResponseCompleted || !picker.highlighted(record))
+    return forms::ResponseCancelled;
   fraccion_->setText(record.fraccion);
   fraccion_->setModified(false);
-  return ResponseCompleted;
+  return forms::ResponseCompleted;
 }
 
 int UpdateImagenes::pickCompany() {
-  if (!context_.pickCompany) return ResponseCancelled;
+  if (!context_.pickCompany) return forms::ResponseCancelled;
   data::Table& companies = data_.table(QStringLiteral("sEmpresas"));
   companies.clear();
   companies.setValue(QStringLiteral("CLAVE_EMPRESA"), clip(empresa_));
   const int response = context_.pickCompany(data_, this);
-  if (response == ResponseCompleted) {
+  if (response == forms::ResponseCompleted) {
     empresa_->setText(companies.clipped(QStringLiteral("CLAVE_EMPRESA")));
     empresa_->setModified(false);
   }
@@ -198,12 +203,12 @@ int UpdateImagenes::pickCompany() {
 }
 
 int UpdateImagenes::pickCountry() {
-  if (!context_.pickCountry) return ResponseCancelled;
+  if (!context_.pickCountry) return forms::ResponseCancelled;
   data::Table& countries = data_.table(QStringLiteral("gPaises"));
   countries.clear();
   countries.setValue(QStringLiteral("CLAVEM3"), clip(pais_));
   const int response = context_.pickCountry(data_, this);
-  if (response == ResponseCompleted) {
+  if (response == forms::ResponseCompleted) {
     pais_->setText(countries.clipped(QStringLiteral("CLAVEM3")));
     pais_->setModified(false);
   }
@@ -217,7 +222,7 @@ bool UpdateImagenes::lineAccepted() {
         return data::holdsRow(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
                               QStringLiteral("SFRACC:AKFRACCION"));
       },
-      [this] { return pickLine() == ResponseCompleted; });
+      [this] { return pickLine() == forms::ResponseCompleted; });
 }
 
 void UpdateImagenes::lineLookup() { pickLine(); }
@@ -229,7 +234,7 @@ bool UpdateImagenes::companyAccepted() {
         return data::holdsRow(data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"), typed,
                               QStringLiteral("CATEMP:PK_CLAVEEMP"));
       },
-      [this] { return pickCompany() == ResponseCompleted; });
+      [this] { return pickCompany() == forms::ResponseCompleted; });
 }
 
 void UpdateImagenes::companyLookup() { pickCompany(); }
@@ -241,7 +246,7 @@ bool UpdateImagenes::countryAccepted() {
         return data::holdsRow(data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
                               QStringLiteral("PAIS:PKCLAVEM3"));
       },
-      [this] { return pickCountry() == ResponseCompleted; });
+      [this] { return pickCountry() == forms::ResponseCompleted; });
 }
 
 void UpdateImagenes::countryLookup() { pickCountry(); }
@@ -261,7 +266,7 @@ void UpdateImagenes::photoChosen() {
 // insert's transaction) or writes back the row; the data layer shows why not.
 bool UpdateImagenes::saveRow() {
   data::Table& images = data_.table(kImages);
-  if (request_ != RequestInsert) return images.update().ok();
+  if (request_ != forms::RequestInsert) return images.update().ok();
   data::Transaction tx(data_);
   if (!tx.active()) {
     context_.notice(this, QString(), tx.beginStatus().error().text());
@@ -275,14 +280,15 @@ bool UpdateImagenes::saveRow() {
       return false;
     }
   }
-  SqlFileStatementRunner runner(data_);
+  statements::SqlFileStatementRunner runner(data_);
   const auto top = runner.run(
-      {SqlForms::forContext(data_).render(QStringLiteral("SELECT max(consecutivo) FROM {sImagenes} ")), {}});
+      {data::SqlForms::forContext(data_).render(QStringLiteral("SELECT max(consecutivo) FROM {sImagenes} ")),
+       {}});
   if (!top) {
     context_.notice(this, QString(), top.error().text());
     return false;
   }
-  images.setValue(QStringLiteral("CONSECUTIVO"), firstNumber(*top) + 1);
+  images.setValue(QStringLiteral("CONSECUTIVO"), statements::firstNumber(*top) + 1);
   consecutivo_->setText(images.text(QStringLiteral("CONSECUTIVO")));
   if (!images.insert()) return false;
   if (Status c = tx.commit(); !c) {
@@ -306,13 +312,13 @@ void UpdateImagenes::accept() {
   store();
   if (!saveRow()) return;
   history_->save();
-  response_ = ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   QDialog::accept();
 }
 
 void UpdateImagenes::reject() {
   if (changed() && !data_.report(data::MsgConfirmCancel, {})) return;
-  response_ = ResponseCancelled;
+  response_ = forms::ResponseCancelled;
   QDialog::reject();
 }
 

@@ -86,7 +86,7 @@ void UpdateSinonimoFrac::lineAccepted() {
   if (line.isEmpty() || store_.lineExists(line)) return;
   checkingLine_ = true;
   FraccionRecord picked;
-  if (SelectFraccionesMex::run(context_, RequestSelect, picked, this) == ResponseCompleted) {
+  if (SelectFraccionesMex::run(context_, forms::RequestSelect, picked, this) == forms::ResponseCompleted) {
     fraccion_->setText(picked.fraccion);
   } else {
     fraccion_->setFocus();
@@ -96,7 +96,7 @@ void UpdateSinonimoFrac::lineAccepted() {
 
 void UpdateSinonimoFrac::pickLine() {
   FraccionRecord picked;
-  if (SelectFraccionesMex::run(context_, RequestSelect, picked, this) == ResponseCompleted)
+  if (SelectFraccionesMex::run(context_, forms::RequestSelect, picked, this) == forms::ResponseCompleted)
     fraccion_->setText(picked.fraccion);
 }
 

@@ -12,9 +12,9 @@
 #include "data/data_context.h"
 #include "data/messages.h"
 #include "data/table.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/field_history.h"
-#include "tariff/sql_file_statement_runner.h"
 #include "tariff/synonym_maintenance.h"
 #include "tariff/synonym_rules.h"
 #include "tariff/tariff_texts.h"
@@ -30,9 +30,9 @@ constexpr int kSinonimoLength = 100;
 
 int UpdatesSinonimosFraccion::run(const TariffWindowContext& context, data::DataContext& data, int request,
                                   std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent) {
-  if (request == RequestDelete) {
+  if (request == forms::RequestDelete) {
     data::Table& synonyms = data.table(QStringLiteral("sSinonimosFraccion"));
-    return synonyms.relationsDelete(true) ? ResponseCompleted : ResponseCancelled;
+    return synonyms.relationsDelete(true) ? forms::ResponseCompleted : forms::ResponseCancelled;
   }
   UpdatesSinonimosFraccion form(context, data, request, std::move(history), parent);
   form.exec();
@@ -48,9 +48,9 @@ UpdatesSinonimosFraccion::UpdatesSinonimosFraccion(const TariffWindowContext& co
       data_(data),
       synonyms_(data.table(QStringLiteral("sSinonimosFraccion"))),
       request_(request) {
-  setWindowTitle(request_ == RequestInsert ? QStringLiteral("Agregar Sinónimo")
-                                           : QStringLiteral("Editar Sinónimo"));
-  if (request_ == RequestInsert) synonyms_.clear();
+  setWindowTitle(request_ == forms::RequestInsert ? QStringLiteral("Agregar Sinónimo")
+                                                  : QStringLiteral("Editar Sinónimo"));
+  if (request_ == forms::RequestInsert) synonyms_.clear();
 
   sysId_ = new QLineEdit(this);
   sysId_->setReadOnly(true);
@@ -123,9 +123,9 @@ bool UpdatesSinonimosFraccion::lineAccepted() {
   const QString line = rtrim(fraccion_->text());
   bool exists = false;
   if (!line.isEmpty()) {
-    SqlFileStatementRunner runner(data_);
-    const auto rows = runner.run(lineExistsStatement(SqlForms::forContext(data_), line));
-    exists = rows && firstNumber(*rows) > 0;
+    statements::SqlFileStatementRunner runner(data_);
+    const auto rows = runner.run(lineExistsStatement(data::SqlForms::forContext(data_), line));
+    exists = rows && statements::firstNumber(*rows) > 0;
   }
   const SynonymLineCheck check = checkSynonymLine(line, exists);
   if (!check.notice) return true;
@@ -141,7 +141,7 @@ bool UpdatesSinonimosFraccion::lineAccepted() {
 void UpdatesSinonimosFraccion::save() {
   // A line typed and not yet accepted is checked first.
   if (fraccion_->isModified() && !lineAccepted()) return;
-  if (request_ == RequestInsert) {
+  if (request_ == forms::RequestInsert) {
     const Result<int> next = nextSynonymSysId(data_);
     if (!next) {
       context_.notice(this, QString(), next.error().text());
@@ -151,13 +151,14 @@ void UpdatesSinonimosFraccion::save() {
   }
   synonyms_.setValue(QStringLiteral("FRACCION"), fraccion_->text());
   synonyms_.setValue(QStringLiteral("SINONIMO"), sinonimo_->text());
-  const bool saved = (request_ == RequestInsert ? synonyms_.insert() : synonyms_.relationsUpdate()).ok();
+  const bool saved =
+      (request_ == forms::RequestInsert ? synonyms_.insert() : synonyms_.relationsUpdate()).ok();
   // A refused write has shown the layer's message; the form stays open with
   // what the user typed.
   if (!saved) return;
   sysId_->setText(synonyms_.clipped(QStringLiteral("SYSID")));
   history_->save();
-  response_ = ResponseCompleted;
+  response_ = forms::ResponseCompleted;
   QDialog::accept();
 }
 
@@ -168,7 +169,7 @@ bool UpdatesSinonimosFraccion::changed() const {
 
 void UpdatesSinonimosFraccion::reject() {
   if (changed() && !data_.report(data::MsgConfirmCancel, {})) return;
-  response_ = ResponseCancelled;
+  response_ = forms::ResponseCancelled;
   QDialog::reject();
 }
 

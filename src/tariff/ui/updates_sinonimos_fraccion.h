@@ -64,7 +64,7 @@ class UpdatesSinonimosFraccion : public QDialog {
   data::DataContext& data_;
   data::Table& synonyms_;
   int request_;
-  int response_ = ResponseCancelled;
+  int response_ = forms::ResponseCancelled;
   QString openedFraccion_;
   QString openedSinonimo_;
   QString openedSysId_;

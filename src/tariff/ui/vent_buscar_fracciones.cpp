@@ -10,11 +10,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/quick_search_rows.h"
 #include "tariff/tariff_texts.h"
-#include "tariff/ui/row_list_view.h"
 
 namespace orvek::tariff {
 
@@ -32,17 +32,17 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("VentBuscarFracciones"));
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
-  forms_ = SqlForms::forContext(*data_);
-  model_ = new TextRowsModel({{QStringLiteral("Fracción"), kFraccion, false, {}},
-                              {QStringLiteral("Descripción"), kCorta, false, {}},
-                              {QStringLiteral("Consecutivo"), kConsecutivo, true, {}},
-                              {QStringLiteral("Descripcion Larga"), kLarga, true, {}}},
-                             this);
+  forms_ = data::SqlForms::forContext(*data_);
+  model_ = new statements::TextRowsModel({{QStringLiteral("Fracción"), kFraccion, false, {}},
+                                          {QStringLiteral("Descripción"), kCorta, false, {}},
+                                          {QStringLiteral("Consecutivo"), kConsecutivo, true, {}},
+                                          {QStringLiteral("Descripcion Larga"), kLarga, true, {}}},
+                                         this);
   search_ = new QLineEdit(this);
   search_->setMaxLength(100);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->setColumnHidden(2, true);
   list_->setColumnHidden(3, true);
@@ -81,8 +81,10 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
   connect(chooseButton_, &QPushButton::clicked, this, &VentBuscarFracciones::choose);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 
-  reader_->ask(QStringLiteral("list"), statementJob([this, forms = forms_](StatementRunner& runner) {
-                 auto rows = std::make_shared<Result<TextRows>>(runner.run(quickSearchStatement(forms)));
+  reader_->ask(QStringLiteral("list"),
+               statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+                 auto rows =
+                     std::make_shared<Result<statements::TextRows>>(runner.run(quickSearchStatement(forms)));
                  // The list and its locator keep the program's order, whatever
                  // the database's collation.
                  if (*rows) sortQuickSearchRows(rows->value());
@@ -93,7 +95,7 @@ VentBuscarFracciones::VentBuscarFracciones(const TariffWindowContext& context, Q
 
 VentBuscarFracciones::~VentBuscarFracciones() { delete list_; }
 
-void VentBuscarFracciones::showList(const Result<TextRows>& rows) {
+void VentBuscarFracciones::showList(const Result<statements::TextRows>& rows) {
   if (!rows) {
     context_.message(this, rows.error().text());
     return;
@@ -129,9 +131,10 @@ void VentBuscarFracciones::choose() {
   const QModelIndex i = list_->currentIndex();
   if (!i.isValid()) return;
   const QString code = rtrim(model_->text(i.row(), kFraccion));
-  reader_->ask(QStringLiteral("choose"), statementJob([this, code, forms = forms_](StatementRunner& runner) {
+  reader_->ask(QStringLiteral("choose"),
+               statements::statementJob([this, code, forms = forms_](statements::StatementRunner& runner) {
                  auto found = runner.run(lineExistsStatement(forms, code));
-                 const bool exists = found && firstNumber(*found) > 0;
+                 const bool exists = found && statements::firstNumber(*found) > 0;
                  return [this, code, exists] {
                    context_.selected->set(exists ? code : code.left(4));
                    accept();

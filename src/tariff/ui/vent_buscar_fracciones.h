@@ -6,8 +6,8 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -44,15 +44,15 @@ class VentBuscarFracciones : public QDialog {
   bool busy() const { return reader_->busy(); }
 
  private:
-  void showList(const Result<TextRows>& rows);
+  void showList(const Result<statements::TextRows>& rows);
   void choose();
   void showLongDescription();
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
   std::unique_ptr<data::BackgroundReader> reader_;
-  SqlForms forms_;
-  TextRowsModel* model_ = nullptr;
+  data::SqlForms forms_;
+  statements::TextRowsModel* model_ = nullptr;
   QLineEdit* search_ = nullptr;
   QTableView* list_ = nullptr;
   QPlainTextEdit* long_ = nullptr;

@@ -20,9 +20,9 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
-#include "tariff/sql_file_statement_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/us_tariff_sql.h"
 
 namespace orvek::tariff {
@@ -48,7 +48,7 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   setWindowTitle(QStringLiteral("Buscar Por Palabra..."));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("VentBuscarPalabraFraccUSA"));
-  forms_ = SqlForms::forContext(*data_);
+  forms_ = data::SqlForms::forContext(*data_);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
   // The reader's connection is opened while the word is typed, so that the
   // first search waits only for its statements.
@@ -70,14 +70,14 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   orderGroup->addButton(byFraccion_);
   orderGroup->addButton(byDescripcion_);
 
-  model_ = new TextRowsModel({{QStringLiteral("Sys ID"), SysId, true, {}},
-                              {QString::fromUtf8("Fracción"), Fraccion, false, {}},
-                              {QStringLiteral("Fracion Sin Punto"), FraccionSinPunto, true, {}},
-                              {QString::fromUtf8("Descripción"), Descripcion, false, {}}},
-                             this);
+  model_ = new statements::TextRowsModel({{QStringLiteral("Sys ID"), SysId, true, {}},
+                                          {QString::fromUtf8("Fracción"), Fraccion, false, {}},
+                                          {QStringLiteral("Fracion Sin Punto"), FraccionSinPunto, true, {}},
+                                          {QString::fromUtf8("Descripción"), Descripcion, false, {}}},
+                                         this);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->setColumnHidden(SysId, true);
   list_->setColumnHidden(FraccionSinPunto, true);
   list_->setColumnWidth(Fraccion, 110);
@@ -159,8 +159,8 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
   progress_->show();
   setCursor(Qt::BusyCursor);
   const QString word = word_->text();
-  const Statement count = all ? usAllCountStatement(forms_) : usWordCountStatement(forms_, word);
-  const Statement rows = all ? usAllRowsStatement(forms_) : usWordRowsStatement(forms_, word);
+  const data::Statement count = all ? usAllCountStatement(forms_) : usWordCountStatement(forms_, word);
+  const data::Statement rows = all ? usAllRowsStatement(forms_) : usWordRowsStatement(forms_, word);
   reader_->askInParts(kSearchLane, [this, count, rows](Result<data::DataContext*> context,
                                                        const data::BackgroundReader::Parts& parts) {
     auto failed = [this](const Error& error) {
@@ -168,13 +168,13 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
       return [this, text] { onFinished(text); };
     };
     if (!context) return data::BackgroundReader::Step(failed(context.error()));
-    SqlFileStatementRunner runner(**context);
+    statements::SqlFileStatementRunner runner(**context);
     const auto total = runner.run(count);
     if (!total) return data::BackgroundReader::Step(failed(total.error()));
-    parts.show([this, n = firstNumber(*total)] { onCounted(n); });
-    TextRows part;
+    parts.show([this, n = statements::firstNumber(*total)] { onCounted(n); });
+    statements::TextRows part;
     std::size_t partSize = kBatch;
-    const auto read = runner.runInBatches(rows, kBatch, [&](TextRows batch) {
+    const auto read = runner.runInBatches(rows, kBatch, [&](statements::TextRows batch) {
       if (part.empty()) {
         part = std::move(batch);
       } else {
@@ -198,7 +198,7 @@ void VentBuscarPalabraFraccUSA::onCounted(long long total) {
   progress_->setValue(0);
 }
 
-void VentBuscarPalabraFraccUSA::onRowsArrived(TextRows rows) {
+void VentBuscarPalabraFraccUSA::onRowsArrived(statements::TextRows rows) {
   // The list holds the rows; they are moved there, not copied.
   model_->appendRows(std::move(rows));
   progress_->setValue(std::min(progress_->maximum(), model_->rowCount()));

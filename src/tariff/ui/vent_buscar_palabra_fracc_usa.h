@@ -7,7 +7,7 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "tariff/text_rows_model.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLabel;
@@ -53,7 +53,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   QRadioButton* byFraccion() const { return byFraccion_; }
   QRadioButton* byDescripcion() const { return byDescripcion_; }
   QTableView* list() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QPlainTextEdit* descriptionBox() const { return description_; }
   QProgressBar* progressBar() const { return progress_; }
   QLabel* countLabel() const { return count_; }
@@ -63,7 +63,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
  private:
   void startSearch(bool all);
   void onCounted(long long total);
-  void onRowsArrived(TextRows rows);
+  void onRowsArrived(statements::TextRows rows);
   void onFinished(const QString& error);
   bool searchRunning() const;
   void sortRows();
@@ -72,7 +72,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
-  SqlForms forms_;
+  data::SqlForms forms_;
   std::unique_ptr<data::BackgroundReader> reader_;
   bool all_ = false;
   std::optional<int> chosen_;
@@ -82,7 +82,7 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   QRadioButton* byFraccion_ = nullptr;
   QRadioButton* byDescripcion_ = nullptr;
   QTableView* list_ = nullptr;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   QPlainTextEdit* description_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* count_ = nullptr;

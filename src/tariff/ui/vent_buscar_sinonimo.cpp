@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/enter_as_tab.h"
 #include "platform/ui/incremental_locator.h"
 #include "tariff/ui/rep_sinonimos_runner.h"
-#include "tariff/ui/row_list_view.h"
 #include "tariff/ui/update_sinonimo_frac.h"
 
 namespace orvek::tariff {
@@ -40,8 +40,8 @@ VentBuscarSinonimo::VentBuscarSinonimo(const TariffWindowContext& context, QWidg
   setWindowTitle(QStringLiteral("Buscar Sinónimo..."));
   data_ = context_.makeDataContext();
   data_->setProcedureName(QStringLiteral("VentBuscarSinonimo"));
-  runner_ = std::make_unique<SqlFileStatementRunner>(*data_);
-  store_ = std::make_unique<SynonymStore>(*runner_, SqlForms::forContext(*data_));
+  runner_ = std::make_unique<statements::SqlFileStatementRunner>(*data_);
+  store_ = std::make_unique<SynonymStore>(*runner_, data::SqlForms::forContext(*data_));
   buildLayout();
   fraccion_->setText(context_.selected->value());
   reload();
@@ -84,14 +84,14 @@ void VentBuscarSinonimo::buildLayout() {
   searchRow->addStretch();
   searchRow->addWidget(new QLabel(QStringLiteral("Llamar con F5"), this));
 
-  model_ = new TextRowsModel({{QStringLiteral("Sys ID"), SynonymStore::SysId, true, {}},
-                              {QStringLiteral("Fracción"), SynonymStore::Fraccion, false, {}},
-                              {QStringLiteral("Sinónimo"), SynonymStore::Sinonimo, false, {}},
-                              {QStringLiteral("Parte"), SynonymStore::Parte, false, {}}},
-                             this);
+  model_ = new statements::TextRowsModel({{QStringLiteral("Sys ID"), SynonymStore::SysId, true, {}},
+                                          {QStringLiteral("Fracción"), SynonymStore::Fraccion, false, {}},
+                                          {QStringLiteral("Sinónimo"), SynonymStore::Sinonimo, false, {}},
+                                          {QStringLiteral("Parte"), SynonymStore::Parte, false, {}}},
+                                         this);
   list_ = new QTableView(this);
   list_->setModel(model_);
-  setUpRowList(list_);
+  statements::setUpRowList(list_);
   list_->setColumnHidden(0, true);
   list_->setColumnWidth(1, 90);
   list_->setColumnWidth(2, 420);
@@ -154,7 +154,7 @@ void VentBuscarSinonimo::reload() {
   auto rows = store_->list();
   if (!rows) {
     context_.message(this, rows.error().text());
-    rows = TextRows{};
+    rows = statements::TextRows{};
   }
   sortRows(*rows, sortSource_, descending_, SynonymStore::SysId);
   model_->setRows(std::move(*rows));

@@ -5,9 +5,9 @@
 #include <QDialog>
 
 #include "data/data_context.h"
-#include "tariff/sql_file_statement_runner.h"
+#include "kits/statements/sql_file_statement_runner.h"
+#include "kits/statements/text_rows_model.h"
 #include "tariff/synonym_store.h"
-#include "tariff/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -38,7 +38,7 @@ class VentBuscarSinonimo : public QDialog {
   QLineEdit* parteEntry() const { return parte_; }
   QLineEdit* searchEntry() const { return search_; }
   QTableView* list() const { return list_; }
-  TextRowsModel* model() const { return model_; }
+  statements::TextRowsModel* model() const { return model_; }
   QPushButton* addButton() const { return addButton_; }
   QPushButton* acceptSearchButton() const { return acceptSearchButton_; }
   QPushButton* reportButton() const { return reportButton_; }
@@ -67,9 +67,9 @@ class VentBuscarSinonimo : public QDialog {
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
-  std::unique_ptr<SqlFileStatementRunner> runner_;
+  std::unique_ptr<statements::SqlFileStatementRunner> runner_;
   std::unique_ptr<SynonymStore> store_;
-  TextRowsModel* model_ = nullptr;
+  statements::TextRowsModel* model_ = nullptr;
   int sortColumn_ = -1;                      // heading clicked last; -1: the order by synonym
   int sortSource_ = SynonymStore::Sinonimo;  // row position the list is sorted by
   bool descending_ = false;
