@@ -481,6 +481,7 @@ class DocumentViewersTest : public QObject {
 
   void publicationsLogWritesAndShowsTheMonth() {
     auto log = show(std::make_unique<VentBitacoraPublicaciones>(context_, QDate(2024, 3, 15)));
+    QVERIFY(test::eventually([&] { return !log->busy(); }));  // the years are read in the background
     QCOMPARE(log->windowTitle(), QStringLiteral("Bitácora de Publicaciones"));
     QCOMPARE(log->yearList()->count(), 2);
     QCOMPARE(log->yearList()->currentText(), QStringLiteral("2024"));

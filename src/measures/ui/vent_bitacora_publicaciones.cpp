@@ -39,16 +39,6 @@ VentBitacoraPublicaciones::VentBitacoraPublicaciones(ViewerContext context, QDat
   layout->addLayout(top);
   layout->addWidget(text_, 1);
 
-  // The years of the table; a failure is not reported, and none gives 2006 to this year.
-  std::vector<int> stored;
-  if (context_.data) {
-    statements::SqlFileStatementRunner runner(*context_.data);
-    if (const auto rows = runner.run(publicationYearsStatement(forms_)); rows) {
-      for (const QStringList& row : *rows) stored.push_back(row.value(0).toInt());
-    }
-  }
-  for (int y : data::rules::publicationYears(stored, today.year())) years_->addItem(QString::number(y), y);
-
   connect(years_, &QComboBox::activated, this,
           [this](int index) { chooseYear(years_->itemData(index).toInt()); });
   connect(months_, &QComboBox::activated, this,
@@ -57,6 +47,33 @@ VentBitacoraPublicaciones::VentBitacoraPublicaciones(ViewerContext context, QDat
 
   year_ = today.year();
   month_ = today.month();
+  if (!context_.data) {
+    fillYears({}, today.year());
+    return;
+  }
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+  readYears(today.year());
+}
+
+// A late answer is dropped before the lists it fills go.
+VentBitacoraPublicaciones::~VentBitacoraPublicaciones() { reader_.reset(); }
+
+// The years of the table; a failure is not reported, and none gives 2006 to this year.
+void VentBitacoraPublicaciones::readYears(int thisYear) {
+  reader_->ask(
+      QStringLiteral("years"),
+      statements::statementJob([this, thisYear, forms = forms_](statements::StatementRunner& runner) {
+        std::vector<int> stored;
+        if (const auto rows = runner.run(publicationYearsStatement(forms)); rows) {
+          for (const QStringList& row : *rows) stored.push_back(row.value(0).toInt());
+        }
+        return [this, stored, thisYear] { fillYears(stored, thisYear); };
+      }));
+}
+
+// The year list, then the month file of the year and month the window opens on.
+void VentBitacoraPublicaciones::fillYears(const std::vector<int>& stored, int thisYear) {
+  for (int y : data::rules::publicationYears(stored, thisYear)) years_->addItem(QString::number(y), y);
   chooseYear(year_);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QDate>
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/statement.h"
 #include "measures/ui/viewer_context.h"
 #include "platform/text_lines_file.h"
@@ -18,7 +22,8 @@ class RtfTextControl;
 // as the month file "Documentos\Publicaciones\<Month><year>.txt" (made anew at
 // every opening and choice, left on disk) and shown in the RTF text control. The
 // window owns the file's writer for as long as it writes. A started window; reads
-// sBitacora and sAnosBitacoraPublicacion. GUI thread only.
+// sBitacora and sAnosBitacoraPublicacion; the years on a background reader with
+// its own connection, after which it opens on the month file. GUI thread only.
 class VentBitacoraPublicaciones : public QWidget {
   Q_OBJECT
 
@@ -26,6 +31,10 @@ class VentBitacoraPublicaciones : public QWidget {
   // `today`: the computer's date, which chooses the year and month it opens on.
   explicit VentBitacoraPublicaciones(ViewerContext context, QDate today = QDate::currentDate(),
                                      QWidget* parent = nullptr);
+  ~VentBitacoraPublicaciones() override;
+
+  // True while the years are being read.
+  bool busy() const { return reader_ && reader_->busy(); }
 
   int year() const { return year_; }
   int month() const { return month_; }
@@ -41,6 +50,8 @@ class VentBitacoraPublicaciones : public QWidget {
   void chooseMonth(int month);
 
  private:
+  void readYears(int thisYear);
+  void fillYears(const std::vector<int>& stored, int thisYear);
   void GenerarBitacoraMes();
 
   ViewerContext context_;
@@ -53,6 +64,7 @@ class VentBitacoraPublicaciones : public QWidget {
   QComboBox* months_ = nullptr;
   RtfTextControl* text_ = nullptr;
   QPushButton* exit_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::measures
