@@ -283,6 +283,8 @@ class DocumentViewersTest : public QObject {
 
   void rulesViewerYearsModesAndTargets() {
     auto rules = show(std::make_unique<VentApendices2>(context_));
+    QVERIFY(
+        test::eventually([&] { return !rules->busy(); }));  // the years and lists are read in the background
     QVERIFY(rules->opened());
     QCOMPARE(rules->windowTitle(), QStringLiteral("Reglas SHCP"));
     // REGLASCEANO (2000) is earlier than the server's year: that year, whether or not it has rules.
@@ -295,6 +297,7 @@ class DocumentViewersTest : public QObject {
     QVERIFY(!rules->openButton()->isEnabled() && !rules->saveButton()->isEnabled());
 
     rules->chooseYear(2024);
+    QVERIFY(test::eventually([&] { return !rules->busy(); }));
     QCOMPARE(rules->rulesList()->count(), 2);
     QCOMPARE(rules->rulesList()->itemText(0), QStringLiteral("Reglas Generales de Comercio Exterior 2024"));
     QCOMPARE(rules->annexList()->count(), 2);
@@ -329,6 +332,8 @@ class DocumentViewersTest : public QObject {
     QSqlQuery q(database_->db());
     QVERIFY(q.exec(QStringLiteral("UPDATE sConfiguracion SET REGLASCEANO = 3000")));
     auto rules = show(std::make_unique<VentApendices2>(context_));
+    QVERIFY(
+        test::eventually([&] { return !rules->busy(); }));  // the years and lists are read in the background
     QVERIFY(q.exec(QStringLiteral("UPDATE sConfiguracion SET REGLASCEANO = 2000")));
     QCOMPARE(rules->year(), 2009);
     QCOMPARE(rules->yearList()->currentIndex(), -1);

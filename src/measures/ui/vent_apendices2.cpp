@@ -112,18 +112,32 @@ VentApendices2::VentApendices2(ViewerContext context, QWidget* parent)
     opened_ = false;
     return;
   }
-  statements::SqlFileStatementRunner runner(*context_.data);
-  for (int y : data::rules::rulesYears(storedYears(runner, forms_))) years_->addItem(QString::number(y), y);
-  int configured = 0;
-  if (const auto rows = runner.run(rulesConfigurationYearStatement(forms_)); rows && !rows->empty())
-    configured = rows->front().value(0).toInt();
-  const auto server = runner.run(serverYearStatement(forms_));
-  if (!server || server->empty()) {
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+  reader_->ask(
+      QStringLiteral("opening"),
+      statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+        const std::vector<int> years = data::rules::rulesYears(storedYears(runner, forms));
+        int configured = 0;
+        if (const auto rows = runner.run(rulesConfigurationYearStatement(forms)); rows && !rows->empty())
+          configured = rows->front().value(0).toInt();
+        const auto server = runner.run(serverYearStatement(forms));
+        const std::optional<int> serverYear =
+            server && !server->empty() ? std::optional<int>(server->front().value(0).toInt()) : std::nullopt;
+        return [this, years, configured, serverYear] { open(years, configured, serverYear); };
+      }));
+}
+
+// A late answer is dropped before the lists and panels it fills go.
+VentApendices2::~VentApendices2() { reader_.reset(); }
+
+void VentApendices2::open(const std::vector<int>& years, int configured, std::optional<int> serverYear) {
+  for (int y : years) years_->addItem(QString::number(y), y);
+  if (!serverYear) {
     opened_ = false;
     QTimer::singleShot(0, this, [this] { close(); });
     return;
   }
-  chooseYear(rulesOpeningYear(configured, server->front().value(0).toInt()));
+  chooseYear(rulesOpeningYear(configured, *serverYear));
   modes_[2]->setChecked(true);
   AcomodarVista(RulesMode::Ambos);
 }
@@ -148,8 +162,6 @@ void VentApendices2::chooseYear(int year) {
   years_->setPlaceholderText(index < 0 ? QString::number(year) : QString());
   CargarReglasAno();
   CargarAnexosAno();
-  MostrarRegla();
-  MostrarAnexo();
 }
 
 void VentApendices2::setMode(RulesMode mode) {
@@ -157,28 +169,46 @@ void VentApendices2::setMode(RulesMode mode) {
   AcomodarVista(mode);
 }
 
+// The rules of the year, then the first of them in its panel.
 void VentApendices2::CargarReglasAno() {
-  rules_->clear();
-  statements::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(rulesOfYearStatement(forms_, year_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows) rules_->addItem(row.value(1), row.value(0));
-  if (rules_->count() > 0) rules_->setCurrentIndex(0);
+  if (!reader_) return;
+  reader_->ask(
+      QStringLiteral("rules"),
+      statements::statementJob([this, forms = forms_, year = year_](statements::StatementRunner& runner) {
+        auto rows =
+            std::make_shared<Result<statements::TextRows>>(runner.run(rulesOfYearStatement(forms, year)));
+        return [this, rows] {
+          rules_->clear();
+          if (!*rows) {
+            context_.message(this, rows->error().text());
+          } else {
+            for (const QStringList& row : rows->value()) rules_->addItem(row.value(1), row.value(0));
+            if (rules_->count() > 0) rules_->setCurrentIndex(0);
+          }
+          MostrarRegla();
+        };
+      }));
 }
 
+// The annexes of the year, then the first of them in its panel.
 void VentApendices2::CargarAnexosAno() {
-  annexes_->clear();
-  statements::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(annexesOfYearStatement(forms_, year_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows) annexes_->addItem(row.value(0));
-  if (annexes_->count() > 0) annexes_->setCurrentIndex(0);
+  if (!reader_) return;
+  reader_->ask(
+      QStringLiteral("annexes"),
+      statements::statementJob([this, forms = forms_, year = year_](statements::StatementRunner& runner) {
+        auto rows =
+            std::make_shared<Result<statements::TextRows>>(runner.run(annexesOfYearStatement(forms, year)));
+        return [this, rows] {
+          annexes_->clear();
+          if (!*rows) {
+            context_.message(this, rows->error().text());
+          } else {
+            for (const QStringList& row : rows->value()) annexes_->addItem(row.value(0));
+            if (annexes_->count() > 0) annexes_->setCurrentIndex(0);
+          }
+          MostrarAnexo();
+        };
+      }));
 }
 
 void VentApendices2::MostrarRegla() {

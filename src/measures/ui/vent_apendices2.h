@@ -1,7 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "measures/rules_documents.h"
 #include "measures/ui/viewer_context.h"
 
@@ -17,13 +22,17 @@ class PanelDocumento;
 // "Reglas SHCP": a year of the general foreign-trade rules, one of its rule
 // documents and one of its annexes, shown one above the other, or either alone
 // over the whole window ("Visualizar Archivo"). A started window; reads
-// sAnosReglasCE, sApendices, sAnexo1 and the configuration row, writes nothing.
-// GUI thread only.
+// sAnosReglasCE, sApendices, sAnexo1 and the configuration row on a background
+// reader with its own connection, writes nothing. GUI thread only.
 class VentApendices2 : public QWidget {
   Q_OBJECT
 
  public:
   explicit VentApendices2(ViewerContext context, QWidget* parent = nullptr);
+  ~VentApendices2() override;
+
+  // True while the years, a year's rules or its annexes are being read.
+  bool busy() const { return reader_ && reader_->busy(); }
 
   // False when the server's year could not be read: the window closes at once.
   bool opened() const { return opened_; }
@@ -46,6 +55,9 @@ class VentApendices2 : public QWidget {
   void setMode(RulesMode mode);
 
  private:
+  // The opening answer: the years of the list, the configured year and the
+  // server's (nullopt when it could not be read: the window closes).
+  void open(const std::vector<int>& years, int configured, std::optional<int> serverYear);
   void CargarReglasAno();
   void CargarAnexosAno();
   void MostrarRegla();
@@ -69,6 +81,7 @@ class VentApendices2 : public QWidget {
   QPushButton* open_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* exit_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::measures
