@@ -100,6 +100,7 @@ class VentConversionesTest : public QObject {
         QTest::keyClick(w->quantity(), Qt::Key_Return);
       else
         QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
+      QVERIFY(test::eventually([&] { return !w->busy(); }));  // the factor is read in the background
       QCOMPARE(w->result()->text(), QString::fromLatin1(c.line));
     }
     QVERIFY(messages_.isEmpty());
@@ -110,6 +111,7 @@ class VentConversionesTest : public QObject {
     choose(w, "Kilogramo", "Libra");
     QTest::keyClicks(w->quantity(), QStringLiteral("10"));
     QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !w->busy(); }));
     const QString before = w->result()->text();
     for (const char* refused : {"0", "-5"}) {
       w->quantity()->clear();
@@ -143,11 +145,13 @@ class VentConversionesTest : public QObject {
     QuotationWindowContext c = context();
     c.statements = std::make_shared<RefusingRunner>();
     window_ = std::make_unique<VentConversiones>(c);
+    QVERIFY(test::eventually([&] { return !window_->busy(); }));
     QCOMPARE(messages_, QStringList{"|no such table: sConversiones"});
     QCOMPARE(window_->fromUnits()->count(), 0);
     messages_.clear();
     window_->quantity()->setText(QStringLiteral("3"));
     window_->calculate();
+    QVERIFY(test::eventually([&] { return !window_->busy(); }));
     QCOMPARE(messages_, QStringList{"|no such table: sConversiones"});
     QVERIFY(window_->result()->text().isEmpty());
   }
@@ -167,6 +171,7 @@ class VentConversionesTest : public QObject {
     window_->show();
     window_->activateWindow();
     if (!QTest::qWaitForWindowActive(window_.get())) qWarning("window not active");
+    if (!test::eventually([this] { return !window_->busy(); })) qWarning("the unit lists were not read");
     return window_.get();
   }
 
@@ -174,6 +179,7 @@ class VentConversionesTest : public QObject {
     const auto f = w->fromUnits()->findItems(QString::fromUtf8(from), Qt::MatchExactly);
     QVERIFY(!f.isEmpty());
     w->fromUnits()->setCurrentItem(f.first());
+    QVERIFY(test::eventually([&] { return !w->busy(); }));  // the to-units are read in the background
     const auto t = w->toUnits()->findItems(QString::fromUtf8(to), Qt::MatchExactly);
     QVERIFY(!t.isEmpty());
     w->toUnits()->setCurrentItem(t.first());

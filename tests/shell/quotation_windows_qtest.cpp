@@ -77,6 +77,7 @@ class QuotationWindowsFrameTest : public QObject {
     item->trigger();
     auto* started = converter();
     QVERIFY(started);
+    QVERIFY(test::eventually([&] { return !started->busy(); }));  // the units are read in the background
     QCOMPARE(started->fromUnits()->count(), 6);
     QCOMPARE(started_.size(), 1);  // a context of its own
     QTest::mouseClick(started->closeButton(), Qt::LeftButton);
@@ -86,6 +87,7 @@ class QuotationWindowsFrameTest : public QObject {
     QTest::keyClick(frame_.get(), Qt::Key_F12);
     auto* called = converter();
     QVERIFY(called);
+    QVERIFY(test::eventually([&] { return !called->busy(); }));  // the units are read in the background
     QCOMPARE(called->fromUnits()->count(), 6);
     QCOMPARE(started_.size(), 1);  // on the frame's context
   }

@@ -809,15 +809,18 @@ class WholeDayTest : public QObject {
     frame_->menuAction(QStringLiteral("Convertidor de Unidades (F12)"))->trigger();
     auto* converter = mdiWindow<quotation::VentConversiones>();
     QVERIFY(converter);
+    QVERIFY(eventually([&] { return !converter->busy(); }));
     const auto from = converter->fromUnits()->findItems(QStringLiteral("Kilogramo"), Qt::MatchExactly);
     QVERIFY(!from.isEmpty());
     converter->fromUnits()->setCurrentItem(from.first());
+    QVERIFY(eventually([&] { return !converter->busy(); }));
     const auto to = converter->toUnits()->findItems(QStringLiteral("Libra"), Qt::MatchExactly);
     QVERIFY(!to.isEmpty());
     converter->toUnits()->setCurrentItem(to.first());
     converter->quantity()->clear();
     QTest::keyClicks(converter->quantity(), QStringLiteral("10"));
     QTest::keyClick(converter->quantity(), Qt::Key_Return);
+    QVERIFY(eventually([&] { return !converter->busy(); }));
     const QString converted = converter->result()->text();
     QVERIFY2(converted.startsWith(QStringLiteral("10 Kilogramo = 22.046")), qPrintable(converted));
     QVERIFY(test::writeAll(QDir(output_).filePath(QStringLiteral("6-converter.txt")), converted.toUtf8()));

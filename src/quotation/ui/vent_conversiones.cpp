@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "kits/statements/sql_file_statement_runner.h"
 #include "quotation/conversion_statements.h"
 #include "quotation/unit_conversion.h"
 
@@ -20,7 +21,7 @@ VentConversiones::VentConversiones(QuotationWindowContext context, QWidget* pare
     : QWidget(parent), context_(std::move(context)) {
   setObjectName(QStringLiteral("VentConversiones"));
   setWindowTitle(QString::fromUtf8("Módulo Unidades de Medida"));
-  runner_ = context_.runner();
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
   forms_ = context_.forms();
 
   auto* heading = new QLabel(QStringLiteral("-MODULO PARA CONVERSIONES DE UNIDADES DE MEDIDA-"), this);
@@ -81,29 +82,52 @@ VentConversiones::VentConversiones(QuotationWindowContext context, QWidget* pare
   quantity_->setFocus();
 }
 
-VentConversiones::~VentConversiones() = default;
+// A late answer is dropped before the lists it fills go.
+VentConversiones::~VentConversiones() { reader_.reset(); }
 
-void VentConversiones::fillFromUnits() {
-  auto rows = runner_->run(fromUnitsStatement(forms_));
-  if (!rows) {
-    context_.message(this, QString(), rows.error().text());
+void VentConversiones::ask(const QString& lane, StatementStep job) {
+  if (context_.statements) {
+    // A runner given by the caller runs the statements, on the reader's thread.
+    reader_->ask(lane, [runner = context_.statements, job = std::move(job)](Result<data::DataContext*>) {
+      return job(*runner);
+    });
     return;
   }
-  from_->addItems(unitNames(*rows));
-  if (from_->count() > 0) from_->setCurrentRow(0);
+  reader_->ask(lane, statements::statementJob(std::move(job)));
+}
+
+void VentConversiones::fillFromUnits() {
+  ask(QStringLiteral("from"), [this, forms = forms_](statements::StatementRunner& runner) {
+    auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(fromUnitsStatement(forms)));
+    return [this, rows] {
+      if (!*rows) {
+        context_.message(this, QString(), rows->error().text());
+        return;
+      }
+      from_->addItems(unitNames(rows->value()));
+      if (from_->count() > 0) from_->setCurrentRow(0);
+    };
+  });
 }
 
 void VentConversiones::fillToUnits() {
   to_->clear();
   const QListWidgetItem* from = from_->currentItem();
-  if (!from) return;
-  auto rows = runner_->run(toUnitsStatement(forms_, from->text()));
-  if (!rows) {
-    context_.message(this, QString(), rows.error().text());
+  if (!from) {
+    reader_->forget(QStringLiteral("to"));
     return;
   }
-  to_->addItems(unitNames(*rows));
-  if (to_->count() > 0) to_->setCurrentRow(0);
+  ask(QStringLiteral("to"), [this, forms = forms_, from = from->text()](statements::StatementRunner& runner) {
+    auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(toUnitsStatement(forms, from)));
+    return [this, rows] {
+      if (!*rows) {
+        context_.message(this, QString(), rows->error().text());
+        return;
+      }
+      to_->addItems(unitNames(rows->value()));
+      if (to_->count() > 0) to_->setCurrentRow(0);
+    };
+  });
 }
 
 data::Decimal VentConversiones::quantityValue() const {
@@ -114,16 +138,28 @@ void VentConversiones::calculate() {
   const data::Decimal quantity = quantityValue();
   const QString from = from_->currentItem() ? from_->currentItem()->text() : QString();
   const QString to = to_->currentItem() ? to_->currentItem()->text() : QString();
-  std::optional<ConversionFactor> pair;
-  if (quantity > data::Decimal() && from != QLatin1String(kCentigrade)) {
-    auto rows = runner_->run(conversionFactorStatement(forms_, from, to));
-    if (!rows) {
-      // The result line keeps what it shows: no result from a factor that could not be read.
-      context_.message(this, QString(), rows.error().text());
-      return;
-    }
-    pair = conversionFactor(*rows);
+  if (!(quantity > data::Decimal()) || from == QLatin1String(kCentigrade)) {
+    reader_->forget(QStringLiteral("factor"));
+    showConversion(quantity, from, to, std::nullopt);
+    return;
   }
+  ask(QStringLiteral("factor"),
+      [this, forms = forms_, quantity, from, to](statements::StatementRunner& runner) {
+        auto rows = std::make_shared<Result<statements::TextRows>>(
+            runner.run(conversionFactorStatement(forms, from, to)));
+        return [this, rows, quantity, from, to] {
+          if (!*rows) {
+            // The result line keeps what it shows: no result from a factor that could not be read.
+            context_.message(this, QString(), rows->error().text());
+            return;
+          }
+          showConversion(quantity, from, to, conversionFactor(rows->value()));
+        };
+      });
+}
+
+void VentConversiones::showConversion(const data::Decimal& quantity, const QString& from, const QString& to,
+                                      const std::optional<ConversionFactor>& pair) {
   const auto converted = convertedQuantity(quantity, from, pair);
   if (!converted) {
     context_.message(this, QStringLiteral("Sistema"), cantidadMayorQueCeroText());
