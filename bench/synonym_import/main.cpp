@@ -128,6 +128,21 @@ bool compare(const char* name, const char* what, QSqlDatabase db, data::DataCont
   const double ratio = importMs / rawMs;
   std::printf("%s %s import of %d lines: import %.1f ms, one-transaction INSERT loop %.1f ms, ratio %.2f\n",
               name, what, kRows, importMs, rawMs, ratio);
+  // What one commit per row costs by itself: the same loop with each INSERT
+  // committed on its own, as the import commits each line.
+  const double perRowMs = best(
+                              [&] {
+                                for (const QVariantList& values : rows) {
+                                  for (int c = 0; c < values.size(); ++c) insert.bindValue(c, values[c]);
+                                  if (!insert.exec()) failed = true;
+                                }
+                              },
+                              [] {}, [&] { QSqlQuery(db).exec(QStringLiteral("DELETE FROM %1").arg(table)); })
+                              .first;
+  std::printf(
+      "  %s %s: the same INSERT loop committing each row takes %.1f ms (%.1fx the one-transaction loop); "
+      "the import is %.2fx it\n",
+      name, what, perRowMs, perRowMs / rawMs, importMs / perRowMs);
   return ratio <= kLimit;
 }
 
