@@ -50,6 +50,7 @@ class CompanyPickersTest : public QObject {
     companies.clear();
     companies.setValue("CLAVE_EMPRESA", "b");
     CatalogueBrowse picker(context(), Catalogue::Empresas, forms::RequestSelect);
+    QVERIFY(test::eventually([&] { return !picker.busy(); }));  // the rows are read in the background
     QCOMPARE(picker.windowTitle(), QString("Empresas"));
     QCOMPARE(picker.list()->columnCount(), 8);
     QCOMPARE(picker.list()->horizontalHeaderItem(0)->text(), QString("Clave Empresa"));
@@ -65,6 +66,7 @@ class CompanyPickersTest : public QObject {
     data::Table& countries = data_->table("gPaises");
     countries.clear();
     CatalogueBrowse picker(context(), Catalogue::Paises, forms::RequestSelect);
+    QVERIFY(test::eventually([&] { return !picker.busy(); }));  // the rows are read in the background
     QCOMPARE(picker.windowTitle(), QString("Paises"));
     QCOMPARE(picker.list()->columnWidth(3), 0);
     QCOMPARE(picker.locator()->toolTip(), QString("Clave para Saaai M3"));

@@ -57,6 +57,7 @@ class QuotationCataloguesTest : public QObject {
     fees.clear();
     fees.setValue("CLAVE", "m");  // positions on MEDIO
     CatalogueBrowse browse(context(), Catalogue::Honorarios, forms::RequestSelect);
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the rows are read in the background
     QCOMPARE(browse.windowTitle(), QString("Honorarios"));
     QVERIFY(browse.chooseButton()->isVisibleTo(&browse));
     QCOMPARE(browse.list()->rowCount(), 2);
@@ -85,8 +86,30 @@ class QuotationCataloguesTest : public QObject {
     QCOMPARE(started.response(), int(forms::ResponseCompleted));
   }
 
+  void pickerStandsOnItsKeyOnceTheRowsCome() {
+    QVERIFY(database_->useRollbackJournal());
+    data::Table& fees = data_->table("sHonorarios");
+    QVERIFY(fees.open());  // the picker's own opening runs no statement then
+    fees.clear();
+    fees.setValue("CLAVE", "m");
+    {
+      // Another station holds the catalogue: the rows wait for it, the picker does not.
+      test::ReadBlocker blocker(*database_, "sHonorarios");
+      QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+      CatalogueBrowse browse(context(), Catalogue::Honorarios, forms::RequestSelect);
+      QVERIFY(browse.busy());
+      QCOMPARE(browse.list()->rowCount(), 0);
+      blocker.release();
+      QVERIFY(test::eventually([&] { return !browse.busy(); }));
+      QCOMPARE(browse.list()->rowCount(), 2);
+      QCOMPARE(browse.keyAt(browse.list()->currentRow()), QString("MEDIO"));
+    }
+    fees.close();
+  }
+
   void noteBrowseShowsTheHighlightedNote() {
     CatalogueBrowse browse(context(), Catalogue::Notas, forms::RequestSelect);
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the rows are read in the background
     QCOMPARE(browse.list()->columnWidth(1), 0);
     QCOMPARE(browse.keyAt(0), QString("CORTA"));
     browse.list()->selectRow(1);
@@ -136,6 +159,7 @@ class QuotationCataloguesTest : public QObject {
 
   void browseRunsItsFormAndDeletesAfterTheQuestion() {
     CatalogueBrowse browse(context(), Catalogue::SeguimientoCot);
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the rows are read in the background
     // "&Nuevo": a step with an order already taken is refused, then one that is free.
     answerForm([](CatalogueForm* f) {
       QCOMPARE(f->windowTitle(), QString("Agregar Seguimiento"));
@@ -147,6 +171,7 @@ class QuotationCataloguesTest : public QObject {
       f->acceptButton()->click();
     });
     browse.insertButton()->click();
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));
     QCOMPARE(reporter_->numbers(), QList<int>{15});
     QCOMPARE(browse.list()->rowCount(), 3);
     QCOMPARE(browse.keyAt(browse.list()->currentRow()), QString("5"));

@@ -215,6 +215,7 @@ class UpdateCotizacionTest : public QObject {
     onModal([](QWidget* w) {
       auto* browse = w->findChild<CatalogueBrowse*>();
       QVERIFY(browse);
+      QVERIFY(test::eventually([&] { return !browse->busy(); }));  // the rows are read in the background
       QCOMPARE(browse->keyAt(browse->list()->currentRow()), QString("MEDIO"));
       browse->list()->selectRow(0);
       browse->chooseButton()->click();

@@ -134,6 +134,7 @@ class ImageWindowsFrameTest : public QObject {
         return;
       }
       pickers << picker->objectName();
+      QVERIFY(test::eventually([picker] { return !picker->busy(); }));  // the rows are read in the background
       picker->list()->selectRow(0);
       picker->chooseButton()->click();
     };

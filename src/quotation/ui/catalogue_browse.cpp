@@ -19,8 +19,25 @@ namespace orvek::quotation {
 
 namespace {
 
+const QString kRowsLane = QStringLiteral("rows");
+
 bool isWholeKey(const data::TableDef& def, const QString& field) {
   return def.field(field)->type != data::FieldType::Text && def.field(field)->type != data::FieldType::Char;
+}
+
+// The rows of `table` in the order of key `order`, read on `context`; the
+// table's record buffer is left as it was.
+std::vector<data::Record> readRows(data::DataContext& context, const QString& table, const QString& order) {
+  std::vector<data::Record> rows;
+  data::Table& t = context.table(table);
+  const data::Record kept = t.record();
+  if (t.open()) {
+    if (t.setOrder(order))
+      while (t.tryNext()) rows.push_back(t.record());
+    t.close();
+  }
+  t.record() = kept;
+  return rows;
 }
 
 }  // namespace
@@ -120,12 +137,14 @@ CatalogueBrowse::CatalogueBrowse(QuotationWindowContext context, Catalogue which
   connect(delete_, &QPushButton::clicked, this, [this] { runForm(forms::RequestDelete); });
   connect(close_, &QPushButton::clicked, this, &CatalogueBrowse::leave);
 
-  reload();
-  positionOn(startKey);
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
+  reload(startKey);
   if (request_ == 0) context_.placeWindow(this, def_.browseProcedure);
 }
 
 CatalogueBrowse::~CatalogueBrowse() {
+  // A late answer is dropped before the list it fills goes.
+  reader_.reset();
   if (opened_) context_.data->table(def_.table).close();
 }
 
@@ -134,13 +153,31 @@ QString CatalogueBrowse::keyAt(int row) const {
   return rows_[static_cast<size_t>(row)].clipped(def_.keyField);
 }
 
-void CatalogueBrowse::reload() {
-  rows_.clear();
-  data::Table& t = context_.data->table(def_.table);
-  const data::Record kept = t.record();
-  if (opened_ && t.setOrder(def_.keyLabel))
-    while (t.tryNext()) rows_.push_back(t.record());
-  t.record() = kept;
+void CatalogueBrowse::reload(const QVariant& key) {
+  if (!opened_) {
+    // The table could not be opened (its message was shown): nothing to list.
+    reader_->forget(kRowsLane);
+    showRows({});
+    positionOn(key);
+    return;
+  }
+  reader_->ask(kRowsLane,
+               [this, key, table = def_.table,
+                order = def_.keyLabel](Result<data::DataContext*> context) -> data::BackgroundReader::Step {
+                 if (!context) {
+                   return
+                       [this, error = context.error()] { context_.message(this, QString(), error.text()); };
+                 }
+                 auto rows = std::make_shared<std::vector<data::Record>>(readRows(**context, table, order));
+                 return [this, rows, key] {
+                   showRows(std::move(*rows));
+                   positionOn(key);
+                 };
+               });
+}
+
+void CatalogueBrowse::showRows(std::vector<data::Record> rows) {
+  rows_ = std::move(rows);
   list_->setRowCount(static_cast<int>(rows_.size()));
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const data::Record& row = rows_[static_cast<size_t>(r)];
@@ -211,9 +248,7 @@ void CatalogueBrowse::runForm(int request) {
   }
   const int response = CatalogueForm::run(context_, def_.which, request, history_, this);
   if (response != forms::ResponseCompleted) return;
-  const QVariant key = t.value(def_.keyField);
-  reload();
-  positionOn(key);
+  reload(t.value(def_.keyField));
 }
 
 void CatalogueBrowse::choose() {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/record.h"
 #include "platform/ui/field_history.h"
 #include "quotation/quotation_catalogues.h"
@@ -21,8 +22,9 @@ namespace orvek::quotation {
 // catalogue in key order, with a locator on the key, and the buttons that run
 // the catalogue's form. Opened to select (RequestSelect) it is the picker of
 // the catalogue's key: "&Elegir", a double click or Enter leave the row in the
-// caller's record buffer and finish with ResponseCompleted. GUI thread, on the
-// context it is given (the caller's when it picks).
+// caller's record buffer and finish with ResponseCompleted. The rows are read
+// on a background reader with its own connection. GUI thread, on the context
+// it is given (the caller's when it picks).
 class CatalogueBrowse : public QWidget {
   Q_OBJECT
 
@@ -48,13 +50,17 @@ class CatalogueBrowse : public QWidget {
   QPushButton* closeButton() const { return close_; }
   // The key shown in `row` of the list.
   QString keyAt(int row) const;
+  // True while the rows are being read.
+  bool busy() const { return reader_->busy(); }
 
  signals:
   // The browse ended ("&Elegir" or "&Cerrar") with this response.
   void finished(int response);
 
  private:
-  void reload();
+  // Reads the rows again and then stands on `key` (see positionOn).
+  void reload(const QVariant& key);
+  void showRows(std::vector<data::Record> rows);
   void positionOn(const QVariant& key);
   void locate(const QString& text);
   void showNote();
@@ -78,6 +84,7 @@ class CatalogueBrowse : public QWidget {
   QPushButton* change_ = nullptr;
   QPushButton* delete_ = nullptr;
   QPushButton* close_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::quotation
