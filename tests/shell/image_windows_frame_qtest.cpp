@@ -80,6 +80,7 @@ class ImageWindowsFrameTest : public QObject {
     QVERIFY(item && item->isEnabled());
     item->trigger();
     QVERIFY(browse());
+    QVERIFY(test::eventually([this] { return !browse()->busy(); }));  // the list is read in the background
     QCOMPARE(browse()->list()->rowCount(), 1);
     QCOMPARE(started_.size(), 1);  // a context of its own
     closeBrowse();
@@ -101,6 +102,7 @@ class ImageWindowsFrameTest : public QObject {
   void viewOpensTheOlderBrowseOnTheLine() {
     QTest::keyClick(frame_.get(), Qt::Key_F10);
     QVERIFY(browse());
+    QVERIFY(test::eventually([this] { return !browse()->busy(); }));
     browse()->viewButton()->click();
     QCOMPARE(selected_.value(), QString("01012101"));
     QCOMPARE(olderStarted_, QList<bool>{false});
@@ -155,6 +157,7 @@ class ImageWindowsFrameTest : public QObject {
     QCOMPARE(pickers, (QStringList{"SelectEmpresa", "BrowseGPaises"}));
     QCOMPARE(company, QString("ACME"));
     QCOMPARE(country, QString("USA"));
+    QVERIFY(test::eventually([this] { return !browse()->busy(); }));
     QCOMPARE(browse()->list()->rowCount(), 1);  // cancelled: nothing added
   }
 

@@ -127,6 +127,7 @@ class ImageWindowsTest : public QObject {
       browse->setAttribute(Qt::WA_DeleteOnClose);
       QSignalSpy gone(browse, &QObject::destroyed);
       browse->show();
+      QVERIFY(test::eventually([&] { return !browse->busy(); }));  // the list is read in the background
       browse->viewButton()->click();
       QCOMPARE(selected_.value(), QString("01012101"));
       QCOMPARE(older_, browseOpen ? 0 : 1);
@@ -201,6 +202,28 @@ class ImageWindowsTest : public QObject {
     QCOMPARE(messages_.size(), 1);
     QVERIFY2(messages_[0].startsWith("Sistema|No se pudo escribir el archivo: " + chosen_),
              qPrintable(messages_[0]));
+  }
+
+  void aListReadAgainStandsOnTheRowChosenMeanwhile() {
+    QVERIFY(database_->useRollbackJournal());
+    QVERIFY(insertRow(1, "", "01012101", "P-1", ""));
+    QVERIFY(insertRow(2, "", "01012101", "P-2", ""));
+    BrowseImagenes browse(context());
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));
+    QCOMPARE(browse.numberAt(browse.list()->currentRow()), 1);
+    {
+      // Another station holds the catalogue: the list waits for it, the window does not.
+      test::ReadBlocker blocker(*database_, "sImagenes");
+      QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+      browse.reload();
+      QVERIFY(browse.busy());
+      QCOMPARE(browse.list()->rowCount(), 2);  // the rows shown stay until the new ones come
+      browse.list()->selectRow(1);
+    }
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));
+    QCOMPARE(browse.list()->rowCount(), 2);
+    QCOMPARE(browse.numberAt(browse.list()->currentRow()), 2);
+    QVERIFY(messages_.isEmpty());
   }
 
   void anEmptyCatalogueExportsNothing() {

@@ -32,10 +32,24 @@ namespace orvek::tariff {
 namespace {
 
 const QString kImages = QStringLiteral("sImagenes");
+const QString kRowsLane = QStringLiteral("rows");
+const QString kImagesOrder = QStringLiteral("SIM:PKCONSECUTIVO");
 
 enum Column { ColNumero, ColFraccion, ColNumParte, ColRuta };
 
 std::atomic<int> workerSerial{0};
+
+// The image catalogue in number order, read on `context`.
+std::vector<data::Record> readImages(data::DataContext& context) {
+  std::vector<data::Record> rows;
+  data::Table& images = context.table(kImages);
+  if (images.open()) {
+    if (images.setOrder(kImagesOrder))
+      while (images.tryNext()) rows.push_back(images.record());
+    images.close();
+  }
+  return rows;
+}
 
 // A number cell that sorts as a number.
 QTableWidgetItem* numberItem(int value, int index) {
@@ -54,6 +68,7 @@ BrowseImagenes::BrowseImagenes(const TariffWindowContext& context, QWidget* pare
   data_ = context_.makeDataContext();
   data_->setProcedureName(QString::fromLatin1(kProcedure));
   tableOpen_ = data_->table(kImages).open();
+  reader_ = std::make_unique<data::BackgroundReader>(*data_);
 
   auto* heading = new QLabel(QStringLiteral("IMAGENES POR FRACCION ARANCELARIA"), this);
   QFont font = heading->font();
@@ -132,6 +147,8 @@ BrowseImagenes::BrowseImagenes(const TariffWindowContext& context, QWidget* pare
 }
 
 BrowseImagenes::~BrowseImagenes() {
+  // A late answer is dropped before the list it fills goes.
+  reader_.reset();
   if (worker_) worker_->wait();
   delete worker_;
   if (tableOpen_) data_->table(kImages).close();
@@ -150,11 +167,25 @@ const data::Record* BrowseImagenes::current() const {
 }
 
 void BrowseImagenes::reload(int consecutivo) {
+  if (!tableOpen_) {
+    // The catalogue could not be opened (its message was shown): nothing to list.
+    reader_->forget(kRowsLane);
+    showRows({}, consecutivo);
+    return;
+  }
+  reader_->ask(kRowsLane,
+               [this, consecutivo](Result<data::DataContext*> context) -> data::BackgroundReader::Step {
+                 if (!context) {
+                   return [this, error = context.error()] { context_.notice(this, QString(), error.text()); };
+                 }
+                 auto rows = std::make_shared<std::vector<data::Record>>(readImages(**context));
+                 return [this, rows, consecutivo] { showRows(std::move(*rows), consecutivo); };
+               });
+}
+
+void BrowseImagenes::showRows(std::vector<data::Record> rows, int consecutivo) {
   if (consecutivo < 0) consecutivo = numberAt(list_->currentRow());
-  rows_.clear();
-  data::Table& images = data_->table(kImages);
-  if (tableOpen_ && images.setOrder(QStringLiteral("SIM:PKCONSECUTIVO")))
-    while (images.tryNext()) rows_.push_back(images.record());
+  rows_ = std::move(rows);
   const bool sorting = list_->isSortingEnabled();
   list_->setSortingEnabled(false);
   list_->setRowCount(static_cast<int>(rows_.size()));
@@ -198,7 +229,7 @@ void BrowseImagenes::runForm(int request) {
     const data::Record* row = current();
     if (!row) return;
     images.record() = *row;
-    if (!images.tryFetch(QStringLiteral("SIM:PKCONSECUTIVO"))) {
+    if (!images.tryFetch(kImagesOrder)) {
       reload();
       return;
     }

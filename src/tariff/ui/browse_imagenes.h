@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/record.h"
 #include "tariff/parts_export.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -31,7 +32,8 @@ namespace orvek::tariff {
 // "Ver " (hands the picture's line to the tariff browses, opening the older
 // one when none is open) and the parts report (a CSV file written on a worker
 // with its own connection, then opened with its program). Runs on a data
-// context of its own over the context's connection. GUI thread.
+// context of its own over the context's connection; the list is read on a
+// background reader with a connection of its own. GUI thread.
 class BrowseImagenes : public QWidget {
   Q_OBJECT
 
@@ -56,9 +58,12 @@ class BrowseImagenes : public QWidget {
   int numberAt(int row) const;
   // True while the parts report is being written.
   bool exporting() const { return worker_ != nullptr; }
+  // True while the list is being read.
+  bool busy() const { return reader_->busy(); }
 
-  // Rereads the list and stands on the picture numbered `consecutivo` (-1:
-  // on the row it stood on, as far as it is still there).
+  // Rereads the list in the background and then stands on the picture
+  // numbered `consecutivo` (-1: on the row it stands on when the rows come,
+  // as far as it is still there).
   void reload(int consecutivo = -1);
   void runForm(int request);
   void viewLine();
@@ -73,12 +78,15 @@ class BrowseImagenes : public QWidget {
 
  private:
   const data::Record* current() const;
+  void showRows(std::vector<data::Record> rows, int consecutivo);
   void showPicture();
   int locate(const QString& text) const;
   void exportFinished(const QString& fileName, const PartsExportOutcome& outcome);
 
   TariffWindowContext context_;
   std::unique_ptr<data::DataContext> data_;
+  // Reads from data_, which outlives it.
+  std::unique_ptr<data::BackgroundReader> reader_;
   std::shared_ptr<platform::FieldHistoryRecord> history_;
   bool tableOpen_ = false;
   std::vector<data::Record> rows_;
