@@ -400,6 +400,9 @@ class DocumentViewersTest : public QObject {
 
   void prosecOpensOnArticleFourAndTheFirstSectorByDescription() {
     auto prosec = show(std::make_unique<VentProsec>(context_));
+    QVERIFY(test::eventually([&] {
+      return !prosec->busy();
+    }));  // the listing, sectors and publications are read in the background
     QCOMPARE(prosec->windowTitle(), QStringLiteral("PROSEC"));
     QCOMPARE(prosec->article(), QStringLiteral("4"));
     QVERIFY(prosec->articleChoice(4)->isChecked());
@@ -418,18 +421,21 @@ class DocumentViewersTest : public QObject {
              QStringLiteral("Decreto PROSEC 2020"));
 
     QTest::mouseClick(prosec->articleChoice(5), Qt::LeftButton);
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
     QVERIFY(prosec->listingPath().endsWith(QStringLiteral("/Art5_SecXIX.txt")));
     QVERIFY(prosec->listing()->toPlainText().contains(QStringLiteral("85171201")));
     QVERIFY2(QFileInfo::exists(art4), "the listing of article 4 stays on disk");
     prosec->sectorList()->setCurrentIndex(0);
     emit prosec->sectorList()->activated(0);
     QCOMPARE(prosec->sector(), QStringLiteral("I"));
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
     QVERIFY(prosec->listingPath().endsWith(QStringLiteral("/Art5_SecI.txt")));
     QVERIFY(messages_.isEmpty());
   }
 
   void prosecBoundsPrintAndPublications() {
     auto prosec = show(std::make_unique<VentProsec>(context_));
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
     prosec->allLines()->setChecked(false);
     QVERIFY(prosec->boundsGroup()->isEnabled());
 
@@ -449,6 +455,7 @@ class DocumentViewersTest : public QObject {
     output::test::ScriptedDialogs dialogs;
     context_.reportDialogs = &dialogs;
     auto ranged = show(std::make_unique<VentProsec>(context_));
+    QVERIFY(test::eventually([&] { return !ranged->busy(); }));
     ranged->allLines()->setChecked(false);
     ranged->lowerBound()->setText(QStringLiteral("84713001"));
     ranged->upperBound()->setText(QStringLiteral("84714901"));
@@ -471,6 +478,7 @@ class DocumentViewersTest : public QObject {
     });
     QTest::mouseClick(ranged->viewButton(), Qt::LeftButton);
     QVERIFY(formShown);
+    QVERIFY(test::eventually([&] { return !ranged->busy(); }));  // the publications are read again
     QCOMPARE(ranged->publicationModel()->rowCount(), 2);
   }
 
@@ -478,6 +486,7 @@ class DocumentViewersTest : public QObject {
     QVERIFY(
         test::writeAll(folder_ + QStringLiteral("/Documentos/Prosec/Fracciones Prosec"), "no es carpeta"));
     auto prosec = show(std::make_unique<VentProsec>(context_));
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_.front().contains(QStringLiteral("Art4_SecXIX.txt")));
     QCOMPARE(prosec->listing()->toPlainText(), QString());

@@ -1,5 +1,7 @@
 #include "measures/ui/vent_prosec.h"
 
+#include <optional>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,14 +35,7 @@ using platform::clipped;
 
 namespace {
 
-// The busy cursor while it lives.
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
+const QString kListingLane = QStringLiteral("listing");
 
 }  // namespace
 
@@ -142,46 +137,66 @@ VentProsec::VentProsec(ViewerContext context, QWidget* parent)
   allLines_->setChecked(true);
   boundsGroup_->setDisabled(true);
   if (!context_.data) return;
-  statements::SqlFileStatementRunner runner(*context_.data);
-  if (const auto first = runner.run(firstSectorStatement(forms_)); first && !first->empty())
-    sector_ = clipped(first->front().value(0));
+  reader_ = std::make_unique<data::BackgroundReader>(*context_.data);
   GenerarListadoProsec();
   fillSectors();
   fillPublications();
 }
 
+// A late answer is dropped before the controls it fills go.
+VentProsec::~VentProsec() {
+  reader_.reset();
+  if (busyCursor_) QGuiApplication::restoreOverrideCursor();
+}
+
 void VentProsec::fillSectors() {
-  sectorModel_->removeRows(0, sectorModel_->rowCount());
-  statements::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(sectorsStatement(forms_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows)
-    sectorModel_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1))});
+  reader_->ask(
+      QStringLiteral("sectors"),
+      statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
+        auto rows = std::make_shared<Result<statements::TextRows>>(runner.run(sectorsStatement(forms)));
+        return [this, rows] {
+          sectorModel_->removeRows(0, sectorModel_->rowCount());
+          if (!*rows) {
+            context_.message(this, rows->error().text());
+            return;
+          }
+          for (const QStringList& row : rows->value())
+            sectorModel_->appendRow({new QStandardItem(row.value(0)), new QStandardItem(row.value(1))});
+          showSectorInList();
+        };
+      }));
+}
+
+void VentProsec::fillPublications(int standOn) {
+  reader_->ask(
+      QStringLiteral("publications"),
+      statements::statementJob([this, forms = forms_, standOn](statements::StatementRunner& runner) {
+        auto rows =
+            std::make_shared<Result<statements::TextRows>>(runner.run(prosecPublicationsStatement(forms)));
+        return [this, rows, standOn] {
+          publicationModel_->removeRows(0, publicationModel_->rowCount());
+          if (!*rows) {
+            context_.message(this, rows->error().text());
+            return;
+          }
+          for (const QStringList& row : rows->value()) {
+            auto* date = new QStandardItem(
+                platform::formatDate(row.value(1).toInt(), platform::DatePicture::DayMonthYear4));
+            date->setData(row.value(1).toInt(), Qt::UserRole);
+            publicationModel_->appendRow({new QStandardItem(row.value(0)), date,
+                                          new QStandardItem(row.value(2)), new QStandardItem(row.value(3))});
+          }
+          if (publicationModel_->rowCount() > 0)
+            publications_->setCurrentIndex(
+                publicationModel_->index(std::min(standOn, publicationModel_->rowCount() - 1), Publicacion));
+        };
+      }));
+}
+
+void VentProsec::showSectorInList() {
   for (int r = 0; r < sectorModel_->rowCount(); ++r) {
     if (sectorModel_->item(r, 0)->text() == sector_) sectors_->setCurrentIndex(r);
   }
-}
-
-void VentProsec::fillPublications() {
-  publicationModel_->removeRows(0, publicationModel_->rowCount());
-  statements::SqlFileStatementRunner runner(*context_.data);
-  const auto rows = runner.run(prosecPublicationsStatement(forms_));
-  if (!rows) {
-    context_.message(this, rows.error().text());
-    return;
-  }
-  for (const QStringList& row : *rows) {
-    auto* date =
-        new QStandardItem(platform::formatDate(row.value(1).toInt(), platform::DatePicture::DayMonthYear4));
-    date->setData(row.value(1).toInt(), Qt::UserRole);
-    publicationModel_->appendRow({new QStandardItem(row.value(0)), date, new QStandardItem(row.value(2)),
-                                  new QStandardItem(row.value(3))});
-  }
-  if (publicationModel_->rowCount() > 0)
-    publications_->setCurrentIndex(publicationModel_->index(0, Publicacion));
 }
 
 void VentProsec::chooseArticle(const QString& article) {
@@ -192,20 +207,47 @@ void VentProsec::chooseArticle(const QString& article) {
 
 void VentProsec::chooseSector(const QString& clave) {
   sector_ = clipped(clave);
-  for (int r = 0; r < sectorModel_->rowCount(); ++r) {
-    if (sectorModel_->item(r, 0)->text() == sector_) sectors_->setCurrentIndex(r);
-  }
+  sectorKnown_ = true;
+  showSectorInList();
   GenerarListadoProsec();
 }
 
+// Makes the listing on the reader (at the opening, of the first sector by
+// description) and shows it, with what went wrong, when it comes.
 void VentProsec::GenerarListadoProsec() {
   if (!context_.data) return;
-  BusyCursor busy;
+  if (!busyCursor_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  busyCursor_ = true;
+  std::optional<QString> sector;
+  if (sectorKnown_) sector = sector_;
+  reader_->ask(kListingLane,
+               statements::statementJob([this, forms = forms_, folder = context_.folder(), article = article_,
+                                         sector](statements::StatementRunner& runner) {
+                 QString chosen = sector.value_or(QString());
+                 if (!sector) {
+                   if (const auto first = runner.run(firstSectorStatement(forms)); first && !first->empty())
+                     chosen = clipped(first->front().value(0));
+                 }
+                 auto reported = std::make_shared<QStringList>();
+                 auto written = std::make_shared<Result<QString>>(
+                     generateProsecListing(runner, forms, folder, article, chosen,
+                                           [&reported](const QString& message) { *reported << message; }));
+                 return [this, chosen, reported, written] {
+                   if (!sectorKnown_) {
+                     sector_ = chosen;
+                     sectorKnown_ = true;
+                     showSectorInList();
+                   }
+                   showListing(*reported, *written);
+                 };
+               }));
+}
+
+void VentProsec::showListing(const QStringList& reported, const Result<QString>& written) {
+  QGuiApplication::restoreOverrideCursor();
+  busyCursor_ = false;
   listingPath_.clear();
-  statements::SqlFileStatementRunner runner(*context_.data);
-  const Result<QString> written =
-      generateProsecListing(runner, forms_, context_.folder(), article_, sector_,
-                            [this](const QString& message) { context_.message(this, message); });
+  for (const QString& message : reported) context_.message(this, message);
   if (!written) {
     // Reported once; never shown as a sector without lines.
     listing_->clear();
@@ -262,9 +304,7 @@ void VentProsec::viewPublication() {
                                 publicationModel_->item(row, Publicacion)->text(),
                                 publicationModel_->item(row, Archivo)->text()};
   UpdateDocProsec::run(context_, forms::RequestChange, publication, this);
-  fillPublications();
-  publications_->setCurrentIndex(
-      publicationModel_->index(std::min(row, publicationModel_->rowCount() - 1), Publicacion));
+  fillPublications(row);
 }
 
 void VentProsec::print() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QWidget>
 
+#include "data/background_reader.h"
 #include "data/statement.h"
 #include "measures/ui/viewer_context.h"
 
@@ -24,7 +27,9 @@ class RtfTextControl;
 // the RTF text control; prints the same selection (optionally between two lines)
 // through RepProsec; reads the programme's publications through UpdateDocProsec.
 // A started window; reads sProsec, wSectores, sDocProsec, sFracciones and writes
-// only the listing file. GUI thread only.
+// only the listing file. The listing, the sectors and the publications are read
+// (and the listing written) on a background reader with its own connection, and
+// shown in the order they were asked. GUI thread only.
 class VentProsec : public QWidget {
   Q_OBJECT
 
@@ -32,9 +37,12 @@ class VentProsec : public QWidget {
   enum PublicationColumn { SysId, Fecha, Publicacion, Archivo };
 
   explicit VentProsec(ViewerContext context, QWidget* parent = nullptr);
+  ~VentProsec() override;
 
   const QString& article() const { return article_; }
   const QString& sector() const { return sector_; }
+  // True while the listing, the sectors or the publications are being read.
+  bool busy() const { return reader_ && reader_->busy(); }
   // The listing file last written (empty when it could not be written).
   const QString& listingPath() const { return listingPath_; }
 
@@ -63,8 +71,13 @@ class VentProsec : public QWidget {
 
  private:
   void fillSectors();
-  void fillPublications();
+  // Highlights sector_ in the sector list, when it is there.
+  void showSectorInList();
+  // Reads the publications again and then highlights row `standOn` (the last
+  // one when there are fewer).
+  void fillPublications(int standOn = 0);
   void GenerarListadoProsec();
+  void showListing(const QStringList& reported, const Result<QString>& written);
   void lookUp(int bound);
   void viewPublication();
   void print();
@@ -73,6 +86,8 @@ class VentProsec : public QWidget {
   data::SqlForms forms_;
   QString article_ = QStringLiteral("4");  // LOC:ARTICULO
   QString sector_;                         // LOC:SECTOR
+  bool sectorKnown_ = false;               // false until the first sector by description is read
+  bool busyCursor_ = false;                // the busy cursor is shown while a listing is made
   QString listingPath_;
   QString accepted_[2];  // the bounds' values last taken
   bool accepting_ = false;
@@ -90,6 +105,7 @@ class VentProsec : public QWidget {
   QCheckBox* allLines_ = nullptr;
   QPushButton* print_ = nullptr;
   QPushButton* exit_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::measures
