@@ -158,6 +158,26 @@ class UpdateCotizacionTest : public QObject {
     line.close();
   }
 
+  void companiesComeWhileTheFormIsInUse() {
+    // SQLite cannot hold one table: a held database would hold the form's own reads too.
+    if (database_->backend() != Backend::Postgres) QSKIP("a table held by another station needs PostgreSQL");
+    data_->table("sCotizaciones").clear();
+    test::ReadBlocker blocker(*database_, "sEmpresas");
+    QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+    UpdateCotizacion f(context(), forms::RequestInsert);
+    QVERIFY(f.busy());
+    QCOMPARE(f.empresa()->count(), 0);
+    f.empresa()->lineEdit()->setText("BE");  // typed before the list comes
+    f.empresa()->lineEdit()->setModified(true);
+    blocker.release();
+    QVERIFY(test::eventually([&] { return !f.busy(); }));
+    QCOMPARE(f.empresa()->count(), 2);
+    QCOMPARE(f.empresa()->itemText(1), QString("BETA"));
+    QCOMPARE(f.empresa()->currentText(), QString("BE"));
+    QVERIFY(f.empresa()->lineEdit()->isModified());
+    QVERIFY(messages_.isEmpty());
+  }
+
   void quotationFormDefaultsChecksAndInfo() {
     data_->table("sCotizaciones").clear();
     UpdateCotizacion f(context(), forms::RequestInsert);

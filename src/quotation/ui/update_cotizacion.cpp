@@ -86,12 +86,19 @@ int UpdateCotizacion::run(const QuotationWindowContext& context, int request, QW
 }
 
 UpdateCotizacion::UpdateCotizacion(QuotationWindowContext context, int request, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
+    : QDialog(parent),
+      context_(std::move(context)),
+      reader_(std::make_unique<data::BackgroundReader>(*context_.data)),
+      request_(request),
+      response_(forms::ResponseCancelled) {
   setObjectName(QStringLiteral("UpdateCotizacion"));
   build();
   open();
   context_.placeWindow(this, objectName());
 }
+
+// A late answer is dropped before the list it fills goes.
+UpdateCotizacion::~UpdateCotizacion() { reader_.reset(); }
 
 QLineEdit* UpdateCotizacion::addEntry(const QString& field, int places) {
   auto* e = new QLineEdit(this);
@@ -166,16 +173,7 @@ QGridLayout* UpdateCotizacion::buildHeading() {
   empresa_->lineEdit()->setMaxLength(10);
   auto* companies = new QStandardItemModel(0, 2, empresa_);
   companies->setHorizontalHeaderLabels({QStringLiteral("Clave"), QStringLiteral("Nombre")});
-  {
-    data::Table& t = context_.data->table(QStringLiteral("sEmpresas"));
-    if (t.open()) {
-      if (t.setOrder(QStringLiteral("CATEMP:PK_CLAVEEMP")))
-        while (t.tryNext())
-          companies->appendRow({new QStandardItem(t.clipped(Empresas::CLAVE_EMPRESA)),
-                                new QStandardItem(t.clipped(Empresas::NOMBRE))});
-      t.close();
-    }
-  }
+  fillCompanies(companies);
   auto* companyView = new QTableView(empresa_);
   companyView->verticalHeader()->hide();
   companyView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -198,6 +196,35 @@ QGridLayout* UpdateCotizacion::buildHeading() {
   addRow(top, 2, QStringLiteral("Tipo de Cambio:"), entry(Cotizaciones::TIPOCAMBIO), calculator_);
   addRow(top, 3, QStringLiteral("Moneda: (Mercancía)"), moneda_);
   return top;
+}
+
+void UpdateCotizacion::fillCompanies(QStandardItemModel* companies) {
+  using Rows = std::vector<std::pair<QString, QString>>;
+  reader_->ask(QStringLiteral("companies"),
+               [this, companies](Result<data::DataContext*> context) -> data::BackgroundReader::Step {
+                 if (!context) return [this, error = context.error()] { say(error.text(), QString()); };
+                 auto rows = std::make_shared<Rows>();
+                 data::Table& t = (*context)->table(QStringLiteral("sEmpresas"));
+                 if (t.open()) {
+                   if (t.setOrder(QStringLiteral("CATEMP:PK_CLAVEEMP")))
+                     while (t.tryNext())
+                       rows->emplace_back(t.clipped(Empresas::CLAVE_EMPRESA), t.clipped(Empresas::NOMBRE));
+                   t.close();
+                 }
+                 return [this, companies, rows] {
+                   // The list takes its first row as current when it fills: the
+                   // entry keeps what it shows or what is being typed.
+                   QLineEdit* edit = empresa_->lineEdit();
+                   const QString text = edit->text();
+                   const bool modified = edit->isModified();
+                   const int cursor = edit->cursorPosition();
+                   for (const auto& [key, name] : *rows)
+                     companies->appendRow({new QStandardItem(key), new QStandardItem(name)});
+                   if (edit->text() != text) empresa_->setEditText(text);
+                   edit->setCursorPosition(cursor);
+                   edit->setModified(modified);
+                 };
+               });
 }
 
 QGroupBox* UpdateCotizacion::buildGoods() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QDialog>
 
+#include "data/background_reader.h"
 #include "quotation/quotation_calc.h"
 #include "quotation/quotation_form_rules.h"
 #include "quotation/ui/catalogue_key_entry.h"
@@ -21,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItemModel;
 class QTableWidget;
 class QTabWidget;
 
@@ -31,7 +34,8 @@ namespace orvek::quotation {
 // lines through UpdateCotizacionPartida and its follow-up steps. Every change
 // of an input reruns the computation; the lines and steps are stored as they
 // are made, the header when "&Aceptar" saves it (or before its first line or
-// step). GUI thread, on the caller's context.
+// step). The companies of the "Empresa:" list are read on a background reader
+// with its own connection. GUI thread, on the caller's context.
 class UpdateCotizacion : public QDialog {
   Q_OBJECT
 
@@ -42,10 +46,13 @@ class UpdateCotizacion : public QDialog {
   static int run(const QuotationWindowContext& context, int request, QWidget* parent = nullptr);
 
   UpdateCotizacion(QuotationWindowContext context, int request, QWidget* parent = nullptr);
+  ~UpdateCotizacion() override;
 
   int response() const { return response_; }
   int request() const { return request_; }
   const QuotationTotals& totals() const { return totals_; }
+  // True while the companies are being read.
+  bool busy() const { return reader_->busy(); }
 
   // The actions of the controls, callable as the controls call them.
   void companyChosen();
@@ -90,6 +97,9 @@ class UpdateCotizacion : public QDialog {
   // The form's sections, built in this order (the order of the focus chain).
   void build();
   QGridLayout* buildHeading();
+  // Lists the companies in key order in the "Empresa:" list once they are read;
+  // the text of the entry is kept.
+  void fillCompanies(QStandardItemModel* companies);
   QGroupBox* buildGoods();
   QGroupBox* buildLines();
   QGroupBox* buildTaxes();
@@ -120,6 +130,7 @@ class UpdateCotizacion : public QDialog {
   data::Decimal prevalidationDefault();
 
   QuotationWindowContext context_;
+  std::unique_ptr<data::BackgroundReader> reader_;
   int request_;
   int response_;
   QuotationTotals totals_;
