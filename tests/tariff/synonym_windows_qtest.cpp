@@ -16,6 +16,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "data/data_context.h"
+#include "data/dictionary.h"
+#include "data/table.h"
+#include "platform/ui/field_history.h"
 #include "support/recording_error_reporter.h"
 #include "support/test_database.h"
 #include "support/window_test.h"
@@ -30,9 +34,11 @@
 
 using namespace orvek::tariff;
 using orvek::test::Backend;
+using orvek::test::ReadBlocker;
 using orvek::test::TestDatabase;
 
 using orvek::test::doubleClickRow;
+using orvek::test::eventually;
 using orvek::test::rowWith;
 using orvek::test::typeAndEnter;
 using orvek::test::whenShownThenDone;
@@ -49,6 +55,7 @@ class SynonymWindowsTest : public QObject {
   void searchWindowAddsDeletesEditsAndReports();
   void maintenanceBrowseLocatesAndAsksBeforeDeleting();
   void maintenanceFormChecksTheLineAsksBeforeDroppingChangesAndRecalls();
+  void aSecondAcceptWhileTheLineIsCheckedSavesOnce();
   void importRunsOnAWorkerThenClosesTheWindow();
 
  private:
@@ -281,11 +288,13 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
     f->fraccionEntry()->setFocus();
     QTest::keyClicks(f->fraccionEntry(), QStringLiteral("01019999"));
     QTest::keyClick(f->fraccionEntry(), Qt::Key_Tab);
+    QVERIFY(eventually([f] { return !f->busy(); }));  // the line is checked in the background
     QCOMPARE(f->fraccionEntry()->text(), QString());
     QTest::keyClicks(f->fraccionEntry(), QStringLiteral("01012101"));
     QTest::keyClick(f->fraccionEntry(), Qt::Key_Tab);
     f->sinonimoEntry()->setText(QStringLiteral("Yegua"));
     f->acceptButton()->click();
+    QVERIFY(eventually([f] { return !f->busy(); }));  // saved once the check of the line answers
   });
   window->insertButton()->click();
   QCOMPARE(takeNotices(), QStringList{QString::fromUtf8("Sistema|Esta fracción no existe.")});
@@ -297,6 +306,7 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
   whenShownThenDone<UpdatesSinonimosFraccion>([&](UpdatesSinonimosFraccion* f) {
     QTest::keyClicks(f->fraccionEntry(), QStringLiteral("01019998"));
     f->acceptButton()->click();
+    QVERIFY(eventually([f] { return !f->busy(); }));
     QVERIFY(f->isVisible());
     // Ctrl+H recalls the line and the synonym of the last saved record.
     f->fraccionEntry()->setFocus();
@@ -306,6 +316,7 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
     QTest::keyClick(f->sinonimoEntry(), Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(f->sinonimoEntry()->text(), QStringLiteral("Yegua"));
     f->acceptButton()->click();
+    QVERIFY(eventually([f] { return !f->busy(); }));
   });
   window->insertButton()->click();
   QCOMPARE(takeNotices(), QStringList{QString::fromUtf8("Sistema|Esta fracción no existe.")});
@@ -346,6 +357,33 @@ void SynonymWindowsTest::maintenanceFormChecksTheLineAsksBeforeDroppingChangesAn
   doubleClickRow(window->list(), 0, 1);
   QCOMPARE(stored().first(), QStringLiteral("1|01012101|Potranca|"));
   QCOMPARE(window->list()->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("Potranca"));
+}
+
+void SynonymWindowsTest::aSecondAcceptWhileTheLineIsCheckedSavesOnce() {
+  QVERIFY(database_->useRollbackJournal());
+  orvek::data::DataContext data(orvek::data::orvekDictionary(), database_->db());
+  QVERIFY(data.table(QStringLiteral("sSinonimosFraccion")).open());
+  UpdatesSinonimosFraccion form(context_, data, orvek::forms::RequestInsert,
+                                std::make_shared<orvek::platform::FieldHistoryRecord>());
+  form.show();
+  {
+    // Another station holds the tariff: the check of the line waits for it, the form does not.
+    ReadBlocker blocker(*database_, QStringLiteral("sFracciones"));
+    QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+    form.fraccionEntry()->setText(QStringLiteral("01012101"));
+    form.fraccionEntry()->setModified(true);
+    form.sinonimoEntry()->setText(QStringLiteral("Yegua"));
+    form.acceptButton()->click();
+    form.acceptButton()->click();  // impatient
+    QVERIFY(form.busy());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.response(), int(orvek::forms::ResponseCancelled));
+  }
+  QVERIFY(eventually([&] { return !form.busy(); }));
+  QCOMPARE(form.response(), int(orvek::forms::ResponseCompleted));
+  QVERIFY(!form.isVisible());
+  QCOMPARE(stored(), QStringList{"1|01012101|Yegua|"});
+  data.table(QStringLiteral("sSinonimosFraccion")).close();
 }
 
 void SynonymWindowsTest::importRunsOnAWorkerThenClosesTheWindow() {

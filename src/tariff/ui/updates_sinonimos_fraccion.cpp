@@ -1,5 +1,7 @@
 #include "tariff/ui/updates_sinonimos_fraccion.h"
 
+#include <utility>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kFraccionLength = 8;
 constexpr int kSinonimoLength = 100;
+const QString kLineLane = QStringLiteral("line");
 
 }  // namespace
 
@@ -51,6 +54,7 @@ UpdatesSinonimosFraccion::UpdatesSinonimosFraccion(const TariffWindowContext& co
   setWindowTitle(request_ == forms::RequestInsert ? QStringLiteral("Agregar Sinónimo")
                                                   : QStringLiteral("Editar Sinónimo"));
   if (request_ == forms::RequestInsert) synonyms_.clear();
+  reader_ = std::make_unique<data::BackgroundReader>(data_);
 
   sysId_ = new QLineEdit(this);
   sysId_->setReadOnly(true);
@@ -115,32 +119,57 @@ UpdatesSinonimosFraccion::UpdatesSinonimosFraccion(const TariffWindowContext& co
   context_.placeWindow(this, QStringLiteral("UpdatesSinonimosFraccion"));
 }
 
-UpdatesSinonimosFraccion::~UpdatesSinonimosFraccion() = default;
+// A late answer is dropped before the form goes.
+UpdatesSinonimosFraccion::~UpdatesSinonimosFraccion() { reader_.reset(); }
 
-bool UpdatesSinonimosFraccion::lineAccepted() {
-  if (checking_) return true;
+void UpdatesSinonimosFraccion::lineAccepted() {
+  if (checking_) return;
   fraccion_->setModified(false);
   const QString line = rtrim(fraccion_->text());
-  bool exists = false;
-  if (!line.isEmpty()) {
-    statements::SqlFileStatementRunner runner(data_);
-    const auto rows = runner.run(lineExistsStatement(data::SqlForms::forContext(data_), line));
-    exists = rows && statements::firstNumber(*rows) > 0;
+  if (line.isEmpty()) {
+    reader_->forget(kLineLane);
+    lineChecked(line, false);
+    return;
   }
+  reader_->ask(kLineLane, statements::statementJob([this, line, forms = data::SqlForms::forContext(data_)](
+                                                       statements::StatementRunner& runner) {
+                 const auto rows = runner.run(lineExistsStatement(forms, line));
+                 const bool exists = rows && statements::firstNumber(*rows) > 0;
+                 return [this, line, exists] { lineChecked(line, exists); };
+               }));
+}
+
+void UpdatesSinonimosFraccion::lineChecked(const QString& line, bool exists) {
   const SynonymLineCheck check = checkSynonymLine(line, exists);
-  if (!check.notice) return true;
+  if (!check.notice) {
+    if (std::exchange(saveAfterCheck_, false)) saveChecked();
+    return;
+  }
+  saveAfterCheck_ = false;
   checking_ = true;
   context_.notice(this, check.notice->title, check.notice->text);
   if (check.clearEntry) fraccion_->clear();
   checking_ = false;
   // The focus goes back once the move that accepted the entry is over.
   QTimer::singleShot(0, fraccion_, [entry = fraccion_] { entry->setFocus(); });
-  return false;
 }
 
 void UpdatesSinonimosFraccion::save() {
-  // A line typed and not yet accepted is checked first.
-  if (fraccion_->isModified() && !lineAccepted()) return;
+  if (saveAfterCheck_) return;
+  if (fraccion_->isModified() && !checking_) {
+    saveAfterCheck_ = true;
+    lineAccepted();
+    return;
+  }
+  if (reader_->busy(kLineLane)) {
+    // The check of the line accepted last decides.
+    saveAfterCheck_ = true;
+    return;
+  }
+  saveChecked();
+}
+
+void UpdatesSinonimosFraccion::saveChecked() {
   if (request_ == forms::RequestInsert) {
     const Result<int> next = nextSynonymSysId(data_);
     if (!next) {
@@ -169,6 +198,9 @@ bool UpdatesSinonimosFraccion::changed() const {
 
 void UpdatesSinonimosFraccion::reject() {
   if (changed() && !data_.report(data::MsgConfirmCancel, {})) return;
+  // A save waiting for the line's check is not carried out.
+  reader_->forget(kLineLane);
+  saveAfterCheck_ = false;
   response_ = forms::ResponseCancelled;
   QDialog::reject();
 }

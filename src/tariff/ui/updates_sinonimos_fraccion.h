@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "data/background_reader.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -24,8 +25,9 @@ namespace orvek::tariff {
 // The form "Form sSinonimosFraccion" of the synonym maintenance: adds or changes
 // one synonym in the caller's sSinonimosFraccion record buffer, through the
 // table's access and relation objects and their numbered messages. The line is
-// checked against the tariff when its entry is accepted. Belongs to the GUI
-// thread and the caller's data context.
+// checked against the tariff when its entry is accepted, on a background
+// reader with its own connection; "&Aceptar" saves once the check of the line
+// has accepted it. Belongs to the GUI thread and the caller's data context.
 class UpdatesSinonimosFraccion : public QDialog {
   Q_OBJECT
 
@@ -48,6 +50,8 @@ class UpdatesSinonimosFraccion : public QDialog {
   QLineEdit* sysIdField() const { return sysId_; }
   QPushButton* acceptButton() const { return acceptButton_; }
   QPushButton* closeButton() const { return closeButton_; }
+  // True while the line is being checked.
+  bool busy() const { return reader_->busy(); }
 
  public slots:
   // "SALIR", Esc and the close box: when the record was changed the data
@@ -55,9 +59,16 @@ class UpdatesSinonimosFraccion : public QDialog {
   void reject() override;
 
  private:
-  // The line entry accepted: false when the line was refused.
-  bool lineAccepted();
+  // The line entry accepted: checks the line on the reader; lineChecked()
+  // concludes when it answers.
+  void lineAccepted();
+  // Shows the refusal of `line`, if any; a save waiting for the check goes on
+  // when the line was accepted and is dropped when it was refused.
+  void lineChecked(const QString& line, bool exists);
+  // "&Aceptar": a line typed and not yet accepted is checked first; a save
+  // already waiting for a check is not asked twice.
   void save();
+  void saveChecked();
   bool changed() const;
 
   TariffWindowContext context_;
@@ -69,12 +80,14 @@ class UpdatesSinonimosFraccion : public QDialog {
   QString openedSinonimo_;
   QString openedSysId_;
   bool checking_ = false;
+  bool saveAfterCheck_ = false;
   QLineEdit* sysId_ = nullptr;
   QLineEdit* fraccion_ = nullptr;
   QLineEdit* sinonimo_ = nullptr;
   QPushButton* acceptButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   platform::FieldHistory* history_ = nullptr;
+  std::unique_ptr<data::BackgroundReader> reader_;
 };
 
 }  // namespace orvek::tariff
