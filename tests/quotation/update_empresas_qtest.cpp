@@ -262,6 +262,62 @@ class UpdateEmpresasTest : public QObject {
     parts.close();
   }
 
+  void thePartFormLooksLinesAndCountriesUp() {
+    QuotationWindowContext withPicker = context();
+    QStringList primed;  // what the tariff-line picker found in the buffer
+    QString choice;      // what it chooses; empty: it is left
+    withPicker.pickTariffLine = [this, &primed, &choice](QWidget*) {
+      data::Table& lines = data_->table("sFracciones");
+      primed << lines.clipped("FRACCION");
+      if (choice.isEmpty()) return int(forms::ResponseCancelled);
+      lines.setValue("FRACCION", choice);
+      return int(forms::ResponseCompleted);
+    };
+    UpdateNumParteXEmpresa form(withPicker, forms::RequestInsert, nullptr);
+    const struct {
+      const char* typed;
+      const char* choice;
+      bool accepted;
+      const char* shown;
+      const char* primed;  // null: no picker
+    } cases[] = {{"01012101", "", true, "01012101", nullptr},
+                 {"", "", true, "", nullptr},
+                 {"9999  ", "01013001", true, "01013001", "9999"},
+                 {"99999999", "", false, "99999999", "99999999"}};
+    for (const auto& c : cases) {
+      primed.clear();
+      choice = c.choice;
+      form.fraccion()->setText(c.typed);
+      QCOMPARE(form.lineAccepted(), c.accepted);
+      QCOMPARE(form.fraccion()->text(), QString(c.shown));
+      QCOMPARE(primed, c.primed ? QStringList{c.primed} : QStringList{});
+    }
+    // "..." opens the picker on the typed line at once.
+    primed.clear();
+    choice = "01012999";
+    form.fraccion()->setText("0101");
+    form.lineLookup();
+    QCOMPARE(form.fraccion()->text(), QString("01012999"));
+    QCOMPARE(primed, QStringList{"0101"});
+
+    // Without a tariff-line picker an unknown line is refused as typed.
+    UpdateNumParteXEmpresa bare(context(), forms::RequestInsert, nullptr);
+    bare.fraccion()->setText("99999999");
+    QVERIFY(!bare.lineAccepted());
+    QCOMPARE(bare.fraccion()->text(), QString("99999999"));
+
+    // A known country needs no picker; an unknown one opens BrowseGPaises,
+    // and leaving it refuses the country.
+    form.pais()->setText("USA");
+    QVERIFY(form.countryAccepted());
+    form.pais()->setText("XX");
+    QTimer::singleShot(0, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    QVERIFY(!form.countryAccepted());
+    QCOMPARE(form.pais()->text(), QString("XX"));
+  }
+
   void aNewPartOnANewCompanySavesTheCompanyFirst() {
     data_->table("sEmpresas").clear();
     UpdateEmpresas form(context(), forms::RequestInsert);

@@ -15,7 +15,6 @@
 #include "platform/clip.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/enter_as_tab.h"
-#include "platform/ui/lookup_entry.h"
 
 namespace orvek::output {
 
@@ -80,6 +79,20 @@ UpdateHTDetalle::UpdateHTDetalle(const WorksheetWindowContext& context, Request 
   fraccion_->setMaxLength(8);
   fraccion_->setText(t.clipped(QStringLiteral("FRACCION")));
   fraccionButton_ = new QPushButton(QStringLiteral("..."), this);
+  // Without a tariff picker to offer, the code stays as typed; a chosen line
+  // gives its first 8 digits.
+  lineKey_.emplace(std::make_unique<forms::CalledKeySource>(
+                       [this](const QString& code) {
+                         return worksheetLineFacts(*context_.data, {}, {}).fraccionExists(code) ||
+                                !context_.pickTariffLine;
+                       },
+                       [this](QWidget* window, const QString& typed) -> std::optional<QString> {
+                         if (!context_.pickTariffLine) return std::nullopt;
+                         const auto chosen = context_.pickTariffLine(window, typed);
+                         if (!chosen) return std::nullopt;
+                         return chosen->left(8);
+                       }),
+                   fraccion_, this);
   fraccionButton_->setAutoDefault(false);
   fraccionButton_->setEnabled(static_cast<bool>(context_.pickTariffLine));
   observaciones_ = new QPlainTextEdit(this);
@@ -126,25 +139,10 @@ UpdateHTDetalle::~UpdateHTDetalle() {
 }
 
 void UpdateHTDetalle::fraccionLeft() {
-  if (!fraccion_->isModified()) return;
-  // Without a tariff picker to offer, the code stays as typed.
-  platform::acceptTypedCode(
-      fraccion_,
-      [this](const QString& code) {
-        return worksheetLineFacts(*context_.data, {}, {}).fraccionExists(code) || !context_.pickTariffLine;
-      },
-      [this] {
-        const auto chosen = context_.pickTariffLine(this, platform::clipped(fraccion_->text()));
-        if (chosen) fraccion_->setText(chosen->left(8));
-        return chosen.has_value();
-      });
+  if (fraccion_->isModified()) lineKey_->left();
 }
 
-void UpdateHTDetalle::pickTariffLine() {
-  if (!context_.pickTariffLine) return;
-  const auto chosen = context_.pickTariffLine(this, platform::clipped(fraccion_->text()));
-  if (chosen) fraccion_->setText(chosen->left(8));
-}
+void UpdateHTDetalle::pickTariffLine() { lineKey_->lookup(); }
 
 bool UpdateHTDetalle::save() {
   data::Table& t = context_.data->table(kLines);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 
+#include "kits/forms/ui/key_entry.h"
 #include "output/ui/worksheet_window_context.h"
 
 class QLabel;
@@ -75,6 +78,7 @@ class UpdateHTDetalle : public QDialog {
   QPlainTextEdit* observaciones_ = nullptr;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  std::optional<forms::KeyEntry> lineKey_;
 };
 
 }  // namespace orvek::output

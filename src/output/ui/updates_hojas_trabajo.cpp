@@ -23,7 +23,6 @@
 #include "platform/day_numbers.h"
 #include "platform/ui/button_row.h"
 #include "platform/ui/enter_as_tab.h"
-#include "platform/ui/lookup_entry.h"
 
 namespace orvek::output {
 
@@ -89,6 +88,13 @@ void UpdatesHojasTrabajo::build() {
   empresaButton_->setAutoDefault(false);
   empresaButton_->setEnabled(static_cast<bool>(context_.pickCompany));
   companyName_ = new QLabel(general);
+  // Without a company picker to offer, the key stays as typed.
+  companyKey_.emplace(std::make_unique<forms::CalledKeySource>(
+                          [this](const QString& key) {
+                            return worksheetCompany(*context_.data, key) || !context_.pickCompany;
+                          },
+                          context_.pickCompany),
+                      empresa_, this);
   g->addWidget(folioLabel_, 0, 0);
   g->addWidget(folioEdit_, 0, 1, 1, 2);
   g->addWidget(new QLabel(QStringLiteral("Fecha:"), general), 1, 0);
@@ -175,23 +181,10 @@ void UpdatesHojasTrabajo::showCompanyName() {
 }
 
 void UpdatesHojasTrabajo::empresaLeft() {
-  if (!empresa_->isModified()) return;
-  // Without a company picker to offer, the key stays as typed.
-  platform::acceptTypedCode(
-      empresa_,
-      [this](const QString& key) { return worksheetCompany(*context_.data, key) || !context_.pickCompany; },
-      [this] {
-        const auto chosen = context_.pickCompany(this, platform::clipped(empresa_->text()));
-        if (chosen) empresa_->setText(*chosen);
-        return chosen.has_value();
-      });
+  if (empresa_->isModified()) companyKey_->left();
 }
 
-void UpdatesHojasTrabajo::pickCompany() {
-  if (!context_.pickCompany) return;
-  const auto chosen = context_.pickCompany(this, platform::clipped(empresa_->text()));
-  if (chosen) empresa_->setText(*chosen);
-}
+void UpdatesHojasTrabajo::pickCompany() { companyKey_->lookup(); }
 
 void UpdatesHojasTrabajo::reloadLines(int keepLinea) {
   lineRows_.clear();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QDialog>
 #include <QList>
 
+#include "kits/forms/ui/key_entry.h"
 #include "output/ui/worksheet_window_context.h"
 #include "output/worksheet_export.h"
 
@@ -108,6 +110,7 @@ class UpdatesHojasTrabajo : public QDialog {
   QPushButton* newLine_ = nullptr;
   QPushButton* editLine_ = nullptr;
   QPushButton* deleteLine_ = nullptr;
+  std::optional<forms::KeyEntry> companyKey_;
 };
 
 }  // namespace orvek::output

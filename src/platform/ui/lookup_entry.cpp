@@ -1,10 +1,7 @@
 #include "platform/ui/lookup_entry.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-
-#include "platform/clip.h"
 
 namespace orvek::platform {
 
@@ -16,16 +13,6 @@ QWidget* entryWithButton(QWidget* parent, QWidget* entry, QPushButton* button, b
   h->addWidget(entry, 1);
   if (!buttonFirst) h->addWidget(button);
   return row;
-}
-
-bool acceptTypedCode(QLineEdit* entry, const std::function<bool(const QString&)>& exists,
-                     const std::function<bool()>& pick) {
-  entry->setModified(false);
-  const QString typed = clipped(entry->text());
-  if (typed.isEmpty() || exists(typed)) return true;
-  if (pick()) return true;
-  entry->setFocus();
-  return false;
 }
 
 }  // namespace orvek::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kits/forms/ui/key_entry.h"
 #include "quotation/quotation_catalogues.h"
 #include "quotation/ui/quotation_window_context.h"
 
@@ -8,38 +9,15 @@ class QWidget;
 
 namespace orvek::quotation {
 
-// An entry holding the key of a quotation catalogue (a broker fee, a
-// quotation note) in a form: a key the catalogue lacks opens the catalogue's
-// picker when the entry is left, and its "..." button opens the picker at
-// once. The picker is CatalogueBrowse on the form's context; the chosen row
-// is left in the catalogue table's buffer. GUI thread; `entry` and `window`
-// must outlive it.
-class CatalogueKeyEntry {
- public:
-  CatalogueKeyEntry(const QuotationWindowContext& context, Catalogue which, QLineEdit* entry,
-                    QWidget* window);
+// The keys of a quotation catalogue (a broker fee, a quotation note, a
+// country) on the form's context: a catalogue that cannot be opened asks
+// nothing; the picker is CatalogueBrowse on that context, which leaves the
+// chosen row in the catalogue table's buffer. `context` must outlive it.
+std::unique_ptr<forms::KeySource> catalogueKeys(const QuotationWindowContext& context, Catalogue which);
 
-  enum class Left {
-    Blank,    // nothing typed
-    Unread,   // the catalogue could not be opened: nothing is asked
-    Known,    // the typed key is in the catalogue
-    Chosen,   // the picker chose a key, now in the entry
-    Refused,  // the picker was left without a choice: the entry has the focus
-  };
-  // The entry was left: the typed key is looked up, and the picker asked for
-  // one when it is not there.
-  Left left() const;
-  // "...": the picker, positioned on the typed key. True when a key was
-  // chosen (it is in the entry).
-  bool lookup() const;
-
- private:
-  bool pick() const;
-
-  const QuotationWindowContext& context_;
-  const CatalogueDef& def_;
-  QLineEdit* entry_;
-  QWidget* window_;
-};
+// An entry holding the key of catalogue `which`, blanks around it ignored.
+// GUI thread; `context`, `entry` and `window` must outlive it.
+forms::KeyEntry catalogueKeyEntry(const QuotationWindowContext& context, Catalogue which, QLineEdit* entry,
+                                  QWidget* window);
 
 }  // namespace orvek::quotation

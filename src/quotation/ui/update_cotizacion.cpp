@@ -309,7 +309,7 @@ QGroupBox* UpdateCotizacion::buildBrokerAccount() {
   auto* broker = new QGroupBox(QStringLiteral("CUENTA AGENCIA ADUANAL"), this);
   auto* b = new QGridLayout(broker);
   fee_ = new QLineEdit(this);
-  feeKey_.emplace(context_, Catalogue::Honorarios, fee_, this);
+  feeKey_.emplace(catalogueKeyEntry(context_, Catalogue::Honorarios, fee_, this));
   fee_->setMaxLength(20);
   feeButton_ = new QPushButton(QStringLiteral("..."), this);
   feeButton_->setObjectName(QStringLiteral("feeLookup"));
@@ -369,7 +369,7 @@ QWidget* UpdateCotizacion::buildFollowUp() {
 
 QHBoxLayout* UpdateCotizacion::buildBottom() {
   note_ = new QLineEdit(this);
-  noteKey_.emplace(context_, Catalogue::Notas, note_, this);
+  noteKey_.emplace(catalogueKeyEntry(context_, Catalogue::Notas, note_, this));
   note_->setMaxLength(20);
   noteButton_ = new QPushButton(QStringLiteral("..."), this);
   noteButton_->setObjectName(QStringLiteral("noteLookup"));
@@ -652,7 +652,7 @@ void UpdateCotizacion::companyChosen() {
 
 void UpdateCotizacion::feeLeft() {
   recalc();
-  if (feeKey_->left() == CatalogueKeyEntry::Left::Chosen) recalc();
+  if (feeKey_->left() == forms::KeyEntry::Left::Chosen) recalc();
 }
 
 void UpdateCotizacion::feeLookup() {
@@ -662,7 +662,7 @@ void UpdateCotizacion::feeLookup() {
 
 void UpdateCotizacion::noteLeft() {
   collect();
-  if (noteKey_->left() == CatalogueKeyEntry::Left::Chosen) collect();
+  if (noteKey_->left() == forms::KeyEntry::Left::Chosen) collect();
 }
 
 void UpdateCotizacion::noteLookup() {

@@ -160,8 +160,8 @@ class UpdateCotizacion : public QDialog {
   QPushButton* feeButton_ = nullptr;
   QPushButton* noteButton_ = nullptr;
   // The fee and note keys, checked against their catalogues.
-  std::optional<CatalogueKeyEntry> feeKey_;
-  std::optional<CatalogueKeyEntry> noteKey_;
+  std::optional<forms::KeyEntry> feeKey_;
+  std::optional<forms::KeyEntry> noteKey_;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
   bool displaying_ = false;

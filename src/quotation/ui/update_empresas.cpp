@@ -154,14 +154,14 @@ QGroupBox* UpdateEmpresas::buildDefaults() {
   iva_ = new QComboBox(defaults);
   iva_->setToolTip(QStringLiteral("Iva"));
   fee_ = new QLineEdit(defaults);
-  feeKey_.emplace(context_, Catalogue::Honorarios, fee_, this);
+  feeKey_.emplace(catalogueKeyEntry(context_, Catalogue::Honorarios, fee_, this));
   fee_->setMaxLength(20);
   feeButton_ = new QPushButton(QStringLiteral("..."), defaults);
   otros_ = new QLineEdit(defaults);
   otros_->setValidator(decimalValidator(9, otros_));
   otros_->setAlignment(Qt::AlignRight);
   note_ = new QLineEdit(defaults);
-  noteKey_.emplace(context_, Catalogue::Notas, note_, this);
+  noteKey_.emplace(catalogueKeyEntry(context_, Catalogue::Notas, note_, this));
   note_->setMaxLength(20);
   noteButton_ = new QPushButton(QStringLiteral("..."), defaults);
   auto withButton = [defaults](QLineEdit* e, QPushButton* b) {

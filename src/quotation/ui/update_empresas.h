@@ -117,8 +117,8 @@ class UpdateEmpresas : public QDialog {
   QLineEdit* note_ = nullptr;
   QPushButton* noteButton_ = nullptr;
   // The fee and note keys, checked against their catalogues.
-  std::optional<CatalogueKeyEntry> feeKey_;
-  std::optional<CatalogueKeyEntry> noteKey_;
+  std::optional<forms::KeyEntry> feeKey_;
+  std::optional<forms::KeyEntry> noteKey_;
   QTableWidget* parts_ = nullptr;
   platform::PictureBox* photo_ = nullptr;
   QPushButton* newPart_ = nullptr;

@@ -98,6 +98,20 @@ void UpdateNumParteXEmpresa::build() {
   layout->addLayout(fields);
   layout->addLayout(buttons);
   resize(720, 360);
+  // The tariff line is looked up in the context's tariff-line picker, the
+  // country in BrowseGPaises; both leave the chosen row in their buffer.
+  lineKey_.emplace(std::make_unique<forms::TableKeySource>(
+                       *context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
+                       QStringLiteral("SFRACC:AKFRACCION"), context_.pickTariffLine),
+                   fraccion_, this);
+  countryKey_.emplace(
+      std::make_unique<forms::TableKeySource>(*context_.data, QStringLiteral("gPaises"),
+                                              QStringLiteral("CLAVEM3"), QStringLiteral("PAIS:PKCLAVEM3"),
+                                              [this](QWidget* window) {
+                                                return CatalogueBrowse::run(context_, Catalogue::Paises,
+                                                                            forms::RequestSelect, window);
+                                              }),
+      pais_, this);
 
   connect(numParte_, &QLineEdit::editingFinished, this, [this] {
     if (numParte_->isModified()) partAccepted();
@@ -193,54 +207,13 @@ void UpdateNumParteXEmpresa::partLookup() {
     numParte_->setText(pictures.clipped(QStringLiteral("NUMPARTE")));
 }
 
-int UpdateNumParteXEmpresa::pickLine() {
-  if (!context_.pickTariffLine) return forms::ResponseCancelled;
-  data::Table& lines = context_.data->table(QStringLiteral("sFracciones"));
-  lines.clear();
-  lines.setValue(QStringLiteral("FRACCION"), clip(fraccion_));
-  const int response = context_.pickTariffLine(this);
-  if (response == forms::ResponseCompleted) {
-    fraccion_->setText(lines.clipped(QStringLiteral("FRACCION")));
-    fraccion_->setModified(false);
-  }
-  return response;
-}
+bool UpdateNumParteXEmpresa::lineAccepted() { return lineKey_->accepted(); }
 
-int UpdateNumParteXEmpresa::pickCountry() {
-  data::Table& countries = context_.data->table(QStringLiteral("gPaises"));
-  countries.clear();
-  countries.setValue(QStringLiteral("CLAVEM3"), clip(pais_));
-  const int response = CatalogueBrowse::run(context_, Catalogue::Paises, forms::RequestSelect, this);
-  if (response == forms::ResponseCompleted) {
-    pais_->setText(countries.clipped(QStringLiteral("CLAVEM3")));
-    pais_->setModified(false);
-  }
-  return response;
-}
+void UpdateNumParteXEmpresa::lineLookup() { lineKey_->lookup(); }
 
-bool UpdateNumParteXEmpresa::lineAccepted() {
-  return platform::acceptTypedCode(
-      fraccion_,
-      [this](const QString& typed) {
-        return data::holdsRow(*context_.data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
-                              typed, QStringLiteral("SFRACC:AKFRACCION"));
-      },
-      [this] { return pickLine() == forms::ResponseCompleted; });
-}
+bool UpdateNumParteXEmpresa::countryAccepted() { return countryKey_->accepted(); }
 
-void UpdateNumParteXEmpresa::lineLookup() { pickLine(); }
-
-bool UpdateNumParteXEmpresa::countryAccepted() {
-  return platform::acceptTypedCode(
-      pais_,
-      [this](const QString& typed) {
-        return data::holdsRow(*context_.data, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
-                              QStringLiteral("PAIS:PKCLAVEM3"));
-      },
-      [this] { return pickCountry() == forms::ResponseCompleted; });
-}
-
-void UpdateNumParteXEmpresa::countryLookup() { pickCountry(); }
+void UpdateNumParteXEmpresa::countryLookup() { countryKey_->lookup(); }
 
 void UpdateNumParteXEmpresa::photoChosen() {
   const QString chosen = context_.openFile(

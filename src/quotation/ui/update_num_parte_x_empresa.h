@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
 #include "data/record.h"
+#include "kits/forms/ui/key_entry.h"
 #include "platform/ui/field_history.h"
 #include "quotation/ui/quotation_window_context.h"
 
@@ -65,8 +67,6 @@ class UpdateNumParteXEmpresa : public QDialog {
   void load();
   void store();
   void fillFrom(const data::Record& picture);
-  int pickLine();
-  int pickCountry();
   void say(const QString& text, const QString& title = QStringLiteral("Sistema"));
 
   QuotationWindowContext context_;
@@ -86,6 +86,8 @@ class UpdateNumParteXEmpresa : public QDialog {
   QPushButton* photoButton_ = nullptr;
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  std::optional<forms::KeyEntry> lineKey_;
+  std::optional<forms::KeyEntry> countryKey_;
 };
 
 }  // namespace orvek::quotation

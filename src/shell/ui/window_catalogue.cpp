@@ -261,16 +261,9 @@ measures::ViewerContext viewerContext(const WindowRequest& request, tariff::Frac
   c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
     keepWindowPlacement(window, procedure, positions);
   };
-  c.pickLine = [picker = plainTariffContext(request, selected, positions)](
-                   QWidget* parent, const QString& typed) -> std::optional<QString> {
-    tariff::SelectFraccionesMex dialog(picker, forms::RequestSelect, parent);
-    // The picker opens on the typed line, as its entry positions the list.
-    dialog.entry()->setText(typed);
-    emit dialog.entry()->editingFinished();
-    dialog.exec();
-    tariff::FraccionRecord record;
-    if (dialog.response() != forms::ResponseCompleted || !dialog.highlighted(record)) return std::nullopt;
-    return record.fraccion;
+  c.pickLine = [picker = plainTariffContext(request, selected, positions)](QWidget* parent,
+                                                                           const QString& typed) {
+    return tariff::SelectFraccionesMex::chooseLine(picker, typed, parent);
   };
   return c;
 }
@@ -587,16 +580,9 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
                  const tariff::TariffWindowContext picker = plainTariffContext(request, selected, positions);
                  output::InterfaceWindowContext c;
                  c.data = request.context;
-                 c.pickMexLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
-                   tariff::SelectFraccionesMex dialog(picker, forms::RequestSelect, parent);
-                   // The picker opens on the first line at or after the bound.
-                   dialog.entry()->setText(bound);
-                   emit dialog.entry()->editingFinished();
-                   dialog.exec();
-                   tariff::FraccionRecord record;
-                   if (dialog.response() != forms::ResponseCompleted || !dialog.highlighted(record))
-                     return std::nullopt;
-                   return record.fraccion;
+                 // The picker opens on the first line at or after the bound.
+                 c.pickMexLine = [picker](QWidget* parent, const QString& bound) {
+                   return tariff::SelectFraccionesMex::chooseLine(picker, bound, parent);
                  };
                  c.pickUsLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
                    const auto line = tariff::BrowseFraccionesUSA::select(picker, bound, parent);

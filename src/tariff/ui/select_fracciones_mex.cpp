@@ -38,6 +38,17 @@ int SelectFraccionesMex::run(const TariffWindowContext& context, int request, da
   return picker.response();
 }
 
+std::optional<QString> SelectFraccionesMex::chooseLine(const TariffWindowContext& context,
+                                                       const QString& typed, QWidget* parent) {
+  SelectFraccionesMex picker(context, forms::RequestSelect, parent);
+  picker.entry()->setText(typed);
+  emit picker.entry()->editingFinished();
+  picker.exec();
+  FraccionRecord record;
+  if (picker.response() != forms::ResponseCompleted || !picker.highlighted(record)) return std::nullopt;
+  return record.fraccion;
+}
+
 SelectFraccionesMex::SelectFraccionesMex(const TariffWindowContext& context, int request, QWidget* parent)
     : QDialog(parent), context_(context), request_(request) {
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
@@ -39,6 +40,12 @@ class SelectFraccionesMex : public QDialog {
   // sFracciones record buffer (fetched by its SYSID), as forms expect.
   static int run(const TariffWindowContext& context, int request, data::DataContext& caller,
                  QWidget* parent = nullptr);
+
+  // The picker run modally for a lookup, opened on `typed` as its entry
+  // positions the list: the code of the chosen line, or nothing when none was
+  // chosen.
+  static std::optional<QString> chooseLine(const TariffWindowContext& context, const QString& typed,
+                                           QWidget* parent = nullptr);
 
   SelectFraccionesMex(const TariffWindowContext& context, int request, QWidget* parent = nullptr);
   ~SelectFraccionesMex() override;

@@ -33,6 +33,30 @@ const QString kProcedure = QStringLiteral("UpdateImagenes");
 
 QString clip(const QLineEdit* e) { return platform::clipped(e->text()); }
 
+// The tariff lines of sFracciones, looked up in SelectFraccionesMex.
+class TariffLineKeys : public forms::TableKeySource {
+ public:
+  TariffLineKeys(const TariffWindowContext& context, data::DataContext& data)
+      : TableKeySource(data, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"),
+                       QStringLiteral("SFRACC:AKFRACCION"), {}),
+        context_(context) {}
+
+  std::optional<QString> pick(const QString& typed, QWidget* window) const override {
+    return SelectFraccionesMex::chooseLine(context_, typed, window);
+  }
+
+ private:
+  const TariffWindowContext& context_;
+};
+
+// A picker of the context that works on the form's record buffers; none when
+// the context has none.
+forms::TableKeySource::BufferPicker onData(const std::function<int(data::DataContext&, QWidget*)>& pick,
+                                           data::DataContext& data) {
+  if (!pick) return {};
+  return [pick, &data](QWidget* window) { return pick(data, window); };
+}
+
 }  // namespace
 
 int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& data, int request,
@@ -124,6 +148,15 @@ void UpdateImagenes::build() {
   layout->addLayout(fields);
   layout->addLayout(buttons);
   resize(760, 420);
+  lineKey_.emplace(std::make_unique<TariffLineKeys>(context_, data_), fraccion_, this);
+  companyKey_.emplace(std::make_unique<forms::TableKeySource>(
+                          data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"),
+                          QStringLiteral("CATEMP:PK_CLAVEEMP"), onData(context_.pickCompany, data_)),
+                      empresa_, this);
+  countryKey_.emplace(std::make_unique<forms::TableKeySource>(
+                          data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"),
+                          QStringLiteral("PAIS:PKCLAVEM3"), onData(context_.pickCountry, data_)),
+                      pais_, this);
   setTabOrder(fraccion_, lineButton_);
 
   connect(fraccion_, &QLineEdit::editingFinished, this, [this] {
@@ -175,81 +208,17 @@ void UpdateImagenes::store() {
   t.setValue(QStringLiteral("RUTA"), platform::clipped(ruta_->toPlainText()));
 }
 
-int UpdateImagenes::pickLine() {
-  SelectFraccionesMex picker(context_, forms::RequestSelect, this);
-  // The picker opens on the typed line, as its entry positions the list.
-  picker.entry()->setText(clip(fraccion_));
-  emit picker.entry()->editingFinished();
-  picker.exec();
-  FraccionRecord record;
-  if (picker.response() != forms::ResponseCompleted || !picker.highlighted(record))
-    return forms::ResponseCancelled;
-  fraccion_->setText(record.fraccion);
-  fraccion_->setModified(false);
-  return forms::ResponseCompleted;
-}
+bool UpdateImagenes::lineAccepted() { return lineKey_->accepted(); }
 
-int UpdateImagenes::pickCompany() {
-  if (!context_.pickCompany) return forms::ResponseCancelled;
-  data::Table& companies = data_.table(QStringLiteral("sEmpresas"));
-  companies.clear();
-  companies.setValue(QStringLiteral("CLAVE_EMPRESA"), clip(empresa_));
-  const int response = context_.pickCompany(data_, this);
-  if (response == forms::ResponseCompleted) {
-    empresa_->setText(companies.clipped(QStringLiteral("CLAVE_EMPRESA")));
-    empresa_->setModified(false);
-  }
-  return response;
-}
+void UpdateImagenes::lineLookup() { lineKey_->lookup(); }
 
-int UpdateImagenes::pickCountry() {
-  if (!context_.pickCountry) return forms::ResponseCancelled;
-  data::Table& countries = data_.table(QStringLiteral("gPaises"));
-  countries.clear();
-  countries.setValue(QStringLiteral("CLAVEM3"), clip(pais_));
-  const int response = context_.pickCountry(data_, this);
-  if (response == forms::ResponseCompleted) {
-    pais_->setText(countries.clipped(QStringLiteral("CLAVEM3")));
-    pais_->setModified(false);
-  }
-  return response;
-}
+bool UpdateImagenes::companyAccepted() { return companyKey_->accepted(); }
 
-bool UpdateImagenes::lineAccepted() {
-  return platform::acceptTypedCode(
-      fraccion_,
-      [this](const QString& typed) {
-        return data::holdsRow(data_, QStringLiteral("sFracciones"), QStringLiteral("FRACCION"), typed,
-                              QStringLiteral("SFRACC:AKFRACCION"));
-      },
-      [this] { return pickLine() == forms::ResponseCompleted; });
-}
+void UpdateImagenes::companyLookup() { companyKey_->lookup(); }
 
-void UpdateImagenes::lineLookup() { pickLine(); }
+bool UpdateImagenes::countryAccepted() { return countryKey_->accepted(); }
 
-bool UpdateImagenes::companyAccepted() {
-  return platform::acceptTypedCode(
-      empresa_,
-      [this](const QString& typed) {
-        return data::holdsRow(data_, QStringLiteral("sEmpresas"), QStringLiteral("CLAVE_EMPRESA"), typed,
-                              QStringLiteral("CATEMP:PK_CLAVEEMP"));
-      },
-      [this] { return pickCompany() == forms::ResponseCompleted; });
-}
-
-void UpdateImagenes::companyLookup() { pickCompany(); }
-
-bool UpdateImagenes::countryAccepted() {
-  return platform::acceptTypedCode(
-      pais_,
-      [this](const QString& typed) {
-        return data::holdsRow(data_, QStringLiteral("gPaises"), QStringLiteral("CLAVEM3"), typed,
-                              QStringLiteral("PAIS:PKCLAVEM3"));
-      },
-      [this] { return pickCountry() == forms::ResponseCompleted; });
-}
-
-void UpdateImagenes::countryLookup() { pickCountry(); }
+void UpdateImagenes::countryLookup() { countryKey_->lookup(); }
 
 void UpdateImagenes::photoAccepted() { picture_->showFile(platform::clipped(ruta_->toPlainText())); }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 
+#include "kits/forms/ui/key_entry.h"
 #include "tariff/ui/tariff_window_context.h"
 
 class QLineEdit;
@@ -72,9 +74,6 @@ class UpdateImagenes : public QDialog {
   void load();
   void store();
   bool changed() const;
-  int pickLine();
-  int pickCompany();
-  int pickCountry();
   bool saveRow();
 
   TariffWindowContext context_;
@@ -97,6 +96,9 @@ class UpdateImagenes : public QDialog {
   QPushButton* accept_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QStringList opened_;
+  std::optional<forms::KeyEntry> lineKey_;
+  std::optional<forms::KeyEntry> companyKey_;
+  std::optional<forms::KeyEntry> countryKey_;
 };
 
 }  // namespace orvek::tariff
