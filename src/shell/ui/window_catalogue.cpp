@@ -287,19 +287,37 @@ QWidget* keepContext(QWidget* window, const WindowRequest& request) {
   return window;
 }
 
+// How a registered window is opened beyond being made on the request's context.
+struct WindowOpening {
+  // The window keeps the data context it is made on.
+  bool keepsContext = false;
+  // The window opens without a data context too (else such a request opens nothing).
+  bool withoutContext = false;
+  // Asked first, before the context is looked at: the open window of a window
+  // that exists once, brought forward; null when there is none to bring.
+  WindowRegistry::Factory bringForward = {};
+};
+
 // Registers the window of `procedure`, made by `make` on the request's data
-// context; a request without a context opens nothing.
-void addWindow(WindowRegistry& registry, const QString& procedure, WindowRegistry::Factory make) {
-  registry.add(procedure, [make = std::move(make)](const WindowRequest& request) -> QWidget* {
-    return request.context ? make(request) : nullptr;
-  });
+// context as `opening` says; a request without a context opens nothing unless
+// the opening allows it. `make` may answer null (nothing opens).
+void addWindow(WindowRegistry& registry, const QString& procedure, WindowRegistry::Factory make,
+               WindowOpening opening = {}) {
+  registry.add(
+      procedure,
+      [make = std::move(make), opening = std::move(opening)](const WindowRequest& request) -> QWidget* {
+        if (opening.bringForward) {
+          if (QWidget* open = opening.bringForward(request)) return open;
+        }
+        if (!request.context && !opening.withoutContext) return nullptr;
+        QWidget* window = make(request);
+        return window && opening.keepsContext ? keepContext(window, request) : window;
+      });
 }
 
 // The same for a window that keeps the data context it is made on.
 void addKeptWindow(WindowRegistry& registry, const QString& procedure, WindowRegistry::Factory make) {
-  addWindow(registry, procedure, [make = std::move(make)](const WindowRequest& request) -> QWidget* {
-    return keepContext(make(request), request);
-  });
+  addWindow(registry, procedure, std::move(make), {.keepsContext = true});
 }
 
 // Registers a started viewer that needs only its viewer context.
@@ -402,33 +420,34 @@ void registerUpdateWindows(WindowRegistry& registry) {
             });
   // The update window, started from the menu and launcher button 8 on a
   // context of its own; one at a time (a second start brings it forward).
-  registry.add(QString::fromLatin1(admin::VentGActualizacionSistema::kProcedure),
-               [](const WindowRequest& request) -> QWidget* {
-                 static QPointer<admin::VentGActualizacionSistema> open;
-                 if (open) {
-                   if (QWidget* sub = open->parentWidget()) {
-                     sub->show();
-                     sub->raise();
-                   }
-                   open->activateWindow();
-                   return open;
-                 }
-                 const UpdateWindowSetup& setup = updateWindowSetup();
-                 if (!request.context || !setup.queues) return nullptr;
-                 admin::UpdateWindowContext c;
-                 c.data = request.context;
-                 c.programFolder =
-                     setup.workingFolder.isEmpty() ? platform::programFolder() : setup.workingFolder;
-                 c.queues = setup.queues;
-                 c.accessNumber = setup.accessNumber;
-                 c.hostName = platform::GetLocalHostName().left(19);
-                 c.updated = setup.updated;
-                 c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-                   showUserMessage(parent, title, text, QMessageBox::Information);
-                 };
-                 open = new admin::VentGActualizacionSistema(c);
-                 return keepContext(open, request);
-               });
+  static QPointer<admin::VentGActualizacionSistema> open;
+  addWindow(registry, QString::fromLatin1(admin::VentGActualizacionSistema::kProcedure),
+            [](const WindowRequest& request) -> QWidget* {
+              const UpdateWindowSetup& setup = updateWindowSetup();
+              if (!setup.queues) return nullptr;
+              admin::UpdateWindowContext c;
+              c.data = request.context;
+              c.programFolder =
+                  setup.workingFolder.isEmpty() ? platform::programFolder() : setup.workingFolder;
+              c.queues = setup.queues;
+              c.accessNumber = setup.accessNumber;
+              c.hostName = platform::GetLocalHostName().left(19);
+              c.updated = setup.updated;
+              c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+                showUserMessage(parent, title, text, QMessageBox::Information);
+              };
+              open = new admin::VentGActualizacionSistema(c);
+              return open;
+            },
+            {.keepsContext = true, .bringForward = [](const WindowRequest&) -> QWidget* {
+               if (!open) return nullptr;
+               if (QWidget* sub = open->parentWidget()) {
+                 sub->show();
+                 sub->raise();
+               }
+               open->activateWindow();
+               return open;
+             }});
 }
 
 // The configuration form, started from the menu on a context of its own.
@@ -443,18 +462,24 @@ void registerConfiguration(WindowRegistry& registry, WindowPositions* positions)
 // (launcher) and the support request the launcher calls after the
 // remote-access program.
 void registerSupportWindows(WindowRegistry& registry, WindowPositions* positions) {
-  registry.add(QString::fromLatin1(admin::VentAcercaDeKavel::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 return keepContext(new admin::VentAcercaDeKavel(mailContext(request, positions)), request);
-               });
+  // The about box and the support request open without a data context too.
+  const WindowOpening anyContext{.keepsContext = true, .withoutContext = true};
+  addWindow(
+      registry, QString::fromLatin1(admin::VentAcercaDeKavel::kProcedure),
+      [positions](const WindowRequest& request) {
+        return new admin::VentAcercaDeKavel(mailContext(request, positions));
+      },
+      anyContext);
   addKeptWindow(registry, QString::fromLatin1(admin::VentContactanos::kProcedure),
                 [positions](const WindowRequest& request) {
                   return new admin::VentContactanos(mailContext(request, positions));
                 });
-  registry.add(QString::fromLatin1(admin::VentEmailSupport::kProcedure),
-               [positions](const WindowRequest& request) -> QWidget* {
-                 return keepContext(new admin::VentEmailSupport(mailContext(request, positions)), request);
-               });
+  addWindow(
+      registry, QString::fromLatin1(admin::VentEmailSupport::kProcedure),
+      [positions](const WindowRequest& request) {
+        return new admin::VentEmailSupport(mailContext(request, positions));
+      },
+      anyContext);
 }
 
 // The unit converter: started from the menu on a context of its own, called
@@ -542,9 +567,9 @@ void registerUsTariffWindows(WindowRegistry& registry, tariff::FraccionSeleccion
 // fields look lines up in the tariff-line picker.
 void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                            WindowPositions* positions) {
-  registry.add(
-      QStringLiteral("VentPrintTarifa"), [&selected, positions](const WindowRequest& request) -> QWidget* {
-        if (!request.context) return nullptr;
+  addWindow(
+      registry, QStringLiteral("VentPrintTarifa"),
+      [&selected, positions](const WindowRequest& request) -> QWidget* {
         output::PrintTarifaContext c;
         c.data = request.context;
         const tariff::TariffWindowContext lines = tariffContext(request, selected, positions);
@@ -574,43 +599,42 @@ void registerPrintedTariff(WindowRegistry& registry, tariff::FraccionSeleccionad
 // two pickers are opened on that context's connection.
 void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                              WindowPositions* positions) {
-  registry.add(QString::fromLatin1(output::VentGenerarArchivoVastera::kProcedure),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 if (!request.context) return nullptr;
-                 const tariff::TariffWindowContext picker = plainTariffContext(request, selected, positions);
-                 output::InterfaceWindowContext c;
-                 c.data = request.context;
-                 // The picker opens on the first line at or after the bound.
-                 c.pickMexLine = [picker](QWidget* parent, const QString& bound) {
-                   return tariff::SelectFraccionesMex::chooseLine(picker, bound, parent);
-                 };
-                 c.pickUsLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
-                   const auto line = tariff::BrowseFraccionesUSA::select(picker, bound, parent);
-                   if (!line) return std::nullopt;
-                   return line->fraccionSinPunto;
-                 };
-                 c.saveFileName = [](QWidget* parent, const QString& title, const QString& filter,
-                                     const QString& proposed, const QString& folder) {
-                   // "*.txt|*.txt" as a Qt filter; no suffix is added and the
-                   // current folder is left as it is.
-                   const QString pattern = filter.section(QLatin1Char('|'), 0, 0);
-                   return platform::askFile(parent, {title, QStringLiteral("%1 (%1)").arg(pattern),
-                                                     proposed.isEmpty() ? folder : proposed,
-                                                     platform::FileDialogMode::Save, false});
-                 };
-                 c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
-                   showUserMessage(parent, title, text,
-                                   title.isEmpty() ? QMessageBox::Warning : QMessageBox::Information);
-                 };
-                 c.openFile = [](QWidget* parent, const QString& fileName) {
-                   platform::OpenWithShell(parent, fileName);
-                 };
-                 c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
-                   keepWindowPlacement(window, procedure, positions);
-                 };
-                 c.exportFolder = QDir(platform::programFolder()).filePath(QStringLiteral("Archivos TXTs"));
-                 return keepContext(new output::VentGenerarArchivoVastera(std::move(c)), request);
-               });
+  addKeptWindow(registry, QString::fromLatin1(output::VentGenerarArchivoVastera::kProcedure),
+                [&selected, positions](const WindowRequest& request) -> QWidget* {
+                  const tariff::TariffWindowContext picker = plainTariffContext(request, selected, positions);
+                  output::InterfaceWindowContext c;
+                  c.data = request.context;
+                  // The picker opens on the first line at or after the bound.
+                  c.pickMexLine = [picker](QWidget* parent, const QString& bound) {
+                    return tariff::SelectFraccionesMex::chooseLine(picker, bound, parent);
+                  };
+                  c.pickUsLine = [picker](QWidget* parent, const QString& bound) -> std::optional<QString> {
+                    const auto line = tariff::BrowseFraccionesUSA::select(picker, bound, parent);
+                    if (!line) return std::nullopt;
+                    return line->fraccionSinPunto;
+                  };
+                  c.saveFileName = [](QWidget* parent, const QString& title, const QString& filter,
+                                      const QString& proposed, const QString& folder) {
+                    // "*.txt|*.txt" as a Qt filter; no suffix is added and the
+                    // current folder is left as it is.
+                    const QString pattern = filter.section(QLatin1Char('|'), 0, 0);
+                    return platform::askFile(parent, {title, QStringLiteral("%1 (%1)").arg(pattern),
+                                                      proposed.isEmpty() ? folder : proposed,
+                                                      platform::FileDialogMode::Save, false});
+                  };
+                  c.showMessage = [](QWidget* parent, const QString& title, const QString& text) {
+                    showUserMessage(parent, title, text,
+                                    title.isEmpty() ? QMessageBox::Warning : QMessageBox::Information);
+                  };
+                  c.openFile = [](QWidget* parent, const QString& fileName) {
+                    platform::OpenWithShell(parent, fileName);
+                  };
+                  c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
+                    keepWindowPlacement(window, procedure, positions);
+                  };
+                  c.exportFolder = QDir(platform::programFolder()).filePath(QStringLiteral("Archivos TXTs"));
+                  return new output::VentGenerarArchivoVastera(std::move(c));
+                });
 }
 
 // The work sheets ("Herramientas" > "Hojas de Trabajo"), started on a context
@@ -618,10 +642,9 @@ void registerInterfaceWindow(WindowRegistry& registry, tariff::FraccionSeleccion
 // entry's value.
 void registerWorksheetWindows(WindowRegistry& registry, tariff::FraccionSeleccionada& selected,
                               WindowPositions* positions) {
-  registry.add(
-      QString::fromLatin1(output::BrowsesHojasTrabajo::kProcedure),
+  addKeptWindow(
+      registry, QString::fromLatin1(output::BrowsesHojasTrabajo::kProcedure),
       [&selected, positions](const WindowRequest& request) -> QWidget* {
-        if (!request.context) return nullptr;
         output::WorksheetWindowContext c;
         c.data = request.context;
         const quotation::QuotationWindowContext companies = quotationContext(request, positions);
@@ -645,7 +668,7 @@ void registerWorksheetWindows(WindowRegistry& registry, tariff::FraccionSeleccio
         c.keepPlacement = [positions](QWidget* window, const QString& procedure) {
           keepWindowPlacement(window, procedure, positions);
         };
-        return keepContext(new output::BrowsesHojasTrabajo(std::move(c)), request);
+        return new output::BrowsesHojasTrabajo(std::move(c));
       });
 }
 
@@ -702,30 +725,30 @@ void registerProgramWindows(tariff::FraccionSeleccionada& selected, WindowPositi
                             const MailSetup& mail) {
   mailSetup() = mail;
   WindowRegistry& registry = WindowRegistry::instance();
-  registry.add(QStringLiteral("BrowseFraccionesMexicanasNew"),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 // A second start brings the open browse forward instead.
-                 if (tariff::BrowseFraccionesMexicanasNewWindow::instance()) {
-                   return tariff::BrowseFraccionesMexicanasNewWindow::open(
-                       tariffContext(request, selected, positions));
-                 }
-                 if (!request.context) return nullptr;
-                 return keepContext(new tariff::BrowseFraccionesMexicanasNewWindow(
-                                        tariffContext(request, selected, positions)),
-                                    request);
-               });
+  // Each Mexican tariff browse exists once: a second start brings the open
+  // one forward, with or without a data context.
+  addWindow(
+      registry, QStringLiteral("BrowseFraccionesMexicanasNew"),
+      [&selected, positions](const WindowRequest& request) -> QWidget* {
+        return new tariff::BrowseFraccionesMexicanasNewWindow(tariffContext(request, selected, positions));
+      },
+      {.keepsContext = true,
+       .bringForward = [&selected, positions](const WindowRequest& request) -> QWidget* {
+         if (!tariff::BrowseFraccionesMexicanasNewWindow::instance()) return nullptr;
+         return tariff::BrowseFraccionesMexicanasNewWindow::open(tariffContext(request, selected, positions));
+       }});
   // The older browse, called by the image browse's "Ver " on the caller's
-  // data context; a second start brings the open one forward.
-  registry.add(QString::fromLatin1(tariff::BrowseFraccionesMexicanasWindow::kProcedure),
-               [&selected, positions](const WindowRequest& request) -> QWidget* {
-                 if (tariff::BrowseFraccionesMexicanasWindow::instance()) {
-                   return tariff::BrowseFraccionesMexicanasWindow::open(
-                       tariffContext(request, selected, positions), request.context);
-                 }
-                 if (!request.context) return nullptr;
-                 return new tariff::BrowseFraccionesMexicanasWindow(
-                     tariffContext(request, selected, positions), request.context);
-               });
+  // data context.
+  addWindow(registry, QString::fromLatin1(tariff::BrowseFraccionesMexicanasWindow::kProcedure),
+            [&selected, positions](const WindowRequest& request) -> QWidget* {
+              return new tariff::BrowseFraccionesMexicanasWindow(tariffContext(request, selected, positions),
+                                                                 request.context);
+            },
+            {.bringForward = [&selected, positions](const WindowRequest& request) -> QWidget* {
+              if (!tariff::BrowseFraccionesMexicanasWindow::instance()) return nullptr;
+              return tariff::BrowseFraccionesMexicanasWindow::open(
+                  tariffContext(request, selected, positions), request.context);
+            }});
   registerUnitConverter(registry, positions);
   registerSatCatalogues(registry, positions);
   registerQuotationCatalogues(registry, positions);
