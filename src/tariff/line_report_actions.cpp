@@ -16,6 +16,12 @@ void say(const LineReportCalls& calls, const QString& text) {
   if (calls.notice) calls.notice(kSistema, text);
 }
 
+// The line report of `line` to the request's destination.
+report::ReportOutcome reportLine(const ReportLine& line, const report::ReportRequest& request,
+                                 const LineReportCalls& calls) {
+  return calls.reporter->showLineReport(*calls.data, line.sysId, line.picture, request, calls.parent);
+}
+
 }  // namespace
 
 std::optional<QString> eightDigitRefusal(const QString& code, LineReportAction action) {
@@ -58,15 +64,15 @@ void printLine(const ReportLine& line, const LineReportCalls& calls) {
     say(calls, *refusal);
     return;
   }
-  if (calls.report) calls.report(line, report::ReportRequest::preview());
+  if (calls.reporter) reportLine(line, report::ReportRequest::preview(), calls);
 }
 
 void saveLineAsPdf(const ReportLine& line, const LineReportCalls& calls) {
-  if (!calls.chooseSaveFile || !calls.report) return;
+  if (!calls.chooseSaveFile || !calls.reporter) return;
   const QString chosen = calls.chooseSaveFile(proposedPdfPath(calls.programFolder, line.fraccion));
   if (chosen.trimmed().isEmpty()) return;
   const report::ReportOutcome outcome =
-      calls.report(line, report::ReportRequest::pdf(withPdfExtension(chosen)));
+      reportLine(line, report::ReportRequest::pdf(withPdfExtension(chosen)), calls);
   if (!outcome.pdfWritten && outcome.outputError) say(calls, report::pdfNotWrittenText(*outcome.outputError));
 }
 
@@ -75,7 +81,7 @@ void mailLine(const ReportLine& line, const LineReportCalls& calls) {
     say(calls, *refusal);
     return;
   }
-  if (!calls.report || !calls.mail) return;
+  if (!calls.reporter || !calls.mail) return;
   const Result<QString> path = report::reportPdfPath(calls.programFolder, rtrim(line.fraccion));
   if (!path) {
     say(calls, report::pdfNotWrittenText(path.error()));
@@ -83,7 +89,7 @@ void mailLine(const ReportLine& line, const LineReportCalls& calls) {
   }
   const report::ReportRequest request =
       report::ReportRequest::pdf(path.value(), lineMailSubject(line.fraccionPunto));
-  const report::ReportOutcome outcome = calls.report(line, request);
+  const report::ReportOutcome outcome = reportLine(line, request, calls);
   if (outcome.pdfWritten) {
     calls.mail(calls.parent, report::MailRequest::forReport(request, false));
   } else if (outcome.outputError) {

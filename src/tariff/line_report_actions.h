@@ -9,6 +9,7 @@
 #include "data/sys_id.h"
 #include "kits/report/mail_request.h"
 #include "kits/report/report_run.h"
+#include "tariff/line_reporter.h"
 
 namespace orvek::tariff {
 
@@ -64,8 +65,10 @@ struct LineReportCalls {
   QString programFolder;
   // A message box with a caption ("Sistema") and the information icon.
   std::function<void(const QString& title, const QString& text)> notice;
-  // The line report of `line` to the request's destination.
-  std::function<report::ReportOutcome(const ReportLine& line, const report::ReportRequest& request)> report;
+  // The line report (its window context owns it), read on `data` over
+  // `parent`; none: no report is made.
+  const LineReporter* reporter = nullptr;
+  data::DataContext* data = nullptr;
   // The save dialog "Guardar Archivo" starting at `start`: the chosen path, or
   // an empty text when the user cancelled.
   std::function<QString(const QString& start)> chooseSaveFile;

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "data/data_context.h"
+#include "data/dictionary.h"
 
 using namespace orvek::tariff;
 using orvek::report::MailRequest;
@@ -28,10 +32,11 @@ ReportLine line(const QString& code, const QString& dotted) {
   return l;
 }
 
-// Records, in order, what an action asked of its window.
-struct Recorder {
-  QStringList steps;
-  std::vector<ReportRequest> requests;
+// Records, in order, what an action asked of its window and of the line
+// report.
+struct Recorder : LineReporter {
+  mutable QStringList steps;
+  mutable std::vector<ReportRequest> requests;
   std::vector<MailRequest> mails;
   ReportOutcome outcome;  // what the report returns
   QString chosen;         // what the save dialog returns
@@ -43,11 +48,8 @@ struct Recorder {
     c.notice = [this](const QString& title, const QString& text) {
       steps << title + QStringLiteral(": ") + text;
     };
-    c.report = [this](const ReportLine& l, const ReportRequest& r) {
-      steps << QStringLiteral("report %1 %2").arg(l.sysId).arg(l.picture);
-      requests.push_back(r);
-      return outcome;
-    };
+    c.reporter = this;
+    c.data = &data();
     c.chooseSaveFile = [this](const QString& start) {
       saveDialogStart = start;
       steps << QStringLiteral("save dialog");
@@ -58,6 +60,23 @@ struct Recorder {
       mails.push_back(m);
     };
     return c;
+  }
+
+  ReportOutcome showLineReport(orvek::data::DataContext& on, orvek::data::SysId sysId, const QString& picture,
+                               const ReportRequest& r, QWidget*) const override {
+    EXPECT_EQ(&on, &data());
+    steps << QStringLiteral("report %1 %2").arg(sysId).arg(picture);
+    requests.push_back(r);
+    return outcome;
+  }
+
+  // The data context the calls hand to the report: a connection that is
+  // never opened.
+  static orvek::data::DataContext& data() {
+    static orvek::data::DataContext context(
+        orvek::data::orvekDictionary(),
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("line_report_actions")));
+    return context;
   }
 };
 

@@ -12,12 +12,8 @@ LineReportCalls lineReportCalls(const TariffWindowContext& context, data::DataCo
   calls.notice = [context, window](const QString& title, const QString& text) {
     context.notice(window, title, text);
   };
-  if (context.lineReporter) {
-    calls.report = [reporter = context.lineReporter, &data, window](const ReportLine& line,
-                                                                    const report::ReportRequest& request) {
-      return reporter->showLineReport(data, line.sysId, line.picture, request, window);
-    };
-  }
+  calls.reporter = context.lineReporter.get();
+  calls.data = &data;
   calls.chooseSaveFile = [context, window](const QString& start) {
     return context.fileDialog(window, QStringLiteral("Guardar Archivo"),
                               QStringLiteral("Archivos PDF (*.pdf)"), start, true);

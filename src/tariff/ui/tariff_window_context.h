@@ -9,8 +9,8 @@
 
 #include "kits/report/mail_request.h"
 #include "tariff/fraccion_seleccionada.h"
+#include "tariff/line_reporter.h"
 #include "tariff/tariff_sql.h"
-#include "tariff/ui/line_reporter.h"
 #include "tariff/update_dispatch.h"
 
 class QWidget;
