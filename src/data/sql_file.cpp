@@ -218,7 +218,9 @@ bool SqlFile::runOnce() {
   rowsPending_ = query_->isSelect();
   rowsAffected_ = rowsPending_ ? -1 : query_->numRowsAffected();
   rows_.clear();
-  if (rowsPending_) {
+  if (rowsPending_ && passTo_) {
+    passRows();
+  } else if (rowsPending_) {
     // The whole result is taken at once and the statement finished, so that
     // other statements of the context (and other stations' writes) can run
     // while the caller reads it row by row.
@@ -231,6 +233,42 @@ bool SqlFile::runOnce() {
   }
   query_->finish();
   return true;
+}
+
+void SqlFile::passRows() {
+  const int n = std::min(passColumns_, record_.size());
+  const int read = qMin(n, query_->record().count());
+  // Columns the statement does not fill read as cleared, as in takeRow().
+  QStringList missing;
+  for (int i = read; i < n; ++i) missing << Record::cleared(def_->fields[static_cast<size_t>(i)]).toString();
+  while (query_->next()) {
+    QStringList texts;
+    texts.reserve(n);
+    for (int i = 0; i < read; ++i) texts.append(columnText(i, query_->value(i)));
+    if (!missing.isEmpty()) texts.append(missing);
+    if (!(*passTo_)(std::move(texts))) break;
+  }
+  rowsPending_ = false;
+}
+
+QString SqlFile::columnText(int n, const QVariant& value) const {
+  // As Record::setAt keeps a text: cut to its column's width.
+  QString text = asText(value);
+  const int width = def_->fields[static_cast<size_t>(n)].size;
+  if (width > 0 && text.size() > width) text.truncate(width);
+  return text;
+}
+
+bool SqlFile::execPassingRows(const QString& statement,
+                              const std::vector<std::pair<QString, QVariant>>& values, int columns,
+                              const RowSink& take) {
+  prepare(statement);
+  for (const auto& [name, value] : values) bindValue(name, value);
+  passTo_ = &take;
+  passColumns_ = columns;
+  const bool ok = exec();
+  passTo_ = nullptr;
+  return ok;
 }
 
 bool SqlFile::exec(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -57,6 +58,17 @@ class SqlFile : public TableObject {
   // copy every row out (lists).
   bool takeRow(int columns, QStringList& texts);
 
+  // Takes one result row; false stops the reading.
+  using RowSink = std::function<bool(QStringList&& texts)>;
+  // As exec(statement, values), then hands each result row to `take` as it
+  // comes from the server, as the texts that takeRow(columns, ...) would give
+  // (each value converted once, no row held here): for readers that copy
+  // every row out (lists). `take` runs while the statement reads, so it must
+  // run no statement of this context. Afterwards tryNext() finds no row.
+  // False when the server refused the statement (errorText()).
+  bool execPassingRows(const QString& statement, const std::vector<std::pair<QString, QVariant>>& values,
+                       int columns, const RowSink& take);
+
   bool hasError() const { return !errorText_.isEmpty(); }
   // The server's own message of the last failure (empty when none).
   const QString& errorText() const { return errorText_; }
@@ -76,6 +88,9 @@ class SqlFile : public TableObject {
   bool execWith(bool guard);
   bool run();
   bool runOnce();
+  void passRows();
+  // The text column `n` (0-based) takes from `value`: cut to the column's width.
+  QString columnText(int n, const QVariant& value) const;
   QString failureMessage(const QSqlError& error) const;
   void fail(const QString& text, const QString& code);
 
@@ -93,6 +108,9 @@ class SqlFile : public TableObject {
   std::vector<Bound> bound_;
   std::deque<std::vector<QString>> rows_;  // the result, read at once
   bool rowsPending_ = false;
+  // Set while execPassingRows() runs: where the rows go, and how many texts each.
+  const RowSink* passTo_ = nullptr;
+  int passColumns_ = 0;
   QString errorText_;
   QString errorCode_;
   int rowsAffected_ = -1;

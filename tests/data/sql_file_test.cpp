@@ -109,6 +109,44 @@ TEST_P(SqlFileTest, TakenRowsHoldTheColumnsTexts) {
   }
 }
 
+// A list may take the rows as they are read instead: the same texts, row for
+// row, as takeRow() gives; no row is left for tryNext(). The reader stops
+// when told to.
+TEST_P(SqlFileTest, PassedRowsHoldTheTakenRowsTexts) {
+  ASSERT_TRUE(ctx().table("gPaises").open());
+  SqlFile& f = ctx().sqlFile();
+  ASSERT_TRUE(f.open());
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('IRL', 'Irlanda  ', 4)"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, ORDENTLCS) VALUES ('MEX', 1)"));
+  ASSERT_TRUE(f.exec("INSERT INTO gPaises (CLAVEM3, DESC_E, ORDENTLCS) VALUES ('ARG', 'Argentina', 7)"));
+  const QString statement = QStringLiteral(
+      "SELECT CLAVEM3, DESC_E, ORDENTLCS FROM gPaises WHERE ORDENTLCS > :o ORDER BY ORDENTLCS");
+  const std::vector<std::pair<QString, QVariant>> binds = {{QStringLiteral(":o"), 0}};
+  for (int asked : {4, 3, 1}) {
+    SCOPED_TRACE(asked);
+    std::vector<QStringList> taken;
+    ASSERT_TRUE(f.exec(statement, binds));
+    for (QStringList row; f.takeRow(asked, row);) taken.push_back(row);
+    ASSERT_EQ(taken.size(), 3u);
+    std::vector<QStringList> passed;
+    ASSERT_TRUE(f.execPassingRows(statement, binds, asked, [&passed](QStringList&& row) {
+      passed.push_back(std::move(row));
+      return true;
+    }));
+    EXPECT_EQ(passed, taken);
+    EXPECT_FALSE(f.tryNext()) << "no row is left behind";
+  }
+  std::vector<QStringList> first;
+  ASSERT_TRUE(f.execPassingRows(statement, binds, 1, [&first](QStringList&& row) {
+    first.push_back(std::move(row));
+    return false;
+  }));
+  EXPECT_EQ(first, std::vector<QStringList>{QStringList{QStringLiteral("MEX")}});
+  EXPECT_FALSE(f.execPassingRows("SELECT CLAVEM3 FROM sNoExiste", {}, 1, [](QStringList&&) { return true; }));
+  EXPECT_TRUE(f.errorText().contains("snoexiste", Qt::CaseInsensitive)) << f.errorText().toStdString();
+  EXPECT_TRUE(messages().messages().isEmpty()) << "the caller reports in its own words";
+}
+
 TEST_P(SqlFileTest, RejectedStatementLeavesTheServersText) {
   SqlFile& f = ctx().sqlFile();
   ASSERT_TRUE(f.open());

@@ -28,48 +28,52 @@ SqlFileStatementRunner::SqlFileStatementRunner(data::DataContext& context, const
   file_.open();
 }
 
-Status SqlFileStatementRunner::start(const data::Statement& statement) {
+Result<std::size_t> SqlFileStatementRunner::read(const data::Statement& statement,
+                                                 const std::function<bool(QStringList&& row)>& take) {
   if (!file_.isOpen() && !file_.open()) return Error{QString(), data::runtimeErrorText(data::ErrFileNotOpen)};
   file_.clear();
-  if (!file_.exec(statement.text, statement.binds)) return Error{QString(), file_.errorText()};
-  return {};
-}
-
-bool SqlFileStatementRunner::takeRow(int columns, QStringList& row) {
-  if (!file_.takeRow(columns, row)) return false;
-  for (QString& text : row) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
-    if (n < text.size()) text.truncate(n);
-  }
-  return true;
+  std::size_t count = 0;
+  const bool ok = file_.execPassingRows(statement.text, statement.binds, statement.columnCount(),
+                                        [&take, &count](QStringList&& row) {
+                                          for (QString& text : row) {
+                                            qsizetype n = text.size();
+                                            while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+                                            if (n < text.size()) text.truncate(n);
+                                          }
+                                          ++count;
+                                          return take(std::move(row));
+                                        });
+  if (!ok) return Error{QString(), file_.errorText()};
+  return count;
 }
 
 bool SqlFileStatementRunner::connectionLost() const { return file_.context().connectionLost(); }
 
 Result<TextRows> SqlFileStatementRunner::run(const data::Statement& statement) {
-  if (auto started = start(statement); !started) return started.error();
   TextRows rows;
-  const int columns = statement.columnCount();
-  for (QStringList row; takeRow(columns, row);) rows.push_back(std::move(row));
+  const auto read = this->read(statement, [&rows](QStringList&& row) {
+    rows.push_back(std::move(row));
+    return true;
+  });
+  if (!read) return read.error();
   return rows;
 }
 
 Result<std::size_t> SqlFileStatementRunner::runInBatches(const data::Statement& statement, std::size_t batch,
                                                          const std::function<bool(TextRows rows)>& take) {
-  if (auto started = start(statement); !started) return started.error();
-  const int columns = statement.columnCount();
-  std::size_t count = 0;
+  const std::size_t size = std::max<std::size_t>(batch, 1);
   TextRows rows;
-  for (QStringList row; takeRow(columns, row);) {
+  bool stopped = false;
+  const auto read = this->read(statement, [&](QStringList&& row) {
+    if (rows.empty()) rows.reserve(size);
     rows.push_back(std::move(row));
-    ++count;
-    if (rows.size() >= std::max<std::size_t>(batch, 1)) {
-      if (!take(std::exchange(rows, {}))) return count;
-    }
-  }
-  if (!rows.empty()) take(std::move(rows));
-  return count;
+    if (rows.size() < size) return true;
+    stopped = !take(std::exchange(rows, {}));
+    return !stopped;
+  });
+  if (!read) return read.error();
+  if (!rows.empty() && !stopped) take(std::move(rows));
+  return *read;
 }
 
 data::BackgroundReader::Job statementJob(

@@ -28,10 +28,11 @@ class SqlFileStatementRunner : public StatementRunner {
                                    const std::function<bool(TextRows rows)>& take);
 
  private:
-  Status start(const data::Statement& statement);
-  // The next result row's first `columns` texts without trailing blanks into
-  // `row`; false at the end.
-  bool takeRow(int columns, QStringList& row);
+  // Runs `statement` and hands each result row to `take` as it is read, its
+  // texts without trailing blanks; reading stops when `take` returns false.
+  // The number of rows handed over, or the failure.
+  Result<std::size_t> read(const data::Statement& statement,
+                           const std::function<bool(QStringList&& row)>& take);
 
   data::SqlFile& file_;
 };
