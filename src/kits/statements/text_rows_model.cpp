@@ -48,9 +48,26 @@ void TextRowsModel::stableSortBy(int source) {
   };
   auto before = [&key](const QStringList& a, const QStringList& b) { return key(a) < key(b); };
   beginResetModel();
-  // A list read in that order already (the usual case) is left as it is.
-  if (!std::is_sorted(rows_.begin(), rows_.end(), before))
-    std::stable_sort(rows_.begin(), rows_.end(), before);
+  // Lists usually come in that order already, or in a few stretches of it
+  // (read in the order of another column): the stretches in order are merged
+  // two at a time, each merge keeping equal rows in their order. A list in
+  // order is one pass over it.
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < rows_.size(); ++i)
+    if (before(rows_[i], rows_[i - 1])) runs.push_back(i);
+  runs.push_back(rows_.size());
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    std::size_t r = 0;
+    for (; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(rows_.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                         rows_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                         rows_.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+      merged.push_back(runs[r + 2]);
+    }
+    if (r + 1 < runs.size()) merged.push_back(runs.back());  // the last stretch, without a partner
+    runs = std::move(merged);
+  }
   endResetModel();
 }
 
