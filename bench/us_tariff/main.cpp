@@ -5,8 +5,9 @@
 //  - BrowseFraccionesUSA from its first show until its main list is shown and
 //    its background reads (abbreviations, the first line's detail text) are
 //    over;
-//  - "Consultar Todas" of VentBuscarPalabraFraccUSA from the click until the
-//    last row is in its list, sorted;
+//  - "Consultar Todas" of VentBuscarPalabraFraccUSA from the click (on a
+//    window whose connection is open) until the last row is in its list,
+//    sorted;
 // each against the same statements read plainly with a forward-only QSqlQuery
 // on the window's thread in the same run (bar 1.5);
 //  - the word search of that window (its count, then its rows; timed on a
@@ -210,6 +211,12 @@ bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
     {
       VentBuscarPalabraFraccUSA search(context);
       search.show();
+      // The click comes once the window's connection is open, as it is by the
+      // time a user reaches the button (the plain read's connection is open).
+      if (!waitFor([&search] { return !search.busy(); }, 120000)) {
+        std::printf("%s: the word search window did not open its connection\n", name);
+        return false;
+      }
       QElapsedTimer t;
       t.start();
       search.allButton()->click();

@@ -50,10 +50,11 @@ VentBuscarPalabraFraccUSA::VentBuscarPalabraFraccUSA(const TariffWindowContext& 
   data_->setProcedureName(QStringLiteral("VentBuscarPalabraFraccUSA"));
   forms_ = data::SqlForms::forContext(*data_);
   reader_ = std::make_unique<data::BackgroundReader>(*data_);
-  // The reader's connection is opened while the word is typed, so that the
-  // first search waits only for its statements.
-  reader_->ask(QStringLiteral("connection"),
-               [](Result<data::DataContext*>) { return data::BackgroundReader::Step([] {}); });
+  // The reader's connection and its pass-through table are opened while the
+  // word is typed, so that the first search waits only for its statements.
+  reader_->ask(QStringLiteral("connection"), statements::statementJob([](statements::StatementRunner&) {
+                 return data::BackgroundReader::Step([] {});
+               }));
   word_ = new QLineEdit(this);
   word_->setMaxLength(19);
   searchButton_ = new QPushButton(QStringLiteral("(ENTER O TAB)"), this);
@@ -137,6 +138,8 @@ VentBuscarPalabraFraccUSA::~VentBuscarPalabraFraccUSA() {
 }
 
 bool VentBuscarPalabraFraccUSA::searching() const { return searchRunning(); }
+
+bool VentBuscarPalabraFraccUSA::busy() const { return reader_->busy(); }
 
 bool VentBuscarPalabraFraccUSA::searchRunning() const { return reader_->busy(kSearchLane); }
 

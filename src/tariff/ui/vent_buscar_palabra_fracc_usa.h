@@ -43,6 +43,8 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   std::optional<int> chosen() const { return chosen_; }
   // True while a search is reading rows.
   bool searching() const;
+  // True while any read of the window runs, the opening of its connection included.
+  bool busy() const;
   // Searches for the entry's word / lists every line.
   void search();
   void consultAll();

@@ -8,6 +8,8 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include "kits/statements/text_rows_model.h"
+
 namespace orvek::statements {
 
 void setUpRowList(QTableView* view) {
@@ -47,10 +49,14 @@ void fitColumnToWidestText(QTableView* view, int column) {
   int widest = -1;
   // Codes repeat from row to row (a line and its suffixes): each text is measured once.
   QSet<QString> measured;
+  // A list of texts is read directly rather than through a value per row.
+  const auto* texts = qobject_cast<const TextRowsModel*>(model);
+  const int source = texts ? texts->columns()[static_cast<size_t>(column)].source : -1;
   for (int row = 0; row < model->rowCount(); ++row) {
-    const QString text = model->index(row, column).data().toString();
-    if (measured.contains(text)) continue;
+    const QString text = texts ? texts->text(row, source) : model->index(row, column).data().toString();
+    const qsizetype before = measured.size();
     measured.insert(text);
+    if (measured.size() == before) continue;
     const int advance = metrics.horizontalAdvance(text);
     if (advance > widest) {
       widest = advance;
