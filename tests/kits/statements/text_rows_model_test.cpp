@@ -41,7 +41,9 @@ TEST(TextRowsModelTest, SortingKeepsRowsWithEqualTextsInTheirOrder) {
       {"in order", {"a", "b", "b", "c"}, {"0", "1", "2", "3"}},
       {"reversed", {"d", "c", "b", "a"}, {"3", "2", "1", "0"}},
       {"two stretches", {"b", "d", "f", "a", "c", "e"}, {"3", "0", "4", "1", "5", "2"}},
-      {"three stretches, equal texts across them", {"b", "c", "a", "b", "a", "c"}, {"2", "4", "0", "3", "1", "5"}},
+      {"three stretches, equal texts across them",
+       {"b", "c", "a", "b", "a", "c"},
+       {"2", "4", "0", "3", "1", "5"}},
       {"codes as texts", {"0101", "01012100", "0102", "01", "0101210010"}, {"3", "0", "1", "4", "2"}},
       {"equal texts only", {"x", "x", "x"}, {"0", "1", "2"}},
   };
@@ -59,7 +61,8 @@ TEST(TextRowsModelTest, RowsShortOfTheSortedPositionComeFirst) {
   model->stableSortBy(0);
   EXPECT_EQ(places(model->rows()), (QStringList{QString(), "1", "3", "0"}));
   model->stableSortBy(5);
-  EXPECT_EQ(places(model->rows()), (QStringList{QString(), "1", "3", "0"})) << "no row has it: the order stays";
+  EXPECT_EQ(places(model->rows()), (QStringList{QString(), "1", "3", "0"}))
+      << "no row has it: the order stays";
 }
 
 // Long lists in any order, with many equal texts, end as a stable sort leaves them.
