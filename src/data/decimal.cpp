@@ -127,14 +127,19 @@ std::optional<i128> parse(const Char* data, size_t n) {
   return negative ? -units : units;
 }
 
-QString digitsOf(u128 v) {
-  if (v == 0) return QStringLiteral("0");
-  std::string s;
-  while (v > 0) {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+// Writes the decimal digits of v ending just before `end`; returns where they start.
+char* digitsBefore(char* end, u128 v) {
+  if (v == 0) {
+    *--end = '0';
+    return end;
+  }
+  // Most values fit 64 bits, whose division is far cheaper than a 128-bit one.
+  while (v > static_cast<u128>(UINT64_MAX)) {
+    *--end = static_cast<char>('0' + static_cast<int>(v % 10));
     v /= 10;
   }
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+  for (uint64_t w = static_cast<uint64_t>(v); w > 0; w /= 10) *--end = static_cast<char>('0' + w % 10);
+  return end;
 }
 
 }  // namespace
@@ -192,18 +197,24 @@ std::optional<Decimal> Decimal::fromDouble(double value, int places, int signifi
 QString Decimal::toString(int places) const {
   checkPlaces(places);
   const u128 m = magnitude(rounded(places).units_);
-  const u128 whole = m / static_cast<u128>(kOne);
-  QString out;
-  if (m != 0 && units_ < 0) out += QLatin1Char('-');
-  out += digitsOf(whole);
+  // Sign, up to 39 digits, point and places.
+  char text[64];
+  char* const end = text + sizeof text;
+  char* begin = end;
+  const bool narrow = m <= static_cast<u128>(UINT64_MAX);
+  const uint64_t one = static_cast<uint64_t>(kOne);
   if (places > 0) {
-    const u128 frac = (m % static_cast<u128>(kOne)) / static_cast<u128>(pow10(kMaxPlaces - places));
-    QString f = digitsOf(frac);
-    out += QLatin1Char('.');
-    out += QString(places - f.size(), QLatin1Char('0'));
-    out += f;
+    const uint64_t below =
+        static_cast<uint64_t>(narrow ? static_cast<uint64_t>(m) % one : m % static_cast<u128>(kOne));
+    const uint64_t frac = below / static_cast<uint64_t>(pow10(kMaxPlaces - places));
+    char* const fracEnd = begin;
+    begin = digitsBefore(begin, frac);
+    while (fracEnd - begin < places) *--begin = '0';
+    *--begin = '.';
   }
-  return out;
+  begin = digitsBefore(begin, narrow ? static_cast<uint64_t>(m) / one : m / static_cast<u128>(kOne));
+  if (m != 0 && units_ < 0) *--begin = '-';
+  return QString::fromLatin1(begin, end - begin);
 }
 
 QString Decimal::toString() const { return toString(scale()); }
@@ -222,7 +233,8 @@ bool Decimal::fitsDigits(int integerDigits, int significantDigits) const {
 }
 
 int Decimal::scale() const {
-  u128 frac = magnitude(units_) % static_cast<u128>(kOne);
+  // Below one unit: the remainder fits 64 bits.
+  uint64_t frac = static_cast<uint64_t>(magnitude(units_) % static_cast<u128>(kOne));
   if (frac == 0) return 0;
   int places = kMaxPlaces;
   while (frac % 10 == 0) {

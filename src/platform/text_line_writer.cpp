@@ -7,21 +7,24 @@
 
 #include <QFile>
 
+#include "platform/clip.h"
 #include "platform/windows1252.h"
 
 namespace orvek::platform {
-namespace {
-
-QString clipped(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
+void appendTextFileLine(QByteArray& out, QStringView text) {
+  if (withoutTrailingBlanks(text) == u"\f") {
+    out.append('\f');
+    return;
+  }
+  appendWindows1252(out, text);
+  out.append("\r\n", 2);
 }
 
-}  // namespace
-
 QByteArray textFileLine(const QString& text) {
-  if (clipped(text) == QStringLiteral("\f")) return QByteArray("\f");
-  return toWindows1252(text) + "\r\n";
+  QByteArray out;
+  out.reserve(text.size() + 2);
+  appendTextFileLine(out, text);
+  return out;
 }
 
 WriteTextResult WriteTextToFile(const QString& text, const QString& fileName) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include "platform/result.h"
 
@@ -23,6 +24,8 @@ enum class WriteTextResult : int {
 // its own trailing blanks kept) followed by CR LF. An empty text gives CR LF.
 // Lines are never cut: a line of any length is written whole with its CR LF.
 QByteArray textFileLine(const QString& text);
+// The bytes of textFileLine appended to `out`.
+void appendTextFileLine(QByteArray& out, QStringView text);
 
 // Appends the text as one line to the file, creating the file (mode 0666 less
 // the umask) when it does not exist. The file name loses its trailing blanks and

@@ -35,19 +35,28 @@ QString fromWindows1252(QByteArrayView bytes) {
   return out;
 }
 
-QByteArray toWindows1252(QStringView text) {
-  QByteArray out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-      ++i;  // one character outside the code page
-      out.append('?');
+void appendWindows1252(QByteArray& out, QStringView text) {
+  const qsizetype start = out.size();
+  out.resize(start + text.size());
+  char* d = out.data() + start;
+  const char16_t* s = text.utf16();
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s[i];
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      *d++ = static_cast<char>(c);
       continue;
     }
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) ++i;  // one character
     const int b = byteOf(c);
-    out.append(b < 0 ? '?' : static_cast<char>(b));
+    *d++ = b < 0 ? '?' : static_cast<char>(b);
   }
+  out.resize(d - out.constData());
+}
+
+QByteArray toWindows1252(QStringView text) {
+  QByteArray out;
+  appendWindows1252(out, text);
   return out;
 }
 

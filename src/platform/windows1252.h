@@ -27,6 +27,8 @@ QString fromWindows1252(QByteArrayView bytes);
 
 // Bytes of a text in Windows-1252; characters outside it become '?'. Never fails.
 QByteArray toWindows1252(QStringView text);
+// toWindows1252 of the text appended to `out`.
+void appendWindows1252(QByteArray& out, QStringView text);
 
 // True when every character of the text has a Windows-1252 byte, so that
 // toWindows1252 loses nothing.

@@ -18,9 +18,10 @@ Result<std::unique_ptr<InterfaceFile>> InterfaceFile::create(const QString& file
 // QSaveFile removes its temporary file when it goes uncommitted.
 InterfaceFile::~InterfaceFile() = default;
 
-Status InterfaceFile::writeLine(const QString& text) {
-  const QByteArray bytes = platform::textFileLine(text);
-  if (file_.write(bytes) != bytes.size())
+Status InterfaceFile::writeLine(QStringView text) {
+  line_.resize(0);  // keeps its capacity: one buffer for every line
+  platform::appendTextFileLine(line_, text);
+  if (file_.write(line_) != line_.size())
     return platform::writeTextError(WriteTextResult::ShortWrite, file_.fileName());
   return {};
 }

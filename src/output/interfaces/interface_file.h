@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringView>
 
 #include "platform/result.h"
 
@@ -24,13 +26,14 @@ class InterfaceFile {
   InterfaceFile(const InterfaceFile&) = delete;
   InterfaceFile& operator=(const InterfaceFile&) = delete;
 
-  Status writeLine(const QString& text);
+  Status writeLine(QStringView text);
   // Puts the complete file in place under its name.
   Status finish();
 
  private:
   explicit InterfaceFile(const QString& fileName);
   QSaveFile file_;
+  QByteArray line_;  // the bytes of the line being written
 };
 
 }  // namespace orvek::output::interfaces

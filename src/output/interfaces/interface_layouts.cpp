@@ -9,7 +9,23 @@ namespace {
 
 using platform::clipped;
 
-QString joined(const QStringList& fields, QChar separator) { return fields.join(separator); }
+// The text without its trailing blanks, without a copy.
+QStringView view(const QString& text) { return platform::withoutTrailingBlanks(text); }
+
+// The fields behind one another, the separator between them, built in one text.
+QString joined(std::initializer_list<QStringView> fields, QChar separator) {
+  qsizetype size = static_cast<qsizetype>(fields.size());
+  for (QStringView f : fields) size += f.size();
+  QString out;
+  out.reserve(size);
+  bool first = true;
+  for (QStringView f : fields) {
+    if (!first) out += separator;
+    out += f;
+    first = false;
+  }
+  return out;
+}
 
 // A value the query returned, written as a plain number; empty when it is none.
 QString plainText(const QString& text) {
@@ -39,13 +55,13 @@ QString aladiRate(const AladiRow& aladi, const QString& advImpoNum) {
 
 // Rate of a treaty line of Interfaz 1/3: the import rate when excluded, "0"
 // when exempt, the text otherwise.
-QString treatyRate(const QString& tasaTxt, const QString& advImpoNum) {
-  if (tasaTxt == u"EXCL") return clipped(advImpoNum);
-  if (tasaTxt == u"Ex." || tasaTxt == u"Ex") return QStringLiteral("0");
+QStringView treatyRate(QStringView tasaTxt, QStringView importRate) {
+  if (tasaTxt == u"EXCL") return importRate;
+  if (tasaTxt == u"Ex." || tasaTxt == u"Ex") return u"0";
   return tasaTxt;
 }
 
-bool isNorthAmerican(const QString& pais) { return pais == u"USA" || pais == u"CAN" || pais == u"MEX"; }
+bool isNorthAmerican(QStringView pais) { return pais == u"USA" || pais == u"CAN" || pais == u"MEX"; }
 
 QString zeroAsInnova(const QString& text) {
   const auto value = numberOf(text);
@@ -65,37 +81,37 @@ QStringList interfaz13Lines(Interfaz13 layout, const Interfaz13Options& options,
                             const std::vector<AladiRow>& aladi) {
   const bool three = layout == Interfaz13::Interfaz3;
   const QString line = lineOf(row.fraccion, row.nico, options.bandSub);
-  const QString unit = clipped(row.umclave);
-  const QString description = clipped(row.descripcion);
-  const QString importRate = clipped(row.advImpoNum);
+  const QStringView unit = view(row.umclave);
+  const QStringView description = view(row.descripcion);
+  const QStringView importRate = view(row.advImpoNum);
   QStringList lines;
-  auto add = [&](const QString& date, const QString& kind, const QString& party, const QString& rate) {
+  lines.reserve(2 + static_cast<qsizetype>(treaties.size() + prosec.size() + aladi.size()));
+  auto add = [&](QStringView date, QStringView kind, QStringView party, QStringView rate) {
     lines << joined({line, date, unit, kind, party, rate, description}, options.separator);
   };
 
   if (options.tarifaGeneral) {
     const QString date = isoDate(row.dof);
-    add(date, QStringLiteral("IGI"), QString(), importRate);
-    add(date, QStringLiteral("EXP"), QString(), clipped(row.advExpoNum));
+    add(date, u"IGI", {}, importRate);
+    add(date, u"EXP", {}, view(row.advExpoNum));
   }
   if (options.tlc) {
-    if (three && options.incluirTlcMex)
-      add(QStringLiteral("2002-12-31"), QStringLiteral("TLC"), QStringLiteral("MEX"), QStringLiteral("0"));
+    if (three && options.incluirTlcMex) add(u"2002-12-31", u"TLC", u"MEX", u"0");
     for (const TreatyRow& treaty : treaties) {
-      const QString pais = clipped(treaty.pais);
-      const QString tasaTxt = clipped(treaty.tasaTxt);
-      const QString date = isoDate(treaty.dof);
+      const QStringView pais = view(treaty.pais);
+      const QStringView tasaTxt = view(treaty.tasaTxt);
       if (!three) {
         if (pais == u"EMU") {
-          add(date, QStringLiteral("TLCUE"), pais, importRate);
+          add(isoDate(treaty.dof), u"TLCUE", pais, importRate);
           continue;
         }
         const PaisPrisma* found = findPaisPrisma(pais);
         if (!found) continue;
         const QString kind =
             isNorthAmerican(pais) ? QStringLiteral("TLCAN") : QString::fromLatin1(found->tratado);
-        add(date, kind, pais, treatyRate(tasaTxt, importRate));
+        add(isoDate(treaty.dof), kind, pais, treatyRate(tasaTxt, importRate));
       } else {
+        const QString date = isoDate(treaty.dof);
         const PaisVastera* found = findPaisVastera(pais);
         if (!found || pais == u"MEX") continue;
         const QString kind = isNorthAmerican(pais)
@@ -107,17 +123,16 @@ QStringList interfaz13Lines(Interfaz13 layout, const Interfaz13Options& options,
   }
   if (options.prosec) {
     for (const ProsecRow& p : prosec) {
-      const QString sector = clipped(p.sector);
-      add(isoDate(p.dof), QStringLiteral("PROSEC"), three ? vasteraSector(sector) : sector,
+      const QStringView sector = view(p.sector);
+      add(isoDate(p.dof), u"PROSEC", three ? vasteraSector(sector.toString()) : sector,
           whole(valueOf(p.tipoTasa)));
     }
   }
   if (options.aladi) {
     for (const AladiRow& a : aladi) {
-      QString pais = clipped(a.pais);
-      if (three && pais.toUpper() == u"PRY") pais = QStringLiteral("PAR");
-      add(isoDate(a.dof), three ? QStringLiteral("TRATADO") : QStringLiteral("ALADI"), pais,
-          aladiRate(a, row.advImpoNum));
+      QStringView pais = view(a.pais);
+      if (three && pais.compare(u"PRY", Qt::CaseInsensitive) == 0) pais = u"PAR";
+      add(isoDate(a.dof), three ? u"TRATADO" : u"ALADI", pais, aladiRate(a, row.advImpoNum));
     }
   }
   return lines;
@@ -190,20 +205,24 @@ QStringList interfaz5Lines(const Interfaz5Options& options, const Interfaz5Row& 
                            const Interfaz5Sections& s) {
   QStringList lines;
   if (!interfaz5Writes(row)) return lines;
+  lines.reserve(1 + static_cast<qsizetype>(s.treaties.size() + s.aladi.size() + s.prosec.size() +
+                                           s.reglas.size() + s.duties.size() + s.quotas.size() +
+                                           s.border.size() + 2 * s.regulations.size() + s.prices.size() +
+                                           s.anexos.size() + s.usLines.size()));
   const QChar sep = options.separator;
-  const QString line = clipped(row.fraccion);
+  const QStringView line = view(row.fraccion);
   auto linePlus = [&](const QString& fraccion) { return lineOf(fraccion, row.nico, options.bandSub); };
   const data::Decimal importValue = valueOf(row.advImpoNum);
   const QString importWhole = whole(importValue);
 
-  lines << joined({QStringLiteral("G"), linePlus(row.fraccion), clipped(row.descripcion), longDate(row.dof),
-                   importWhole, whole(valueOf(row.advExpoNum)), clipped(row.umclave)},
+  lines << joined({u"G", linePlus(row.fraccion), view(row.descripcion), longDate(row.dof), importWhole,
+                   whole(valueOf(row.advExpoNum)), view(row.umclave)},
                   sep);
   for (const Interfaz5Treaty& t : s.treaties) {
-    const QString pais = clipped(t.pais);
+    const QStringView pais = view(t.pais);
     const data::Decimal tasa = valueOf(t.tasa1Num);
-    const QString code = isNorthAmerican(pais) ? QStringLiteral("TLCAN") : QStringLiteral("TLC") + pais;
-    lines << joined({QStringLiteral("T"), linePlus(t.fraccion), code, pais, longDate(t.dof),
+    const QString code = isNorthAmerican(pais) ? QStringLiteral("TLCAN") : QStringLiteral("TLC").append(pais);
+    lines << joined({u"T", linePlus(t.fraccion), code, pais, longDate(t.dof),
                      tasa == data::Decimal(-1) ? importWhole : whole(tasa)},
                     sep);
   }
@@ -218,76 +237,73 @@ QStringList interfaz5Lines(const Interfaz5Options& options, const Interfaz5Row& 
       const data::Decimal product = importRounded * (data::Decimal(100) - preference);
       rate = plainNumber(product.dividedBy(data::Decimal(100), 2).value_or(data::Decimal()));
     }
-    lines << joined({QStringLiteral("T"), linePlus(a.fraccion), QStringLiteral("ALADI"), clipped(a.pais),
-                     longDate(a.dof), rate},
-                    sep);
+    lines << joined({u"T", linePlus(a.fraccion), u"ALADI", view(a.pais), longDate(a.dof), rate}, sep);
   }
   for (const Interfaz5Prosec& p : s.prosec) {
-    const QString sector = clipped(p.sector);
-    const QString letter = sector.endsWith(u'a')   ? QStringLiteral("a")
-                           : sector.endsWith(u'b') ? QStringLiteral("b")
-                                                   : QStringLiteral(" ");
-    lines << joined({QStringLiteral("P"), line, sector, letter, longDate(p.dof), clipped(p.tasaTxt)}, sep);
+    const QStringView sector = view(p.sector);
+    const QStringView letter = sector.endsWith(u'a') ? u"a" : sector.endsWith(u'b') ? u"b" : u" ";
+    lines << joined({u"P", line, sector, letter, longDate(p.dof), view(p.tasaTxt)}, sep);
   }
-  for (const QString& regla : s.reglas) lines << joined({QStringLiteral("R"), line, clipped(regla)}, sep);
+  for (const QString& regla : s.reglas) lines << joined({u"R", line, view(regla)}, sep);
   for (const Interfaz5Duty& d : s.duties) {
     auto amountOf = [](const QString& text) {
       return valueOf(text).rounded(2).toInt(data::Rounding::TowardZero);
     };
     long long amount = amountOf(d.dolares);
     if (amount == 0) amount = amountOf(d.porcentaje);
-    lines << joined({QStringLiteral("C"), line, clipped(d.producto), clipped(d.pais), clipped(d.empresa),
-                     QString::number(amount), longDate(d.dof)},
+    lines << joined({u"C", line, view(d.producto), view(d.pais), view(d.empresa), QString::number(amount),
+                     longDate(d.dof)},
                     sep);
   }
   for (const Interfaz5Quota& q : s.quotas) {
-    const QString condicion = clipped(q.condicion);
-    lines << joined({QStringLiteral("U"), line, clipped(q.pais), longDate(q.dof), condicion, condicion}, sep);
+    const QStringView condicion = view(q.condicion);
+    lines << joined({u"U", line, view(q.pais), longDate(q.dof), condicion, condicion}, sep);
   }
   for (const Interfaz5Border& b : s.border) {
-    const bool north = clipped(b.articulo) == u"5" && clipped(b.inciso) == u"I" && valueOf(b.tasa).isZero();
-    lines << joined({QStringLiteral("F"), line, north ? QStringLiteral("FFN") : QStringLiteral("RF"),
-                     north ? QStringLiteral("FRANJA FRONTERIZA NORTE") : QStringLiteral("REGION FRONTERIZA"),
-                     longDate(b.dof), longDate(b.vigencia), north ? QStringLiteral("Ex") : clipped(b.tasa)},
-                    sep);
+    const bool north = view(b.articulo) == u"5" && view(b.inciso) == u"I" && valueOf(b.tasa).isZero();
+    lines << joined(
+        {u"F", line, north ? u"FFN" : u"RF", north ? u"FRANJA FRONTERIZA NORTE" : u"REGION FRONTERIZA",
+         longDate(b.dof), longDate(b.vigencia), north ? QStringView(u"Ex") : view(b.tasa)},
+        sep);
   }
   for (const Interfaz5Regulation& r : s.regulations) {
-    const QString complemento = clipped(r.complemento);
+    const QStringView complemento = view(r.complemento);
     if (complemento.startsWith(u"NOM"))
-      lines << joined({QStringLiteral("N"), line, complemento, QStringLiteral("SUJETO A ") + complemento,
-                       longDate(r.dof)},
-                      sep);
+      lines << joined(
+          {u"N", line, complemento, QStringLiteral("SUJETO A ").append(complemento), longDate(r.dof)}, sep);
   }
   for (const Interfaz5Regulation& r : s.regulations)
-    lines << joined({QStringLiteral("D"), line, clipped(r.permiso), clipped(r.acuerdo), clipped(r.condicion),
-                     longDate(r.dof)},
-                    sep);
+    lines << joined({u"D", line, view(r.permiso), view(r.acuerdo), view(r.condicion), longDate(r.dof)}, sep);
   for (const Interfaz5Price& p : s.prices)
-    lines << joined({QStringLiteral("E"), line, QStringLiteral("USA"), QString(), clipped(p.precio),
-                     clipped(p.descripcion), longDate(p.dof)},
-                    sep);
+    lines << joined({u"E", line, u"USA", {}, view(p.precio), view(p.descripcion), longDate(p.dof)}, sep);
   for (const QString& anexo : s.anexos) {
-    const QString a = clipped(anexo);
+    const QStringView a = view(anexo);
     const bool transito = a == u"ANEXO 17";
     const bool padron = a == u"ANEXO 10";
-    lines << joined({QStringLiteral("O"), line,
-                     transito ? QStringLiteral("1")
-                     : padron ? QStringLiteral("2")
-                              : QStringLiteral("5"),
-                     transito ? QStringLiteral("TRANSITO INTERNACIONAL")
-                     : padron ? QStringLiteral("PADRON SECTORIAL")
-                              : QStringLiteral("ADICIONALES")},
+    lines << joined({u"O", line,
+                     transito ? u"1"
+                     : padron ? u"2"
+                              : u"5",
+                     transito ? u"TRANSITO INTERNACIONAL"
+                     : padron ? u"PADRON SECTORIAL"
+                              : u"ADICIONALES"},
                     sep);
   }
   for (const Interfaz5UsLine& u : s.usLines) {
-    const QString tarifa = clipped(u.tarifa1);
-    const QString rate = tarifa == u"Free"       ? QStringLiteral("0")
-                         : tarifa.endsWith(u'%') ? tarifa.chopped(1)
-                                                 : tarifa;
-    lines << joined(
-        {QStringLiteral("H"), clipped(u.fraccionMostrar) + clipped(u.especifico), clipped(u.descripcion),
-         QStringLiteral("01/01/2040"), rate, clipped(u.unidadCantidad), QString(), QString(), QString()},
-        sep);
+    const QStringView tarifa = view(u.tarifa1);
+    const QStringView rate = tarifa == u"Free"       ? QStringView(u"0")
+                             : tarifa.endsWith(u'%') ? tarifa.chopped(1)
+                                                     : tarifa;
+    lines << joined({u"H",
+                     clipped(u.fraccionMostrar).append(view(u.especifico)),
+                     view(u.descripcion),
+                     u"01/01/2040",
+                     rate,
+                     view(u.unidadCantidad),
+                     {},
+                     {},
+                     {}},
+                    sep);
   }
   return lines;
 }

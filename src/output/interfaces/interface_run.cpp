@@ -28,17 +28,55 @@ using Groups = QHash<QString, std::vector<Row>>;
 
 constexpr int kText = -1;
 
+// n / 10^places written as Decimal::toString(places) writes it.
+QString scaledText(long long n, int places) {
+  char text[32];
+  char* const end = text + sizeof text;
+  char* begin = end;
+  unsigned long long m =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  for (int i = 0; i < places; ++i, m /= 10) *--begin = static_cast<char>('0' + m % 10);
+  if (places > 0) *--begin = '.';
+  do {
+    *--begin = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m > 0);
+  if (n < 0) *--begin = '-';
+  return QString::fromLatin1(begin, end - begin);
+}
+
+// True when `text` is already as Decimal::toString(places) writes its value:
+// an optional minus (not on a zero), digits without a leading zero (a lone
+// zero aside), and `places` > 0 decimals behind a point.
+bool inDecimalForm(QStringView text, int places) {
+  qsizetype i = text.startsWith(u'-') ? 1 : 0;
+  const qsizetype point = text.size() - places - 1;
+  if (places <= 0 || point <= i || text[point] != u'.') return false;
+  if (text[i] == u'0' && point - i > 1) return false;
+  bool zero = true;
+  for (; i < text.size(); ++i) {
+    if (i == point) continue;
+    const QChar c = text[i];
+    if (c < u'0' || c > u'9') return false;
+    zero = zero && c == u'0';
+  }
+  return !(zero && text.startsWith(u'-'));
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 // A column's value as the layouts take it: texts unchanged, decimals with the
 // field's places whatever form the driver hands them in (SQLite gives 15 for
 // 15.00), NULL as an empty text.
 QString valueText(const QVariant& value, int places) {
   if (value.isNull()) return {};
+  const int type = value.typeId();
   if (places < 0) return value.toString();
   // Whole numbers (keys, orders) need no decimal for no places.
-  if (places == 0 && (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int))
+  if (places == 0 && (type == QMetaType::LongLong || type == QMetaType::Int))
     return QString::number(value.toLongLong());
   std::optional<data::Decimal> d;
-  if (value.typeId() == QMetaType::Double) {
+  if (type == QMetaType::Double) {
     // Most rates are whole numbers: written as the decimal would write them.
     const double x = value.toDouble();
     if (x == std::trunc(x) && std::fabs(x) < 1e15) {
@@ -46,9 +84,22 @@ QString valueText(const QVariant& value, int places) {
       if (places > 0) text += u'.' + QString(places, u'0');
       return text;
     }
+    // A rate with no more decimals than the field's: x * 10^places rounds to
+    // a whole number n below 10^15, so x lies within 2^-53 of n / 10^places
+    // relatively, and its 15 significant digits (Decimal::fromDouble) are
+    // those of n / 10^places exactly.
+    if (places < static_cast<int>(std::size(kPowersOfTen))) {
+      const double scaled = x * kPowersOfTen[places];
+      if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15)
+        return scaledText(static_cast<long long>(scaled), places);
+    }
     d = data::Decimal::fromDouble(x, places);
-  } else
-    d = data::Decimal::fromString(value.toString().trimmed());
+  } else {
+    // A server hands a decimal as its text, mostly in the field's form already.
+    const QString text = value.toString();
+    if (inDecimalForm(text, places)) return text;
+    d = data::Decimal::fromString(QStringView(text).trimmed());
+  }
   return d ? d->toString(places) : value.toString();
 }
 
