@@ -19,14 +19,19 @@ Result<std::unique_ptr<InterfaceFile>> InterfaceFile::create(const QString& file
 InterfaceFile::~InterfaceFile() = default;
 
 Status InterfaceFile::writeLine(QStringView text) {
-  line_.resize(0);  // keeps its capacity: one buffer for every line
-  platform::appendTextFileLine(line_, text);
-  if (file_.write(line_) != line_.size())
-    return platform::writeTextError(WriteTextResult::ShortWrite, file_.fileName());
+  platform::appendTextFileLine(pending_, text);
+  return pending_.size() < kPendingBytes ? Status() : flush();
+}
+
+Status InterfaceFile::flush() {
+  const bool written = file_.write(pending_) == pending_.size();
+  pending_.resize(0);  // keeps its capacity
+  if (!written) return platform::writeTextError(WriteTextResult::ShortWrite, file_.fileName());
   return {};
 }
 
 Status InterfaceFile::finish() {
+  if (Status s = flush(); !s) return s;
   if (!file_.commit()) return platform::writeTextError(WriteTextResult::CannotClose, file_.fileName());
   return {};
 }

@@ -32,8 +32,13 @@ class InterfaceFile {
 
  private:
   explicit InterfaceFile(const QString& fileName);
+  // Hands the lines not yet written to the file.
+  Status flush();
+
+  // Lines are handed to the file some tens of kB at a time.
+  static constexpr qsizetype kPendingBytes = 64 * 1024;
   QSaveFile file_;
-  QByteArray line_;  // the bytes of the line being written
+  QByteArray pending_;  // the bytes of the lines not yet handed to the file
 };
 
 }  // namespace orvek::output::interfaces

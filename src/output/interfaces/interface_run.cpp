@@ -236,6 +236,22 @@ int compareKeys(QStringView a, QStringView b) {
 using Less = std::function<bool(const Row&, const Row&)>;
 using Keep = std::function<bool(const Row&)>;
 
+// A stable sort of a line's few rows: by insertion, which takes no buffer and
+// compares rows that are already in order once each.
+void sortStably(std::vector<Row>& rows, const Less& less) {
+  if (rows.size() > 32) {
+    std::stable_sort(rows.begin(), rows.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (!less(rows[i], rows[i - 1])) continue;
+    Row row = std::move(rows[i]);
+    size_t j = i;
+    for (; j > 0 && less(row, rows[j - 1]); --j) rows[j] = std::move(rows[j - 1]);
+    rows[j] = std::move(row);
+  }
+}
+
 // The child rows of one section, read in key order beside the main statement
 // (ordered by the same key): only the rows of the line at hand and of the
 // lines that share its key but for letter case are held. A main line whose key
@@ -338,7 +354,7 @@ class ChildRows {
     return sorted(false);
   }
   Status sorted(bool sort = true) {
-    if (sort && rows_.size() > 1) std::stable_sort(rows_.begin(), rows_.end(), less_);
+    if (sort && rows_.size() > 1) sortStably(rows_, less_);
     if (keep_) std::erase_if(rows_, [this](const Row& r) { return !keep_(r); });
     return {};
   }
