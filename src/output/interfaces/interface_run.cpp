@@ -313,7 +313,7 @@ class ChildRows {
       return pick(rowsOf(*grouped_, line));
     }
     lastLine_ = line;
-    if (held_.empty() || compareKeys(heldKey_, line) != 0) {
+    if (held_.empty() || compareKeys(platform::withoutTrailingBlanks(heldKey_), line) != 0) {
       held_.clear();
       for (;;) {
         if (!pending_) {
@@ -323,9 +323,9 @@ class ChildRows {
             break;
           }
           pending_ = Reader::readRow(query_, places_);
-          pendingKey_ = clipped((*pending_)[0]);
+          pendingKey_ = (*pending_)[0];  // shares the cell's text
         }
-        const int c = compareKeys(pendingKey_, line);
+        const int c = compareKeys(platform::withoutTrailingBlanks(pendingKey_), line);
         if (c > 0) break;
         if (c == 0) {
           if (held_.empty()) heldKey_ = pendingKey_;

@@ -1,5 +1,6 @@
 #include "output/interfaces/interface_values.h"
 
+#include <algorithm>
 #include <array>
 
 #include "data/rules/publication_dates.h"
@@ -14,12 +15,6 @@ int twoDigits(QStringView text) {
   for (QChar c : text)
     if (c < u'0' || c > u'9') return 0;
   return text.toInt();
-}
-
-QString padded(int value, int width) {
-  if (value < 0) return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-  const QString digits = QString::number(value);
-  return digits.size() >= width ? digits : QString(width - digits.size(), u'0') + digits;
 }
 
 // The digits of 0 <= value < 10^width, zeros in front, at `out`.
@@ -101,7 +96,13 @@ QString isoDate(QStringView dof) {
 
 QString longDate(QStringView dof) {
   // The stored date is eight characters wide: a shorter text is blank-padded.
-  return dof.left(6).toString().leftJustified(6, u' ') + padded(data::rules::dofYear(dof), 4);
+  // dofYear gives 1990 to 2099: written in place, as isoDate does.
+  QString date(10, u' ');
+  QChar* out = date.data();
+  const QStringView day = dof.left(6);
+  std::copy(day.begin(), day.end(), out);
+  putDigits(out + 6, data::rules::dofYear(dof), 4);
+  return date;
 }
 
 QString storedDate(QStringView dof) { return dof.left(8).toString().leftJustified(8, u' '); }
