@@ -448,37 +448,6 @@ class Run {
     return request_.all ? QString() : QStringLiteral(" WHERE FRACCION BETWEEN :desde AND :hasta");
   }
 
-  Result<Groups> treaties() const {
-    // FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID
-    return reader_.groups(
-        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID FROM %1")
-                .arg(reader_.table("sTLCS")) +
-            childRange(),
-        reader_.rangeBinds(), {kText, kText, kText, kText, 2, 0, 0}, byColumns({{5, true}, {6, true}}));
-  }
-  Result<Groups> prosec() const {
-    // FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID
-    auto groups = reader_.groups(
-        QStringLiteral("SELECT FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID FROM %1")
-                .arg(reader_.table("sProsec")) +
-            childRange(),
-        reader_.rangeBinds(), {kText, kText, 0, kText, 2, kText, 0},
-        byColumns({{5, false}, {1, false}, {6, true}}));
-    if (!groups) return groups;
-    for (auto it = groups->begin(); it != groups->end(); ++it)
-      std::erase_if(*it, [](const Row& r) { return !fromFifthArticle(r[5]); });
-    return groups;
-  }
-  Result<Groups> aladi() const {
-    // FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID
-    return reader_.groups(
-        QStringLiteral("SELECT FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID FROM %1")
-                .arg(reader_.table("sAladi2")) +
-            childRange(),
-        reader_.rangeBinds(), {kText, kText, kText, 2, kText, kText, 0},
-        byColumns({{5, false}, {1, false}, {6, true}}));
-  }
-
   static std::vector<TreatyRow> treatyRows(const std::vector<Row>& rows) {
     std::vector<TreatyRow> out;
     for (const Row& r : rows) out.push_back({r[1], r[2], r[3], r[4]});
@@ -502,7 +471,7 @@ class Run {
     return f ? dialect().keyForm(*f, name) : name;
   }
 
-  std::unique_ptr<ChildRows> treatyRows13() const {
+  std::unique_ptr<ChildRows> treatySection() const {
     // FRACCION, PAIS, TASATXT, DOF, TASA1NUM, ORDEN, SYSID
     return std::make_unique<ChildRows>(
         reader_,
@@ -512,7 +481,7 @@ class Run {
         keyOrder("sTLCS", "FRACCION"), reader_.rangeBinds(),
         std::vector<int>{kText, kText, kText, kText, 2, 0, 0}, byColumns({{5, true}, {6, true}}));
   }
-  std::unique_ptr<ChildRows> prosecRows13() const {
+  std::unique_ptr<ChildRows> prosecSection() const {
     // FRACCION, SECTOR, TIPOTASA, DOF, TASANUM, ARTICULO, SYSID
     return std::make_unique<ChildRows>(
         reader_,
@@ -523,7 +492,7 @@ class Run {
         std::vector<int>{kText, kText, 0, kText, 2, kText, 0}, byColumns({{5, false}, {1, false}, {6, true}}),
         [](const Row& r) { return fromFifthArticle(r[5]); });
   }
-  std::unique_ptr<ChildRows> aladiRows13() const {
+  std::unique_ptr<ChildRows> aladiSection() const {
     // FRACCION, PAIS, TASATXT, TASANUM, DOF, ACUERDO, SYSID
     return std::make_unique<ChildRows>(
         reader_,
@@ -551,9 +520,9 @@ class Run {
     const Interfaz13Options& o = request_.interfaz13;
     // The child rows are read beside the main rows, in the same order of the line.
     std::unique_ptr<ChildRows> tlc, pro, ala;
-    if (o.tlc) tlc = treatyRows13();
-    if (o.prosec) pro = prosecRows13();
-    if (o.aladi) ala = aladiRows13();
+    if (o.tlc) tlc = treatySection();
+    if (o.prosec) pro = prosecSection();
+    if (o.aladi) ala = aladiSection();
     for (ChildRows* child : {tlc.get(), pro.get(), ala.get()})
       if (child)
         if (Status s = child->start(takenWhole()); !s) return s.error();
@@ -587,12 +556,8 @@ class Run {
                  left6.arg(QStringLiteral("FRACCION_SIN_PUNTO")), reader_.table("sFracciones_USA")),
         reader_.rangeBinds()));
     const Interfaz2Options& o = request_.interfaz2;
-    Groups pro, ala, tlc, his, cuo;
     QHash<QString, QString> sectors;
     if (o.prosec) {
-      auto g = prosec();
-      if (!g) return g.error();
-      pro = std::move(*g);
       QSqlQuery query;
       if (Status s = reader_.start(
               query, QStringLiteral("SELECT CLAVE, DESCRIPCION FROM %1").arg(reader_.table("wSectores")), {});
@@ -603,31 +568,31 @@ class Run {
         if (!sectors.contains(key)) sectors.insert(key, query.value(1).toString());
       }
     }
+    // The child rows are read beside the main rows, in the same order of the line.
+    std::unique_ptr<ChildRows> pro, ala, tlc, his, cuo;
+    if (o.prosec) pro = prosecSection();
     if (o.preferencia) {
-      auto a = aladi();
-      if (!a) return a.error();
-      ala = std::move(*a);
-      auto t = treaties();
-      if (!t) return t.error();
-      tlc = std::move(*t);
+      ala = aladiSection();
+      tlc = treatySection();
     }
-    if (o.historico) {
-      auto g = reader_.groups(QStringLiteral("SELECT FRACCION, DOF, ADVIMPO, SYSID FROM %1")
-                                      .arg(reader_.table("sHistoricoFracciones")) +
-                                  childRange(),
-                              reader_.rangeBinds(), {kText, kText, kText, 0}, byColumns({{3, true}}));
-      if (!g) return g.error();
-      his = std::move(*g);
-    }
-    if (o.cuotas) {
-      auto g = reader_.groups(
+    if (o.historico)
+      his = std::make_unique<ChildRows>(reader_,
+                                        QStringLiteral("SELECT FRACCION, DOF, ADVIMPO, SYSID FROM %1")
+                                                .arg(reader_.table("sHistoricoFracciones")) +
+                                            childRange(),
+                                        keyOrder("sHistoricoFracciones", "FRACCION"), reader_.rangeBinds(),
+                                        std::vector<int>{kText, kText, kText, 0}, byColumns({{3, true}}));
+    if (o.cuotas)
+      cuo = std::make_unique<ChildRows>(
+          reader_,
           QStringLiteral("SELECT FRACCION, PRODUCTO, PAIS, EMPRESA, PORCENTAJE, DOF, DOLARES, SYSID FROM %1")
                   .arg(reader_.table("sCuotas2")) +
               childRange(),
-          reader_.rangeBinds(), {kText, kText, kText, kText, 9, kText, 9, 0}, byColumns({{7, true}}));
-      if (!g) return g.error();
-      cuo = std::move(*g);
-    }
+          keyOrder("sCuotas2", "FRACCION"), reader_.rangeBinds(),
+          std::vector<int>{kText, kText, kText, kText, 9, kText, 9, 0}, byColumns({{7, true}}));
+    for (ChildRows* child : {pro.get(), ala.get(), tlc.get(), his.get(), cuo.get()})
+      if (child)
+        if (Status s = child->start(takenWhole()); !s) return s.error();
     const QString conditions = QStringLiteral(" WHERE %1 = 10 AND NIVEL NOT IN (0, 1)")
                                    .arg(reader_.length(QStringLiteral("FRACCIONPUNTO"))) +
                                reader_.range(QStringLiteral("FRACCION"));
@@ -636,18 +601,27 @@ class Run {
             "SELECT FRACCIONPUNTO, DESCRIPCION, UMCLAVE, ADVIMPONUM, ADVEXPONUM, FRACCION, NICO FROM %1")
                 .arg(reader_.table("sFracciones")) +
             conditions + QStringLiteral(" ORDER BY FRACCIONPUNTO, SYSID"),
-        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) {
+        {kText, kText, kText, 2, 2, kText, kText}, [&](const Row& r) -> Status {
           const Interfaz2Row row{r[0], r[1].left(60), r[2], r[3], truncated(r[4]), r[5], r[6]};
           const QString line = clipped(r[5]);
+          auto p = childRowsOf(pro, line);
+          if (!p) return p.error();
+          auto a = childRowsOf(ala, line);
+          if (!a) return a.error();
+          auto t = childRowsOf(tlc, line);
+          if (!t) return t.error();
+          auto h = childRowsOf(his, line);
+          if (!h) return h.error();
+          auto d = childRowsOf(cuo, line);
+          if (!d) return d.error();
           std::vector<ProsecRow> prosecRows;
-          for (const Row& p : rowsOf(pro, line))
-            prosecRows.push_back({p[1], p[3], p[2], p[4], sectors.value(clipped(p[1]).toUpper())});
+          for (const Row& x : **p)
+            prosecRows.push_back({x[1], x[3], x[2], x[4], sectors.value(clipped(x[1]).toUpper())});
           std::vector<HistoryRow> history;
-          for (const Row& h : rowsOf(his, line)) history.push_back({h[1], h[2]});
+          for (const Row& x : **h) history.push_back({x[1], x[2]});
           std::vector<DutyRow> duties;
-          for (const Row& d : rowsOf(cuo, line)) duties.push_back({d[1], d[2], d[3], d[4], d[5], d[6]});
-          return write(interfaz2Lines(o, row, prosecRows, aladiRows(rowsOf(ala, line)),
-                                      treatyRows(rowsOf(tlc, line)), history, duties));
+          for (const Row& x : **d) duties.push_back({x[1], x[2], x[3], x[4], x[5], x[6]});
+          return write(interfaz2Lines(o, row, prosecRows, aladiRows(**a), treatyRows(**t), history, duties));
         });
   }
 
@@ -656,14 +630,12 @@ class Run {
         QStringLiteral("SELECT COUNT(*) FROM %1").arg(reader_.table("sFracciones")) + mexConditions(),
         reader_.rangeBinds()));
     const InnovaOptions& o = request_.innova;
-    auto tlc = treaties();
-    if (!tlc) return tlc.error();
-    Groups pro;
-    if (o.registro110) {
-      auto g = prosec();
-      if (!g) return g.error();
-      pro = std::move(*g);
-    }
+    // The child rows are read beside the main rows, in the same order of the line.
+    std::unique_ptr<ChildRows> tlc = treatySection(), pro;
+    if (o.registro110) pro = prosecSection();
+    for (ChildRows* child : {tlc.get(), pro.get()})
+      if (child)
+        if (Status s = child->start(takenWhole()); !s) return s.error();
     const QString text =
         QStringLiteral(
             "SELECT FRACCION, DOF, UMABREVIACION, ADVIMPONUM, ADVEXPONUM, DESCRIPCION, NICO FROM %1")
@@ -684,14 +656,18 @@ class Run {
       // Only lines whose code is all digits: the same on every backend.
       if (!line.isEmpty() &&
           std::all_of(line.begin(), line.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        auto treaties = childRowsOf(tlc, line);
+        if (!treaties) return treaties.error();
+        auto prosec = childRowsOf(pro, line);
+        if (!prosec) return prosec.error();
         std::optional<QString> usa;
-        for (const Row& t : rowsOf(*tlc, line))
+        for (const Row& t : **treaties)
           if (clipped(t[1]) == u"USA") {
             usa = t[2];
             break;
           }
         std::vector<ProsecRow> prosecRows;
-        for (const Row& p : rowsOf(pro, line)) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
+        for (const Row& p : **prosec) prosecRows.push_back({p[1], p[3], p[2], p[4], QString()});
         const InnovaRow row{r[0], r[1], r[2], r[3], truncated(r[4]), r[5], QStringLiteral("2"), r[6]};
         if (Status s = write(innovaLines(o, row, usa, prosecRows)); !s) return s.error();
       }
