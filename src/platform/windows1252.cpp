@@ -41,6 +41,13 @@ void appendWindows1252(QByteArray& out, QStringView text) {
   char* d = out.data() + start;
   const char16_t* s = text.utf16();
   const qsizetype n = text.size();
+  // Most texts are ASCII: checked and copied in two loops the compiler widens.
+  char16_t any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= s[i];
+  if (any < 0x80) {
+    for (qsizetype i = 0; i < n; ++i) d[i] = static_cast<char>(s[i]);
+    return;
+  }
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = s[i];
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {

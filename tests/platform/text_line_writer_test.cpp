@@ -32,6 +32,10 @@ TEST(TextFile, LinesAppendedAsWindowsBytes) {
     const QString path = dir.filePath(QStringLiteral("salida.csv"));
     for (const QString& t : c.texts) EXPECT_EQ(WriteTextToFile(t, path), WriteTextResult::Written);
     EXPECT_EQ(test::readAll(path), c.bytes);
+    // The same lines built one behind the other in one buffer.
+    QByteArray lines;
+    for (const QString& t : c.texts) appendTextFileLine(lines, t);
+    EXPECT_EQ(lines, c.bytes);
   }
 }
 

@@ -30,6 +30,10 @@ TEST(Windows1252, DecodesAndEncodesBothWays) {
     EXPECT_EQ(fromWindows1252(c.bytes), c.text);
     EXPECT_EQ(toWindows1252(c.text), c.bytes);
     EXPECT_TRUE(isWindows1252(c.text));
+    // Appended behind bytes already there, which stay as they were.
+    QByteArray appended("previo|");
+    appendWindows1252(appended, c.text);
+    EXPECT_EQ(appended, QByteArray("previo|") + c.bytes);
   }
 }
 

@@ -224,6 +224,7 @@ char32_t foldedAt(QStringView text, qsizetype& i) {
 }
 
 int compareKeys(QStringView a, QStringView b) {
+  if (a == b) return 0;  // the usual case: a line's own rows
   qsizetype i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     const char32_t x = foldedAt(a, i);
