@@ -80,6 +80,9 @@ QString valueText(const QVariant& value, int places) {
     // Most rates are whole numbers: written as the decimal would write them.
     const double x = value.toDouble();
     if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+      // Below 10^9 with its places the whole value fits 64 bits.
+      if (std::fabs(x) < 1e9 && places < static_cast<int>(std::size(kPowersOfTen)))
+        return scaledText(static_cast<long long>(x) * static_cast<long long>(kPowersOfTen[places]), places);
       QString text = QString::number(static_cast<long long>(x));
       if (places > 0) text += u'.' + QString(places, u'0');
       return text;
