@@ -21,20 +21,20 @@ std::optional<IntegerRange> integerRange(FieldType type) {
   }
 }
 
-const FieldDef* TableDef::field(const QString& label) const {
-  const int i = fieldIndex(label);
+const FieldDef* TableDef::field(const QString& fieldLabel) const {
+  const int i = fieldIndex(fieldLabel);
   return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
 }
 
-int TableDef::fieldIndex(const QString& label) const {
+int TableDef::fieldIndex(const QString& fieldLabel) const {
   for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].label.compare(label, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    if (fields[i].label.compare(fieldLabel, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   return -1;
 }
 
-const KeyDef* TableDef::key(const QString& label) const {
+const KeyDef* TableDef::key(const QString& keyLabel) const {
   for (const KeyDef& k : keys)
-    if (k.label.compare(label, Qt::CaseInsensitive) == 0) return &k;
+    if (k.label.compare(keyLabel, Qt::CaseInsensitive) == 0) return &k;
   return nullptr;
 }
 

@@ -91,11 +91,11 @@ struct TableDef {
   bool createWhenMissing = true;
   QString fileName;  // LineFile/DelimitedFile: the file name a window's table starts with ("temp.txt")
 
-  const FieldDef* field(const QString& label) const;
-  int fieldIndex(const QString& label) const;  // -1 when absent; case-insensitive
+  const FieldDef* field(const QString& fieldLabel) const;
+  int fieldIndex(const QString& fieldLabel) const;  // -1 when absent; case-insensitive
   // Index of a field of this table (a pointer into `fields`).
   int indexOf(const FieldDef& field) const { return static_cast<int>(&field - fields.data()); }
-  const KeyDef* key(const QString& label) const;
+  const KeyDef* key(const QString& keyLabel) const;
   const KeyDef* primaryKey() const;
 };
 

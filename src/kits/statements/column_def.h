@@ -10,12 +10,13 @@ namespace orvek::statements {
 // is hidden, the decimal places it is shown with (-1: as read) and the group
 // heading it stands under (empty: none).
 struct ColumnDef {
-  ColumnDef(QString heading, QString expression, bool hidden = false, int places = -1, QString group = {})
-      : heading(std::move(heading)),
-        expression(std::move(expression)),
-        hidden(hidden),
-        places(places),
-        group(std::move(group)) {}
+  ColumnDef(QString columnHeading, QString selectExpression, bool isHidden = false, int decimalPlaces = -1,
+            QString groupHeading = {})
+      : heading(std::move(columnHeading)),
+        expression(std::move(selectExpression)),
+        hidden(isHidden),
+        places(decimalPlaces),
+        group(std::move(groupHeading)) {}
   QString heading;
   QString expression;
   bool hidden = false;

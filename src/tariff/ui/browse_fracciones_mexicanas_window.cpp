@@ -51,10 +51,9 @@ BrowseFraccionesMexicanasWindow* BrowseFraccionesMexicanasWindow::open(
 
 BrowseFraccionesMexicanasWindow* BrowseFraccionesMexicanasWindow::instance() { return openOlderBrowse; }
 
-BrowseFraccionesMexicanasWindow::BrowseFraccionesMexicanasWindow(const TariffWindowContext& context,
-                                                                 std::shared_ptr<data::DataContext> data,
-                                                                 QWidget* parent)
-    : QWidget(parent), context_(context), data_(std::move(data)) {
+BrowseFraccionesMexicanasWindow::BrowseFraccionesMexicanasWindow(
+    const TariffWindowContext& context, std::shared_ptr<data::DataContext> dataContext, QWidget* parent)
+    : QWidget(parent), context_(context), data_(std::move(dataContext)) {
   Q_ASSERT(context_.selected);
   if (!openOlderBrowse) openOlderBrowse = this;
   setWindowTitle(QStringLiteral("Fracciones Arancelarias Mexicanas"));

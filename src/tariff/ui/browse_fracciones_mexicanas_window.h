@@ -56,7 +56,7 @@ class BrowseFraccionesMexicanasWindow : public QWidget {
   static BrowseFraccionesMexicanasWindow* instance();
 
   explicit BrowseFraccionesMexicanasWindow(const TariffWindowContext& context,
-                                           std::shared_ptr<data::DataContext> data = nullptr,
+                                           std::shared_ptr<data::DataContext> dataContext = nullptr,
                                            QWidget* parent = nullptr);
   ~BrowseFraccionesMexicanasWindow() override;
 

@@ -21,7 +21,7 @@ QString childLane(Tab tab) { return QStringLiteral("child %1").arg(static_cast<i
 }  // namespace
 
 MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
-                           data::DataContext& data, int request, data::BackgroundReader& reader,
+                           data::DataContext& dataContext, int request, data::BackgroundReader& reader,
                            QWidget* parent)
     : MeasureSheet(context,
                    SheetSource{[&browse]() -> std::optional<LineRow> {
@@ -29,14 +29,15 @@ MeasureSheet::MeasureSheet(const TariffWindowContext& context, BrowseFraccionesM
                                  return browse.currentLine();
                                },
                                browse.loader().forms(), BrowseVariant::Current},
-                   data, request, reader, parent) {}
+                   dataContext, request, reader, parent) {}
 
-MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource source, data::DataContext& data,
-                           int request, data::BackgroundReader& reader, QWidget* parent)
+MeasureSheet::MeasureSheet(const TariffWindowContext& context, SheetSource source,
+                           data::DataContext& dataContext, int request, data::BackgroundReader& reader,
+                           QWidget* parent)
     : QTabWidget(parent),
       context_(context),
       source_(std::move(source)),
-      data_(data),
+      data_(dataContext),
       caller_(parent),
       request_(request),
       reader_(reader) {

@@ -43,14 +43,14 @@ class MeasureSheet : public QTabWidget {
   Q_OBJECT
 
  public:
-  // `data` is the browse's data context and `parent` its window: the forms
+  // `dataContext` is the browse's data context and `parent` its window: the forms
   // the sheet opens share the one and are modal over the other. `reader`
   // reads the sheet's lists in the background.
-  MeasureSheet(const TariffWindowContext& context, SheetSource source, data::DataContext& data, int request,
-               data::BackgroundReader& reader, QWidget* parent);
+  MeasureSheet(const TariffWindowContext& context, SheetSource source, data::DataContext& dataContext,
+               int request, data::BackgroundReader& reader, QWidget* parent);
   // The sheet of the current browse, following its current row.
   MeasureSheet(const TariffWindowContext& context, BrowseFraccionesMexicanasNew& browse,
-               data::DataContext& data, int request, data::BackgroundReader& reader, QWidget* parent);
+               data::DataContext& dataContext, int request, data::BackgroundReader& reader, QWidget* parent);
 
   // Shows what a refresh built: texts, tab states and statement lists; the
   // child lists become due. `onTop` holds the list on top when the refresh

@@ -33,10 +33,10 @@ int UpdateFracciones_USA::run(const TariffWindowContext& context, data::DataCont
   return form.response();
 }
 
-UpdateFracciones_USA::UpdateFracciones_USA(const TariffWindowContext& context, data::DataContext& data,
+UpdateFracciones_USA::UpdateFracciones_USA(const TariffWindowContext& context, data::DataContext& dataContext,
                                            std::shared_ptr<platform::FieldHistoryRecord> history,
                                            QWidget* parent)
-    : QDialog(parent), context_(context), lines_(data.table(QStringLiteral("sFracciones_USA"))) {
+    : QDialog(parent), context_(context), lines_(dataContext.table(QStringLiteral("sFracciones_USA"))) {
   setWindowTitle(QString::fromUtf8("Fracción USA"));
   if (!lines_.isOpen()) lines_.open();
   fraccion_ = lineEntry(this, 19, 19);

@@ -36,7 +36,7 @@ class UpdateFracciones_USA : public QDialog {
   static int run(const TariffWindowContext& context, data::DataContext& data,
                  std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
 
-  UpdateFracciones_USA(const TariffWindowContext& context, data::DataContext& data,
+  UpdateFracciones_USA(const TariffWindowContext& context, data::DataContext& dataContext,
                        std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
   ~UpdateFracciones_USA() override;
 

@@ -67,11 +67,12 @@ int UpdateImagenes::run(const TariffWindowContext& context, data::DataContext& d
   return form.response();
 }
 
-UpdateImagenes::UpdateImagenes(const TariffWindowContext& context, data::DataContext& data, int request,
-                               std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent)
+UpdateImagenes::UpdateImagenes(const TariffWindowContext& context, data::DataContext& dataContext,
+                               int request, std::shared_ptr<platform::FieldHistoryRecord> history,
+                               QWidget* parent)
     : QDialog(parent),
       context_(context),
-      data_(data),
+      data_(dataContext),
       request_(request),
       response_(forms::ResponseCancelled) {
   setObjectName(kProcedure);

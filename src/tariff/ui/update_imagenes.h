@@ -40,7 +40,7 @@ class UpdateImagenes : public QDialog {
   static int run(const TariffWindowContext& context, data::DataContext& data, int request,
                  std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
 
-  UpdateImagenes(const TariffWindowContext& context, data::DataContext& data, int request,
+  UpdateImagenes(const TariffWindowContext& context, data::DataContext& dataContext, int request,
                  std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
   ~UpdateImagenes() override;
 

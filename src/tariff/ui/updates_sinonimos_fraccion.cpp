@@ -43,13 +43,13 @@ int UpdatesSinonimosFraccion::run(const TariffWindowContext& context, data::Data
 }
 
 UpdatesSinonimosFraccion::UpdatesSinonimosFraccion(const TariffWindowContext& context,
-                                                   data::DataContext& data, int request,
+                                                   data::DataContext& dataContext, int request,
                                                    std::shared_ptr<platform::FieldHistoryRecord> history,
                                                    QWidget* parent)
     : QDialog(parent),
       context_(context),
-      data_(data),
-      synonyms_(data.table(QStringLiteral("sSinonimosFraccion"))),
+      data_(dataContext),
+      synonyms_(dataContext.table(QStringLiteral("sSinonimosFraccion"))),
       request_(request) {
   setWindowTitle(request_ == forms::RequestInsert ? QStringLiteral("Agregar Sinónimo")
                                                   : QStringLiteral("Editar Sinónimo"));

@@ -40,7 +40,7 @@ class UpdatesSinonimosFraccion : public QDialog {
   static int run(const TariffWindowContext& context, data::DataContext& data, int request,
                  std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
 
-  UpdatesSinonimosFraccion(const TariffWindowContext& context, data::DataContext& data, int request,
+  UpdatesSinonimosFraccion(const TariffWindowContext& context, data::DataContext& dataContext, int request,
                            std::shared_ptr<platform::FieldHistoryRecord> history, QWidget* parent = nullptr);
   ~UpdatesSinonimosFraccion() override;
 
