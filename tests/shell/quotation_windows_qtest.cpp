@@ -141,8 +141,8 @@ class QuotationWindowsFrameTest : public QObject {
     QTRY_VERIFY(!frame_->isWindowOpen(QStringLiteral("VentCotizador")));
 
     shell::SideLauncher::Hooks hooks;
-    hooks.openWindow = [this](const QString& procedure, bool started) {
-      frame_->openWindow(procedure, started);
+    hooks.openWindow = [this](const QString& procedure, bool asStarted) {
+      frame_->openWindow(procedure, asStarted);
     };
     shell::SideLauncher launcher(hooks);
     QVERIFY(launcher.button(QStringLiteral("Cotizador de Impuestos"))->isEnabled());

@@ -25,12 +25,12 @@ namespace {
 constexpr int kLinesBesideDocument = 4;
 }  // namespace
 
-void MeasureFormContext::message(QWidget* parent, const QString& text) const {
+void MeasureFormContext::message(QWidget* owner, const QString& text) const {
   if (showMessage) {
-    showMessage(parent, text);
+    showMessage(owner, text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, owner);
   box.exec();
 }
 

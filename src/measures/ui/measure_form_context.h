@@ -29,7 +29,7 @@ struct MeasureFormContext {
   void placeWindow(QWidget* window, const QString& procedure) const {
     if (keepPlacement) keepPlacement(window, procedure);
   }
-  void message(QWidget* parent, const QString& text) const;
+  void message(QWidget* owner, const QString& text) const;
 };
 
 }  // namespace orvek::measures

@@ -504,8 +504,8 @@ void UpdateCotizacion::fillIvaLists() {
 }
 
 void UpdateCotizacion::open() {
-  data::DataContext& data = *context_.data;
-  data::Table& head = data.table(kHeader);
+  data::DataContext& dataContext = *context_.data;
+  data::Table& head = dataContext.table(kHeader);
   head.open();
   fillIvaLists();
   entry(Cotizaciones::TCAMBIOEXTRANJERO)->setEnabled(false);
@@ -525,12 +525,13 @@ void UpdateCotizacion::open() {
     foreignCurrency_->setText(foreignAccountCurrency(head.text(Cotizaciones::MONEDA)));
     entry(Cotizaciones::TCAMBIOEXTRANJERO)
         ->setEnabled(head.record().toInt(Cotizaciones::APLICARCAMBIOCOMERCIAL) == 1);
-    const auto count = contarPartidas(data, number);
+    const auto count = contarPartidas(dataContext, number);
     if (!count) say(count.error().text(), QString());
     if (count && data::rules::isSingleItemQuotation(*count, head.clipped(Cotizaciones::FRACCION),
                                                     head.clipped(Cotizaciones::TLC),
                                                     head.record().decimal(Cotizaciones::VALORMERCANCIA))) {
-      if (Status s = insertInitialLine(data, head.record(), *count); !s) say(s.error().text(), QString());
+      if (Status s = insertInitialLine(dataContext, head.record(), *count); !s)
+        say(s.error().text(), QString());
     }
     display();
     recalc();
@@ -671,11 +672,11 @@ void UpdateCotizacion::noteLookup() {
 }
 
 void UpdateCotizacion::refreshLists() {
-  data::DataContext& data = *context_.data;
-  const QString number = data.table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
+  data::DataContext& dataContext = *context_.data;
+  const QString number = dataContext.table(kHeader).clipped(Cotizaciones::NUMCOTIZACION);
   const int current = lines_->currentRow();
   const auto rows = number.isEmpty() ? Result<std::vector<QStringList>>(std::vector<QStringList>{})
-                                     : lineRows(data, number);
+                                     : lineRows(dataContext, number);
   if (!rows) say(rows.error().text(), QString());
   const std::vector<QStringList> shown = rows ? *rows : std::vector<QStringList>{};
   lines_->setRowCount(static_cast<int>(shown.size()));
@@ -687,7 +688,7 @@ void UpdateCotizacion::refreshLists() {
   const auto steps =
       number.isEmpty()
           ? Result<std::vector<data::rules::FollowUpStep>>(std::vector<data::rules::FollowUpStep>{})
-          : followUpSteps(data, number);
+          : followUpSteps(dataContext, number);
   if (!steps) say(steps.error().text(), QString());
   const auto stepRows = steps ? *steps : std::vector<data::rules::FollowUpStep>{};
   steps_->setRowCount(static_cast<int>(stepRows.size()));

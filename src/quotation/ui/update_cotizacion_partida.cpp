@@ -60,12 +60,13 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
     : QDialog(parent), context_(std::move(context)), request_(request), response_(forms::ResponseCancelled) {
   setObjectName(QStringLiteral("UpdateCotizacionPartida"));
   setWindowTitle(QString::fromUtf8("Partida de Cotización"));
-  data::DataContext& data = *context_.data;
-  data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
+  data::DataContext& dataContext = *context_.data;
+  data::Table& line = dataContext.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == forms::RequestInsert) {
-    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
+    const QString number =
+        dataContext.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
     line.setValue(CotizacionPartida::IDCOTIZACION, number);
-    auto next = nextLineNumber(data, number);
+    auto next = nextLineNumber(dataContext, number);
     if (!next) show(next.error().text());
     line.setValue(CotizacionPartida::PARTIDA, next ? *next : 1);
   }
@@ -90,7 +91,7 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   tipoTasa_->lineEdit()->setMaxLength(34);
   tasaDta_ = new QComboBox(this);
   tasaDta_->setEditable(true);
-  tasaDta_->addItems(dtaRateKeys(data));
+  tasaDta_->addItems(dtaRateKeys(dataContext));
   ieps_ = decimalEntry(this, 9, 4);
   obs_ = new QPlainTextEdit(this);
   obs_->setToolTip(QStringLiteral("Publicar en reporte observacion individual por partida"));
@@ -160,7 +161,7 @@ UpdateCotizacionPartida::UpdateCotizacionPartida(QuotationWindowContext context,
   // The IEPS entry follows whether the stored tariff line has an IEPS entry.
   const QString f = fraccion_->text().trimmed();
   const bool hasIeps =
-      !f.isEmpty() && fetch(data.table(QStringLiteral("sIEPS")), QStringLiteral("SIE:AKFRACCSINPUNTO"),
+      !f.isEmpty() && fetch(dataContext.table(QStringLiteral("sIEPS")), QStringLiteral("SIE:AKFRACCSINPUNTO"),
                             {{IEPS::FRACCION_SIN_PUNTO, f}});
   iepsPrompt_->setEnabled(hasIeps);
   ieps_->setEnabled(hasIeps);
@@ -214,8 +215,8 @@ bool UpdateCotizacionPartida::checkFraccion(Check how) {
     fraccion_->setFocus();
     return false;
   }
-  data::DataContext& data = *context_.data;
-  data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
+  data::DataContext& dataContext = *context_.data;
+  data::Table& fracciones = dataContext.table(QStringLiteral("sFracciones"));
   if (!fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}})) {
     switch (how) {
       case Check::Typed:
@@ -237,9 +238,9 @@ bool UpdateCotizacionPartida::checkFraccion(Check how) {
 
 bool UpdateCotizacionPartida::fraccionAccepted() {
   if (!checkFraccion(Check::Typed)) return false;
-  data::DataContext& data = *context_.data;
-  const data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
-  data::Table& ieps = data.table(QStringLiteral("sIEPS"));
+  data::DataContext& dataContext = *context_.data;
+  const data::Table& fracciones = dataContext.table(QStringLiteral("sFracciones"));
+  data::Table& ieps = dataContext.table(QStringLiteral("sIEPS"));
   const bool hasIeps = fetch(ieps, QStringLiteral("SIE:AKFRACCSINPUNTO"),
                              {{IEPS::FRACCION_SIN_PUNTO, fraccion_->text().trimmed()}});
   ieps_->setText((hasIeps ? ieps.record().decimal(IEPS::TASA) : data::Decimal()).toString(4));
@@ -252,8 +253,8 @@ bool UpdateCotizacionPartida::fraccionAccepted() {
 }
 
 void UpdateCotizacionPartida::lookupFraccion() {
-  data::DataContext& data = *context_.data;
-  data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
+  data::DataContext& dataContext = *context_.data;
+  data::Table& fracciones = dataContext.table(QStringLiteral("sFracciones"));
   fracciones.clear();
   fracciones.setValue(Fracciones::FRACCION, fraccion_->text().trimmed());
   if (context_.pickTariffLine && context_.pickTariffLine(this) == forms::ResponseCompleted)
@@ -286,16 +287,16 @@ void UpdateCotizacionPartida::treatyAccepted() {
   const QString name = tipoTasa_->currentText();
   treatyDone_ = name;
   const std::optional<QString> code = treatyCode(name);
-  data::DataContext& data = *context_.data;
+  data::DataContext& dataContext = *context_.data;
   const bool manual = manual_->isChecked();
   if (!code && !manual) {
     // The general rate of the line's own tariff line, read again.
-    data::Table& fracciones = data.table(QStringLiteral("sFracciones"));
+    data::Table& fracciones = dataContext.table(QStringLiteral("sFracciones"));
     fetch(fracciones, QStringLiteral("SFRACC:AKFRACCION"), {{Fracciones::FRACCION, f}});
     tasaImpo_->setText(rateFromText(fracciones.text(Fracciones::ADVIMPOTXT)).toString(4));
   }
   if (name == QLatin1String(kGeneral)) return;
-  data::Table& tlcs = data.table(QStringLiteral("sTLCS"));
+  data::Table& tlcs = dataContext.table(QStringLiteral("sTLCS"));
   if (!fetch(tlcs, QStringLiteral("STLC:PKFRACCIONPAIS"),
              {{TLCS::FRACCION, f}, {TLCS::PAIS, code.value_or(QString())}})) {
     show(QString::fromUtf8("No existe ningún tratado con ese país."));
@@ -305,11 +306,12 @@ void UpdateCotizacionPartida::treatyAccepted() {
 }
 
 void UpdateCotizacionPartida::save() {
-  data::DataContext& data = *context_.data;
-  data::Table& line = data.table(QStringLiteral("sCotizacionPartida"));
+  data::DataContext& dataContext = *context_.data;
+  data::Table& line = dataContext.table(QStringLiteral("sCotizacionPartida"));
   if (request_ == forms::RequestInsert) {
-    const QString number = data.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
-    auto next = nextLineNumber(data, number);
+    const QString number =
+        dataContext.table(QStringLiteral("sCotizaciones")).clipped(Cotizaciones::NUMCOTIZACION);
+    auto next = nextLineNumber(dataContext, number);
     if (!next) show(next.error().text());
     line.setValue(CotizacionPartida::IDCOTIZACION, number);
     line.setValue(CotizacionPartida::PARTIDA, next ? *next : 1);

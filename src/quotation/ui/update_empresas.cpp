@@ -235,8 +235,8 @@ void UpdateEmpresas::connectControls() {
 }
 
 void UpdateEmpresas::load() {
-  data::DataContext& data = *context_.data;
-  data::Table& companies = data.table(kCompanies);
+  data::DataContext& dataContext = *context_.data;
+  data::Table& companies = dataContext.table(kCompanies);
   if (request_ != forms::RequestInsert) {
     oldKey_ = companies.clipped(QStringLiteral("CLAVE_EMPRESA"));
     // The row to change becomes the table's current row.
@@ -244,11 +244,11 @@ void UpdateEmpresas::load() {
   }
   for (const auto& [field, e] : entries_) e->setText(companies.clipped(field));
   iva_->clear();
-  for (const IvaChoice& choice : loadIvaChoices(data))
+  for (const IvaChoice& choice : loadIvaChoices(dataContext))
     iva_->addItem(QString::number(choice.value), choice.value);
   CompanyDefaults d;
   if (request_ != forms::RequestInsert)
-    if (const auto stored = loadCompanyDefaults(data, oldKey_)) d = *stored;
+    if (const auto stored = loadCompanyDefaults(dataContext, oldKey_)) d = *stored;
   const int currency = moneda_->findText(d.moneda);
   moneda_->setCurrentIndex(currency < 0 ? 0 : currency);
   tipoCambio_->setText(d.tipoCambio.toString(4));
