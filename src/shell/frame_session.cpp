@@ -123,10 +123,10 @@ Status FrameSession::writeVersionIni(const QString& fileVersion) {
 Status FrameSession::writeUpdateIni() {
   const data::Record& r = ctx_.table(QStringLiteral("sConfiguracion")).record();
   const QString ini = path(QString::fromLatin1(admin::kOrvekIni));
-  const admin::MirroredSettings s = admin::mirroredSettingsFromRow(
+  const admin::MirroredSettings settings = admin::mirroredSettingsFromRow(
       r, [&ini](const QString& stored) { return admin::revealRowSecret(stored, ini); });
   const std::vector<admin::IniWrite> writes =
-      admin::updateSettingsWrites(s, QDir::toNativeSeparators(folder_), hooks_.protect);
+      admin::updateSettingsWrites(settings, QDir::toNativeSeparators(folder_), hooks_.protect);
   if (Status s = admin::applyIniWrites(folder_, writes); !s) return s;
   if (const QString failures = admin::iniWriteFailures(writes); !failures.isEmpty())
     return Error{failures, {}};
