@@ -72,8 +72,8 @@ TEST_P(TableTest, StatementsPreparedInASpoiledTransactionAreNotKept) {
     ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
     p.clear();
     p.setValue("CLAVEM3", "MEX");
-    const Status found = p.tryFetch("PAIS:PKCLAVEM3");
-    EXPECT_TRUE(found) << found.error().detail.toStdString();
+    const Status foundAgain = p.tryFetch("PAIS:PKCLAVEM3");
+    EXPECT_TRUE(foundAgain) << foundAgain.error().detail.toStdString();
     ASSERT_TRUE(ctx().begin());
     addPais(p, "ARG", "Argentina");
     ASSERT_TRUE(runRaw(ctx(), "DEALLOCATE ALL"));
