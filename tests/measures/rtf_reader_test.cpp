@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({\rtf1 a\u99999999?b\u-99999?c\u-10179?d\u-8704?e\u65535?f\u0?g\u1?h\u-10179?\u66?i})",
                  QStringLiteral("abcdefghBi")},
         TextCase{"unbalancedBracesTolerated", R"({\rtf1 a}}}b{{c)", QStringLiteral("abc")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(RtfReader, RefusesBytesThatAreNotRtf) {
   QTextDocument doc;

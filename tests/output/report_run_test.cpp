@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    120},
         CancelCase{"QAbandonsSilently", Input::Q, 40, {}, false, 0, 0, 0, true, 40},
         CancelCase{"QAbandonsSilentlyTariffReport", Input::Q, 40, {}, true, 0, 0, 0, true, 40}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CancelCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 class ReportRunTest : public ::testing::Test {
  protected:
