@@ -386,8 +386,8 @@ class VentEmailTest : public QObject {
       conf.setValue(QStringLiteral("EMAILSMTP"), QStringLiteral("otro.servidor.invalid"));
       conf.setValue(QStringLiteral("EMAILPUERTO"), 2525);
       conf.setValue(QStringLiteral("CORREOELECTRONICO"), QStringLiteral("segunda@fila.mx"));
-      const Status written = conf.add();
-      QVERIFY2(written.ok(), qPrintable(written.error().detail));
+      const Status added = conf.add();
+      QVERIFY2(added.ok(), qPrintable(added.error().detail));
     }
     conf.close();
   }
