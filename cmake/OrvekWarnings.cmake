@@ -3,7 +3,7 @@
 # so that a newer compiler's new warning never stops ./run.sh.
 option(ORVEK_WERROR "Treat compiler warnings as errors" OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  add_compile_options(-Wall -Wextra)
+  add_compile_options(-Wall -Wextra -Wshadow)
   if(ORVEK_WERROR)
     add_compile_options(-Werror)
   endif()
