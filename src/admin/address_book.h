@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/sys_id.h"
 #include "platform/result.h"
 
 namespace orvek::data {
@@ -18,7 +19,7 @@ namespace orvek::admin {
 
 // One contact as the address book lists it.
 struct Contact {
-  int sysId = 0;
+  data::SysId sysId = 0;
   QString email, nombre, empresa, telefonos, categoria;
 };
 

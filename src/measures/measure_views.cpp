@@ -49,7 +49,7 @@ QString regulationDocumentFile(const RegulationDocument& document) {
   return clipped(document.tipo) + QLatin1Char('/') + archivo;
 }
 
-AladiView aladiView(data::DataContext& context, int sysId, const QString& selectedLine) {
+AladiView aladiView(data::DataContext& context, data::SysId sysId, const QString& selectedLine) {
   const QString label = QStringLiteral("sAladi2");
   const data::Record row =
       fetchByPrimaryKey(context, label, sysId).value_or(data::Record(*context.dictionary().table(label)));

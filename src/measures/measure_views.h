@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "data/record.h"
+#include "data/sys_id.h"
 #include "measures/measure_reads.h"
 
 namespace orvek::data {
@@ -63,6 +64,6 @@ struct AladiView {
 // The sAladi2 row `sysId` (empty fields when there is none) for the selected
 // line `selectedLine`; the calculated rate uses the sFracciones rate of the
 // preference's line (0 when the line is missing).
-AladiView aladiView(data::DataContext& context, int sysId, const QString& selectedLine);
+AladiView aladiView(data::DataContext& context, data::SysId sysId, const QString& selectedLine);
 
 }  // namespace orvek::measures

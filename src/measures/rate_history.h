@@ -7,12 +7,14 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "data/sys_id.h"
+
 // The import-rate history of a tariff line as the line form shows it: each
 // entry ends ("Término") the day before the next one took effect.
 namespace orvek::measures {
 
 struct RateHistoryEntry {
-  int sysId = 0;
+  data::SysId sysId = 0;
   QString fraccion;  // up to 10 characters
   QString advImpo;   // up to 10 characters
   QDate dof;         // invalid when the DOF text is no date

@@ -153,7 +153,8 @@ const std::vector<SectionSpec>& sectionSpecs() {
 
 }  // namespace
 
-RepFraccion::RepFraccion(data::DataContext& context, qint64 sysId, QString picture, QString programFolder)
+RepFraccion::RepFraccion(data::DataContext& context, data::SysId sysId, QString picture,
+                         QString programFolder)
     : context_(context),
       sysId_(sysId),
       picture_(std::move(picture)),

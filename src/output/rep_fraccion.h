@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "data/record.h"
+#include "data/sys_id.h"
 #include "kits/report/report_layout.h"
 #include "kits/report/report_run.h"
 #include "output/rep_fraccion_texts.h"
@@ -36,7 +37,7 @@ class RepFraccion : public report::Report {
   // `picture`: the full path of the goods' picture the caller shows (may be
   // empty); drawn only when it is an ordinary picture file of at most 64 MB.
   // `programFolder`: where a relative logo path of the configuration is found.
-  RepFraccion(data::DataContext& context, qint64 sysId, QString picture, QString programFolder);
+  RepFraccion(data::DataContext& context, data::SysId sysId, QString picture, QString programFolder);
 
   QString procedureName() const override { return QStringLiteral("RepFraccion"); }
   const report::ReportLayout& layout() override { return layout_; }
@@ -84,7 +85,7 @@ class RepFraccion : public report::Report {
   void printRow(report::ReportRun& run, const report::ReportBand& band, const PrintRow& row);
 
   data::DataContext& context_;
-  qint64 sysId_;
+  data::SysId sysId_;
   QString picture_;
   QString programFolder_;
   QString callerProcedure_;

@@ -51,14 +51,14 @@ bool BrowseFraccionesMexicanasNew::repositionOnSelectedLine() {
   return true;
 }
 
-int BrowseFraccionesMexicanasNew::rowOfSysId(int sysId) const {
+int BrowseFraccionesMexicanasNew::rowOfSysId(data::SysId sysId) const {
   for (int row = 0; row < model_.size(); ++row) {
     if (model_.lineRow(row).sysId == sysId) return row;
   }
   return -1;
 }
 
-bool BrowseFraccionesMexicanasNew::takeRereadRow(int sysId, const std::optional<QStringList>& fresh) {
+bool BrowseFraccionesMexicanasNew::takeRereadRow(data::SysId sysId, const std::optional<QStringList>& fresh) {
   const int row = rowOfSysId(sysId);
   if (row < 0) return true;
   if (!fresh) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "data/sys_id.h"
 #include "platform/result.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/fracciones_model.h"
@@ -16,7 +17,7 @@ namespace orvek::tariff {
 // What the browse shows, as a value that can be kept and given back: the
 // current row (by its SYSID and code) and the NICO display flag.
 struct TariffBrowseState {
-  int sysId = 0;
+  data::SysId sysId = 0;
   QString fraccion;
   bool nicoShown = true;
 
@@ -69,13 +70,13 @@ class BrowseFraccionesMexicanasNew {
   // Positions on a code without emptying the hand-over, and refreshes.
   void positionOn(const QString& code);
   // The row with that SYSID, or -1.
-  int rowOfSysId(int sysId) const;
+  int rowOfSysId(data::SysId sysId) const;
   // Takes a row of the main list read again (after a form changed it): the
   // row with that SYSID is replaced, or removed when `fresh` is empty. Returns
   // false when the row's code changed, so that its place in key order may
   // have moved and the whole list must be read again; the list is then left
   // as it was.
-  bool takeRereadRow(int sysId, const std::optional<QStringList>& fresh);
+  bool takeRereadRow(data::SysId sysId, const std::optional<QStringList>& fresh);
   // A second start while this browse is open: the new window would stand on
   // the handed-over line and close again, leaving in the hand-over the code of
   // the row it stood on; this browse keeps its own row.

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/sys_id.h"
+
 namespace orvek::tariff {
 
 // The sFracciones fields the tariff-line picker hands back to its caller.
 struct FraccionRecord {
-  int sysId = 0;
+  data::SysId sysId = 0;
   QString fraccion;
   QString fraccionPunto;
   QString descripcion;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/sys_id.h"
 #include "kits/statements/statement_runner.h"
 #include "tariff/tariff_sql.h"
 #include "tariff/tariff_tabs.h"
@@ -16,7 +17,7 @@ namespace orvek::tariff {
 
 // The fields of an sFracciones row that the refresh works on.
 struct LineRow {
-  int sysId = 0;
+  data::SysId sysId = 0;
   QString fraccion;  // code without dots, trailing blanks removed
   QString fraccionPunto;
   QString nico;  // trailing blanks removed

@@ -53,7 +53,7 @@ SynonymImportOutcome importSynonyms(const QString& path, data::DataContext& cont
     outcome.messages.push_back({kSistema, QStringLiteral("Error al contar sinonimos.")});
     return outcome;
   }
-  int sysId = static_cast<int>(statements::firstNumber(*next));
+  data::SysId sysId = static_cast<data::SysId>(statements::firstNumber(*next));
 
   // The whole file is read before the first row is added, so that a file
   // that cannot be read to its end adds nothing.

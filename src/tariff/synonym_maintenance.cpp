@@ -17,7 +17,7 @@ statements::TextRows readSynonymsByLine(data::Table& synonyms) {
   return rows;
 }
 
-bool fetchSynonym(data::Table& synonyms, int sysId) {
+bool fetchSynonym(data::Table& synonyms, data::SysId sysId) {
   synonyms.clear();
   synonyms.setValue(QStringLiteral("SYSID"), sysId);
   return synonyms.tryFetch(QStringLiteral("SSINFRACC:PKSYSID")).ok();

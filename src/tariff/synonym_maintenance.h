@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "kits/statements/statement_runner.h"
 #include "platform/result.h"
 
@@ -24,7 +25,7 @@ statements::TextRows readSynonymsByLine(data::Table& synonyms);
 
 // Reads the synonym with that SysID into the table's buffer; false when it is
 // no longer stored.
-bool fetchSynonym(data::Table& synonyms, int sysId);
+bool fetchSynonym(data::Table& synonyms, data::SysId sysId);
 
 // The SysID a new synonym gets: the stored maximum plus one (1 for an empty
 // table), read through the context's gSQLFile. The error's text is the

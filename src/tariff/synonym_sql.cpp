@@ -28,8 +28,9 @@ data::Statement synonymNextSysIdStatement(const data::SqlForms& forms) {
   return make(forms, QStringLiteral("SELECT MAX(SYSID)+1 FROM {sSinonimosFraccion}"));
 }
 
-data::Statement synonymInsertStatement(const data::SqlForms& forms, int sysId, const QString& fraccion,
-                                       const QString& sinonimo, const QString& parte) {
+data::Statement synonymInsertStatement(const data::SqlForms& forms, data::SysId sysId,
+                                       const QString& fraccion, const QString& sinonimo,
+                                       const QString& parte) {
   return make(forms,
               QStringLiteral("INSERT INTO {sSinonimosFraccion} (SYSID,FRACCION,SINONIMO,PARTE) "
                              "VALUES (:sysid,:fraccion,:sinonimo,:parte)"),
@@ -39,14 +40,16 @@ data::Statement synonymInsertStatement(const data::SqlForms& forms, int sysId, c
                {QStringLiteral(":parte"), parte}});
 }
 
-data::Statement synonymDeleteStatement(const data::SqlForms& forms, const QString& fraccion, int sysId) {
+data::Statement synonymDeleteStatement(const data::SqlForms& forms, const QString& fraccion,
+                                       data::SysId sysId) {
   return make(forms,
               QStringLiteral("DELETE FROM {sSinonimosFraccion} WHERE FRACCION=:fraccion AND SYSID=:sysid"),
               {{QStringLiteral(":fraccion"), fraccion}, {QStringLiteral(":sysid"), sysId}});
 }
 
-data::Statement synonymUpdateStatement(const data::SqlForms& forms, int sysId, const QString& fraccion,
-                                       const QString& sinonimo, const QString& parte) {
+data::Statement synonymUpdateStatement(const data::SqlForms& forms, data::SysId sysId,
+                                       const QString& fraccion, const QString& sinonimo,
+                                       const QString& parte) {
   return make(forms,
               QStringLiteral("UPDATE {sSinonimosFraccion} SET FRACCION=:fraccion,SINONIMO=:sinonimo,"
                              "PARTE=:parte WHERE SYSID=:sysid"),

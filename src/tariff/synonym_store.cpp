@@ -29,20 +29,20 @@ SynonymStore::Outcome SynonymStore::add(const QString& fraccion, const QString& 
                                         const QString& parte) {
   auto max = runner_.run(synonymMaxSysIdStatement(forms_));
   if (!max) return {false, Notice{QString(), QStringLiteral("Error al numerar SysID")}};
-  const int sysId = static_cast<int>(statements::firstNumber(*max)) + 1;
+  const data::SysId sysId = static_cast<data::SysId>(statements::firstNumber(*max)) + 1;
   if (!runner_.run(synonymInsertStatement(forms_, sysId, fraccion, sinonimo, rtrim(parte))))
     return {false, Notice{kSistema, QStringLiteral("No se pudo agregar el sinónimo.")}};
   return {true, Notice{kSistema, QStringLiteral("Sinónimo agregado.")}, sysId};
 }
 
-SynonymStore::Outcome SynonymStore::remove(const QString& fraccion, int sysId) {
+SynonymStore::Outcome SynonymStore::remove(const QString& fraccion, data::SysId sysId) {
   if (!runner_.run(synonymDeleteStatement(forms_, fraccion, sysId)))
     return {false, Notice{kSistema, QStringLiteral("Error al borrar el sinónimo.")}};
   return {true, Notice{kSistema, QStringLiteral("Sinónimo borrado.")}};
 }
 
-SynonymStore::Outcome SynonymStore::update(int sysId, const QString& fraccion, const QString& sinonimo,
-                                           const QString& parte) {
+SynonymStore::Outcome SynonymStore::update(data::SysId sysId, const QString& fraccion,
+                                           const QString& sinonimo, const QString& parte) {
   if (!runner_.run(synonymUpdateStatement(forms_, sysId, fraccion, rtrim(sinonimo), rtrim(parte))))
     return {false, Notice{kSistema, QStringLiteral("Error al editar el sinónimo.")}};
   return {true, std::nullopt};

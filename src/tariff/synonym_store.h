@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "kits/statements/statement_runner.h"
 #include "platform/result.h"
 #include "tariff/synonym_rules.h"
@@ -19,7 +20,7 @@ class SynonymStore {
   struct Outcome {
     bool done = false;
     std::optional<Notice> notice;  // shown by the window when set
-    int sysId = 0;                 // the new row's SysID after an add
+    data::SysId sysId = 0;         // the new row's SysID after an add
   };
 
   SynonymStore(statements::StatementRunner& runner, data::SqlForms forms);
@@ -36,10 +37,10 @@ class SynonymStore {
   // table); line and synonym as typed, the part without trailing blanks.
   Outcome add(const QString& fraccion, const QString& sinonimo, const QString& parte);
   // "Borrar": deletes the rows with that line and SysID.
-  Outcome remove(const QString& fraccion, int sysId);
+  Outcome remove(const QString& fraccion, data::SysId sysId);
   // "Guardar" of the edit dialog: line as given, synonym and part without
   // trailing blanks, for the row with that SysID. No message on success.
-  Outcome update(int sysId, const QString& fraccion, const QString& sinonimo, const QString& parte);
+  Outcome update(data::SysId sysId, const QString& fraccion, const QString& sinonimo, const QString& parte);
 
  private:
   statements::StatementRunner& runner_;

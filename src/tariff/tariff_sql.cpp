@@ -82,7 +82,7 @@ data::Statement mainListStatement(const data::SqlForms& forms) {
                          QStringLiteral(" FROM {sFracciones} ORDER BY FRACCION,SYSID"));
 }
 
-data::Statement mainListRowStatement(const data::SqlForms& forms, int sysId) {
+data::Statement mainListRowStatement(const data::SqlForms& forms, data::SysId sysId) {
   return make(forms,
               QStringLiteral("SELECT ") + selectList(forms, mainListColumns()) +
                   QStringLiteral(" FROM {sFracciones} WHERE SYSID=:sysid"),

@@ -10,6 +10,7 @@
 
 #include "data/sql_dialect.h"
 #include "data/statement.h"
+#include "data/sys_id.h"
 #include "kits/statements/column_def.h"
 #include "tariff/tariff_tabs.h"
 
@@ -50,7 +51,7 @@ enum class MainColumn {
 const std::vector<statements::ColumnDef>& mainListColumns();  // indexed by MainColumn
 data::Statement mainListStatement(const data::SqlForms& forms);
 // The main list's row with that SYSID (none when it is gone).
-data::Statement mainListRowStatement(const data::SqlForms& forms, int sysId);
+data::Statement mainListRowStatement(const data::SqlForms& forms, data::SysId sysId);
 // The picker's list: 8-digit lines only (level 5), same columns plus the
 // import rate type.
 enum class PickerColumn {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "data/sys_id.h"
 #include "kits/forms/window_codes.h"
 
 class QWidget;
@@ -22,7 +23,7 @@ namespace orvek::tariff {
 // form returns. `context` and `parent` outlive the call.
 struct FormCall {
   int request = forms::RequestNone;
-  int sysId = 0;
+  data::SysId sysId = 0;
   data::DataContext* context = nullptr;
   QWidget* parent = nullptr;
 };

@@ -74,7 +74,7 @@ BrowseEmails::~BrowseEmails() {
 }
 
 void BrowseEmails::refresh() {
-  const int keep = currentSysId();
+  const data::SysId keep = currentSysId();
   Result<std::vector<Contact>> read = listContacts(*context_.data);
   if (!read) {
     context_.message(this, QStringLiteral("Sistema"), read.error().text());
@@ -97,13 +97,13 @@ void BrowseEmails::refresh() {
   selectSysId(keep);
 }
 
-int BrowseEmails::currentSysId() const {
+data::SysId BrowseEmails::currentSysId() const {
   const int row = list_->currentRow();
   if (row < 0 || row >= static_cast<int>(contacts_.size())) return 0;
   return contacts_[static_cast<size_t>(row)].sysId;
 }
 
-void BrowseEmails::selectSysId(int sysId) {
+void BrowseEmails::selectSysId(data::SysId sysId) {
   int row = 0;
   for (size_t i = 0; i < contacts_.size(); ++i)
     if (contacts_[i].sysId == sysId) row = static_cast<int>(i);
@@ -111,7 +111,7 @@ void BrowseEmails::selectSysId(int sysId) {
 }
 
 bool BrowseEmails::readCurrent() {
-  const int sysId = currentSysId();
+  const data::SysId sysId = currentSysId();
   if (sysId <= 0) return false;
   data::Table& t = context_.data->table(QStringLiteral("gEmails"));
   t.clear();
@@ -123,7 +123,8 @@ bool BrowseEmails::insertContact() {
   UpdateEmails form(context_, UpdateEmails::Insert, this);
   form.exec();
   if (form.response() != UpdateEmails::kCompleted) return false;
-  const int sysId = context_.data->table(QStringLiteral("gEmails")).record().toInt(QStringLiteral("SYSID"));
+  const data::SysId sysId =
+      context_.data->table(QStringLiteral("gEmails")).record().toInt(QStringLiteral("SYSID"));
   refresh();
   selectSysId(sysId);
   return true;

@@ -6,6 +6,7 @@
 
 #include "admin/address_book.h"
 #include "admin/ui/mail_window_context.h"
+#include "data/sys_id.h"
 
 class QPushButton;
 class QTableWidget;
@@ -42,20 +43,20 @@ class BrowseEmails : public QWidget {
   QPushButton* chooseButton() const { return choose_; }
   QPushButton* closeButton() const { return close_; }
   // The contact chosen with "&Elegir" (0 when none).
-  int chosenSysId() const { return chosen_; }
+  data::SysId chosenSysId() const { return chosen_; }
 
  signals:
-  void chosen(int sysId);
+  void chosen(data::SysId sysId);
 
  private:
   // Reads the highlighted contact into the gEmails record buffer.
   bool readCurrent();
-  int currentSysId() const;
-  void selectSysId(int sysId);
+  data::SysId currentSysId() const;
+  void selectSysId(data::SysId sysId);
 
   MailWindowContext context_;
   std::vector<Contact> contacts_;
-  int chosen_ = 0;
+  data::SysId chosen_ = 0;
   bool tableOpen_ = false;
   QTableWidget* list_ = nullptr;
   QPushButton* new_ = nullptr;

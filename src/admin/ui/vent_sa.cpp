@@ -13,6 +13,7 @@
 
 #include "admin/super_admin.h"
 #include "data/data_context.h"
+#include "data/sys_id.h"
 #include "data/table.h"
 #include "platform/day_numbers.h"
 
@@ -28,7 +29,7 @@ const QString kConf = QStringLiteral("sConfiguracion");
 bool readFirstConfigurationRow(data::DataContext& context) {
   data::Table& conf = context.table(kConf);
   if (!conf.setOrder().ok() || !conf.tryNext()) return false;
-  const qlonglong sysId = conf.record().toInt(QStringLiteral("SYSID"));
+  const data::SysId sysId = conf.record().toInt(QStringLiteral("SYSID"));
   while (conf.tryNext()) {
   }
   conf.clear();

@@ -16,12 +16,12 @@
 
 namespace orvek::measures {
 
-int UpdateCuotas::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateCuotas::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateCuotas form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateCuotas::UpdateCuotas(const MeasureFormContext& context, int request, int sysId)
+UpdateCuotas::UpdateCuotas(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateCuotas")) {
   setWindowTitle(measureFormTitle(request, kTitleCuotas));
   const QString label = QStringLiteral("sCuotas2");

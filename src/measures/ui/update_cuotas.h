@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QTabWidget;
@@ -14,9 +15,9 @@ class UpdateCuotas : public MeasureForm {
 
  public:
   // Shows the sCuotas2 row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateCuotas(const MeasureFormContext& context, int request, int sysId);
+  UpdateCuotas(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   PanelDocumento* resolution() const { return resolution_; }

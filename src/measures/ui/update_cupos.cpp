@@ -17,12 +17,12 @@
 
 namespace orvek::measures {
 
-int UpdateCupos::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateCupos::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateCupos form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateCupos::UpdateCupos(const MeasureFormContext& context, int request, int sysId)
+UpdateCupos::UpdateCupos(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateCupos")) {
   setWindowTitle(measureFormTitle(request, kTitleCupos));
   const QString label = QStringLiteral("sCupos");

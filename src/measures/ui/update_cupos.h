@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QTabWidget;
@@ -13,9 +14,9 @@ class UpdateCupos : public MeasureForm {
 
  public:
   // Shows the sCupos row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateCupos(const MeasureFormContext& context, int request, int sysId);
+  UpdateCupos(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   PanelDocumento* document() const { return document_; }

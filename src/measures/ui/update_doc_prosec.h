@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "data/sys_id.h"
 #include "measures/ui/viewer_context.h"
 
 class QLabel;
@@ -13,7 +14,7 @@ class PanelDocumento;
 
 // One row of sDocProsec, as the publications list holds it.
 struct ProsecPublication {
-  int sysId = 0;
+  data::SysId sysId = 0;
   int fecha = 0;  // day number
   QString nota;
   QString archivo;

@@ -24,12 +24,12 @@ const QString kArea = QStringLiteral("Empresa Comercial");
 
 }  // namespace
 
-int UpdateEmpComercial::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateEmpComercial::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateEmpComercial form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateEmpComercial::UpdateEmpComercial(const MeasureFormContext& context, int request, int sysId)
+UpdateEmpComercial::UpdateEmpComercial(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateEmpComercial")) {
   setWindowTitle(empComercialTitle(request));
   const QString label = QStringLiteral("sComercializadora");

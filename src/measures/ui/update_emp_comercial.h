@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QTabWidget;
@@ -15,9 +16,9 @@ class UpdateEmpComercial : public MeasureForm {
 
  public:
   // Shows the sComercializadora row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateEmpComercial(const MeasureFormContext& context, int request, int sysId);
+  UpdateEmpComercial(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   PanelDocumento* decree() const { return decree_; }

@@ -41,12 +41,12 @@ QComboBox* yesNo(QWidget* parent, const QString& name, const QString& value) {
 
 }  // namespace
 
-int UpdateFracciones::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateFracciones::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateFracciones form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateFracciones::UpdateFracciones(const MeasureFormContext& context, int request, int sysId)
+UpdateFracciones::UpdateFracciones(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateFracciones")) {
   setWindowTitle(measureFormTitle(request, kTitleFracciones));
   const data::Record line =

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/record.h"
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QComboBox;
@@ -21,9 +22,9 @@ class UpdateFracciones : public MeasureForm {
 
  public:
   // Shows the sFracciones row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateFracciones(const MeasureFormContext& context, int request, int sysId);
+  UpdateFracciones(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   QTableView* iepsList() const { return ieps_; }

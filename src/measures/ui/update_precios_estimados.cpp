@@ -34,12 +34,13 @@ bool isControlKey(const QKeyEvent* e, Qt::Key key) {
 
 }  // namespace
 
-int UpdatePreciosEstimados::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdatePreciosEstimados::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdatePreciosEstimados form(context, request, sysId);
   return form.showModal();
 }
 
-UpdatePreciosEstimados::UpdatePreciosEstimados(const MeasureFormContext& context, int request, int sysId)
+UpdatePreciosEstimados::UpdatePreciosEstimados(const MeasureFormContext& context, int request,
+                                               data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdatePreciosEstimados")) {
   setWindowTitle(preciosEstimadosTitle(request));
   const QString label = QStringLiteral("sPreciosEstimados2");

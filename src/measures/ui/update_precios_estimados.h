@@ -4,6 +4,7 @@
 
 #include "data/record.h"
 #include "data/rules/estimated_price_rules.h"
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QListWidget;
@@ -23,9 +24,9 @@ class UpdatePreciosEstimados : public MeasureForm {
 
  public:
   // Shows the sPreciosEstimados2 row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdatePreciosEstimados(const MeasureFormContext& context, int request, int sysId);
+  UpdatePreciosEstimados(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   QTableView* historyList() const { return history_; }

@@ -16,12 +16,12 @@
 
 namespace orvek::measures {
 
-int UpdateRCG::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateRCG::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateRCG form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateRCG::UpdateRCG(const MeasureFormContext& context, int request, int sysId)
+UpdateRCG::UpdateRCG(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateRCG")) {
   setWindowTitle(measureFormTitle(request, kTitleRcg));
   const QString label = QStringLiteral("sRCG2");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QPlainTextEdit;
@@ -15,9 +16,9 @@ class UpdateRCG : public MeasureForm {
 
  public:
   // Shows the sRCG2 row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateRCG(const MeasureFormContext& context, int request, int sysId);
+  UpdateRCG(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   QPlainTextEdit* legend() const { return legend_; }

@@ -15,12 +15,12 @@
 
 namespace orvek::measures {
 
-int UpdateReglasOrigen::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateReglasOrigen::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateReglasOrigen form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateReglasOrigen::UpdateReglasOrigen(const MeasureFormContext& context, int request, int sysId)
+UpdateReglasOrigen::UpdateReglasOrigen(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateReglasOrigen")) {
   setWindowTitle(reglasOrigenTitle(request));
   const QString label = QStringLiteral("sReglasOrigen");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/sys_id.h"
 #include "measures/measure_reads.h"
 #include "measures/ui/measure_form.h"
 
@@ -19,9 +20,9 @@ class UpdateReglasOrigen : public MeasureForm {
  public:
   // Shows the sReglasOrigen row `sysId` with the rules of its line and
   // returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateReglasOrigen(const MeasureFormContext& context, int request, int sysId);
+  UpdateReglasOrigen(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   QTableView* rulesList() const { return rules_; }

@@ -27,12 +27,13 @@ QString lastComponent(QString path) {
 
 }  // namespace
 
-int UpdateRegulaciones::run(const MeasureFormContext& context, Kind kind, int request, int sysId) {
+int UpdateRegulaciones::run(const MeasureFormContext& context, Kind kind, int request, data::SysId sysId) {
   UpdateRegulaciones form(context, kind, request, sysId);
   return form.showModal();
 }
 
-UpdateRegulaciones::UpdateRegulaciones(const MeasureFormContext& context, Kind kind, int request, int sysId)
+UpdateRegulaciones::UpdateRegulaciones(const MeasureFormContext& context, Kind kind, int request,
+                                       data::SysId sysId)
     : MeasureForm(context, request,
                   kind == Kind::Nom ? QStringLiteral("UpdateNoms") : QStringLiteral("UpdateRegulaciones")) {
   setWindowTitle(measureFormTitle(request, kTitleRegulaciones));

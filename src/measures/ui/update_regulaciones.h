@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/measure_views.h"
 #include "measures/ui/measure_form.h"
 
@@ -23,9 +24,9 @@ class UpdateRegulaciones : public MeasureForm {
   enum class Kind { Regulacion, Nom };
 
   // Shows the sRegulaciones (or sNoms) row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, Kind kind, int request, int sysId);
+  static int run(const MeasureFormContext& context, Kind kind, int request, data::SysId sysId);
 
-  UpdateRegulaciones(const MeasureFormContext& context, Kind kind, int request, int sysId);
+  UpdateRegulaciones(const MeasureFormContext& context, Kind kind, int request, data::SysId sysId);
 
   QTabBar* documentTabs() const { return documentTabs_; }
   PanelDocumento* document() const { return document_; }

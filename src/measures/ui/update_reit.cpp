@@ -15,12 +15,12 @@
 
 namespace orvek::measures {
 
-int UpdateReit::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateReit::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateReit form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateReit::UpdateReit(const MeasureFormContext& context, int request, int sysId)
+UpdateReit::UpdateReit(const MeasureFormContext& context, int request, data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateReit")) {
   setWindowTitle(measureFormTitle(request, kTitleReit));
   const QString label = QStringLiteral("sREIT");

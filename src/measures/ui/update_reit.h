@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 namespace orvek::measures {
@@ -11,9 +12,9 @@ class UpdateReit : public MeasureForm {
 
  public:
   // Shows the sREIT row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateReit(const MeasureFormContext& context, int request, int sysId);
+  UpdateReit(const MeasureFormContext& context, int request, data::SysId sysId);
 
   PanelDocumento* document() const { return document_; }
 

@@ -16,12 +16,13 @@
 
 namespace orvek::measures {
 
-int UpdateRequisitoPrevio::run(const MeasureFormContext& context, int request, int sysId) {
+int UpdateRequisitoPrevio::run(const MeasureFormContext& context, int request, data::SysId sysId) {
   UpdateRequisitoPrevio form(context, request, sysId);
   return form.showModal();
 }
 
-UpdateRequisitoPrevio::UpdateRequisitoPrevio(const MeasureFormContext& context, int request, int sysId)
+UpdateRequisitoPrevio::UpdateRequisitoPrevio(const MeasureFormContext& context, int request,
+                                             data::SysId sysId)
     : MeasureForm(context, request, QStringLiteral("UpdateRequisitoPrevio")) {
   setKeepsPlacement(false);
   setWindowTitle(measureFormTitle(request, kTitleRequisitoPrevio));

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 class QTabBar;
@@ -19,9 +20,9 @@ class UpdateRequisitoPrevio : public MeasureForm {
 
  public:
   // Shows the sRequisitoPrevio row `sysId` and returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId);
 
-  UpdateRequisitoPrevio(const MeasureFormContext& context, int request, int sysId);
+  UpdateRequisitoPrevio(const MeasureFormContext& context, int request, data::SysId sysId);
 
   QTabWidget* tabs() const { return tabs_; }
   QTabBar* documentTabs() const { return documentTabs_; }

@@ -10,13 +10,13 @@
 
 namespace orvek::measures {
 
-int VentMostrarAladi::run(const MeasureFormContext& context, int request, int sysId,
+int VentMostrarAladi::run(const MeasureFormContext& context, int request, data::SysId sysId,
                           const QString& selectedLine) {
   VentMostrarAladi window(context, request, sysId, selectedLine);
   return window.showModal();
 }
 
-VentMostrarAladi::VentMostrarAladi(const MeasureFormContext& context, int request, int sysId,
+VentMostrarAladi::VentMostrarAladi(const MeasureFormContext& context, int request, data::SysId sysId,
                                    const QString& selectedLine)
     : MeasureForm(context, request, QStringLiteral("VentMostrarAladi")) {
   setKeepsPlacement(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 namespace orvek::measures {
@@ -13,9 +14,11 @@ class VentMostrarAladi : public MeasureForm {
  public:
   // Shows the sAladi2 row `sysId`; `selectedLine` is the line the browse
   // keeps as its current one (the title names it). Returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId, const QString& selectedLine);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId,
+                 const QString& selectedLine);
 
-  VentMostrarAladi(const MeasureFormContext& context, int request, int sysId, const QString& selectedLine);
+  VentMostrarAladi(const MeasureFormContext& context, int request, data::SysId sysId,
+                   const QString& selectedLine);
 
   PanelDocumento* document() const { return document_; }
 

@@ -14,14 +14,14 @@
 
 namespace orvek::measures {
 
-int VentMostrarFundamento::run(const MeasureFormContext& context, int request, int sysId,
+int VentMostrarFundamento::run(const MeasureFormContext& context, int request, data::SysId sysId,
                                const QString& selectedLine) {
   VentMostrarFundamento window(context, request, sysId, selectedLine);
   return window.showModal();
 }
 
-VentMostrarFundamento::VentMostrarFundamento(const MeasureFormContext& context, int request, int sysId,
-                                             const QString& selectedLine)
+VentMostrarFundamento::VentMostrarFundamento(const MeasureFormContext& context, int request,
+                                             data::SysId sysId, const QString& selectedLine)
     : MeasureForm(context, request, QStringLiteral("VentMostrarFundamento")) {
   setWindowTitle(groundTitle(selectedLine));
   const QString label = QStringLiteral("sFundamentosTLC");

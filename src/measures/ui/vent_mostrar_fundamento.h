@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sys_id.h"
 #include "measures/ui/measure_form.h"
 
 namespace orvek::measures {
@@ -12,9 +13,10 @@ class VentMostrarFundamento : public MeasureForm {
  public:
   // Shows the sFundamentosTLC row `sysId`; `selectedLine` is the line the
   // browse keeps as its current one (the title names it). Returns the response.
-  static int run(const MeasureFormContext& context, int request, int sysId, const QString& selectedLine);
+  static int run(const MeasureFormContext& context, int request, data::SysId sysId,
+                 const QString& selectedLine);
 
-  VentMostrarFundamento(const MeasureFormContext& context, int request, int sysId,
+  VentMostrarFundamento(const MeasureFormContext& context, int request, data::SysId sysId,
                         const QString& selectedLine);
 
  protected:

@@ -7,7 +7,7 @@
 
 namespace orvek::output {
 
-report::ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid,
+report::ReportOutcome runRepFraccion(data::DataContext& context, data::SysId sysid,
                                      const report::ReportRequest& request, report::ReportDialogs* dialogs,
                                      QWidget* parent, const QString& picture) {
   RepFraccion report(context, sysid, picture, platform::programFolder());

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "data/sys_id.h"
 #include "kits/report/report_run.h"
 
 class QWidget;
@@ -20,7 +21,7 @@ namespace orvek::output {
 // not (outputError). `picture`: the goods' picture the caller shows, if any.
 // `dialogs` replaces the message boxes and the previewer (tests); nullptr uses
 // the windows. The logo's relative path is found below the program folder.
-report::ReportOutcome runRepFraccion(data::DataContext& context, qint64 sysid,
+report::ReportOutcome runRepFraccion(data::DataContext& context, data::SysId sysid,
                                      const report::ReportRequest& request,
                                      report::ReportDialogs* dialogs = nullptr, QWidget* parent = nullptr,
                                      const QString& picture = {});

@@ -688,7 +688,7 @@ tariff::UpdateDispatch measureFormDispatch(
     return c;
   };
   // A form of the measures library: (context, request, sysId) -> response.
-  const auto form = [formContext](int (*run)(const measures::MeasureFormContext&, int, int)) {
+  const auto form = [formContext](int (*run)(const measures::MeasureFormContext&, int, data::SysId)) {
     return [formContext, run](const Call& call) { return run(formContext(call), call.request, call.sysId); };
   };
   tariff::UpdateDispatch d;

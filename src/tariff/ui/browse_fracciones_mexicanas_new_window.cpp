@@ -388,7 +388,7 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
   if (!context_.dispatch.has(1)) return;
   context_.dispatch.run(1, FormCall{forms::RequestChange, line.sysId, data_.get(), this}, request_);
   // The form changed at most its own row: only that row is read again.
-  const int sysId = line.sysId;
+  const data::SysId sysId = line.sysId;
   reader_->ask(QStringLiteral("reread %1").arg(sysId),
                statements::statementJob([this, sysId, forms = forms_](statements::StatementRunner& runner) {
                  auto rows = std::make_shared<Result<statements::TextRows>>(
@@ -397,7 +397,8 @@ void BrowseFraccionesMexicanasNewWindow::consult() {
                }));
 }
 
-void BrowseFraccionesMexicanasNewWindow::onRowReread(int sysId, const Result<statements::TextRows>& rows) {
+void BrowseFraccionesMexicanasNewWindow::onRowReread(data::SysId sysId,
+                                                     const Result<statements::TextRows>& rows) {
   if (!rows) {
     context_.message(this, mainListError(rows.error().detail));
     return;

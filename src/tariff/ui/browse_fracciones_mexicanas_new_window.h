@@ -8,6 +8,7 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
+#include "data/sys_id.h"
 #include "kits/statements/sql_file_statement_runner.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/line_report_actions.h"
@@ -124,7 +125,7 @@ class BrowseFraccionesMexicanasNewWindow : public QWidget {
   void requestDetails();
   void showDetails(const LineDetails& details, const std::optional<ChildRead>& onTop);
   void consult();
-  void onRowReread(int sysId, const Result<statements::TextRows>& rows);
+  void onRowReread(data::SysId sysId, const Result<statements::TextRows>& rows);
   void openCorrelation();
   void openQuickSearch();
   void openSynonymSearch();

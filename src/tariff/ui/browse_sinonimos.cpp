@@ -102,7 +102,7 @@ BrowseSinonimos::~BrowseSinonimos() {
   if (tableOpen_) data_->table(QStringLiteral("sSinonimosFraccion")).close();
 }
 
-int BrowseSinonimos::currentSysId() const {
+data::SysId BrowseSinonimos::currentSysId() const {
   const QModelIndex i = list_->currentIndex();
   return i.isValid() ? model_->text(i.row(), BrowseSysId).toInt() : -1;
 }
@@ -111,7 +111,7 @@ int BrowseSinonimos::locate(const QString& text) const {
   return locateRow(model_->rows(), BrowseFraccion, false, text);
 }
 
-void BrowseSinonimos::reload(int sysId) {
+void BrowseSinonimos::reload(data::SysId sysId) {
   const int row = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
   if (sysId < 0) sysId = currentSysId();
   statements::TextRows rows;
@@ -134,7 +134,7 @@ void BrowseSinonimos::runForm(int request) {
   if (!tableOpen_) return;
   data::Table& synonyms = data_->table(QStringLiteral("sSinonimosFraccion"));
   if (request != forms::RequestInsert) {
-    const int sysId = currentSysId();
+    const data::SysId sysId = currentSysId();
     if (sysId < 0) return;
     if (!fetchSynonym(synonyms, sysId)) {
       reload();

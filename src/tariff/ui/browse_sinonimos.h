@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "data/data_context.h"
+#include "data/sys_id.h"
 #include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
 
@@ -42,14 +43,14 @@ class BrowseSinonimos : public QWidget {
 
   // Rereads the list and stands on the synonym with that SysID (-1: on the
   // row it stood on, as far as it is still there).
-  void reload(int sysId = -1);
+  void reload(data::SysId sysId = -1);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void runForm(int request);
-  int currentSysId() const;
+  data::SysId currentSysId() const;
   int locate(const QString& text) const;
 
   TariffWindowContext context_;

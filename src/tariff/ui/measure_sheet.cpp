@@ -279,13 +279,13 @@ void MeasureSheet::showChild(const ChildRead& read) {
 void MeasureSheet::onChildActivated(Tab tab, const QModelIndex& index) {
   const ChildList& c = children_.at(tab);
   if (!index.isValid() || c.spec->formNumber == 0) return;
-  const int sysId = c.model->text(index.row(), static_cast<int>(c.spec->columns.size()) - 1).toInt();
+  const data::SysId sysId = c.model->text(index.row(), static_cast<int>(c.spec->columns.size()) - 1).toInt();
   if (!context_.dispatch.has(c.spec->formNumber)) return;
   context_.dispatch.run(c.spec->formNumber, formCall(forms::RequestChange, sysId), request_);
   loadChild(tab);
 }
 
-int MeasureSheet::sysIdAt(StatementList list, const QModelIndex& index) const {
+data::SysId MeasureSheet::sysIdAt(StatementList list, const QModelIndex& index) const {
   const int source = statementListSysIdSource(list);
   return source < 0 ? 0 : statementModel(list)->text(index.row(), source).toInt();
 }
@@ -341,7 +341,7 @@ void MeasureSheet::onAgreementActivated(const QModelIndex& index) {
                     });
 }
 
-FormCall MeasureSheet::formCall(int request, int sysId) const {
+FormCall MeasureSheet::formCall(int request, data::SysId sysId) const {
   return FormCall{request, sysId, &data_, caller_};
 }
 

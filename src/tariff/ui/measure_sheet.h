@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "data/background_reader.h"
+#include "data/sys_id.h"
 #include "kits/statements/text_rows_model.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -89,7 +90,7 @@ class MeasureSheet : public QTabWidget {
   void showChild(const ChildRead& read);
   void onTabShown(int index);
   void onChildActivated(Tab tab, const QModelIndex& index);
-  int sysIdAt(StatementList list, const QModelIndex& index) const;
+  data::SysId sysIdAt(StatementList list, const QModelIndex& index) const;
   void showErrors(const QStringList& errors);
   void fillProsecSectors();
   // Reads a statement list in the background (one lane per list) and shows
@@ -99,7 +100,7 @@ class MeasureSheet : public QTabWidget {
   void onAgreementSelected();
   void onAgreementActivated(const QModelIndex& index);
   void markCurrentLine();
-  FormCall formCall(int request, int sysId) const;
+  FormCall formCall(int request, data::SysId sysId) const;
   // The line followed; an empty row when there is none.
   LineRow line() const;
   bool hasLine() const;

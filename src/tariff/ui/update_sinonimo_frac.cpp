@@ -23,9 +23,9 @@ constexpr int kSinonimoLength = 100;
 
 }  // namespace
 
-UpdateSinonimoFrac::UpdateSinonimoFrac(const TariffWindowContext& context, SynonymStore& store, int sysId,
-                                       const QString& fraccion, const QString& sinonimo, const QString& parte,
-                                       QWidget* parent)
+UpdateSinonimoFrac::UpdateSinonimoFrac(const TariffWindowContext& context, SynonymStore& store,
+                                       data::SysId sysId, const QString& fraccion, const QString& sinonimo,
+                                       const QString& parte, QWidget* parent)
     : QDialog(parent), context_(context), store_(store), sysId_(sysId) {
   setWindowTitle(QStringLiteral("Actualización de Sinonimos"));
   fraccion_ = new QLineEdit(this);

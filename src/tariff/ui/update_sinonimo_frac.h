@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "data/sys_id.h"
 #include "tariff/synonym_store.h"
 #include "tariff/ui/tariff_window_context.h"
 
@@ -20,7 +21,7 @@ class UpdateSinonimoFrac : public QDialog {
   Q_OBJECT
 
  public:
-  UpdateSinonimoFrac(const TariffWindowContext& context, SynonymStore& store, int sysId,
+  UpdateSinonimoFrac(const TariffWindowContext& context, SynonymStore& store, data::SysId sysId,
                      const QString& fraccion, const QString& sinonimo, const QString& parte,
                      QWidget* parent = nullptr);
 
@@ -38,7 +39,7 @@ class UpdateSinonimoFrac : public QDialog {
 
   TariffWindowContext context_;
   SynonymStore& store_;
-  int sysId_;
+  data::SysId sysId_;
   bool checkingLine_ = false;
   QLineEdit* fraccion_ = nullptr;
   QPushButton* lookupButton_ = nullptr;
