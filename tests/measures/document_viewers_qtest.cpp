@@ -441,15 +441,21 @@ class DocumentViewersTest : public QObject {
 
     // A line that does not exist opens the picker; cancelled, the value stays and the focus returns.
     prosec->lowerBound()->setText(QStringLiteral("99999999"));
-    QVERIFY(!prosec->acceptBound(0));
+    prosec->acceptBound(0);
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));  // the line is checked in the background
+    QCOMPARE(prosec->acceptedBound(0), QString());
     QCOMPARE(picked_, QStringList{QStringLiteral("99999999")});
     QCOMPARE(prosec->lowerBound()->text(), QStringLiteral("99999999"));
     pickerAnswers_ << QStringLiteral("84713001");
-    QVERIFY(prosec->acceptBound(0));
+    prosec->acceptBound(0);
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
+    QCOMPARE(prosec->acceptedBound(0), QStringLiteral("84713001"));
     QCOMPARE(prosec->lowerBound()->text(), QStringLiteral("84713001"));
     // An existing line is taken without the picker; an empty value too.
     prosec->upperBound()->setText(QStringLiteral("84714901"));
-    QVERIFY(prosec->acceptBound(1));
+    prosec->acceptBound(1);
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
+    QCOMPARE(prosec->acceptedBound(1), QStringLiteral("84714901"));
     QCOMPARE(picked_.size(), 2);
 
     output::test::ScriptedDialogs dialogs;
@@ -480,6 +486,31 @@ class DocumentViewersTest : public QObject {
     QVERIFY(formShown);
     QVERIFY(test::eventually([&] { return !ranged->busy(); }));  // the publications are read again
     QCOMPARE(ranged->publicationModel()->rowCount(), 2);
+  }
+
+  void prosecPrintWaitsForTheBoundsCheckAndPrintsOnce() {
+    QVERIFY(database_->useRollbackJournal());
+    output::test::ScriptedDialogs dialogs;
+    context_.reportDialogs = &dialogs;
+    auto prosec = show(std::make_unique<VentProsec>(context_));
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
+    prosec->allLines()->setChecked(false);
+    prosec->lowerBound()->setText(QStringLiteral("84713001"));
+    prosec->upperBound()->setText(QStringLiteral("84714901"));
+    {
+      // Another station holds the tariff: the check of the bound waits for it, the window does not.
+      test::ReadBlocker blocker(*database_, QStringLiteral("sFracciones"));
+      QVERIFY2(blocker.holding(), qPrintable(blocker.error()));
+      prosec->acceptBound(0);
+      QTest::mouseClick(prosec->printButton(), Qt::LeftButton);
+      QTest::mouseClick(prosec->printButton(), Qt::LeftButton);  // impatient
+      QVERIFY(prosec->busy());
+      QCOMPARE(int(dialogs.previewedPages.size()), 0);
+    }
+    QVERIFY(test::eventually([&] { return !prosec->busy(); }));
+    QCOMPARE(prosec->acceptedBound(0), QStringLiteral("84713001"));
+    QCOMPARE(int(dialogs.previewedPages.size()), 1);
+    QVERIFY(picked_.isEmpty());
   }
 
   void prosecListingThatCannotBeWrittenIsReportedOnce() {

@@ -37,6 +37,8 @@ namespace {
 
 const QString kListingLane = QStringLiteral("listing");
 
+QString boundLane(int bound) { return QStringLiteral("bound%1").arg(bound); }
+
 }  // namespace
 
 VentProsec::VentProsec(ViewerContext context, QWidget* parent)
@@ -258,33 +260,62 @@ void VentProsec::showListing(const QStringList& reported, const Result<QString>&
   listing_->LoadFile(listingPath_);
 }
 
-bool VentProsec::acceptBound(int bound) {
-  QLineEdit* field = bounds_[bound];
-  const QString typed = field->text().trimmed();
-  if (accepting_ || typed == accepted_[bound]) return true;
-  if (typed.isEmpty()) {
+void VentProsec::acceptBound(int bound) {
+  if (!reader_ || accepting_) return;
+  const QString typed = bounds_[bound]->text().trimmed();
+  const QString lane = boundLane(bound);
+  if (typed == accepted_[bound] || typed.isEmpty()) {
+    // A check of a value typed before is no longer wanted.
+    reader_->forget(lane);
     accepted_[bound] = typed;
-    return true;
+    boundSettled(true);
+    return;
   }
+  if (reader_->busy(lane) && checked_[bound] == typed) return;
+  checked_[bound] = typed;
+  reader_->ask(lane, statements::statementJob(
+                         [this, bound, typed, forms = forms_](statements::StatementRunner& runner) {
+                           const auto rows = runner.run(tariff::lineExistsStatement(forms, typed));
+                           const bool exists = rows && statements::firstNumber(*rows) > 0;
+                           return [this, bound, typed, exists] { boundChecked(bound, typed, exists); };
+                         }));
+}
+
+void VentProsec::boundChecked(int bound, const QString& typed, bool exists) {
+  QLineEdit* field = bounds_[bound];
   accepting_ = true;
-  bool taken = false;
-  statements::SqlFileStatementRunner runner(*context_.data);
-  if (const auto rows = runner.run(tariff::lineExistsStatement(forms_, typed));
-      rows && statements::firstNumber(*rows) > 0) {
-    taken = true;
+  std::optional<QString> taken;
+  if (exists) {
+    taken = typed;
   } else if (context_.pickLine) {
     if (const std::optional<QString> chosen = context_.pickLine(this, typed)) {
       field->setText(*chosen);
-      taken = true;
+      taken = chosen->trimmed();
     }
   }
   if (taken) {
-    accepted_[bound] = field->text().trimmed();
+    accepted_[bound] = *taken;
   } else {
     field->setFocus();
   }
   accepting_ = false;
-  return taken;
+  boundSettled(taken.has_value());
+}
+
+void VentProsec::boundSettled(bool taken) {
+  if (!printAfterCheck_) return;
+  if (!taken) {
+    // A refused bound drops the printing that waited for it.
+    printAfterCheck_ = false;
+    return;
+  }
+  if (boundsBusy()) return;
+  printAfterCheck_ = false;
+  printChecked();
+}
+
+bool VentProsec::boundsBusy() const {
+  return reader_ && (reader_->busy(boundLane(0)) || reader_->busy(boundLane(1)));
 }
 
 void VentProsec::lookUp(int bound) {
@@ -308,7 +339,16 @@ void VentProsec::viewPublication() {
 }
 
 void VentProsec::print() {
-  if (!context_.data) return;
+  if (!context_.data || printAfterCheck_) return;
+  if (boundsBusy()) {
+    // Printed once the bounds being checked are taken.
+    printAfterCheck_ = true;
+    return;
+  }
+  printChecked();
+}
+
+void VentProsec::printChecked() {
   RepProsecParameters parameters{bounds_[1]->text().trimmed(), bounds_[0]->text().trimmed(), article_,
                                  sector_, allLines_->isChecked()};
   runRepProsec(*context_.data, parameters, this, context_.reportDialogs);

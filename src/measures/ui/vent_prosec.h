@@ -64,10 +64,12 @@ class VentProsec : public QWidget {
   void chooseArticle(const QString& article);
   void chooseSector(const QString& clave);
   // Accepts a range bound (0 lower, 1 upper) as Enter or Tab does: an empty value
-  // or an existing line is taken; another value opens the picker, and a line chosen
-  // there replaces it; when none is chosen the focus returns to the field and the
-  // accept is abandoned. True when the value was taken.
-  bool acceptBound(int bound);
+  // or an existing line is taken; another value is checked on the reader, and when
+  // it is no line the picker opens, and a line chosen there replaces it; when none
+  // is chosen the focus returns to the field and the accept is abandoned.
+  void acceptBound(int bound);
+  // The bound's value last taken.
+  QString acceptedBound(int bound) const { return accepted_[bound]; }
 
  private:
   void fillSectors();
@@ -80,7 +82,16 @@ class VentProsec : public QWidget {
   void showListing(const QStringList& reported, const Result<QString>& written);
   void lookUp(int bound);
   void viewPublication();
+  // Concludes the check of `typed`: taken when it is a line, else offered to the picker.
+  void boundChecked(int bound, const QString& typed, bool exists);
+  // A printing waiting for the bounds goes on once both are taken, and is
+  // dropped when one is refused.
+  void boundSettled(bool taken);
+  bool boundsBusy() const;
+  // "Imprimir": waits for the bounds being checked; a second click meanwhile
+  // does not print twice.
   void print();
+  void printChecked();
 
   ViewerContext context_;
   data::SqlForms forms_;
@@ -90,7 +101,9 @@ class VentProsec : public QWidget {
   bool busyCursor_ = false;                // the busy cursor is shown while a listing is made
   QString listingPath_;
   QString accepted_[2];  // the bounds' values last taken
+  QString checked_[2];   // the bounds' values being checked
   bool accepting_ = false;
+  bool printAfterCheck_ = false;
   QRadioButton* article4_ = nullptr;
   QRadioButton* article5_ = nullptr;
   QComboBox* sectors_ = nullptr;
