@@ -89,6 +89,13 @@ class Table : public TableObject {
   // The largest value stored in an integer field (0 for an empty table).
   Result<qlonglong> largest(const QString& fieldLabel);
 
+  // Makes `row`, read by key on another connection to the same database (a
+  // window's background reader), the record buffer and the current row, as
+  // tryFetch would have.
+  void useRow(const Record& row) {
+    record_ = row;
+    stored_ = row;
+  }
   // The row as last read or written (the "current row"); nullopt before any.
   const std::optional<Record>& storedRow() const { return stored_; }
 

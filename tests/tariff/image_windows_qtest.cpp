@@ -229,6 +229,7 @@ class ImageWindowsTest : public QObject {
   void anEmptyCatalogueExportsNothing() {
     BrowseImagenes browse(context());
     browse.exportButton()->click();
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the catalogue is counted in the background
     QCOMPARE(messages_, QStringList{"Sistema|No existen datos a exportar"});
     QVERIFY(!browse.exporting());
   }
@@ -293,6 +294,7 @@ class ImageWindowsTest : public QObject {
     BrowseImagenes browse(context());
     QSignalSpy done(&browse, &BrowseImagenes::exported);
     browse.exportButton()->click();
+    (void)test::eventually([&] { return !browse.busy(); });  // the catalogue is counted in the background
     if (browse.exporting()) done.wait(20000);
     return done.isEmpty() ? PartsExportOutcome{} : done.takeFirst().at(0).value<PartsExportOutcome>();
   }

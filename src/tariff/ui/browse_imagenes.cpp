@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "data/row_fetch.h"
 #include "data/table.h"
 #include "kits/forms/window_codes.h"
 #include "platform/day_numbers.h"
@@ -33,6 +34,8 @@ namespace {
 
 const QString kImages = QStringLiteral("sImagenes");
 const QString kRowsLane = QStringLiteral("rows");
+const QString kCountLane = QStringLiteral("count");
+const QString kCurrentLane = QStringLiteral("current");
 const QString kImagesOrder = QStringLiteral("SIM:PKCONSECUTIVO");
 
 enum Column { ColNumero, ColFraccion, ColNumParte, ColRuta };
@@ -48,6 +51,15 @@ std::vector<data::Record> readImages(data::DataContext& context) {
       while (images.tryNext()) rows.push_back(images.record());
     images.close();
   }
+  return rows;
+}
+
+// The number of rows of the image catalogue, counted on `context`.
+Result<qint64> countImages(data::DataContext& context) {
+  data::Table& images = context.table(kImages);
+  if (!images.open()) return Result<qint64>(0);
+  Result<qint64> rows = images.records();
+  images.close();
   return rows;
 }
 
@@ -222,18 +234,28 @@ void BrowseImagenes::showPicture() {
 }
 
 void BrowseImagenes::runForm(int request) {
-  data::Table& images = data_->table(kImages);
   if (request == forms::RequestInsert) {
-    images.clear();
-  } else {
-    const data::Record* row = current();
-    if (!row) return;
-    images.record() = *row;
-    if (!images.tryFetch(kImagesOrder)) {
-      reload();
-      return;
-    }
+    data_->table(kImages).clear();
+    runFormOnCurrent(request);
+    return;
   }
+  // The highlighted row is read again first; a click meanwhile does not act twice.
+  if (reader_->busy(kCurrentLane)) return;
+  const data::Record* row = current();
+  if (!row) return;
+  reader_->ask(kCurrentLane, data::fetchRowJob(kImages, kImagesOrder, *row,
+                                               [this, request](const Result<data::Record>& stored) {
+                                                 if (!stored) {
+                                                   reload();
+                                                   return;
+                                                 }
+                                                 data_->table(kImages).useRow(*stored);
+                                                 runFormOnCurrent(request);
+                                               }));
+}
+
+void BrowseImagenes::runFormOnCurrent(int request) {
+  data::Table& images = data_->table(kImages);
   if (UpdateImagenes::run(context_, *data_, request, history_, this) != forms::ResponseCompleted) return;
   reload(request == forms::RequestDelete
              ? -1
@@ -248,10 +270,22 @@ void BrowseImagenes::viewLine() {
 }
 
 void BrowseImagenes::exportParts() {
-  if (worker_) return;
+  // A click while the catalogue is counted does not export twice.
+  if (worker_ || reader_->busy(kCountLane)) return;
+  if (!tableOpen_) {
+    exportCounted(Result<qint64>(0));
+    return;
+  }
   // The catalogue as stored, not as last listed.
-  const Result<qint64> rows = tableOpen_ ? data_->table(kImages).records() : Result<qint64>(0);
-  if (!tableOpen_ || (rows && *rows == 0)) {
+  reader_->ask(kCountLane, [this](Result<data::DataContext*> context) -> data::BackgroundReader::Step {
+    Result<qint64> rows = context ? countImages(**context) : Result<qint64>(context.error());
+    return [this, rows = std::move(rows)] { exportCounted(rows); };
+  });
+}
+
+void BrowseImagenes::exportCounted(const Result<qint64>& rows) {
+  if (worker_) return;
+  if (rows && *rows == 0) {
     context_.notice(this, QStringLiteral("Sistema"), QStringLiteral("No existen datos a exportar"));
     return;
   }

@@ -58,15 +58,20 @@ class BrowseImagenes : public QWidget {
   int numberAt(int row) const;
   // True while the parts report is being written.
   bool exporting() const { return worker_ != nullptr; }
-  // True while the list is being read.
+  // True while the list is being read, the catalogue counted for an
+  // export or the highlighted row read for a form.
   bool busy() const { return reader_->busy(); }
 
   // Rereads the list in the background and then stands on the picture
   // numbered `consecutivo` (-1: on the row it stands on when the rows come,
   // as far as it is still there).
   void reload(int consecutivo = -1);
+  // Insert, change or delete: the form works on the highlighted row as stored,
+  // read again on the reader.
   void runForm(int request);
   void viewLine();
+  // "Exportar": counts the catalogue on the reader first; an empty one is
+  // not exported.
   void exportParts();
 
  signals:
@@ -81,6 +86,8 @@ class BrowseImagenes : public QWidget {
   void showRows(std::vector<data::Record> rows, int consecutivo);
   void showPicture();
   int locate(const QString& text) const;
+  void runFormOnCurrent(int request);
+  void exportCounted(const Result<qint64>& rows);
   void exportFinished(const QString& fileName, const PartsExportOutcome& outcome);
 
   TariffWindowContext context_;
