@@ -58,6 +58,7 @@ class CompanyPickersTest : public QObject {
     QVERIFY(!picker.deleteButton()->isVisibleTo(&picker));
     QCOMPARE(picker.keyAt(picker.list()->currentRow()), QString("BETA"));
     picker.chooseButton()->click();
+    QVERIFY(test::eventually([&] { return !picker.busy(); }));  // the row is read again in the background
     QCOMPARE(picker.response(), int(forms::ResponseCompleted));
     QCOMPARE(companies.clipped("NOMBRE"), QString("Beta SA"));
   }
@@ -77,6 +78,7 @@ class CompanyPickersTest : public QObject {
     picker.closeButton()->click();
     QCOMPARE(picker.response(), int(forms::ResponseCancelled));
     picker.chooseButton()->click();
+    QVERIFY(test::eventually([&] { return !picker.busy(); }));
     QCOMPARE(countries.clipped("CLAVEM3"), QString("JPN"));
   }
 

@@ -70,6 +70,7 @@ class QuotationCataloguesTest : public QObject {
     emit browse.locator()->textEdited("F");
     QCOMPARE(browse.keyAt(browse.list()->currentRow()), QString("FIJO"));
     browse.chooseButton()->click();
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the row is read again in the background
     QCOMPARE(finished.takeFirst().value(0).toInt(), int(forms::ResponseCompleted));
     QCOMPARE(fees.clipped("CLAVE"), QString("FIJO"));
     QCOMPARE(fees.clipped("TIPO"), QString("Fijo"));
@@ -190,10 +191,12 @@ class QuotationCataloguesTest : public QObject {
     reporter_->clear();
     reporter_->scriptAnswers({false, true});
     browse.deleteButton()->click();
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));  // the row is read again in the background
     QCOMPARE(reporter_->numbers(), QList<int>{11});
     QCOMPARE(reporter_->messages().value(0).title, QString("Confirmar Borrado"));
     QCOMPARE(browse.list()->rowCount(), 3);
     browse.deleteButton()->click();
+    QVERIFY(test::eventually([&] { return !browse.busy(); }));
     QCOMPARE(rows("select orden from sconfigseguimientocot order by orden"), (QStringList{"1", "2"}));
   }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/data_context.h"
+#include "data/row_fetch.h"
 #include "data/table.h"
 #include "kits/forms/window_codes.h"
 #include "quotation/ui/catalogue_form.h"
@@ -20,6 +21,7 @@ namespace orvek::quotation {
 namespace {
 
 const QString kRowsLane = QStringLiteral("rows");
+const QString kCurrentLane = QStringLiteral("current");
 
 bool isWholeKey(const data::TableDef& def, const QString& field) {
   return def.field(field)->type != data::FieldType::Text && def.field(field)->type != data::FieldType::Char;
@@ -229,35 +231,48 @@ void CatalogueBrowse::showNote() {
                           : QString());
 }
 
-// The highlighted row as the table's current row (read again by its key).
-bool CatalogueBrowse::makeCurrent() {
+// Reads the highlighted row again by its key on the reader, makes it the
+// table's current row and then goes on with `then`; nothing when the row is
+// gone. A click while the row is read does not act twice.
+void CatalogueBrowse::withCurrent(std::function<void()> then) {
+  if (reader_->busy(kCurrentLane)) return;
   const int r = list_->currentRow();
-  if (r < 0 || r >= static_cast<int>(rows_.size())) return false;
-  data::Table& t = context_.data->table(def_.table);
-  t.record() = rows_[static_cast<size_t>(r)];
-  return t.tryFetch(def_.keyLabel).ok();
+  if (r < 0 || r >= static_cast<int>(rows_.size())) return;
+  reader_->ask(kCurrentLane,
+               data::fetchRowJob(def_.table, def_.keyLabel, rows_[static_cast<size_t>(r)],
+                                 [this, then = std::move(then)](const Result<data::Record>& row) {
+                                   if (!row) return;
+                                   context_.data->table(def_.table).useRow(*row);
+                                   then();
+                                 }));
 }
 
 void CatalogueBrowse::runForm(int request) {
   if (def_.formProcedure.isEmpty()) return;
-  data::Table& t = context_.data->table(def_.table);
   if (request == forms::RequestInsert) {
-    t.clear();
-  } else if (!makeCurrent()) {
+    context_.data->table(def_.table).clear();
+    runFormOnCurrent(request);
     return;
   }
+  withCurrent([this, request] { runFormOnCurrent(request); });
+}
+
+void CatalogueBrowse::runFormOnCurrent(int request) {
   const int response = CatalogueForm::run(context_, def_.which, request, history_, this);
   if (response != forms::ResponseCompleted) return;
-  reload(t.value(def_.keyField));
+  reload(context_.data->table(def_.table).value(def_.keyField));
 }
 
 void CatalogueBrowse::choose() {
-  if (!makeCurrent()) return;
-  response_ = forms::ResponseCompleted;
-  emit finished(response_);
+  withCurrent([this] {
+    response_ = forms::ResponseCompleted;
+    emit finished(response_);
+  });
 }
 
 void CatalogueBrowse::leave() {
+  // A row being read for a form or a choice is no longer wanted.
+  reader_->forget(kCurrentLane);
   response_ = request_ == forms::RequestSelect ? forms::ResponseCancelled : forms::ResponseCompleted;
   emit finished(response_);
   if (request_ == 0) close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,7 @@ class CatalogueBrowse : public QWidget {
   QPushButton* closeButton() const { return close_; }
   // The key shown in `row` of the list.
   QString keyAt(int row) const;
-  // True while the rows are being read.
+  // True while the rows, or the row chosen for a form, are being read.
   bool busy() const { return reader_->busy(); }
 
  signals:
@@ -64,8 +65,9 @@ class CatalogueBrowse : public QWidget {
   void positionOn(const QVariant& key);
   void locate(const QString& text);
   void showNote();
-  bool makeCurrent();
+  void withCurrent(std::function<void()> then);
   void runForm(int request);
+  void runFormOnCurrent(int request);
   void choose();
   void leave();
 
