@@ -8,7 +8,8 @@
 
 namespace orvek::data {
 
-Result<Record> fetchRow(DataContext& context, const QString& table, const QString& keyLabel, const Record& key) {
+Result<Record> fetchRow(DataContext& context, const QString& table, const QString& keyLabel,
+                        const Record& key) {
   Table& t = context.table(table);
   const Record kept = t.record();
   // A table that cannot be opened was reported by the open.
@@ -23,11 +24,12 @@ Result<Record> fetchRow(DataContext& context, const QString& table, const QStrin
 
 BackgroundReader::Job fetchRowJob(const QString& table, const QString& keyLabel, const Record& key,
                                   std::function<void(const Result<Record>& row)> then) {
-  return [table, keyLabel, key, then = std::move(then)](Result<DataContext*> context) -> BackgroundReader::Step {
-    auto row = std::make_shared<Result<Record>>(context ? fetchRow(**context, table, keyLabel, key)
-                                                        : Result<Record>(context.error()));
-    return [row, then] { then(*row); };
-  };
+  return
+      [table, keyLabel, key, then = std::move(then)](Result<DataContext*> context) -> BackgroundReader::Step {
+        auto row = std::make_shared<Result<Record>>(context ? fetchRow(**context, table, keyLabel, key)
+                                                            : Result<Record>(context.error()));
+        return [row, then] { then(*row); };
+      };
 }
 
 }  // namespace orvek::data

@@ -13,7 +13,8 @@ namespace orvek::data {
 // Reads the row of `table` whose key `keyLabel` has the values held in `key`
 // (a record of that table) on `context`, opening the table for the read; the
 // table's record buffer is left as it was. NotFound when the row is gone.
-Result<Record> fetchRow(DataContext& context, const QString& table, const QString& keyLabel, const Record& key);
+Result<Record> fetchRow(DataContext& context, const QString& table, const QString& keyLabel,
+                        const Record& key);
 
 // A reader job that reads the row as fetchRow does, on the reader's context,
 // and hands the answer to `then` on the reader's thread of origin.
