@@ -185,7 +185,6 @@ void UsTariffWindowsTest::doubleClickOpensTheFormWhichSavesThroughTheTableLayer(
     form->acceptButton()->click();
   });
   doubleClickRow(w->mainList(), row, static_cast<int>(UsColumn::FraccionMostrar));
-  QVERIFY(orvek::test::eventually([w] { return !w->busy(); }));  // the line is read again in the background
   QVERIFY(shown);
   QSqlQuery q(database_->db());
   QVERIFY(

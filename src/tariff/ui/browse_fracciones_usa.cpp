@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "data/row_fetch.h"
 #include "data/table.h"
 #include "kits/statements/ui/row_list_view.h"
 #include "platform/ui/called_window.h"
@@ -343,25 +342,14 @@ void BrowseFraccionesUSA::activateRow() {
   openForm();
 }
 
-// The form works on the highlighted line as stored, read again on the reader;
-// a click while it is read does not open the form twice.
 void BrowseFraccionesUSA::openForm() {
   const auto line = currentLine();
-  if (!line || reader_->busy(QStringLiteral("form"))) return;
-  data::Record key = data_->table(QStringLiteral("sFracciones_USA")).record();
-  key.clear();
-  key.setValue(QStringLiteral("CONSECUTIVO"), line->consecutivo);
-  reader_->ask(QStringLiteral("form"),
-               data::fetchRowJob(QStringLiteral("sFracciones_USA"), QStringLiteral("SFR:PKID"), key,
-                                 [this](const Result<data::Record>& row) {
-                                   if (row) openFormOn(*row);
-                                 }));
-}
-
-void BrowseFraccionesUSA::openFormOn(const data::Record& stored) {
+  if (!line) return;
   data::Table& lines = data_->table(QStringLiteral("sFracciones_USA"));
-  if (!lines.isOpen() && !lines.open()) return;
-  lines.useRow(stored);
+  if (!lines.isOpen()) lines.open();
+  lines.clear();
+  lines.setValue(QStringLiteral("CONSECUTIVO"), line->consecutivo);
+  if (!lines.tryFetch(QStringLiteral("SFR:PKID"))) return;
   if (UpdateFracciones_USA::run(context_, *data_, formHistory_, this) != forms::ResponseCompleted) return;
   // The list shows the saved row.
   const int row = list_->currentIndex().row();

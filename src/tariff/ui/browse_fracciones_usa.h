@@ -8,7 +8,6 @@
 
 #include "data/background_reader.h"
 #include "data/data_context.h"
-#include "data/record.h"
 #include "kits/statements/sql_file_statement_runner.h"
 #include "kits/statements/text_rows_model.h"
 #include "tariff/ui/tariff_window_context.h"
@@ -112,7 +111,6 @@ class BrowseFraccionesUSA : public QWidget {
   void jumpToMexican();
   void activateRow();
   void openForm();
-  void openFormOn(const data::Record& stored);
   void finish(int response);
 
   TariffWindowContext context_;
