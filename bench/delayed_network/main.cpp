@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 
 #include "browse_tariff.h"
+#include "counting_runner.h"
 #include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -36,6 +37,7 @@
 #include "tariff/line_details.h"
 
 using namespace orvek;
+using bench::CountingRunner;
 
 namespace {
 
@@ -43,21 +45,6 @@ constexpr int kQuotationLines = 200;
 constexpr double kQuotationRoundTrips = 20;
 constexpr double kRowChangeRoundTrips = 2;
 constexpr int kRowChanges = 40;  // lines with measure rows, taken evenly through the tariff
-
-// Counts the statements run through it.
-class CountingRunner : public statements::StatementRunner {
- public:
-  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
-  Result<statements::TextRows> run(const data::Statement& statement) override {
-    ++count;
-    return inner_.run(statement);
-  }
-  bool connectionLost() const override { return inner_.connectionLost(); }
-  size_t count = 0;
-
- private:
-  statements::StatementRunner& inner_;
-};
 
 double medianMs(int runs, const std::function<void()>& step) {
   std::vector<double> ms;

@@ -36,12 +36,15 @@
 #include "data/sqlite_functions.h"
 #include "output/interfaces/interface_file.h"
 #include "output/interfaces/interface_run.h"
+#include "process_memory.h"
 #include "support/demo_database.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
 
 using namespace orvek;
 using namespace orvek::output::interfaces;
+using bench::memoryKb;
+using bench::resetPeak;
 
 namespace {
 
@@ -278,17 +281,6 @@ std::vector<Layout> layouts(const data::DataContext& context) {
           .arg(table("sFracciones"))};
   return {one, five};
 }
-
-// Resident memory of the process in kB ("VmRSS") or its peak since the last
-// resetPeak() ("VmHWM").
-long memoryKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size() + 1));
-  return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 constexpr double kBar = 1.5;
 // The memory a run may take at its peak and keep afterwards (freed memory the

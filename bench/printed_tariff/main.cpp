@@ -39,12 +39,15 @@
 #include "output/tarifa_export.h"
 #include "output/tarifa_statements.h"
 #include "platform/clip.h"
+#include "process_memory.h"
 #include "support/demo_database.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
 
 using namespace orvek;
 using namespace orvek::output;
+using bench::memoryKb;
+using bench::resetPeak;
 
 namespace {
 
@@ -53,15 +56,6 @@ const TarifaRange kWhole{TarifaChoice::Completa, {}, {}, 0, 0};
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-// Resident memory of the process in kB ("VmRSS") or its peak ("VmHWM").
-long memoryKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size() + 1));
-  return 0;
 }
 
 std::vector<QStringList> readRows(data::DataContext& context, const data::Statement& s, int columns) {
@@ -168,8 +162,6 @@ int directPages(data::DataContext& context, const report::PageList& report, long
   heldKb = memoryKb("VmRSS") - before;
   return rows.empty() ? 0 : static_cast<int>(pages.size());
 }
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The memory the Excel export takes at its peak for a range of lines, in kB.
 long exportPeakKb(data::DataContext& context, const TarifaRange& range, const QString& file, int& lines) {

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "browse_tariff.h"
+#include "counting_runner.h"
 #include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
@@ -29,22 +30,9 @@
 
 using namespace orvek;
 using namespace orvek::tariff;
+using bench::CountingRunner;
 
 namespace {
-
-// Counts the statements a row change runs.
-class CountingRunner : public statements::StatementRunner {
- public:
-  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
-  Result<statements::TextRows> run(const data::Statement& statement) override {
-    ++count;
-    return inner_.run(statement);
-  }
-  size_t count = 0;
-
- private:
-  statements::StatementRunner& inner_;
-};
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
