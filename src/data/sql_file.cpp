@@ -244,16 +244,15 @@ void SqlFile::passRows() {
   while (query_->next()) {
     QStringList texts;
     texts.reserve(n);
-    for (int i = 0; i < read; ++i) texts.append(columnText(i, query_->value(i)));
+    for (int i = 0; i < read; ++i) texts.append(columnText(i, asText(query_->value(i))));
     if (!missing.isEmpty()) texts.append(missing);
     if (!(*passTo_)(std::move(texts))) break;
   }
   rowsPending_ = false;
 }
 
-QString SqlFile::columnText(int n, const QVariant& value) const {
+QString SqlFile::columnText(int n, QString text) const {
   // As Record::setAt keeps a text: cut to its column's width.
-  QString text = asText(value);
   const int width = def_->fields[static_cast<size_t>(n)].size;
   if (width > 0 && text.size() > width) text.truncate(width);
   return text;
@@ -305,11 +304,7 @@ bool SqlFile::takeRow(int columns, QStringList& texts) {
       texts << Record::cleared(def_->fields[static_cast<size_t>(i)]).toString();
       continue;
     }
-    // As Record::setAt keeps a text: cut to its column's width.
-    QString text = std::move(row[static_cast<size_t>(i)]);
-    const int width = def_->fields[static_cast<size_t>(i)].size;
-    if (width > 0 && text.size() > width) text.truncate(width);
-    texts << std::move(text);
+    texts << columnText(i, std::move(row[static_cast<size_t>(i)]));
   }
   rows_.pop_front();
   return true;

@@ -89,8 +89,8 @@ class SqlFile : public TableObject {
   bool run();
   bool runOnce();
   void passRows();
-  // The text column `n` (0-based) takes from `value`: cut to the column's width.
-  QString columnText(int n, const QVariant& value) const;
+  // `text` as column `n` (0-based) keeps it: cut to the column's width.
+  QString columnText(int n, QString text) const;
   QString failureMessage(const QSqlError& error) const;
   void fail(const QString& text, const QString& code);
 
