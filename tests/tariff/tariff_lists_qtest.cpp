@@ -133,6 +133,76 @@ class TariffListsTest : public QObject {
     QCOMPARE(header->groupRect(1), group);
     QVERIFY(header->groupRect(4).isEmpty());
   }
+
+  // A long list read in parts: the columns come out as wide as when the whole
+  // list is sized at once. The other columns follow the rows the view's own
+  // size hints look at (the first 1000); the code column its widest code over
+  // every row, here in the last part; texts repeat, as codes and rates do.
+  void aListSizedAsItsPartsComeIsSizedAsInOneGo() {
+    using orvek::statements::TextRows;
+    const std::vector<orvek::statements::TextRowsModel::Column> columns = {
+        {QStringLiteral("HTS No."), 0, false, {}}, {QStringLiteral("Rate"), 1, false, {}}};
+    TextRows rows;
+    for (int r = 0; r < 2500; ++r) {
+      const QString code = QStringLiteral("%1.%2.00").arg(100 + r / 3, 4, 10, QLatin1Char('0')).arg(r % 3);
+      QString rate = r % 2 ? QStringLiteral("Free") : QStringLiteral("2.5%");
+      if (r == 998) rate = QStringLiteral("10.4% on the value of the parts");  // looked at
+      if (r == 1200)
+        rate = QStringLiteral(
+            "35% on the value of the whole machine, with "  // not looked at
+            "its parts and accessories");
+      rows.push_back({code, rate});
+    }
+    rows[2400][0] = QStringLiteral("9999.99.99.99 WWW");  // the widest code, in the last part
+
+    auto makeView = [](orvek::statements::TextRowsModel& model) {
+      auto view = std::make_unique<QTableView>();
+      orvek::statements::setUpRowList(view.get());
+      view->setModel(&model);
+      view->resize(600, 300);
+      return view;
+    };
+    // In one go.
+    orvek::statements::TextRowsModel whole(columns);
+    whole.setRows(rows);
+    auto once = makeView(whole);
+    once->show();
+    QVERIFY(QTest::qWaitForWindowExposed(once.get()));
+    orvek::statements::fitColumnsToTexts(once.get(), 200);
+    orvek::statements::fitColumnToWidestText(once.get(), 0);
+    // What the view's own size hint gives the rate column, capped.
+    const auto* plain = static_cast<const QAbstractItemView*>(once.get());
+    const int cap = once->fontMetrics().averageCharWidth() * 200;
+    QCOMPARE(once->columnWidth(1),
+             qMin(cap, qMax(once->horizontalHeader()->sectionSizeHint(1), plain->sizeHintForColumn(1))));
+    QVERIFY(once->columnWidth(0) > once->fontMetrics().horizontalAdvance(rows[2400][0]));
+
+    // In parts of 1000: the first shown and sized, the rest measured as they come and shown at the end.
+    orvek::statements::TextRowsModel parted(columns);
+    auto view = makeView(parted);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    orvek::statements::WidestTextFit codes(view.get(), 0);
+    TextRows waiting;
+    for (std::size_t first = 0; first < rows.size(); first += 1000) {
+      TextRows part(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                    rows.begin() + static_cast<std::ptrdiff_t>(std::min(first + 1000, rows.size())));
+      if (first == 0) {
+        parted.appendRows(std::move(part));
+        orvek::statements::fitColumnsToTexts(view.get(), 200);
+        codes.measureNewRows();
+        codes.fit();
+        continue;
+      }
+      codes.measure(part, parted.rowCount() + static_cast<int>(waiting.size()));
+      waiting.insert(waiting.end(), part.begin(), part.end());
+    }
+    parted.appendRows(std::move(waiting));
+    codes.measureNewRows();
+    codes.fit();
+    QCOMPARE(parted.rowCount(), 2500);
+    for (int c : {0, 1}) QCOMPARE(view->columnWidth(c), once->columnWidth(c));
+  }
 };
 
 QTEST_MAIN(TariffListsTest)

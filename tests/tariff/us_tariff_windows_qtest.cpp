@@ -57,6 +57,7 @@ class UsTariffWindowsTest : public QObject {
   void wordSearchFindsSortsAndHandsBack();
   void chaptersLocateAndShowTheirNotes();
   void keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTyping();
+  void aLongListsCodesAreMeasuredInEveryPart();
 
  private:
   BrowseFraccionesUSA* openBrowse(int consecutivo = 0);
@@ -346,4 +347,31 @@ void UsTariffWindowsTest::keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTypin
   QTest::keyClicks(w->locatorEntry(), QStringLiteral("1"));
   QCOMPARE(w->currentLine()->consecutivo, 60);
   QCOMPARE(w->locatorEntry()->text(), QStringLiteral("84011"));
+}
+
+// A list longer than the part the browse takes at a time: the codes of the
+// later parts count too (the widest sorts last), and every row is listed.
+void UsTariffWindowsTest::aLongListsCodesAreMeasuredInEveryPart() {
+  QSqlDatabase db = database_->db();
+  QVERIFY(db.transaction());
+  for (int i = 0; i < 2500; ++i) {
+    const QString e = fixture::insert(db, QStringLiteral("sFracciones_USA"),
+                                      fixture::usLine(1000 + i, "", "", "", "", 2, "Other:"));
+    QVERIFY2(e.isEmpty(), qPrintable(e));
+  }
+  const QString widest = QStringLiteral("9999.99.99.99 WWWW");
+  const QString e = fixture::insert(
+      db, QStringLiteral("sFracciones_USA"),
+      fixture::usLine(4000, "99999999", "9999.99.99", "9999.99.99.99 WWWW", "WW", 8, "Last line"));
+  QVERIFY2(e.isEmpty(), qPrintable(e));
+  QVERIFY(db.commit());
+  const int lines = 2501 + 8;  // and the fixture's eight
+  BrowseFraccionesUSA* w = openBrowse();
+  QCOMPARE(w->model()->rowCount(), lines);
+  QCOMPARE(w->model()->text(lines - 1, static_cast<int>(UsColumn::FraccionMostrar)), widest);
+  QTableView* list = w->mainList();
+  const int column = static_cast<int>(UsColumn::FraccionMostrar);
+  QVERIFY2(list->columnWidth(column) >= list->fontMetrics().horizontalAdvance(widest) + 4,
+           qPrintable(QString::number(list->columnWidth(column))));
+  QCOMPARE(list->currentIndex().row(), 0);  // the list stands on its first row
 }

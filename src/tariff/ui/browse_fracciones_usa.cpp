@@ -30,6 +30,8 @@ namespace orvek::tariff {
 namespace {
 
 constexpr int kColumnCharacters = 45;
+// Rows of the main list handed over at a time while it is read.
+constexpr std::size_t kListPart = 1000;
 
 // Runs the browse as a modal picker; returns its response and the line it
 // stood on when a line was chosen.
@@ -212,22 +214,74 @@ void BrowseFraccionesUSA::showEvent(QShowEvent* event) {
   loaded_ = true;
   locator_->setFocus();
   setCursor(Qt::BusyCursor);
-  reader_->ask(QStringLiteral("list"),
-               statements::statementJob([this, forms = forms_](statements::StatementRunner& runner) {
-                 auto rows =
-                     std::make_shared<Result<statements::TextRows>>(runner.run(usMainListStatement(forms)));
-                 return [this, rows] { onListLoaded(*rows); };
-               }));
-}
-
-void BrowseFraccionesUSA::onListLoaded(const Result<statements::TextRows>& rows) {
-  unsetCursor();
-  model_->setRows(rows ? rows.value() : statements::TextRows{});
-  if (!rows) context_.message(this, QStringLiteral("Error al listar fracciones: ") + rows.error().detail);
-  statements::fitColumnsToTexts(list_, kColumnCharacters);
+  keyFits_.clear();
   // The rows in view at load may have no code: the codes are measured over all rows.
   for (UsColumn key : {UsColumn::FraccionMostrar, UsColumn::Especifico})
-    statements::fitColumnToWidestText(list_, static_cast<int>(key));
+    keyFits_.emplace_back(list_, static_cast<int>(key));
+  // The list comes part by part: each part's codes are measured while the
+  // next part is read.
+  reader_->askInParts(
+      QStringLiteral("list"),
+      [this, forms = forms_](Result<data::DataContext*> context, const data::BackgroundReader::Parts& parts) {
+        if (!context) {
+          // As a statement that failed for want of a connection.
+          return data::BackgroundReader::Step(
+              [this, error = Error{QString(), context.error().text()}] { onListRead(error); });
+        }
+        statements::SqlFileStatementRunner runner(**context);
+        const auto read =
+            runner.runInBatches(usMainListStatement(forms), kListPart, [&](statements::TextRows part) {
+              parts.show([this, shown = std::move(part)]() mutable { onListPart(std::move(shown)); });
+              return !parts.stale();
+            });
+        if (!read) return data::BackgroundReader::Step([this, error = read.error()] { onListRead(error); });
+        return data::BackgroundReader::Step([this] { onListRead(std::nullopt); });
+      });
+}
+
+void BrowseFraccionesUSA::onListPart(statements::TextRows rows) {
+  if (columnsFitted_) {
+    // The rest of the list waits to be shown in one go (the list is drawn
+    // again at each change); its codes are measured meanwhile.
+    for (statements::WidestTextFit& fit : keyFits_)
+      fit.measure(rows, model_->rowCount() + static_cast<int>(waitingRows_.size()));
+    waitingRows_.insert(waitingRows_.end(), std::make_move_iterator(rows.begin()),
+                        std::make_move_iterator(rows.end()));
+    return;
+  }
+  // The first rows are shown at once; their texts size the other columns (as
+  // many rows as the list's own size hints look at).
+  model_->appendRows(std::move(rows));
+  if (model_->rowCount() >= list_->horizontalHeader()->resizeContentsPrecision()) fitColumns();
+  fitKeyColumns();
+}
+
+void BrowseFraccionesUSA::fitColumns() {
+  statements::fitColumnsToTexts(list_, kColumnCharacters);
+  columnsFitted_ = true;
+}
+
+void BrowseFraccionesUSA::fitKeyColumns() {
+  for (statements::WidestTextFit& fit : keyFits_) {
+    fit.measureNewRows();
+    fit.fit();
+  }
+}
+
+void BrowseFraccionesUSA::onListRead(const std::optional<Error>& error) {
+  unsetCursor();
+  if (error) {
+    // A list read only in part is not shown.
+    model_->setRows({});
+    keyFits_.clear();
+    context_.message(this, QStringLiteral("Error al listar fracciones: ") + error->detail);
+  } else {
+    model_->appendRows(std::move(waitingRows_));
+  }
+  waitingRows_ = {};
+  if (!columnsFitted_) fitColumns();
+  // The key columns are never narrower than their widest code.
+  fitKeyColumns();
   listReady_ = true;
   if (firstConsecutivo_ != 0) {
     repositionOnConsecutivo(firstConsecutivo_);

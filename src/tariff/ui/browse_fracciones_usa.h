@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include "data/data_context.h"
 #include "kits/statements/sql_file_statement_runner.h"
 #include "kits/statements/text_rows_model.h"
+#include "kits/statements/ui/row_list_view.h"
 #include "tariff/ui/tariff_window_context.h"
 #include "tariff/us_tariff_texts.h"
 
@@ -102,7 +104,10 @@ class BrowseFraccionesUSA : public QWidget {
  private:
   void buildLayout();
   void loadAbbreviations();
-  void onListLoaded(const Result<statements::TextRows>& rows);
+  void onListPart(statements::TextRows rows);
+  void fitColumns();
+  void fitKeyColumns();
+  void onListRead(const std::optional<Error>& error);
   void onCurrentRowChanged(int row);
   int locate(const QString& code) const;
   void selectRow(int row);
@@ -124,6 +129,9 @@ class BrowseFraccionesUSA : public QWidget {
   std::function<void(const QString& code)> printLine_;
   bool loaded_ = false;
   bool listReady_ = false;
+  bool columnsFitted_ = false;
+  std::vector<statements::WidestTextFit> keyFits_;
+  statements::TextRows waitingRows_;
   std::unique_ptr<data::BackgroundReader> reader_;
 
   QLineEdit* locator_ = nullptr;

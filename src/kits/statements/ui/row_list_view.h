@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QSet>
+#include <QString>
 #include <QStyledItemDelegate>
 
+#include "kits/statements/statement_runner.h"
 #include "platform/ui/incremental_locator.h"
 
 class QAbstractItemView;
@@ -24,6 +28,36 @@ void fitColumnsToTexts(QTableView* view, int maxCharacters = 60);
 // every row of the model, not only the rows in view, and to its heading: key
 // columns (codes) are never cut.
 void fitColumnToWidestText(QTableView* view, int column);
+
+// fitColumnToWidestText for a list whose rows come in parts: each part is
+// measured as it arrives (each distinct text once), so that after the last
+// part the column is exactly as wide as fitColumnToWidestText would make it.
+class WidestTextFit {
+ public:
+  WidestTextFit(QTableView* view, int column);
+
+  // Measures the column's texts in `rows`, which the view's model (a
+  // TextRowsModel) holds, or is about to hold, from `firstRow` on.
+  void measure(const TextRows& rows, int firstRow);
+  // Measures the rows of the view's model not measured yet.
+  void measureNewRows();
+  // Widens the column, when need be, to the widest text measured among the
+  // model's rows and to its heading.
+  void fit() const;
+
+ private:
+  bool measures() const;
+  void measureText(const QString& text, int row);
+
+  QTableView* view_;
+  int column_;
+  QFontMetrics metrics_;
+  QSet<QString> measured_;
+  QString last_;
+  int measuredRows_ = 0;
+  int widest_ = -1;
+  int widestRow_ = -1;
+};
 
 // The index by which a list stands on a row (see platform::shownIndexOfRow).
 using platform::shownIndexOfRow;
