@@ -1,21 +1,42 @@
 #include "data/background_reader.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "data/connection.h"
 #include "data/data_context.h"
+#include "data/sql_dialect.h"
 
 namespace orvek::data {
 
 namespace detail {
+
+// What a worker's context takes from its reader's source context.
+struct ReaderSource {
+  const Dictionary* dictionary = nullptr;
+  QString connectionName;  // the source's, cloned for the worker's own
+  QString schema;
+  QString procedure;
+  std::shared_ptr<ErrorReporter> reporter;
+  std::shared_ptr<SqlTrace> trace;
+
+  static ReaderSource of(const DataContext& context) {
+    return {&context.dictionary(),   context.connectionName(), context.schema(),
+            context.procedureName(), context.reporter(),       context.sharedTrace()};
+  }
+};
 
 // The state a reader shares with its worker thread; the worker keeps it after
 // the reader is gone.
@@ -38,6 +59,12 @@ struct ReaderShared {
   bool stop = false;
   bool ready = false;    // the worker no longer needs the source context
   bool running = false;  // a job is running
+  // Kept for the next reader of the same server (see takeIdleWorker): the
+  // worker waits with its connection open.
+  bool idle = false;
+  bool connected = false;             // the worker's context is open
+  std::optional<ReaderSource> renew;  // a new reader's settings, taken before its first job
+  QString key;  // the server database the connection reaches (see serverKey); empty: never kept
   std::atomic<bool> finished{false};
   std::thread thread;
 
@@ -54,7 +81,7 @@ struct ReaderShared {
     }
   }
 
-  void work(DataContext* source, QString connectionName);
+  void work(ReaderSource source, QString connectionName);
   // Whether the request is no longer the newest of its lane. Call with the mutex held.
   bool isStale(const QString& lane, quint64 ticket) const {
     if (!receiver || stop) return true;
@@ -93,6 +120,7 @@ class RequestParts : public BackgroundReader::Parts {
 }  // namespace detail
 
 using detail::ReaderShared;
+using detail::ReaderSource;
 
 namespace {
 
@@ -127,9 +155,14 @@ std::atomic<int> readers{0};
 std::mutex leftoversMutex;
 std::vector<std::shared_ptr<ReaderShared>> leftovers;  // NOLINT
 
-void keepUntilEnd(std::shared_ptr<ReaderShared> shared) {
+// The application object ends the workers left running or idle when it goes.
+void endWorkersWithTheApplication() {
   static std::once_flag registered;
   std::call_once(registered, [] { qAddPostRoutine(BackgroundReader::waitForAbandonedWorkers); });
+}
+
+void keepUntilEnd(std::shared_ptr<ReaderShared> shared) {
+  endWorkersWithTheApplication();
   const std::lock_guard lock(leftoversMutex);
   for (auto it = leftovers.begin(); it != leftovers.end();) {
     if ((*it)->finished) {
@@ -144,40 +177,91 @@ void keepUntilEnd(std::shared_ptr<ReaderShared> shared) {
 
 }  // namespace
 
-void ReaderShared::work(DataContext* source, QString connectionName) {
+namespace {
+
+// How long a worker waits with its connection open for the next reader.
+constexpr auto kIdleLimit = std::chrono::seconds(60);
+// How many such workers wait at most.
+constexpr std::size_t kIdleWorkers = 4;
+
+// Whether a connection kept idle still answers (the server may have been
+// restarted, or the connection ended by the server, meanwhile).
+bool stillAnswers(DataContext& context) {
+  QSqlQuery q(context.database());
+  const bool ok = q.exec(QStringLiteral("SELECT 1"));
+  q.finish();
+  return ok;
+}
+
+}  // namespace
+
+void ReaderShared::work(ReaderSource source, QString connectionName) {
   // The worker's connection: its own context once it could be opened. One
   // that could not be opened (the server did not answer) is tried again at the
   // next job, from a closed copy of the source's connection settings, since
   // the source context may only be used until `ready`; one that was lost
   // later is opened again by its own context.
-  const Dictionary& dictionary = source->dictionary();
-  const QString schema = source->schema();
-  const QString procedure = source->procedureName();
-  const std::shared_ptr<SqlTrace> trace = source->sharedTrace();
-  const auto target = std::make_shared<WorkerReporter>(source->reporter(), *this);
   const QString settings = connectionName + QStringLiteral("_settings");
-  QSqlDatabase::cloneDatabase(source->connectionName(), settings);
+  QSqlDatabase::cloneDatabase(source.connectionName, settings);
+  std::shared_ptr<WorkerReporter> target;
+  auto takeOn = [&](DataContext& own) {
+    own.setProcedureName(source.procedure);
+    own.setReporter(target);
+    own.setTrace(source.trace);  // every connection writes to the one trace
+    // Without its reader settings the connection still reads, at the server's defaults.
+    own.useReaderSetup();
+  };
   auto open = [&]() -> Result<std::unique_ptr<DataContext>> {
-    auto own = DataContext::openClone(dictionary, settings, connectionName, schema);
-    if (own) {
-      own.value()->setProcedureName(procedure);
-      own.value()->setReporter(target);
-      own.value()->setTrace(trace);  // every connection writes to the one trace
-      // Without its reader settings the connection still reads, at the server's defaults.
-      own.value()->useReaderSetup();
-    }
+    auto own = DataContext::openClone(*source.dictionary, settings, connectionName, source.schema);
+    if (own) takeOn(*own.value());
     return own;
   };
+  auto close = [&](Result<std::unique_ptr<DataContext>>& own) {
+    if (own) own.value().reset();
+    own = Error{QStringLiteral("Conexión cerrada")};
+  };
+  target = std::make_shared<WorkerReporter>(source.reporter, *this);
   auto own = open();
   {
     const std::lock_guard lock(mutex);
     ready = true;
+    connected = static_cast<bool>(own);
   }
   wake.notify_all();
   std::unique_lock lock(mutex);
+  auto wanted = [this] { return stop || !queue.empty() || renew.has_value(); };
   while (true) {
-    wake.wait(lock, [this] { return stop || !queue.empty(); });
+    if (!idle) {
+      wake.wait(lock, wanted);
+    } else if (!wake.wait_for(lock, kIdleLimit, wanted)) {
+      // Nobody took the connection: it closes, and the thread ends when
+      // the next reader looks for an idle one (or the application ends).
+      idle = false;
+      connected = false;
+      lock.unlock();
+      close(own);
+      lock.lock();
+      continue;
+    }
     if (stop) break;
+    if (renew) {
+      // A new reader took this worker: a fresh context (no tables, no kept
+      // statements) on the open connection, with that reader's settings.
+      source = std::move(*renew);
+      renew.reset();
+      lock.unlock();
+      target = std::make_shared<WorkerReporter>(source.reporter, *this);
+      if (own && stillAnswers(*own.value())) {
+        own = own.value()->handOver(*source.dictionary, source.schema);
+        takeOn(*own.value());
+      } else {
+        close(own);
+        own = open();
+      }
+      lock.lock();
+      connected = static_cast<bool>(own);
+      continue;
+    }
     Request request = std::move(queue.front());
     queue.pop_front();
     running = true;
@@ -188,6 +272,7 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
     Step step = request.job(context, RequestParts(*this, request.lane, request.ticket));
     lock.lock();
     running = false;
+    connected = static_cast<bool>(own);
     if (receiver) {
       QMetaObject::invokeMethod(
           receiver,
@@ -203,30 +288,131 @@ void ReaderShared::work(DataContext* source, QString connectionName) {
   finished = true;
 }
 
-BackgroundReader::BackgroundReader(DataContext& source, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<ReaderShared>()), source_(&source) {
+namespace {
+
+// Workers kept with their connection open for the next reader of the same
+// server database (see serverKey).
+std::mutex idleMutex;
+std::vector<std::shared_ptr<ReaderShared>> idleWorkers;  // NOLINT
+
+void stopAndJoin(const std::vector<std::shared_ptr<ReaderShared>>& workers) {
+  for (const auto& w : workers) {
+    {
+      const std::lock_guard lock(w->mutex);
+      w->stop = true;
+    }
+    w->wake.notify_all();
+  }
+  for (const auto& w : workers) {
+    if (w->thread.joinable()) w->thread.join();
+  }
+}
+
+// What names a server database and its login; empty for a database file,
+// which may be replaced by another file of the same name (an update), so
+// that a connection kept open would go on reading the old one.
+QString serverKey(const DataContext& context) {
+  const QSqlDatabase db = context.database();
+  const auto dialect = makeDialect(db.driverName());
+  if (!dialect || dialect->backend() == SqlBackend::Sqlite) return {};
+  const QByteArray password =
+      QCryptographicHash::hash(db.password().toUtf8(), QCryptographicHash::Sha256).toHex();
+  return QStringList{db.driverName(),    db.hostName(), QString::number(db.port()),
+                     db.databaseName(),  db.userName(), QString::fromLatin1(password),
+                     db.connectOptions()}
+      .join(QLatin1Char('\n'));
+}
+
+// Takes out an idle worker of `key` and hands it to `reader`; ends the
+// workers whose connection closed.
+std::shared_ptr<ReaderShared> takeIdleWorker(const QString& key, BackgroundReader* reader,
+                                             const DataContext& source) {
+  std::shared_ptr<ReaderShared> taken;
+  std::vector<std::shared_ptr<ReaderShared>> ended;
+  {
+    const std::lock_guard pool(idleMutex);
+    for (auto it = idleWorkers.begin(); it != idleWorkers.end();) {
+      ReaderShared& w = **it;
+      const std::lock_guard lock(w.mutex);
+      if (!w.idle || !w.connected) {
+        ended.push_back(*it);
+        it = idleWorkers.erase(it);
+        continue;
+      }
+      if (!taken && w.key == key) {
+        w.idle = false;
+        w.receiver = reader;
+        w.renew = ReaderSource::of(source);
+        w.wake.notify_all();
+        taken = *it;
+        it = idleWorkers.erase(it);
+        continue;
+      }
+      ++it;
+    }
+  }
+  stopAndJoin(ended);
+  return taken;
+}
+
+void keepIdle(std::shared_ptr<ReaderShared> shared) {
+  endWorkersWithTheApplication();
+  std::vector<std::shared_ptr<ReaderShared>> ended;
+  {
+    const std::lock_guard pool(idleMutex);
+    idleWorkers.push_back(std::move(shared));
+    // The longest idle go first.
+    while (idleWorkers.size() > kIdleWorkers) {
+      ended.push_back(idleWorkers.front());
+      idleWorkers.erase(idleWorkers.begin());
+    }
+  }
+  stopAndJoin(ended);
+}
+
+}  // namespace
+
+BackgroundReader::BackgroundReader(DataContext& source, QObject* parent) : QObject(parent), source_(&source) {
+  const bool background = canReadInBackground(source);
+  const QString key = background ? serverKey(source) : QString();
+  if (!key.isEmpty()) shared_ = takeIdleWorker(key, this, source);
+  if (shared_) return;
+  shared_ = std::make_shared<ReaderShared>();
   shared_->receiver = this;
-  if (!canReadInBackground(source)) return;
+  shared_->key = key;
+  if (!background) return;
   const QString name = QStringLiteral("%1_reader_%2").arg(source.connectionName()).arg(readers.fetch_add(1));
-  shared_->thread = std::thread(&ReaderShared::work, shared_.get(), &source, name);
+  shared_->thread = std::thread(&ReaderShared::work, shared_.get(), ReaderSource::of(source), name);
 }
 
 BackgroundReader::~BackgroundReader() {
   bool running = false;
+  bool kept = false;
   {
     std::unique_lock lock(shared_->mutex);
     shared_->receiver = nullptr;
-    shared_->stop = true;
     shared_->queue.clear();
     shared_->unanswered.clear();
-    shared_->wake.notify_all();
     // The worker opens its connection from the source context, which goes
     // away after the reader.
     if (shared_->thread.joinable()) shared_->wake.wait(lock, [this] { return shared_->ready; });
     running = shared_->running;
+    // An idle worker with an open connection to a server waits for the next
+    // reader: a window opened later need not connect again.
+    kept = shared_->thread.joinable() && !running && shared_->connected && !shared_->key.isEmpty() &&
+           QCoreApplication::instance() && !QCoreApplication::closingDown();
+    if (kept) {
+      shared_->idle = true;
+      shared_->latest.clear();
+    } else {
+      shared_->stop = true;
+    }
+    shared_->wake.notify_all();
   }
   if (!shared_->thread.joinable()) return;
-  if (running) {
+  if (kept) {
+    keepIdle(shared_);
+  } else if (running) {
     keepUntilEnd(shared_);
   } else {
     shared_->thread.join();
@@ -234,6 +420,12 @@ BackgroundReader::~BackgroundReader() {
 }
 
 void BackgroundReader::waitForAbandonedWorkers() {
+  std::vector<std::shared_ptr<ReaderShared>> idle;
+  {
+    const std::lock_guard pool(idleMutex);
+    idle.swap(idleWorkers);
+  }
+  stopAndJoin(idle);
   std::vector<std::shared_ptr<ReaderShared>> all;
   {
     const std::lock_guard lock(leftoversMutex);

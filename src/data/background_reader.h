@@ -44,6 +44,14 @@ class RequestParts;
 // dropped and the messages of its data context are no longer shown; its
 // connection is closed when it ends (at the latest when the application
 // object goes away).
+//
+// A reader of a server database that goes away idle leaves its thread and
+// open connection for the next reader of the same database and login (up to
+// four wait, each at most a minute): a window opened after another closed
+// reads without connecting again, on a fresh context of its own. A kept
+// connection that no longer answers is opened anew. A database file's
+// connection is never kept (an update may replace the file). The
+// application's end closes the kept connections.
 class BackgroundReader : public QObject {
   Q_OBJECT
 
@@ -69,8 +77,9 @@ class BackgroundReader : public QObject {
 
   // Whether the connection of `source` can be opened again on another thread.
   static bool canReadInBackground(const DataContext& source);
-  // Waits for the workers whose reader went away while they ran a job (the
-  // application object does this when it ends).
+  // Waits for the workers whose reader went away while they ran a job, and
+  // ends the idle ones kept for the next reader (the application object does
+  // this when it ends).
   static void waitForAbandonedWorkers();
 
   // Queues a job in `lane`; the older requests of the lane become stale.

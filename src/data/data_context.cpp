@@ -1,6 +1,7 @@
 #include "data/data_context.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,6 +75,18 @@ Result<std::unique_ptr<DataContext>> DataContext::openClone(const Dictionary& di
   }
   QSqlDatabase::removeDatabase(connectionName);
   return failure;
+}
+
+std::unique_ptr<DataContext> DataContext::handOver(const Dictionary& dictionary, const QString& schema) {
+  objects_.clear();
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (depth_ > 0) {
+    if (db.isOpen()) dialect_->rollbackOn(db);
+    depth_ = 0;
+  }
+  auto next = std::make_unique<DataContext>(dictionary, db, schema);
+  next->ownsConnection_ = std::exchange(ownsConnection_, false);
+  return next;
 }
 
 QSqlDatabase DataContext::database() const {

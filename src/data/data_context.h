@@ -58,6 +58,12 @@ class DataContext {
   static Result<std::unique_ptr<DataContext>> openClone(const Dictionary& dictionary, const QString& from,
                                                         const QString& connectionName, const QString& schema);
 
+  // A new context on this context's connection (for another window of the
+  // same database): no tables, no kept statements, an open transaction rolled
+  // back. The connection passes to it: it closes the connection when it goes
+  // if this context would have; this one no longer does.
+  std::unique_ptr<DataContext> handOver(const Dictionary& dictionary, const QString& schema);
+
   const Dictionary& dictionary() const { return *dictionary_; }
   // The context's connection. A connection whose server was lost (a statement
   // found it gone) is opened again here, with the context's session set-up,

@@ -17,6 +17,7 @@
 
 #include "data/data_context.h"
 #include "data/dictionary.h"
+#include "data/sql_dialect.h"
 #include "support/test_database.h"
 
 namespace orvek::data {
@@ -228,6 +229,84 @@ TEST_P(BackgroundReaderTest, AConnectionThatCannotOpenIsTheJobsFailure) {
   QSqlDatabase::removeDatabase(name);
   EXPECT_TRUE(failure.startsWith(QStringLiteral("No se pudo conectar a la base de datos: ")))
       << failure.toStdString();
+}
+
+// The server's process serving a reader's connection (0 on SQLite).
+int backendOf(DataContext& context) {
+  QSqlQuery q(context.database());
+  return q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+// Whether the server still has a process `pid`, as seen from `db`.
+bool serverHasProcess(QSqlDatabase db, int pid) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :pid"));
+  q.bindValue(QStringLiteral(":pid"), pid);
+  return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+// What one job of a reader of `source` saw of its context.
+struct ReaderView {
+  QString connection;
+  QString procedure;
+  int backend = 0;
+  int answer = 0;
+};
+
+ReaderView readOnce(DataContext& source) {
+  ReaderView seen;
+  BackgroundReader reader(source);
+  reader.ask(QStringLiteral("value"), [&seen, &source](Result<DataContext*> context) {
+    if (context) {
+      seen.connection = (*context)->connectionName();
+      seen.procedure = (*context)->procedureName();
+      if (source.dialect().backend() == SqlBackend::Postgres) seen.backend = backendOf(**context);
+      QSqlQuery q((*context)->database());
+      if (q.exec(QStringLiteral("SELECT 42")) && q.next()) seen.answer = q.value(0).toInt();
+    }
+    return BackgroundReader::Step{};
+  });
+  EXPECT_TRUE(eventually([&] { return !reader.busy(); }));
+  return seen;
+}
+
+// A window opened after another one closed reads on the connection the
+// closed one left open, when it reaches a server: it need not connect again.
+// Its context is its own (its window's name on its statements). A database
+// file is never kept open so: an update may replace the file.
+TEST_P(BackgroundReaderTest, TheNextReaderOfAServerTakesTheConnectionTheLastOneLeft) {
+  source_->setProcedureName(QStringLiteral("VentanaUno"));
+  const ReaderView first = readOnce(*source_);
+  DataContext other(orvekDictionary(), db());
+  other.setProcedureName(QStringLiteral("VentanaDos"));
+  const ReaderView second = readOnce(other);
+  EXPECT_EQ(first.answer, 42);
+  EXPECT_EQ(second.answer, 42);
+  EXPECT_EQ(second.procedure, QStringLiteral("VentanaDos"));
+  if (GetParam() == test::Backend::Postgres) {
+    EXPECT_EQ(second.connection, first.connection);
+    EXPECT_EQ(second.backend, first.backend);
+  } else {
+    EXPECT_NE(second.connection, first.connection);
+  }
+}
+
+// A kept connection the server ended meanwhile is not handed on: the next
+// reader connects again and reads; the application's end closes the ones
+// still kept.
+TEST_P(BackgroundReaderTest, AKeptConnectionTheServerEndedIsOpenedAgainAndTheEndClosesTheRest) {
+  if (GetParam() != test::Backend::Postgres) GTEST_SKIP() << "PostgreSQL only";
+  const ReaderView first = readOnce(*source_);
+  ASSERT_GT(first.backend, 0);
+  QSqlQuery(db()).exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(first.backend));
+  ASSERT_TRUE(eventually([&] { return !serverHasProcess(db(), first.backend); }));
+  const ReaderView second = readOnce(*source_);
+  EXPECT_EQ(second.answer, 42);
+  EXPECT_GT(second.backend, 0);
+  EXPECT_NE(second.backend, first.backend);
+  EXPECT_TRUE(serverHasProcess(db(), second.backend));  // kept
+  BackgroundReader::waitForAbandonedWorkers();
+  EXPECT_TRUE(eventually([&] { return !serverHasProcess(db(), second.backend); }));
 }
 
 ORVEK_INSTANTIATE_BACKENDS(BackgroundReaderTest);
