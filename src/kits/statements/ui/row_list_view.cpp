@@ -40,7 +40,9 @@ int columnTextsHint(QTableView* view, const TextRowsModel* texts, int column) {
   if (!texts || precision <= 0 || rows->hiddenSectionCount() > 0 || rows->sectionsMoved() ||
       rows->visualIndexAt(0) > 0)
     return static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
-  // The view looks at the first rows, as many as its header's precision.
+  // As the view's own: its style and font first, then the first rows, as
+  // many as its header's precision.
+  view->ensurePolished();
   const int looked = qMin(precision, texts->rowCount());
   const int source = texts->columns()[static_cast<size_t>(column)].source;
   QSet<QString> measured;
