@@ -24,20 +24,20 @@
 #include <QSqlQuery>
 
 #include "browse_tariff.h"
-#include "counting_runner.h"
 #include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "kits/statements/sql_file_statement_runner.h"
 #include "quotation/quotation_store.h"
 #include "quotation_lines.h"
+#include "support/counting_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/fraccion_seleccionada.h"
 #include "tariff/line_details.h"
 
 using namespace orvek;
-using bench::CountingRunner;
+using test::CountingRunner;
 
 namespace {
 

@@ -18,19 +18,19 @@
 #include <QTest>
 
 #include "browse_tariff.h"
-#include "counting_runner.h"
 #include "data/connection.h"
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "data/sqlite_functions.h"
 #include "kits/statements/sql_file_statement_runner.h"
+#include "support/counting_runner.h"
 #include "support/test_database.h"
 #include "tariff/browse_fracciones_mexicanas_new.h"
 #include "tariff/ui/select_fracciones_mex.h"
 
 using namespace orvek;
 using namespace orvek::tariff;
-using bench::CountingRunner;
+using test::CountingRunner;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "data/data_context.h"
 #include "data/dictionary.h"
 #include "kits/statements/sql_file_statement_runner.h"
+#include "support/counting_runner.h"
 #include "support/test_database.h"
 #include "tariff/tariff_fixture.h"
 #include "tariff/us_tariff_sql.h"
@@ -100,20 +101,6 @@ TEST(UsTariffSql, TriesByLength) {
   EXPECT_TRUE(crossTariffTries(QStringLiteral("01")).isEmpty());
 }
 
-// Counts the statements it passes on to the database.
-class CountingRunner : public statements::StatementRunner {
- public:
-  explicit CountingRunner(statements::StatementRunner& inner) : inner_(inner) {}
-  Result<statements::TextRows> run(const data::Statement& statement) override {
-    ++count;
-    return inner_.run(statement);
-  }
-  int count = 0;
-
- private:
-  statements::StatementRunner& inner_;
-};
-
 class UsTariffDatabaseTest : public orvek::test::BackendTest {
  protected:
   void SetUp() override {
@@ -152,10 +139,10 @@ TEST_P(UsTariffDatabaseTest, UsLinesReachTheirMexicanLineNeverOneHoldingTheCodeI
             std::optional<QString>(QStringLiteral("8401")));
   EXPECT_EQ(mexicanLineForUsCode(*runner_, forms_, QStringLiteral("01012100")),
             std::optional<QString>(QStringLiteral("010121")));
-  CountingRunner counting(*runner_);
+  test::CountingRunner counting(*runner_);
   EXPECT_EQ(mexicanLineForUsCode(counting, forms_, QStringLiteral("0101210010")), std::nullopt);
   EXPECT_EQ(usLineForMexicanCode(counting, forms_, QStringLiteral("0101210010")), std::nullopt);
-  EXPECT_EQ(counting.count, 0);
+  EXPECT_EQ(counting.count, 0u);
 }
 
 TEST_P(UsTariffDatabaseTest, DetailTextReadsTheColumnTwoCountriesAndReportsAFailure) {

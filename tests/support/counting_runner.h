@@ -4,7 +4,7 @@
 
 #include "kits/statements/statement_runner.h"
 
-namespace orvek::bench {
+namespace orvek::test {
 
 // Counts the statements run through it, passing each to the runner it wraps.
 class CountingRunner : public statements::StatementRunner {
@@ -21,4 +21,4 @@ class CountingRunner : public statements::StatementRunner {
   statements::StatementRunner& inner_;
 };
 
-}  // namespace orvek::bench
+}  // namespace orvek::test
