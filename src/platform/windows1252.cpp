@@ -41,10 +41,16 @@ void appendWindows1252(QByteArray& out, QStringView text) {
   char* d = out.data() + start;
   const char16_t* s = text.utf16();
   const qsizetype n = text.size();
-  // Most texts are ASCII: checked and copied in two loops the compiler widens.
+  // Most texts are Latin-1 without C1 controls (Spanish letters included),
+  // whose units are their bytes: checked and copied in two loops the compiler
+  // widens.
   char16_t any = 0;
-  for (qsizetype i = 0; i < n; ++i) any |= s[i];
-  if (any < 0x80) {
+  bool control = false;
+  for (qsizetype i = 0; i < n; ++i) {
+    any |= s[i];
+    control |= static_cast<char16_t>(s[i] - 0x80) < 0x20;
+  }
+  if (any < 0x100 && !control) {
     for (qsizetype i = 0; i < n; ++i) d[i] = static_cast<char>(s[i]);
     return;
   }

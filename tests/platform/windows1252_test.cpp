@@ -70,6 +70,7 @@ TEST(Windows1252, CharactersOutsideBecomeOneQuestionMark) {
       {"cyrillic", QStringLiteral("aЖb"), "a?b"},
       {"emoji is one character", QStringLiteral("x\U0001F600y"), "x?y"},
       {"c1 control replaced by a letter in the code page", QString(QChar(0x80)), "?"},
+      {"c1 control after Spanish letters", QStringLiteral("Canci\u00f3n") + QChar(0x80), "Canci\xf3n?"},
       {"lone surrogate", QString(QChar(0xD800)) + QLatin1Char('z'), "?z"},
       {"chinese", QStringLiteral("中文"), "??"},
   };

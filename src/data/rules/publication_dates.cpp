@@ -7,12 +7,14 @@
 namespace orvek::data::rules {
 
 int dofYear(QStringView dof) {
-  const QStringView yy = dof.mid(6, 2);
   int value = 0;
-  bool numeric = !yy.isEmpty();
-  for (QChar c : yy)
-    if (c < u'0' || c > u'9') numeric = false;
-  if (numeric) value = yy.toInt();
+  for (QChar c : dof.mid(6, 2)) {
+    if (c < u'0' || c > u'9') {
+      value = 0;
+      break;
+    }
+    value = value * 10 + (c.unicode() - u'0');
+  }
   return value >= 90 && value <= 99 ? 1900 + value : 2000 + value;
 }
 

@@ -1,5 +1,7 @@
 #include "output/interfaces/interface_layouts.h"
 
+#include <algorithm>
+
 #include "output/interfaces/interface_values.h"
 #include "platform/clip.h"
 
@@ -14,14 +16,14 @@ QStringView view(const QString& text) { return platform::withoutTrailingBlanks(t
 
 // The fields behind one another, the separator between them, built in one text.
 QString joined(std::initializer_list<QStringView> fields, QChar separator) {
-  qsizetype size = static_cast<qsizetype>(fields.size());
+  qsizetype size = static_cast<qsizetype>(fields.size()) - 1;
   for (QStringView f : fields) size += f.size();
-  QString out;
-  out.reserve(size);
+  QString out(size, Qt::Uninitialized);
+  QChar* to = out.data();
   bool first = true;
   for (QStringView f : fields) {
-    if (!first) out += separator;
-    out += f;
+    if (!first) *to++ = separator;
+    to = std::copy(f.begin(), f.end(), to);
     first = false;
   }
   return out;

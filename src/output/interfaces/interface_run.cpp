@@ -72,9 +72,14 @@ QString valueText(const QVariant& value, int places) {
   if (value.isNull()) return {};
   const int type = value.typeId();
   if (places < 0) return value.toString();
-  // Whole numbers (keys, orders) need no decimal for no places.
-  if (places == 0 && (type == QMetaType::LongLong || type == QMetaType::Int))
-    return QString::number(value.toLongLong());
+  if (type == QMetaType::LongLong || type == QMetaType::Int) {
+    // Whole numbers: keys and orders need no decimal; a rate stored whole
+    // (SQLite keeps 50.0 as 50) below 10^9 with its places fits 64 bits.
+    const long long n = value.toLongLong();
+    if (places == 0) return QString::number(n);
+    if (n > -1000000000LL && n < 1000000000LL && places < static_cast<int>(std::size(kPowersOfTen)))
+      return scaledText(n * static_cast<long long>(kPowersOfTen[places]), places);
+  }
   std::optional<data::Decimal> d;
   if (type == QMetaType::Double) {
     // Most rates are whole numbers: written as the decimal would write them.
@@ -109,6 +114,12 @@ QString valueText(const QVariant& value, int places) {
 // An integer the way the layouts' "converted to an integer" means it: the
 // decimal truncated toward zero.
 QString truncated(const QString& decimalText) {
+  // The usual case, a decimal as the layouts take it: its digits before the point.
+  const qsizetype point = decimalText.indexOf(u'.');
+  if (point > 0 && point <= 16 && inDecimalForm(decimalText, decimalText.size() - point - 1)) {
+    if (point == 2 && decimalText.startsWith(u"-0")) return QStringLiteral("0");
+    return decimalText.left(point);
+  }
   const auto d = data::Decimal::fromString(decimalText.trimmed());
   return d ? QString::number(d->toInt(data::Rounding::TowardZero)) : decimalText;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "data/rules/publication_dates.h"
 #include "platform/clip.h"
@@ -11,10 +12,12 @@ namespace orvek::output::interfaces {
 namespace {
 
 int twoDigits(QStringView text) {
-  if (text.isEmpty()) return 0;
-  for (QChar c : text)
+  int value = 0;
+  for (QChar c : text) {
     if (c < u'0' || c > u'9') return 0;
-  return text.toInt();
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
 }
 
 // The digits of 0 <= value < 10^width, zeros in front, at `out`.
@@ -141,9 +144,14 @@ const PaisVastera* findPaisVastera(QStringView pais) {
 
 std::span<const PaisPrisma> paisesPrisma() { return kPaisesPrisma; }
 
+// Every country key has three letters: compared without measuring them each time.
+static_assert(std::all_of(kPaisesPrisma.begin(), kPaisesPrisma.end(), [](const PaisPrisma& row) {
+  return std::char_traits<char>::length(row.kavel) == 3;
+}));
+
 const PaisPrisma* findPaisPrisma(QStringView pais) {
   for (const PaisPrisma& row : kPaisesPrisma)
-    if (pais == QLatin1String(row.kavel)) return &row;
+    if (pais == QLatin1StringView(row.kavel, 3)) return &row;
   return nullptr;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,35 @@ TEST_P(InterfaceRunTest, RangeBoundsAreValuesNeverStatementText) {
   EXPECT_EQ(bytesOf(one, &total), QByteArray("01012101|1995-03-15|1|IGI||15.00|Caballos, vivos\r\nde raza\r\n"
                                              "01012101|1995-03-15|1|EXP||7|Caballos, vivos\r\nde raza\r\n"));
   EXPECT_EQ(total, 1);
+}
+
+// The rates as every backend hands them (SQLite keeps a whole rate as an
+// integer): the import rate with its two places, the export rate cut to a whole
+// number toward zero.
+TEST_P(InterfaceRunTest, RatesAreWrittenTheSameHoweverTheyAreStored) {
+  struct Case {
+    QVariant imp, exp;
+    const char* igi;
+    const char* expText;
+  };
+  for (const Case& c : {Case{50, -0.5, "50.00", "0"}, Case{-3, -1.5, "-3.00", "-1"},
+                        Case{0.5, 99999.99, "0.50", "99999"}, Case{0, 7, "0.00", "7"}}) {
+    QSqlQuery update(db());
+    ASSERT_TRUE(
+        update.prepare(QStringLiteral("UPDATE %1 SET ADVIMPONUM = :imp, ADVEXPONUM = :exp WHERE SYSID = 1")
+                           .arg(context_->sqlTableName(QStringLiteral("sFracciones")))));
+    update.bindValue(QStringLiteral(":imp"), c.imp);
+    update.bindValue(QStringLiteral(":exp"), c.exp);
+    ASSERT_TRUE(update.exec()) << update.lastError().text().toStdString();
+    InterfaceRequest one;
+    one.all = false;
+    one.from = one.to = QStringLiteral("01012101");
+    one.interfaz13.tlc = one.interfaz13.prosec = one.interfaz13.aladi = false;
+    EXPECT_EQ(bytesOf(one), QByteArray("01012101|1995-03-15|1|IGI||") + c.igi +
+                                "|Caballos, vivos\r\nde raza\r\n01012101|1995-03-15|1|EXP||" + c.expText +
+                                "|Caballos, vivos\r\nde raza\r\n")
+        << c.igi;
+  }
 }
 
 TEST_P(InterfaceRunTest, ARefusedStatementOrWriteStopsTheRun) {
