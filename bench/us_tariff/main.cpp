@@ -15,7 +15,10 @@
 //    against the
 //    same two statements written plainly, LIKE (SQLite's own, on a connection
 //    without the program's functions) or ILIKE without casts (bar 2).
-// Prints the medians and their ratios, and "OK" when every bar holds.
+// A first round, not counted, lets both sides pay what only the first time
+// pays (the first windows' fonts and styles, the first reads of the file); the
+// medians are of the rounds after it, alternating the window and its plain
+// read. Prints the medians and their ratios, and "OK" when every bar holds.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -48,7 +51,7 @@ using namespace orvek::tariff;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr double kListLimit = 1.5;
 constexpr double kWordLimit = 2.0;
 const QString kWord = QStringLiteral("steel");
@@ -189,7 +192,7 @@ bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
   const data::Statement wordRows = plainWordStatement(forms, usWordRowsStatement(forms, kWord), postgres);
   const int found = readPlainly(plain, wordRows);
   std::vector<double> list, listPlain, all, allPlain, word, wordPlain;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = -1; run < kRuns; ++run) {
     {
       QElapsedTimer t;
       t.start();
@@ -257,6 +260,9 @@ bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
       readPlainly(plain, wordRows);
       wordPlain.push_back(msSince(t));
     }
+    if (run < 0)
+      for (std::vector<double>* times : {&list, &listPlain, &all, &allPlain, &word, &wordPlain})
+        times->clear();
   }
   if (!messages.isEmpty())
     std::printf("%s: messages: %s\n", name, qPrintable(messages.join(QStringLiteral(" | "))));

@@ -1,6 +1,7 @@
 // The US tariff windows on the shared fixture, on SQLite and PostgreSQL: the
 // browse with its line form, picker, locator and jump to the Mexican tariff,
 // the word search and the chapters.
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,7 @@ class UsTariffWindowsTest : public QObject {
   void doubleClickOpensTheFormWhichSavesThroughTheTableLayer();
   void pickerHandsTheRowBackInTheCallersBuffer();
   void wordSearchFindsSortsAndHandsBack();
+  void consultarTodasSortsByTheOrderChosenWhenItEnds();
   void chaptersLocateAndShowTheirNotes();
   void keyColumnsFitTheWidestCodeAndTheLocatorMovesWhileTyping();
   void aLongListsCodesAreMeasuredInEveryPart();
@@ -290,6 +292,37 @@ void UsTariffWindowsTest::wordSearchFindsSortsAndHandsBack() {
   search.list()->setCurrentIndex(search.model()->index(row, VentBuscarPalabraFraccUSA::Fraccion));
   search.selectButton()->click();
   QCOMPARE(search.chosen(), std::optional<int>(60));
+}
+
+// "Consultar Todas" ends sorted by the order chosen when the rows are all in,
+// also when the choice changed while they were read, rows with equal texts
+// in the order they were read (CONSECUTIVO, the SYSID column).
+void UsTariffWindowsTest::consultarTodasSortsByTheOrderChosenWhenItEnds() {
+  VentBuscarPalabraFraccUSA search(context_);
+  search.show();
+  QTRY_VERIFY(!search.busy());
+  auto expectSortedBy = [&search](int source) {
+    QList<QStringList> rows;
+    for (const QStringList& row : search.model()->rows()) rows << row;
+    QList<QStringList> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const QStringList& a, const QStringList& b) {
+      return a.at(VentBuscarPalabraFraccUSA::SysId).toInt() < b.at(VentBuscarPalabraFraccUSA::SysId).toInt();
+    });
+    std::stable_sort(expected.begin(), expected.end(), [source](const QStringList& a, const QStringList& b) {
+      return a.value(source) < b.value(source);
+    });
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows, expected);
+  };
+  search.allButton()->click();
+  QVERIFY(QTest::qWaitFor([&search] { return !search.searching(); }, 30000));
+  expectSortedBy(VentBuscarPalabraFraccUSA::FraccionSinPunto);
+
+  search.allButton()->click();
+  QVERIFY(search.searching());
+  search.byDescripcion()->click();
+  QVERIFY(QTest::qWaitFor([&search] { return !search.searching(); }, 30000));
+  expectSortedBy(VentBuscarPalabraFraccUSA::Descripcion);
 }
 
 void UsTariffWindowsTest::chaptersLocateAndShowTheirNotes() {

@@ -40,35 +40,33 @@ void TextRowsModel::appendRows(TextRows rows) {
   endInsertRows();
 }
 
+const QString& TextRowsModel::sortText(const QStringList& row, int source) {
+  static const QString none;
+  return source >= 0 && source < row.size() ? row.at(source) : none;
+}
+
 void TextRowsModel::stableSortBy(int source) {
   // Compared in place: a row's text is not copied for each comparison.
-  static const QString none;
-  auto key = [source](const QStringList& row) -> const QString& {
-    return source >= 0 && source < row.size() ? row.at(source) : none;
-  };
-  auto before = [&key](const QStringList& a, const QStringList& b) { return key(a) < key(b); };
-  beginResetModel();
-  // Lists usually come in that order already, or in a few stretches of it
-  // (read in the order of another column): the stretches in order are merged
-  // two at a time, each merge keeping equal rows in their order. A list in
-  // order is one pass over it.
-  std::vector<std::size_t> runs{0};
-  for (std::size_t i = 1; i < rows_.size(); ++i)
-    if (before(rows_[i], rows_[i - 1])) runs.push_back(i);
-  runs.push_back(rows_.size());
-  while (runs.size() > 2) {
-    std::vector<std::size_t> merged{0};
-    std::size_t r = 0;
-    for (; r + 2 < runs.size(); r += 2) {
-      std::inplace_merge(rows_.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                         rows_.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                         rows_.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
-      merged.push_back(runs[r + 2]);
-    }
-    if (r + 1 < runs.size()) merged.push_back(runs.back());  // the last stretch, without a partner
-    runs = std::move(merged);
+  reorder(stableOrder(rowCount(), [this, source](int i) -> const QString& {
+    return sortText(rows_[static_cast<std::size_t>(i)], source);
+  }));
+}
+
+bool TextRowsModel::reorder(const std::vector<int>& order) {
+  if (order.size() != rows_.size()) return false;
+  std::vector<bool> taken(rows_.size());
+  for (int i : order) {
+    if (i < 0 || static_cast<std::size_t>(i) >= rows_.size() || taken[static_cast<std::size_t>(i)])
+      return false;
+    taken[static_cast<std::size_t>(i)] = true;
   }
+  beginResetModel();
+  TextRows ordered;
+  ordered.reserve(rows_.size());
+  for (int i : order) ordered.push_back(std::move(rows_[static_cast<std::size_t>(i)]));
+  rows_ = std::move(ordered);
   endResetModel();
+  return true;
 }
 
 void TextRowsModel::setRow(int row, QStringList values) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -17,6 +19,35 @@ inline constexpr int kGroupHeadingRole = Qt::UserRole + 1;
 // A list of text rows with named columns: each shown column takes one
 // position of the row. Hidden columns stay in the rows (the row's SYSID, its
 // code) and are read through text(). Belongs to the GUI thread.
+// The positions 0 .. count - 1 in the order of their texts `text(i)` (a const
+// QString&; QString's order, equal texts keeping their order). Lists usually
+// come in that order already, or in a few stretches of it (read in the order
+// of another column): the stretches in order are merged two at a time, each
+// merge keeping equal texts in their order. A list in order is one pass.
+template <typename TextOf>
+std::vector<int> stableOrder(int count, const TextOf& text) {
+  std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  auto before = [&text](int a, int b) { return text(a) < text(b); };
+  std::vector<std::size_t> runs{0};
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if (before(order[i], order[i - 1])) runs.push_back(i);
+  runs.push_back(order.size());
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged{0};
+    std::size_t r = 0;
+    for (; r + 2 < runs.size(); r += 2) {
+      std::inplace_merge(order.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                         order.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                         order.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]), before);
+      merged.push_back(runs[r + 2]);
+    }
+    if (r + 1 < runs.size()) merged.push_back(runs.back());  // the last stretch, without a partner
+    runs = std::move(merged);
+  }
+  return order;
+}
+
 class TextRowsModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -40,6 +71,12 @@ class TextRowsModel : public QAbstractTableModel {
   // Puts the rows in the order of their texts at `source` (QString's order;
   // rows with equal texts keep theirs) and resets the list as setRows() does.
   void stableSortBy(int source);
+  // Puts the rows in the order given (row order[i] first to last, as
+  // stableOrder() gives it) and resets the list as setRows() does; false, and
+  // the rows left as they are, when `order` is not one of the rows' orders.
+  bool reorder(const std::vector<int>& order);
+  // The text stableSortBy(source) orders a row by.
+  static const QString& sortText(const QStringList& row, int source);
   // Replaces one row in place (the list keeps its current row).
   void setRow(int row, QStringList values);
   // The text at a row's source position; empty when out of range.

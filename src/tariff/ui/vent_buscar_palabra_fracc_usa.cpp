@@ -164,8 +164,11 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
   const QString word = word_->text();
   const data::Statement count = all ? usAllCountStatement(forms_) : usWordCountStatement(forms_, word);
   const data::Statement rows = all ? usAllRowsStatement(forms_) : usWordRowsStatement(forms_, word);
-  reader_->askInParts(kSearchLane, [this, count, rows](Result<data::DataContext*> context,
-                                                       const data::BackgroundReader::Parts& parts) {
+  // The whole table is sorted once read: the reader finds the order as the
+  // rows come, while their texts are at hand, and the list only applies it.
+  const int orderBy = all ? sortSource() : -1;
+  reader_->askInParts(kSearchLane, [this, count, rows, orderBy](Result<data::DataContext*> context,
+                                                                const data::BackgroundReader::Parts& parts) {
     auto failed = [this](const Error& error) {
       const QString text = QStringLiteral("Error al listar fracciones: ") + error.text();
       return [this, text] { onFinished(text); };
@@ -177,7 +180,11 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
     parts.show([this, n = statements::firstNumber(*total)] { onCounted(n); });
     statements::TextRows part;
     std::size_t partSize = kBatch;
+    std::vector<QString> texts;  // of every row read, at `orderBy`
     const auto read = runner.runInBatches(rows, kBatch, [&](statements::TextRows batch) {
+      if (orderBy >= 0)
+        for (const QStringList& row : batch)
+          texts.push_back(statements::TextRowsModel::sortText(row, orderBy));
       if (part.empty()) {
         part = std::move(batch);
       } else {
@@ -192,7 +199,13 @@ void VentBuscarPalabraFraccUSA::startSearch(bool all) {
     if (!part.empty())
       parts.show([this, shown = std::move(part)]() mutable { onRowsArrived(std::move(shown)); });
     if (!read) return data::BackgroundReader::Step(failed(read.error()));
-    return data::BackgroundReader::Step([this] { onFinished(QString()); });
+    std::vector<int> order;
+    if (orderBy >= 0)
+      order = statements::stableOrder(static_cast<int>(texts.size()), [&texts](int i) -> const QString& {
+        return texts[static_cast<std::size_t>(i)];
+      });
+    return data::BackgroundReader::Step(
+        [this, order = std::move(order), orderBy] { onFinished(QString(), order, orderBy); });
   });
 }
 
@@ -208,13 +221,14 @@ void VentBuscarPalabraFraccUSA::onRowsArrived(statements::TextRows rows) {
   count_->setText(QString::number(model_->rowCount()));
 }
 
-void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
+void VentBuscarPalabraFraccUSA::onFinished(const QString& error, const std::vector<int>& order,
+                                           int orderedBy) {
   unsetCursor();
   progress_->hide();
   count_->setText(QString::number(model_->rowCount()));
   if (!error.isEmpty()) context_.message(this, error);
   if (all_) {
-    sortRows();
+    sortRows(order, orderedBy);
     return;
   }
   if (model_->rowCount() > 0) {
@@ -226,9 +240,15 @@ void VentBuscarPalabraFraccUSA::onFinished(const QString& error) {
   }
 }
 
-void VentBuscarPalabraFraccUSA::sortRows() {
+int VentBuscarPalabraFraccUSA::sortSource() const {
+  return byFraccion_->isChecked() ? FraccionSinPunto : Descripcion;
+}
+
+void VentBuscarPalabraFraccUSA::sortRows(const std::vector<int>& order, int orderedBy) {
   if (searchRunning()) return;
-  model_->stableSortBy(byFraccion_->isChecked() ? FraccionSinPunto : Descripcion);
+  // The reader's order serves when the list is still sorted by what it sorted
+  // by (the choice may have changed meanwhile) and holds the rows it read.
+  if (orderedBy != sortSource() || !model_->reorder(order)) model_->stableSortBy(sortSource());
   if (!all_ && model_->rowCount() > 0) list_->setCurrentIndex(model_->index(0, Fraccion));
   showDescription();
 }

@@ -66,9 +66,12 @@ class VentBuscarPalabraFraccUSA : public QDialog {
   void startSearch(bool all);
   void onCounted(long long total);
   void onRowsArrived(statements::TextRows rows);
-  void onFinished(const QString& error);
+  // `order`: the rows' order by the texts at `orderedBy`, found by the reader
+  // as it read them (empty when not asked for).
+  void onFinished(const QString& error, const std::vector<int>& order = {}, int orderedBy = -1);
   bool searchRunning() const;
-  void sortRows();
+  int sortSource() const;
+  void sortRows(const std::vector<int>& order = {}, int orderedBy = -1);
   void showDescription();
   void choose();
 

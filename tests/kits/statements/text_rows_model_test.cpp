@@ -85,5 +85,28 @@ TEST(TextRowsModelTest, LongListsEndInTheOrderOfAStableSort) {
   }
 }
 
+// An order found apart from the list (by the reader, as it read the rows) is
+// applied only when it is an order of the list's rows.
+TEST(TextRowsModelTest, AnOrderFoundElsewhereIsAppliedOnlyWhenItFitsTheRows) {
+  const auto model = listOf(rowsOf({"c", "a", "b"}));
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+  } refused[] = {{"too short", {1, 2}},
+                 {"a row twice", {1, 1, 0}},
+                 {"a row beyond", {1, 2, 3}},
+                 {"negative", {-1, 0, 1}}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(model->reorder(c.order));
+    EXPECT_EQ(places(model->rows()), (QStringList{"0", "1", "2"}));
+  }
+  const std::vector<int> order =
+      stableOrder(3, [&model](int i) -> const QString& { return model->rows()[static_cast<size_t>(i)][0]; });
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+  EXPECT_TRUE(model->reorder(order));
+  EXPECT_EQ(places(model->rows()), (QStringList{"1", "2", "0"}));
+}
+
 }  // namespace
 }  // namespace orvek::statements
