@@ -252,8 +252,10 @@ std::vector<Layout> layouts(const data::DataContext& context) {
           byKey("sTLCS"),
       QStringLiteral("SELECT FRACCION, PAIS, DOF, TASANUM, ACUERDO, SYSID FROM %1").arg(table("sAladi2")) +
           byKey("sAladi2"),
-      QStringLiteral("SELECT FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID FROM %1 WHERE ARTICULO = '5to'")
-              .arg(table("sProsec")) +
+      // The article compared as the run compares it, letter case aside.
+      QStringLiteral("SELECT FRACCION, SECTOR, DOF, TASATXT, ARTICULO, SYSID FROM %1 WHERE %2")
+              .arg(table("sProsec"), context.dialect().caseInsensitiveEquals(QStringLiteral("ARTICULO"),
+                                                                             QStringLiteral("'5to'"))) +
           byKey("sProsec"),
       QStringLiteral("SELECT FRACCION, REGLAAPLICABLE, SYSID FROM %1").arg(table("sReglasOrigen")) +
           byKey("sReglasOrigen"),

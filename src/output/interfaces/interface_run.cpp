@@ -238,8 +238,14 @@ char32_t foldedAt(QStringView text, qsizetype& i) {
 }
 
 int compareKeys(QStringView a, QStringView b) {
-  if (a == b) return 0;  // the usual case: a line's own rows
-  qsizetype i = 0, j = 0;
+  // Equal units fold alike: the texts are compared from where they first
+  // differ (the start of a character there), mostly the last digits of a code.
+  const qsizetype common = std::min(a.size(), b.size());
+  qsizetype i = 0;
+  while (i < common && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return 0;  // the usual case: a line's own rows
+  if (i > 0 && a[i - 1].isHighSurrogate()) --i;
+  qsizetype j = i;
   while (i < a.size() && j < b.size()) {
     const char32_t x = foldedAt(a, i);
     const char32_t y = foldedAt(b, j);
