@@ -16,9 +16,10 @@
 //    same two statements written plainly, LIKE (SQLite's own, on a connection
 //    without the program's functions) or ILIKE without casts (bar 2).
 // A first round, not counted, lets both sides pay what only the first time
-// pays (the first windows' fonts and styles, the first reads of the file); the
-// medians are of the rounds after it, alternating the window and its plain
-// read. Prints the medians and their ratios, and "OK" when every bar holds.
+// pays (the first windows' fonts and styles, the first reads of the file). In
+// each round after it the window is timed, then its plain read; a ratio is the
+// median of the rounds' own ratios. Prints the median times and the ratios, and
+// "OK" when every bar holds.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -132,6 +133,15 @@ bool copyUsTables(QSqlDatabase from, QSqlDatabase to) {
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The median of the rounds' own ratios: each round's window against the plain
+// read right after it, so that a round in which the machine ran slower for
+// both sides weighs as one in which it ran faster.
+double medianRatio(const std::vector<double>& times, const std::vector<double>& plain) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < times.size() && i < plain.size(); ++i) ratios.push_back(times[i] / plain[i]);
+  return median(ratios);
 }
 
 // Reads every column of every row as text, as a list would show it; the rows read.
@@ -267,9 +277,9 @@ bool measure(const char* name, QSqlDatabase db, QSqlDatabase plain) {
   if (!messages.isEmpty())
     std::printf("%s: messages: %s\n", name, qPrintable(messages.join(QStringLiteral(" | "))));
   std::printf("%s: %d US lines\n", name, lines);
-  const double listRatio = median(list) / median(listPlain);
-  const double allRatio = median(all) / median(allPlain);
-  const double wordRatio = median(word) / median(wordPlain);
+  const double listRatio = medianRatio(list, listPlain);
+  const double allRatio = medianRatio(all, allPlain);
+  const double wordRatio = medianRatio(word, wordPlain);
   std::printf("%s: browse main list %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(list),
               median(listPlain), listRatio);
   std::printf("%s: Consultar Todas %.1f ms, plain read %.1f ms, ratio %.2f\n", name, median(all),
