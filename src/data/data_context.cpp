@@ -86,6 +86,8 @@ std::unique_ptr<DataContext> DataContext::handOver(const Dictionary& dictionary,
   }
   auto next = std::make_unique<DataContext>(dictionary, db, schema);
   next->ownsConnection_ = std::exchange(ownsConnection_, false);
+  // Settings of the session stay with the connection.
+  next->readerSetup_ = readerSetup_;
   return next;
 }
 
@@ -120,6 +122,7 @@ QString DataContext::failureText(const QSqlError& error) const {
 }
 
 void DataContext::useReaderSetup() {
+  if (readerSetup_) return;
   readerSetup_ = true;
   (void)applyReaderSetup(database());
 }

@@ -79,7 +79,8 @@ class DataContext {
   // opened again.
   QString failureText(const QSqlError& error) const;
   // Marks the connection as a background reader's: its reader settings are
-  // applied now and again whenever it is opened again.
+  // applied now and again whenever it is opened again. On a connection that
+  // already has them (handed over from another reader) nothing is sent.
   void useReaderSetup();
   const QString& connectionName() const { return connectionName_; }
   const SqlDialect& dialect() const { return *dialect_; }

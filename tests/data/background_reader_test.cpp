@@ -251,6 +251,7 @@ struct ReaderView {
   QString procedure;
   int backend = 0;
   int answer = 0;
+  QString planMode;  // PostgreSQL
 };
 
 ReaderView readOnce(DataContext& source) {
@@ -260,7 +261,12 @@ ReaderView readOnce(DataContext& source) {
     if (context) {
       seen.connection = (*context)->connectionName();
       seen.procedure = (*context)->procedureName();
-      if (source.dialect().backend() == SqlBackend::Postgres) seen.backend = backendOf(**context);
+      if (source.dialect().backend() == SqlBackend::Postgres) {
+        seen.backend = backendOf(**context);
+        QSqlQuery mode((*context)->database());
+        if (mode.exec(QStringLiteral("SELECT current_setting('plan_cache_mode')")) && mode.next())
+          seen.planMode = mode.value(0).toString();
+      }
       QSqlQuery q((*context)->database());
       if (q.exec(QStringLiteral("SELECT 42")) && q.next()) seen.answer = q.value(0).toInt();
     }
@@ -286,6 +292,9 @@ TEST_P(BackgroundReaderTest, TheNextReaderOfAServerTakesTheConnectionTheLastOneL
   if (GetParam() == test::Backend::Postgres) {
     EXPECT_EQ(second.connection, first.connection);
     EXPECT_EQ(second.backend, first.backend);
+    // The reader's settings hold on the connection handed on (they are not sent again).
+    EXPECT_EQ(first.planMode, QStringLiteral("force_generic_plan"));
+    EXPECT_EQ(second.planMode, QStringLiteral("force_generic_plan"));
   } else {
     EXPECT_NE(second.connection, first.connection);
   }
