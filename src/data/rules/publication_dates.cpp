@@ -6,15 +6,17 @@
 
 namespace orvek::data::rules {
 
-int dofYear(QStringView dof) {
+int dofPart(QStringView part) {
   int value = 0;
-  for (QChar c : dof.mid(6, 2)) {
-    if (c < u'0' || c > u'9') {
-      value = 0;
-      break;
-    }
+  for (QChar c : part) {
+    if (c < u'0' || c > u'9') return 0;
     value = value * 10 + (c.unicode() - u'0');
   }
+  return value;
+}
+
+int dofYear(QStringView dof) {
+  const int value = dofPart(dof.mid(6, 2));
   return value >= 90 && value <= 99 ? 1900 + value : 2000 + value;
 }
 

@@ -10,6 +10,10 @@
 // viewers. Day numbers as in platform/day_numbers.h.
 namespace orvek::data::rules {
 
+// One part of a publication date held as "dd/mm/yy" (its day, month or
+// two-digit year) as a number; 0 when the part is empty or not all digits.
+int dofPart(QStringView part);
+
 // Four-digit year of a publication date held as "dd/mm/yy": characters 7 and 8
 // as a number; 90 to 99 belong to the 1900s, everything else (also text that
 // is not a number, read as 0) to the 2000s.

@@ -16,9 +16,6 @@ namespace orvek::statements {
 // (one heading over several neighbouring columns).
 inline constexpr int kGroupHeadingRole = Qt::UserRole + 1;
 
-// A list of text rows with named columns: each shown column takes one
-// position of the row. Hidden columns stay in the rows (the row's SYSID, its
-// code) and are read through text(). Belongs to the GUI thread.
 // The positions 0 .. count - 1 in the order of their texts `text(i)` (a const
 // QString&; QString's order, equal texts keeping their order). Lists usually
 // come in that order already, or in a few stretches of it (read in the order
@@ -48,6 +45,9 @@ std::vector<int> stableOrder(int count, const TextOf& text) {
   return order;
 }
 
+// A list of text rows with named columns: each shown column takes one
+// position of the row. Hidden columns stay in the rows (the row's SYSID, its
+// code) and are read through text(). Belongs to the GUI thread.
 class TextRowsModel : public QAbstractTableModel {
   Q_OBJECT
 

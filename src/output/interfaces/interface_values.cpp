@@ -11,15 +11,6 @@ namespace orvek::output::interfaces {
 
 namespace {
 
-int twoDigits(QStringView text) {
-  int value = 0;
-  for (QChar c : text) {
-    if (c < u'0' || c > u'9') return 0;
-    value = value * 10 + (c.unicode() - u'0');
-  }
-  return value;
-}
-
 // The digits of 0 <= value < 10^width, zeros in front, at `out`.
 void putDigits(QChar* out, int value, int width) {
   for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = QChar(u'0' + value % 10);
@@ -92,8 +83,8 @@ QString isoDate(QStringView dof) {
   QString date(10, u'-');
   QChar* out = date.data();
   putDigits(out, data::rules::dofYear(dof), 4);
-  putDigits(out + 5, twoDigits(dof.mid(3, 2)), 2);
-  putDigits(out + 8, twoDigits(dof.left(2)), 2);
+  putDigits(out + 5, data::rules::dofPart(dof.mid(3, 2)), 2);
+  putDigits(out + 8, data::rules::dofPart(dof.left(2)), 2);
   return date;
 }
 
